@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Quorix set-up, build, run and test. Run as root on Debian 12:
+#   ./build.sh run    install what is missing, build and start the program
+#   ./build.sh test   install what is missing, build and run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+JOBS=$(nproc)
+
+PACKAGES=(build-essential cmake ninja-build pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
+  libhidapi-dev libudev-dev libgtest-dev libgmock-dev
+  fonts-liberation2 fonts-wqy-zenhei iputils-ping locales)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+configure() { # configure <dir> <cmake args...>
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
+}
+
+run_tests() {
+  export CCACHE_DIR="$ROOT/.ccache"
+  # ASan + UBSan: every test.
+  configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=address
+  cmake --build build/asan -j "$JOBS"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+  export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 300
+  # TSan: the threaded layers only (platform, model and link).
+  configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=thread -DQX_TSAN_ONLY=ON
+  cmake --build build/tsan -j "$JOBS"
+  export TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+  ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L 'platform|model|link'
+}
+
+run_program() {
+  export CCACHE_DIR="$ROOT/.ccache"
+  configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF
+  cmake --build build/release -j "$JOBS" --target quorix
+  exec build/release/app/quorix "$@"
+}
+
+cmd=${1:-}
+shift || true
+case "$cmd" in
+  run)  install_packages; run_program "$@" ;;
+  test) install_packages; run_tests ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac

@@ -1,0 +1,126 @@
+#pragma once
+// The preset image: the 4392-byte block in which the device stores one preset
+// and in which presets travel to and from the device and the PC preset files.
+//
+//   offset  size        content
+//        0    16        preset name (up to 15 bytes and a NUL)
+//       16    16        not used
+//       32   152        effect block
+//      184   112        microphone block
+//      296   288 x 6    music input records 0..5
+//     2024   296 x 8    output records 0..7
+//
+// Every channel record begins with its 8-byte band records. All multi-byte
+// fields are little-endian. The image is one plain byte array so that it can be
+// copied, compared and sent as it stands.
+#include "platform/WinTypes.h"
+#include <QtGlobal>
+#include <cstring>
+#include <span>
+#include <type_traits>
+
+struct PresetImage {
+    static constexpr int kSize = 4392;
+
+    static constexpr int kNameOffset = 0;
+    static constexpr int kNameSize = 16;
+    static constexpr int kEffectOffset = 32;
+    static constexpr int kEffectSize = 152;
+    static constexpr int kMicOffset = 184;
+    static constexpr int kMicSize = 112;
+    static constexpr int kInputOffset = 296;
+    static constexpr int kInputSize = 288;
+    static constexpr int kInputCount = 6;
+    static constexpr int kOutputOffset = 2024;
+    static constexpr int kOutputSize = 296;
+    static constexpr int kOutputCount = 8;
+
+    // Records are made of 8-byte slots; a slot number is a parameter id and the
+    // item number of an item write.
+    static constexpr int kSlotSize = 8;
+    static constexpr int kBandRecordSize = 8;
+
+    BYTE bytes[kSize];
+
+    std::span<BYTE, kNameSize> Name() { return Block<kNameSize>(kNameOffset); }
+    std::span<BYTE, kEffectSize> Effect() { return Block<kEffectSize>(kEffectOffset); }
+    std::span<BYTE, kMicSize> Mic() { return Block<kMicSize>(kMicOffset); }
+    std::span<BYTE, kInputSize> Input(int i)
+    {
+        Q_ASSERT(i >= 0 && i < kInputCount);
+        return Block<kInputSize>(kInputOffset + kInputSize * i);
+    }
+    std::span<BYTE, kOutputSize> Output(int j)
+    {
+        Q_ASSERT(j >= 0 && j < kOutputCount);
+        return Block<kOutputSize>(kOutputOffset + kOutputSize * j);
+    }
+    // Slot `id` of a record (8 bytes at 8 * id).
+    static std::span<BYTE, kSlotSize> Slot(std::span<BYTE> record, int id)
+    {
+        Q_ASSERT(id >= 0 && (id + 1) * kSlotSize <= int(record.size()));
+        return record.subspan(std::size_t(id) * kSlotSize).first<kSlotSize>();
+    }
+    std::span<BYTE, kSlotSize> OutputSlot(int j, int id) { return Slot(Output(j), id); }
+    std::span<BYTE, kSlotSize> InputSlot(int i, int id) { return Slot(Input(i), id); }
+
+    void Clear() { std::memset(bytes, 0, sizeof bytes); }
+
+private:
+    template <int N>
+    std::span<BYTE, N> Block(int offset)
+    {
+        return std::span<BYTE, N>(bytes + offset, N);
+    }
+};
+
+static_assert(sizeof(PresetImage) == PresetImage::kSize);
+static_assert(std::is_standard_layout_v<PresetImage> && std::is_trivially_copyable_v<PresetImage>);
+static_assert(PresetImage::kInputOffset + PresetImage::kInputCount * PresetImage::kInputSize ==
+              PresetImage::kOutputOffset);
+static_assert(PresetImage::kOutputOffset + PresetImage::kOutputCount * PresetImage::kOutputSize ==
+              PresetImage::kSize);
+static_assert(PresetImage::kMicOffset + PresetImage::kMicSize == PresetImage::kInputOffset);
+
+// Byte offsets within an output record.
+namespace OutRec {
+constexpr int kBandCount = 31;      // band records in slots 0..30
+constexpr int kOn = 248;            // slot 31: the main block
+constexpr int kPhase = 249;
+constexpr int kGain = 250;          // u16
+constexpr int kDelay = 252;         // u16, steps of 1/48 ms
+constexpr int kEqMode = 254;
+constexpr int kRole = 255;
+constexpr int kHpFreq = 256;        // slot 32: the crossover
+constexpr int kHpClass = 258;
+constexpr int kHpSlope = 259;
+constexpr int kLpFreq = 260;
+constexpr int kLpClass = 262;
+constexpr int kLpSlope = 263;
+constexpr int kMixLevels = 264;     // slot 33: six bytes
+constexpr int kCompressor = 272;    // slot 34
+constexpr int kMixMask = 279;
+constexpr int kLimiter = 280;       // slot 35: level, attack, release (s16 each)
+constexpr int kLinkGroup = 287;
+constexpr int kName = 288;          // slot 36: up to 7 characters and a NUL
+constexpr int kNameSize = 8;
+
+constexpr int kSlotMain = 31;
+constexpr int kSlotCrossover = 32;
+constexpr int kSlotMix = 33;
+constexpr int kSlotCompressor = 34;
+constexpr int kSlotLimiter = 35;
+constexpr int kSlotName = 36;
+} // namespace OutRec
+
+// Band counts of the other records (their band records come first).
+namespace InRec {
+constexpr int kBandCount = 31;
+}
+namespace MicRec {
+constexpr int kBandCount = 9;
+}
+
+// The image of preset n: 0 is the current image, 1..6 the stored presets
+// 1..6. Any other number (a device byte out of range) gives nullptr.
+PresetImage* ImageOf(int preset);

@@ -1,0 +1,216 @@
+#include "model/SharedGlobals.h"
+
+#include "platform/Display.h"
+#include "platform/NetGuard.h"
+#include "platform/Resources.h"
+#include "platform/Sync.h"
+#include "platform/Text.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cstring>
+
+// ---------------------------------------------------------------------------
+// Definitions. Mutable globals get their load state from ResetSharedGlobals()
+// below, not from initialisers.
+
+std::atomic<int> g_bChinese;
+unsigned g_lcidSystem;
+
+qx::Font g_fontArial16;
+qx::Font g_fontArial108;
+qx::Font g_fontArial14;
+qx::Font g_fontArial12;
+qx::Font g_fontSong12;
+qx::Font g_fontList14;
+qx::Font g_fontHeavy16;
+qx::Font& g_fontTextCn = g_fontSong12;
+qx::Font& g_fontTextEn = g_fontList14;
+qx::Font& g_fontArial16Heavy = g_fontHeavy16;
+std::optional<QBrush> g_brDialog;
+
+const QString g_strAppTitle = QStringLiteral("Quorix");
+const QString g_strWifiLabel = QStringLiteral("WIFI");
+const QString g_strSoftwareVersionCn = QStringLiteral("软件版本 PPQZ-VI1.01");
+const QString g_strSoftwareVersionEn = QStringLiteral("Software version PPQZ-VI1.01");
+const QString g_strPresetExt = QStringLiteral("qzas");
+const QString g_strAllPresetsExt = QStringLiteral("qzaa");
+const QString g_strMapExt = QStringLiteral("qzac");
+const QString g_strBinExt = QStringLiteral("bin");
+const QString g_strPresetFilter = QStringLiteral(".qzas|*.qzas||");
+const QString g_strAllPresetsFilter = QStringLiteral(".qzaa|*.qzaa||");
+const QString g_strMapFilter = QStringLiteral(".qzac|*.qzac||");
+const QString g_strBinFilter = QStringLiteral(".bin|*.bin||");
+const QString g_strUsbFailCn = QStringLiteral("连接失败  请检查USB线缆是否插好或\n该设备已经连接上了另一软件!");
+const QString g_strUsbFailEn = QStringLiteral("Connection failure!");
+const QString g_strWifiFailCn = QStringLiteral("连接失败  请检查WIFI是否已连接到设备或\n该设备已经连接上了另一软件!");
+const QString g_strWifiFailEn = QStringLiteral("Connection failure!");
+const QString g_strRestoreEqCn = QStringLiteral("是否恢复所有均衡?");
+const QString g_strRestoreEqEn = QStringLiteral("Whether Restore All EQ?");
+const QString g_strBypassEqCn = QStringLiteral("是否直通所有均衡?");
+const QString g_strBypassEqEn = QStringLiteral("Whether ByPass All EQ?");
+const QString g_strResetEqCn = QStringLiteral("是否重置所有均衡?");
+const QString g_strResetEqEn = QStringLiteral("Whether the reset All EQ?");
+const QString g_strPeqToGeqCn = QStringLiteral("是否把参量均衡模式转换为图示均衡模式?");
+const QString g_strPeqToGeqEn = QStringLiteral("Whether the PEQ Mode convert to GEQ Mode?");
+const QString g_strGeqToPeqCn = QStringLiteral("是否把图示均衡模式转换为参量均衡模式?");
+const QString g_strGeqToPeqEn = QStringLiteral("Whether the GEQ Mode convert to PEQ Mode?");
+const QString g_strNotConnectedCn = QStringLiteral("未连接设备");
+const QString g_strNotConnectedEn = QStringLiteral("Not connected devices");
+const QString g_strConnectedCn = QStringLiteral("已连接设备");
+const QString g_strConnectedEn = QStringLiteral("Connected device");
+const QString g_strPromptCn = QStringLiteral("提示");
+const QString g_strPromptEn = QStringLiteral("Prompting");
+const QString g_strWarningCn = QStringLiteral("警告");
+const QString g_strWarningEn = QStringLiteral("Warning");
+const QString g_strWifiResetOkCn = QStringLiteral("恢复WIFI出厂设置成功");
+const QString g_strWifiResetOkEn = QStringLiteral("Load WIFI factory default success");
+const QString g_strWifiResetFailCn = QStringLiteral("恢复WIFI出厂设置失败");
+const QString g_strWifiResetFailEn = QStringLiteral("Load WIFI factory default failure");
+
+QString g_strLanguage;
+QString g_strDeviceIp;
+QString g_strHidPath;
+QString g_strUpdateFile;
+QString g_strAllPresetsPath;
+QStringList g_arrHidPaths;
+QStringList g_arrMenuPaths;
+int g_nDevicePort;
+std::intptr_t g_hHidRead;
+std::intptr_t g_hHidWrite;
+std::atomic<int> g_bSocketReplyDone;
+std::atomic<int> g_bSocketFeedReplies;
+int g_nInputPageFlag;
+int g_nStripSelOutput;
+int g_nStripSelRole;
+std::int64_t g_liPerfFreq;
+BYTE g_bySendStatus[kSendStatusSize];
+
+namespace {
+
+unsigned SystemLocaleId()
+{
+    const QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::Chinese) {
+        if (locale.territory() == QLocale::China)
+            return 0x0804;
+        if (locale.territory() == QLocale::Taiwan)
+            return 0x0404;
+    }
+    return 0x0409;
+}
+
+std::function<unsigned()> s_localeSource;
+
+} // namespace
+
+void ResetSharedGlobals()
+{
+    g_bChinese = 0;
+    g_lcidSystem = 0;
+    s_localeSource = SystemLocaleId;
+
+    g_strLanguage.clear();
+    g_strDeviceIp = QString::fromLatin1(kDefaultDeviceIp);
+    g_strHidPath.clear();
+    g_strUpdateFile.clear();
+    g_strAllPresetsPath.clear();
+    g_arrHidPaths.clear();
+    g_arrMenuPaths.clear();
+    g_nDevicePort = kDefaultDevicePort;
+    g_hHidRead = kInvalidHandle;
+    g_hHidWrite = kInvalidHandle;
+    g_bSocketReplyDone = 1;
+    g_bSocketFeedReplies = 1;
+    g_nInputPageFlag = 1;
+    g_nStripSelOutput = -1;
+    g_nStripSelRole = -1;
+    g_liPerfFreq = qx::CounterFrequency();
+    ClearSendStatus();
+}
+
+namespace {
+// The load state exists before anything else runs.
+[[maybe_unused]] const bool s_loaded = (ResetSharedGlobals(), true);
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Language
+
+void SetLocaleSource(std::function<unsigned()> source)
+{
+    s_localeSource = source ? std::move(source) : std::function<unsigned()>(SystemLocaleId);
+}
+
+void InitLanguageFromLocale()
+{
+    g_lcidSystem = s_localeSource();
+    g_bChinese = g_lcidSystem == 0x0804 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Fonts and brush
+
+std::array<qx::Font*, 7> SharedFontsInOrder()
+{
+    return {&g_fontArial16, &g_fontArial108, &g_fontArial14, &g_fontArial12,
+            &g_fontSong12,  &g_fontList14,   &g_fontHeavy16};
+}
+
+void CreateSharedFonts()
+{
+    struct Request {
+        const char* face; // UTF-8
+        int height;
+        int weight;
+    };
+    static constexpr Request kRequests[7] = {{"Arial", 16, 400}, {"Arial", 108, 400}, {"Arial", 14, 400},
+                                       {"Arial", 12, 400}, {"宋体", 12, 400},   {"Arial", 14, 400},
+                                       {"Arial", 16, 1200}};
+    const auto fonts = SharedFontsInOrder();
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        fonts[i]->CreateFont(kRequests[i].height, kRequests[i].weight, QString::fromUtf8(kRequests[i].face));
+}
+
+void CreateDialogBrush()
+{
+    g_brDialog.emplace(qx::ToQColor(kDialogColor));
+}
+
+void ReleaseSharedObjects()
+{
+    for (qx::Font* font : SharedFontsInOrder())
+        font->DeleteObject();
+    g_brDialog.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Link defaults and helpers
+
+void ApplyDeviceOverride()
+{
+    if (const auto address = qx::DeviceAddressFromEnv()) {
+        g_strDeviceIp = address->host;
+        if (address->port)
+            g_nDevicePort = *address->port;
+    }
+}
+
+void ClearSendStatus()
+{
+    std::memset(g_bySendStatus, 0, sizeof g_bySendStatus);
+}
+
+QString DelayText(std::int64_t counterValue)
+{
+    return qx::Format("延时(秒)=%f ", double(counterValue) / double(g_liPerfFreq));
+}
+
+bool LoadImageFromResource(int id, const char* /*type*/, QImage& image)
+{
+    QImage loaded = qx::LoadPngImage(id);
+    if (loaded.isNull())
+        return false;
+    image = std::move(loaded);
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The one path through which every message box of the program is shown.
+//
+// Callers pass the text, the box type (MB_*) and a mode: -2/-3 Chinese/English
+// prompt caption, -4/-5 Chinese/English warning caption, 2000 (prompt) and 2001
+// (warning) close the box by themselves after two seconds, 0 the default caption.
+//
+// On the UI thread the installed presenter (the program's dialog) shows the box
+// modally and its answer is returned. From any other thread nothing is shown
+// there: the box is posted to the UI thread to be shown, and the caller gets
+// the type's default answer at once (IDOK for MB_OK, else IDCANCEL or IDNO).
+#include "platform/WinTypes.h"
+#include <QString>
+#include <functional>
+
+namespace qx {
+
+using MessageBoxPresenter = std::function<int(const QString& text, UINT type, int mode)>;
+
+// The program's dialog registers itself here at start-up.
+void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+// A test installs a sink that records each call and answers at once; while a
+// sink is installed the presenter is never called. Pass {} to remove it.
+void SetMessageBoxSink(MessageBoxPresenter sink);
+
+// The sink installed now (empty when none), so a test can restore it.
+MessageBoxPresenter CurrentMessageBoxSink();
+
+// Show a box (see above). Safe from any thread.
+int DoMessageBox(const QString& text, UINT type = MB_OK, int mode = 0);
+
+// The answer a box of this type gives when nobody can answer it.
+int DefaultAnswer(UINT type);
+
+} // namespace qx

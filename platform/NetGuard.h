@@ -1,0 +1,40 @@
+#pragma once
+// The one gate every network connect and ping of the program passes first.
+//
+// Code that opens a socket or pings asks Check(host, port) and does nothing
+// when it answers false. Without a policy everything is allowed; the test
+// harness installs one that refuses (and fails the test) for any address
+// but the loopback.
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace qx::NetGuard {
+
+using Policy = std::function<bool(const QString& host, int port)>;
+
+// Installs the policy ({} removes it) and returns the one it replaces. Safe
+// from any thread.
+Policy SetPolicy(Policy policy);
+// Whether the program may reach host on port (port 0 for a ping).
+bool Check(const QString& host, int port);
+// 127.0.0.1 (any 127.x.x.x), "localhost" and ::1.
+bool IsLoopback(const QString& host);
+
+} // namespace qx::NetGuard
+
+namespace qx {
+
+struct DeviceAddress {
+    QString host;
+    std::optional<int> port; // absent when no port is given
+    bool operator==(const DeviceAddress&) const = default;
+};
+
+// The device address from QUORIX_DEVICE: "host", "host:port" or
+// "[v6-address]:port"; nullopt when unset or malformed (no host, an empty or
+// non-numeric port, a port outside 1..65535).
+std::optional<DeviceAddress> DeviceAddressFromEnv();
+std::optional<DeviceAddress> ParseDeviceAddress(const QString& text);
+
+} // namespace qx

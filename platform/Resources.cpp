@@ -1,0 +1,201 @@
+#include "platform/Resources.h"
+
+#include <QCoreApplication>
+#include <map>
+#include <mutex>
+
+namespace qx {
+
+namespace {
+
+struct ImageEntry {
+    QSize size;
+    ImageFactory factory;
+    QImage image;   // made on first use
+    QPixmap pixmap; // made on first use (bitmaps only)
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::map<int, ImageEntry> bitmaps;
+    std::map<int, ImageEntry> pngs;
+    std::map<int, CursorFactory> cursors;
+    std::map<int, std::pair<QString, QString>> strings;
+    std::map<int, MenuItem> menus;
+};
+
+Registry& R()
+{
+    static Registry registry;
+    return registry;
+}
+
+// Pixmaps must not outlive the application object: drop them when it goes.
+void DropPixmaps()
+{
+    std::lock_guard lock(R().mutex);
+    for (auto& [id, entry] : R().bitmaps)
+        entry.pixmap = QPixmap();
+}
+
+const QString& PickLanguage(const QString& chinese, const QString& english, bool inChinese)
+{
+    const QString& preferred = inChinese ? chinese : english;
+    return preferred.isEmpty() ? (inChinese ? english : chinese) : preferred;
+}
+
+void RegisterImage(std::map<int, ImageEntry>& table, int id, QSize size, ImageFactory factory)
+{
+    std::lock_guard lock(R().mutex);
+    table[id] = ImageEntry{size, std::move(factory), {}, {}};
+}
+
+QSize ImageSize(std::map<int, ImageEntry>& table, int id)
+{
+    std::lock_guard lock(R().mutex);
+    const auto it = table.find(id);
+    return it == table.end() ? QSize() : it->second.size;
+}
+
+// The entry's image, made by its factory the first time. The factory runs
+// outside the lock, so it may itself look resources up.
+QImage Image(std::map<int, ImageEntry>& table, int id, QImage::Format format = QImage::Format_Invalid)
+{
+    ImageFactory factory;
+    {
+        std::lock_guard lock(R().mutex);
+        const auto it = table.find(id);
+        if (it == table.end())
+            return {};
+        if (!it->second.image.isNull())
+            return it->second.image;
+        factory = it->second.factory;
+    }
+    QImage image = factory ? factory() : QImage();
+    if (format != QImage::Format_Invalid && !image.isNull())
+        image = image.convertToFormat(format);
+    std::lock_guard lock(R().mutex);
+    const auto it = table.find(id);
+    if (it != table.end() && it->second.image.isNull())
+        it->second.image = image;
+    return image;
+}
+
+} // namespace
+
+QString MenuItem::Text(bool inChinese) const
+{
+    return PickLanguage(chinese, english, inChinese);
+}
+
+const MenuItem* MenuItem::Find(UINT commandId) const
+{
+    for (const MenuItem& item : items) {
+        if (!item.separator && item.items.empty() && item.id == commandId)
+            return &item;
+        if (const MenuItem* found = item.Find(commandId))
+            return found;
+    }
+    return nullptr;
+}
+
+void RegisterBitmap(int id, QSize size, ImageFactory factory)
+{
+    RegisterImage(R().bitmaps, id, size, std::move(factory));
+}
+
+void RegisterPng(int id, QSize size, ImageFactory factory)
+{
+    RegisterImage(R().pngs, id, size, std::move(factory));
+}
+
+void RegisterCursor(int id, CursorFactory factory)
+{
+    std::lock_guard lock(R().mutex);
+    R().cursors[id] = std::move(factory);
+}
+
+void RegisterString(int id, const QString& chinese, const QString& english)
+{
+    std::lock_guard lock(R().mutex);
+    R().strings[id] = {chinese, english};
+}
+
+void RegisterMenu(int id, MenuItem menu)
+{
+    std::lock_guard lock(R().mutex);
+    R().menus[id] = std::move(menu);
+}
+
+QSize BitmapSize(int id)
+{
+    return ImageSize(R().bitmaps, id);
+}
+
+QImage LoadBitmapImage(int id)
+{
+    return Image(R().bitmaps, id);
+}
+
+QPixmap LoadBitmap(int id)
+{
+    {
+        std::lock_guard lock(R().mutex);
+        const auto it = R().bitmaps.find(id);
+        if (it == R().bitmaps.end())
+            return {};
+        if (!it->second.pixmap.isNull())
+            return it->second.pixmap;
+    }
+    const QPixmap pixmap = QPixmap::fromImage(LoadBitmapImage(id));
+    static const bool cleanupRegistered = (qAddPostRoutine(DropPixmaps), true);
+    Q_UNUSED(cleanupRegistered);
+    std::lock_guard lock(R().mutex);
+    const auto it = R().bitmaps.find(id);
+    if (it != R().bitmaps.end())
+        it->second.pixmap = pixmap;
+    return pixmap;
+}
+
+QSize PngSize(int id)
+{
+    return ImageSize(R().pngs, id);
+}
+
+QImage LoadPngImage(int id)
+{
+    return Image(R().pngs, id, QImage::Format_ARGB32);
+}
+
+std::optional<QCursor> LoadCursor(int id)
+{
+    CursorFactory factory;
+    {
+        std::lock_guard lock(R().mutex);
+        const auto it = R().cursors.find(id);
+        if (it == R().cursors.end() || !it->second)
+            return std::nullopt;
+        factory = it->second;
+    }
+    return factory();
+}
+
+QString LoadString(int id, bool chinese)
+{
+    std::lock_guard lock(R().mutex);
+    const auto it = R().strings.find(id);
+    if (it == R().strings.end())
+        return {};
+    return PickLanguage(it->second.first, it->second.second, chinese);
+}
+
+std::optional<MenuItem> LoadMenu(int id)
+{
+    std::lock_guard lock(R().mutex);
+    const auto it = R().menus.find(id);
+    if (it == R().menus.end())
+        return std::nullopt;
+    return it->second;
+}
+
+} // namespace qx

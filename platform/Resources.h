@@ -1,0 +1,58 @@
+#pragma once
+// Resources by id: bitmaps, PNG images, cursors, strings and menus.
+//
+// Providers (the artwork and string tables) register a factory or the data
+// for each id at start-up; lookups create an image once and keep it. Bitmaps
+// and PNG images have separate id spaces. An unknown id gives a null image,
+// no cursor, an empty string or no menu. Registration and image lookups are
+// safe from any thread; pixmaps and cursors are for the user-interface thread.
+#include "platform/WinTypes.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qx {
+
+using ImageFactory = std::function<QImage()>;
+using CursorFactory = std::function<QCursor()>;
+
+// One entry of a menu resource: a command (id and texts), a separator, or a
+// sub-menu (texts and items).
+struct MenuItem {
+    UINT id = 0;
+    QString chinese;
+    QString english;
+    bool separator = false;
+    std::vector<MenuItem> items;
+
+    // The text in the language; the other language's text when it has none.
+    QString Text(bool inChinese) const;
+    // The entry with this command id in the tree below (not this entry itself).
+    const MenuItem* Find(UINT commandId) const;
+};
+
+// Registering an id again replaces it. size is the size the artwork declares.
+void RegisterBitmap(int id, QSize size, ImageFactory factory);
+void RegisterPng(int id, QSize size, ImageFactory factory);
+void RegisterCursor(int id, CursorFactory factory);
+// A string that exists in one language only is given for both.
+void RegisterString(int id, const QString& chinese, const QString& english = {});
+// The root's items are the menu's top-level entries.
+void RegisterMenu(int id, MenuItem menu);
+
+QSize BitmapSize(int id);          // the declared size; invalid for an unknown id
+QImage LoadBitmapImage(int id);    // for pixel reads
+QPixmap LoadBitmap(int id);        // for drawing
+QSize PngSize(int id);
+QImage LoadPngImage(int id);       // Format_ARGB32
+std::optional<QCursor> LoadCursor(int id);
+QString LoadString(int id, bool chinese);
+std::optional<MenuItem> LoadMenu(int id);
+
+} // namespace qx

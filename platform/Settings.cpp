@@ -1,0 +1,212 @@
+#include "platform/Settings.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <climits>
+#include <mutex>
+
+namespace qx::Settings {
+
+namespace {
+
+// Marks a key that exists without values. Encoded names never start with
+// "%k", so it cannot clash with a value name.
+const QString kKeyMarker = QStringLiteral("%key");
+// An empty value name (a key's default value).
+const QString kEmptyName = QStringLiteral("%00");
+
+std::mutex g_mutex;
+QString g_path; // guarded by g_mutex; empty until first use
+
+QString LocationFromEnvironment()
+{
+    const QString dir = qEnvironmentVariable(kDirVariable);
+    if (!dir.isEmpty())
+        return QDir(dir).filePath(QStringLiteral("Quorix.ini"));
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/Quorix/Quorix.ini");
+}
+
+// One key part or value name as a QSettings key: '/' and '\' would split it.
+QString Encode(const QString& part)
+{
+    if (part.isEmpty())
+        return kEmptyName;
+    QString out;
+    out.reserve(part.size());
+    for (QChar c : part) {
+        if (c == u'%')
+            out += QStringLiteral("%25");
+        else if (c == u'/')
+            out += QStringLiteral("%2F");
+        else if (c == u'\\')
+            out += QStringLiteral("%5C");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString Decode(const QString& encoded)
+{
+    if (encoded == kEmptyName)
+        return {};
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(encoded.toUtf8()));
+}
+
+// The QSettings group of a key: relative to the root, parts encoded.
+QString Group(const QString& key)
+{
+    QString path = key;
+    const QString root = QString::fromLatin1(kRoot);
+    const QString rootKey = root.chopped(1);
+    if (path.startsWith(root, Qt::CaseInsensitive))
+        path.remove(0, root.size());
+    else if (path.compare(rootKey, Qt::CaseInsensitive) == 0)
+        path.clear();
+    QStringList parts;
+    for (const QString& part : path.split(u'\\', Qt::SkipEmptyParts))
+        parts << Encode(part);
+    return parts.join(u'/');
+}
+
+bool HasContent(QSettings& s)
+{
+    return !s.childKeys().isEmpty() || !s.childGroups().isEmpty();
+}
+
+// Runs f on the store's file, opened at the key's group, under the lock.
+template <typename F>
+auto Access(const QString& key, F f)
+{
+    std::lock_guard lock(g_mutex);
+    if (g_path.isEmpty())
+        g_path = LocationFromEnvironment();
+    QSettings s(g_path, QSettings::IniFormat);
+    s.beginGroup(Group(key));
+    return f(s);
+}
+
+// Writes through f and syncs the file; false when it could not be written.
+template <typename F>
+bool Modify(const QString& key, F f)
+{
+    return Access(key, [&](QSettings& s) {
+        QDir().mkpath(QFileInfo(s.fileName()).absolutePath());
+        const bool result = f(s);
+        s.sync();
+        return result && s.status() == QSettings::NoError;
+    });
+}
+
+} // namespace
+
+void ResetLocation()
+{
+    std::lock_guard lock(g_mutex);
+    g_path = LocationFromEnvironment();
+}
+
+QString FilePath()
+{
+    std::lock_guard lock(g_mutex);
+    if (g_path.isEmpty())
+        g_path = LocationFromEnvironment();
+    return g_path;
+}
+
+bool KeyExists(const QString& key)
+{
+    return Access(key, HasContent);
+}
+
+bool CreateKey(const QString& key)
+{
+    return Modify(key, [](QSettings& s) {
+        if (!HasContent(s))
+            s.setValue(kKeyMarker, QString());
+        return true;
+    });
+}
+
+bool DeleteKey(const QString& key)
+{
+    return Modify(key, [](QSettings& s) {
+        const bool existed = HasContent(s);
+        s.remove(QString()); // everything in the group
+        return existed;
+    });
+}
+
+bool WriteString(const QString& key, const QString& name, const QString& value)
+{
+    return Modify(key, [&](QSettings& s) {
+        s.setValue(kKeyMarker, QString());
+        s.setValue(Encode(name), value);
+        return true;
+    });
+}
+
+bool WriteInt(const QString& key, const QString& name, int value)
+{
+    return WriteString(key, name, QString::number(value));
+}
+
+std::optional<QString> ReadString(const QString& key, const QString& name)
+{
+    return Access(key, [&](QSettings& s) -> std::optional<QString> {
+        const QVariant v = s.value(Encode(name));
+        if (!v.isValid())
+            return std::nullopt;
+        return v.toString();
+    });
+}
+
+QString ReadString(const QString& key, const QString& name, const QString& defaultValue)
+{
+    return ReadString(key, name).value_or(defaultValue);
+}
+
+std::optional<int> ReadInt(const QString& key, const QString& name)
+{
+    const std::optional<QString> text = ReadString(key, name);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const long value = ParseInt(*text, &ok);
+    if (!ok || value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return int(value);
+}
+
+int ReadInt(const QString& key, const QString& name, int defaultValue)
+{
+    return ReadInt(key, name).value_or(defaultValue);
+}
+
+QStringList ValueNames(const QString& key)
+{
+    return Access(key, [](QSettings& s) {
+        QStringList names;
+        for (const QString& k : s.childKeys())
+            if (k != kKeyMarker)
+                names << Decode(k);
+        names.sort();
+        return names;
+    });
+}
+
+bool DeleteValue(const QString& key, const QString& name)
+{
+    return Modify(key, [&](QSettings& s) {
+        const QString encoded = Encode(name);
+        const bool existed = s.contains(encoded);
+        s.remove(encoded);
+        return existed;
+    });
+}
+
+} // namespace qx::Settings

@@ -1,0 +1,54 @@
+#pragma once
+// The settings store: keys holding named string and integer values, in the
+// manner of the per-user registry the program's settings were kept in.
+//
+// Keys are paths with '\' between their parts. A key given with the program's
+// root ("Software\Quorix_PPQZ-VI1.00_GB2312.exe\PC_File") and the same key
+// given relative to the root ("PC_File") are one key. Value names may hold
+// any character (device paths with '/' and '\' included); names are
+// case-sensitive.
+//
+// The store is an INI file (QSettings): $QUORIX_SETTINGS_DIR/Quorix.ini when
+// that variable is set (every test sets it), else Quorix/Quorix.ini in the
+// user's configuration folder. Every call is safe from any thread, and every
+// write is on disk when the call returns.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qx::Settings {
+
+inline constexpr char kRoot[] = "Software\\Quorix_PPQZ-VI1.00_GB2312.exe\\";
+inline constexpr char kDirVariable[] = "QUORIX_SETTINGS_DIR";
+
+// Reads kDirVariable again and uses the location it names from now on.
+void ResetLocation();
+// The file in use.
+QString FilePath();
+
+// A key exists once it was created or a value was written into it (also
+// when its values were deleted again), until it is deleted.
+bool KeyExists(const QString& key);
+// Creates the key when it is absent; true when it exists afterwards.
+bool CreateKey(const QString& key);
+// Deletes the key with its values and sub-keys; true when it existed.
+bool DeleteKey(const QString& key);
+
+// Writing a value creates its key. Writes return false when the file cannot
+// be written.
+bool WriteString(const QString& key, const QString& name, const QString& value);
+bool WriteInt(const QString& key, const QString& name, int value);
+
+// Missing values read as nullopt (or the default). An integer read of a text
+// that is not a whole decimal number is missing too.
+std::optional<QString> ReadString(const QString& key, const QString& name);
+QString ReadString(const QString& key, const QString& name, const QString& defaultValue);
+std::optional<int> ReadInt(const QString& key, const QString& name);
+int ReadInt(const QString& key, const QString& name, int defaultValue);
+
+// The names of the values of a key (sorted), not those of its sub-keys.
+QStringList ValueNames(const QString& key);
+// Deletes one value; true when it existed.
+bool DeleteValue(const QString& key, const QString& name);
+
+} // namespace qx::Settings

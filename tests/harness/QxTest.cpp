@@ -1,0 +1,91 @@
+#include "harness/QxTest.h"
+#include "model/DataDefine.h"
+#include "platform/MsgBox.h"
+#include "platform/NetGuard.h"
+#include "platform/Settings.h"
+#include <QCoreApplication>
+#include <cstdlib>
+
+namespace {
+
+int StrictSink(const QString& text, UINT type, int mode)
+{
+    ADD_FAILURE() << "unexpected message box outside a fixture: \"" << text.toStdString() << "\" type " << type
+                  << " mode " << mode;
+    return qx::DefaultAnswer(type);
+}
+
+} // namespace
+
+namespace qxtest {
+
+void InstallProcessGuards()
+{
+    qx::NetGuard::SetPolicy([](const QString& host, int port) {
+        if (qx::NetGuard::IsLoopback(host))
+            return true;
+        ADD_FAILURE() << "a test tried to reach " << host.toStdString() << " port " << port
+                      << ": tests may only reach the loopback";
+        return false;
+    });
+    qx::SetMessageBoxSink(StrictSink);
+}
+
+void RemoveProcessGuards()
+{
+    qx::NetGuard::SetPolicy({});
+    qx::SetMessageBoxSink({});
+}
+
+} // namespace qxtest
+
+void QxTest::SetUp()
+{
+    ASSERT_TRUE(m_settingsDir.isValid());
+    m_settingsPath = m_settingsDir.path();
+    ::setenv(qx::Settings::kDirVariable, m_settingsPath.toLocal8Bit().constData(), 1);
+    qx::Settings::ResetLocation();
+
+    ResetGlobalData();
+    InitAllData();
+
+    qx::SetMessageBoxSink([this](const QString& text, UINT type, int mode) {
+        std::lock_guard lock(m_mutex);
+        m_boxes.push_back({text, type, mode});
+        if (!m_answers.empty()) {
+            int answer = m_answers.front();
+            m_answers.pop_front();
+            return answer;
+        }
+        return qx::DefaultAnswer(type);
+    });
+}
+
+void QxTest::TearDown()
+{
+    ProcessEvents(); // boxes posted from worker threads reach the sink here
+    std::lock_guard lock(m_mutex);
+    for (const RecordedBox& box : m_boxes)
+        ADD_FAILURE() << "message box not expected by the test: \"" << box.text.toStdString() << "\" type "
+                      << box.type << " mode " << box.mode;
+    m_boxes.clear();
+    qx::SetMessageBoxSink(StrictSink);
+}
+
+std::vector<RecordedBox> QxTest::TakeBoxes()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_boxes, {});
+}
+
+void QxTest::AnswerNextBox(int answer)
+{
+    std::lock_guard lock(m_mutex);
+    m_answers.push_back(answer);
+}
+
+void QxTest::ProcessEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,104 @@
+// Shared globals: language from the locale, the shared fonts, the device
+// address override and the small helpers.
+#include "ModelTestUtil.h"
+
+#include <QByteArray>
+#include <cstdlib>
+
+class SharedGlobalsTest : public QxTest {
+protected:
+    void TearDown() override
+    {
+        ReleaseSharedObjects();
+        QxTest::TearDown();
+    }
+};
+
+TEST_F(SharedGlobalsTest, LanguageFromTheSystemLocale)
+{
+    const std::pair<unsigned, int> cases[] = {{0x0804, 1}, {0x0404, 0}, {0x0409, 0}, {0x0C04, 0}};
+    for (auto [lcid, chinese] : cases) {
+        SetLocaleSource([lcid] { return lcid; });
+        InitLanguageFromLocale();
+        EXPECT_EQ(g_lcidSystem, lcid);
+        EXPECT_EQ(g_bChinese, chinese) << std::hex << lcid;
+        EXPECT_EQ(LangText(g_strPromptCn, g_strPromptEn), chinese ? QStringLiteral("提示") : "Prompting");
+    }
+}
+
+TEST_F(SharedGlobalsTest, SharedFontsAreMadeAtStartUpInOrder)
+{
+    const auto fonts = SharedFontsInOrder();
+    for (qx::Font* font : fonts)
+        EXPECT_TRUE(font->IsNull()); // nothing before start-up creates them
+    CreateSharedFonts();
+    CreateDialogBrush();
+
+    struct Expected {
+        qx::Font* font;
+        QString face;
+        int height, weight;
+    } expected[] = {
+        {&g_fontArial16, "Arial", 16, 400}, {&g_fontArial108, "Arial", 108, 400},
+        {&g_fontArial14, "Arial", 14, 400}, {&g_fontArial12, "Arial", 12, 400},
+        {&g_fontSong12, QStringLiteral("宋体"), 12, 400}, {&g_fontList14, "Arial", 14, 400},
+        {&g_fontHeavy16, "Arial", 16, 1200}, // the description keeps the weight asked for
+    };
+    ASSERT_EQ(fonts.size(), std::size(expected));
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        EXPECT_EQ(fonts[i], expected[i].font) << i;
+        ASSERT_FALSE(fonts[i]->IsNull()) << i;
+        EXPECT_EQ(fonts[i]->GetLogFont().faceName, expected[i].face) << i;
+        EXPECT_EQ(fonts[i]->GetLogFont().height, expected[i].height) << i;
+        EXPECT_EQ(fonts[i]->GetLogFont().weight, expected[i].weight) << i;
+    }
+    EXPECT_GE(g_fontHeavy16.qfont().weight(), QFont::Black); // limited to Qt's scale
+    EXPECT_EQ(g_fontArial12.qfont().weight(), QFont::Normal);
+    EXPECT_EQ(&g_fontTextCn, &g_fontSong12);
+    EXPECT_EQ(&g_fontTextEn, &g_fontList14);
+    EXPECT_EQ(&g_fontArial16Heavy, &g_fontHeavy16);
+
+    ASSERT_TRUE(g_brDialog.has_value());
+    EXPECT_EQ(g_brDialog->color(), QColor(227, 228, 238));
+}
+
+TEST_F(SharedGlobalsTest, DeviceAddressOverride)
+{
+    const QByteArray saved = qgetenv("QUORIX_DEVICE");
+    EXPECT_EQ(g_strDeviceIp, kDefaultDeviceIp);
+    EXPECT_EQ(g_nDevicePort, 8899);
+
+    qputenv("QUORIX_DEVICE", "127.0.0.1:9123");
+    ApplyDeviceOverride();
+    EXPECT_EQ(g_strDeviceIp, "127.0.0.1");
+    EXPECT_EQ(g_nDevicePort, 9123);
+
+    ResetGlobalData();
+    qunsetenv("QUORIX_DEVICE");
+    ApplyDeviceOverride();
+    EXPECT_EQ(g_strDeviceIp, "10.10.100.254");
+    EXPECT_EQ(g_nDevicePort, 8899);
+
+    if (!saved.isNull())
+        qputenv("QUORIX_DEVICE", saved);
+}
+
+TEST_F(SharedGlobalsTest, DelayTextInSeconds)
+{
+    g_liPerfFreq = 1000;
+    EXPECT_EQ(DelayText(1500), QStringLiteral("延时(秒)=1.500000 "));
+}
+
+TEST_F(SharedGlobalsTest, ClearSendStatus)
+{
+    std::fill(std::begin(g_bySendStatus), std::end(g_bySendStatus), BYTE(7));
+    ClearSendStatus();
+    EXPECT_EQ(Bytes(g_bySendStatus), std::vector<int>(14, 0));
+}
+
+TEST_F(SharedGlobalsTest, MissingImageResourceFails)
+{
+    QImage image;
+    EXPECT_FALSE(LoadImageFromResource(-12345, "PNG", image));
+    EXPECT_TRUE(image.isNull());
+}

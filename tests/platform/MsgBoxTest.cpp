@@ -1,0 +1,86 @@
+// The message-box service.
+#include "platform/MsgBox.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Call {
+    QString text;
+    UINT type;
+    int mode;
+    QThread* thread;
+};
+
+// Installs a sink that records each box and answers `answer`; restores the
+// previous sink afterwards.
+class RecordingSink {
+public:
+    explicit RecordingSink(int answer) : m_previous(qx::CurrentMessageBoxSink())
+    {
+        qx::SetMessageBoxSink([this, answer](const QString& text, UINT type, int mode) {
+            calls.push_back({text, type, mode, QThread::currentThread()});
+            return answer;
+        });
+    }
+    ~RecordingSink() { qx::SetMessageBoxSink(m_previous); }
+
+    std::vector<Call> calls;
+
+private:
+    qx::MessageBoxPresenter m_previous;
+};
+
+QThread* UiThread() { return QCoreApplication::instance()->thread(); }
+
+} // namespace
+
+TEST(MsgBox, DefaultAnswersByType)
+{
+    struct Case { UINT type; int answer; };
+    for (const Case c : {Case{MB_OK, IDOK}, Case{MB_OKCANCEL, IDCANCEL}, Case{MB_ABORTRETRYIGNORE, IDABORT},
+                         Case{MB_YESNOCANCEL, IDCANCEL}, Case{MB_YESNO, IDNO}, Case{MB_RETRYCANCEL, IDCANCEL},
+                         Case{MB_QUIT, IDCANCEL}, Case{MB_YESNO | MB_ICONEXCLAMATION, IDNO}})
+        EXPECT_EQ(qx::DefaultAnswer(c.type), c.answer) << c.type;
+}
+
+TEST(MsgBox, OnTheUiThreadTheSinkAnswersAtOnceInsteadOfThePresenter)
+{
+    int presented = 0;
+    qx::SetMessageBoxPresenter([&](const QString&, UINT, int) { return ++presented, IDOK; });
+    {
+        RecordingSink sink(IDYES);
+        EXPECT_EQ(qx::DoMessageBox("Whether Restore All EQ?", MB_YESNO, -3), IDYES);
+        ASSERT_EQ(sink.calls.size(), 1u);
+        EXPECT_EQ(sink.calls[0].text, "Whether Restore All EQ?");
+        EXPECT_EQ(sink.calls[0].type, MB_YESNO);
+        EXPECT_EQ(sink.calls[0].mode, -3);
+    }
+    EXPECT_EQ(presented, 0);
+    const qx::MessageBoxPresenter previous = qx::CurrentMessageBoxSink();
+    qx::SetMessageBoxSink({});
+    EXPECT_EQ(qx::DoMessageBox("Char len error!", MB_OK, 2001), IDOK);
+    EXPECT_EQ(presented, 1) << "without a sink the presenter shows the box";
+    qx::SetMessageBoxPresenter({});
+    EXPECT_EQ(qx::DoMessageBox("nobody answers", MB_YESNO), IDNO) << "no presenter: the default answer";
+    qx::SetMessageBoxSink(previous);
+}
+
+TEST(MsgBox, AWorkerThreadGetsTheDefaultAtOnceAndTheBoxIsShownOnTheUiThread)
+{
+    RecordingSink sink(IDYES);
+    int answer = 0;
+    std::thread([&] { answer = qx::DoMessageBox("Char len error!", MB_YESNO, 2000); }).join();
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_TRUE(sink.calls.empty()) << "nothing may be shown from the worker";
+
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0].text, "Char len error!");
+    EXPECT_EQ(sink.calls[0].mode, 2000);
+    EXPECT_EQ(sink.calls[0].thread, UiThread());
+}
