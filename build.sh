@@ -40,11 +40,11 @@ run_tests() {
   export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 300
-  # TSan: the threaded layers only (platform, model and link).
+  # TSan: the layers whose code runs on or is shared with worker threads.
   configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=thread -DQX_TSAN_ONLY=ON
   cmake --build build/tsan -j "$JOBS"
   export TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
-  ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L 'platform|model|link'
+  ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L 'platform|model|link|controls'
 }
 
 run_program() {

@@ -1,10 +1,15 @@
-# qx_folder_library(<name> <dir> LIBS <deps...>)
-# Builds every .cpp in <dir> (not below) into one static library. A folder with
-# no sources yet becomes an interface library so that dependants still link.
+# qx_folder_library(<name> <dir> LIBS <deps...> [EXCLUDE <file names...>])
+# Builds every .cpp in <dir> (not below) into one static library, except the
+# files named after EXCLUDE (built into another library). A folder with no
+# sources yet becomes an interface library so that dependants still link.
 function(qx_folder_library name dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${dir}/*.h)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${dir}/${excluded}.cpp)
+    list(REMOVE_ITEM hdrs ${dir}/${excluded}.h)
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs} ${hdrs})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})

@@ -1,5 +1,7 @@
 #include "model/DataDefine.h"
 
+#include "model/OutputMap.h"
+#include "model/OutLink.h"
 #include "model/SharedGlobals.h"
 #include "platform/MsgBox.h"
 #include "platform/Text.h"
@@ -32,6 +34,7 @@ BYTE g_byRoleStateSave[kRoleTableSize];
 RolePair g_RolePairs[4];
 RolePair g_RolePairsLR[4];
 SpeakerGroupInfo g_SpeakerGroups;
+OutputMarks g_OutputMarks;
 int g_bMapRefreshPending;
 int& g_bOutputMapLocked = g_bMapRefreshPending;
 
@@ -49,6 +52,8 @@ QString g_strSentName;
 QString g_strSerialPort;
 
 std::atomic<int> g_nChangeMark;
+std::atomic<int> g_bSysItem5Pending;
+std::atomic<int> g_bSysItem2Pending;
 std::atomic<int> g_nUsbLinkState[3];
 std::atomic<int> g_nNetLinkState[3];
 UpdateFileInfo g_UpdateFileInfo;
@@ -118,9 +123,11 @@ void ResetDataDefineGlobals()
     std::fill(std::begin(g_RolePairs), std::end(g_RolePairs), RolePair{});
     std::fill(std::begin(g_RolePairsLR), std::end(g_RolePairsLR), RolePair{});
     g_SpeakerGroups = {};
+    g_OutputMarks = {};
     g_bMapRefreshPending = 0;
 
     g_OutLinkTable = {};
+    ResetOutLinkGlobals();
     std::memset(g_CrossoverTable, 0, sizeof g_CrossoverTable);
     g_InputSources = {};
 
@@ -133,6 +140,8 @@ void ResetDataDefineGlobals()
     g_strSerialPort = QStringLiteral("NULL");
 
     g_nChangeMark = 0;
+    g_bSysItem5Pending = 0;
+    g_bSysItem2Pending = 0;
     ClearLinkStates();
     ClearUpdateFileInfo();
 
@@ -370,9 +379,9 @@ void InitAllData()
     // 12. The start-up copy of the role table; the stored map.
     std::memcpy(g_byRoleStateSave, g_byRoleTable, sizeof g_byRoleStateSave);
     std::ranges::copy(g_byOutputRole, g_byOutputMap.begin());
-    // 13. The speaker-group summary and the role states are derived from the
-    //     output roles here (SpeakerGroupInfo::Build without a window, then
-    //     RefreshRoleStates) once the output-map rules exist.
+    // 13. The speaker-group summary and the role states, from the roles.
+    g_SpeakerGroups.Build();
+    RefreshRoleStates();
     // 14. Left/right pair slots.
     for (auto& pair : g_RolePairsLR)
         pair.bUsed = 0;
@@ -502,20 +511,33 @@ QString FieldToStringFull(const BYTE* field, int n)
     return FieldText(field, n);
 }
 
-bool StringToFieldPadded(BYTE* field, int n, const QString& text, bool padBlanks)
+namespace {
+
+bool FillField(BYTE* field, int n, const QString& text, bool padBlanks)
 {
     const QByteArray encoded = qx::ToGbk(text);
-    if (!field || encoded.size() >= n) {
-        // Reached from packers on the I/O thread too: the message-box service
-        // never shows UI from a worker thread.
-        qx::DoMessageBox(g_bChinese ? QStringLiteral("字符长度错误!") : QStringLiteral("Char len error!"),
-                         MB_OK, g_bChinese ? -2 : -3);
+    if (!field || encoded.size() >= n)
         return false;
-    }
     std::memcpy(field, encoded.constData(), std::size_t(encoded.size()));
     std::memset(field + encoded.size(), padBlanks ? ' ' : 0, std::size_t(n - 1 - encoded.size()));
     field[n - 1] = 0;
     return true;
+}
+
+} // namespace
+
+bool TryStringToField(BYTE* field, int n, const QString& text)
+{
+    return FillField(field, n, text, false);
+}
+
+bool StringToFieldPadded(BYTE* field, int n, const QString& text, bool padBlanks)
+{
+    if (FillField(field, n, text, padBlanks))
+        return true;
+    qx::DoMessageBox(g_bChinese ? QStringLiteral("字符长度错误!") : QStringLiteral("Char len error!"), MB_OK,
+                     g_bChinese ? -2 : -3);
+    return false;
 }
 
 bool StringToField(BYTE* field, int n, const QString& text)
@@ -566,11 +588,6 @@ constexpr double kSoundSpeed = 331 + 0.6 * (75 - 50);          // m/s
 constexpr double kSoundSpeedAtEnd = 331.4 + 0.6 * (75 - 50);   // m/s, inches at 20 ms
 constexpr double kInchesPerMetre = 39.3696;
 
-double DelayMs(int index)
-{
-    return index == kMaxDelayIndex ? 20.0 : index * g_dDelayStepMs;
-}
-
 // A distance as "%0.0f" shows it and reads back.
 int ShownWhole(double value)
 {
@@ -610,13 +627,13 @@ bool AtEnd(int index, int step)
 
 int DelayShownCm(int index)
 {
-    return ShownWhole(kSoundSpeed / 1000 * DelayMs(index) * 100);
+    return ShownWhole(kSoundSpeed / 1000 * DelayIndexToMs(index) * 100);
 }
 
 int DelayShownInch(int index)
 {
     const double v = index == kMaxDelayIndex ? kSoundSpeedAtEnd : kSoundSpeed;
-    return ShownWhole(v / 1000 * DelayMs(index) * 3.2808 * 12);
+    return ShownWhole(v / 1000 * DelayIndexToMs(index) * 3.2808 * 12);
 }
 
 int DelayToCm(int index, int step)
@@ -640,6 +657,26 @@ int DelayToInch(int index, int step)
     if (ms >= 20.0)
         return kMaxDelayIndex;
     return std::clamp(static_cast<int>(ms / g_dDelayStepMs + 0.5), 0, kMaxDelayIndex);
+}
+
+double DelayIndexToMs(int index)
+{
+    return index == kMaxDelayIndex ? 20.0 : index * g_dDelayStepMs;
+}
+
+double RoundDecimals(double x, int n)
+{
+    double scaled = x;
+    for (int i = 0; i <= n; ++i)
+        scaled *= 10.0;
+    if (!(scaled >= 0.0 && scaled < 1e18)) // negative, huge or NaN: nothing to round
+        return x;
+    const long long k = static_cast<long long>(scaled);
+    const long long digit = k % 10;
+    double result = double(digit < 5 ? k - digit : k - digit + 10);
+    for (int i = 0; i <= n; ++i)
+        result /= 10.0;
+    return result;
 }
 
 QString FormatDelayMs(int index)

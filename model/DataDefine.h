@@ -17,6 +17,7 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <span>
 
 class CKTV_OutData;
@@ -141,6 +142,17 @@ struct SpeakerGroupInfo {
     Group subwoofer;
 
     void Reset();
+    // Rebuilt from the eight output roles (roles above 24 are skipped); the
+    // view passes the window to hide as a callback, start-up passes none.
+    void Build(const std::function<void()>& hide = {});
+    // Flag of a plain group from its member count: 0 for two or three
+    // members, -1 otherwise.
+    static void SetGroupFlag(Group& group);
+    // Flag and way code of a front group; tweeter and woofer are the side's
+    // roles 1 and 3 (left) or 7 and 9 (right).
+    static void SetFrontWays(WayGroup& group, int tweeter, int woofer);
+    void SetFrontLeftWays() { SetFrontWays(frontLeft, 1, 3); }
+    void SetFrontRightWays() { SetFrontWays(frontRight, 7, 9); }
 };
 static_assert(sizeof(SpeakerGroupInfo) == 74 * sizeof(int));
 extern SpeakerGroupInfo g_SpeakerGroups;
@@ -152,6 +164,13 @@ extern int& g_bOutputMapLocked;
 
 // All 36 bytes of the role table = free (3), the output roles too.
 void ResetRoleStates();
+
+// The output marks of the main view: an index (-1 none) and a mark per output.
+struct OutputMarks {
+    int index = -1;
+    int mark[kOutputCount] = {};
+};
+extern OutputMarks g_OutputMarks;
 
 // ---------------------------------------------------------------------------
 // Output link groups
@@ -249,6 +268,10 @@ extern QString g_strSerialPort; // "NULL"
 // link is up, 0 otherwise.
 extern std::atomic<int> g_nChangeMark;
 
+// System items 5 and 2 wait to be sent by the change scheduler.
+extern std::atomic<int> g_bSysItem5Pending;
+extern std::atomic<int> g_bSysItem2Pending;
+
 // Element 0 of g_nNetLinkState is the network-connected flag.
 extern std::atomic<int> g_nUsbLinkState[3];
 extern std::atomic<int> g_nNetLinkState[3];
@@ -312,6 +335,9 @@ bool StringToField2(BYTE* field, const QString& text, int n);
 // The same, with the rest of the field (before the final NUL) filled with
 // blanks when padBlanks is set, else zeros.
 bool StringToFieldPadded(BYTE* field, int n, const QString& text, bool padBlanks);
+// The same without any report: for packers, which may run on the I/O thread.
+// Returns whether the text fitted; when it did not, the field is unchanged.
+bool TryStringToField(BYTE* field, int n, const QString& text);
 bool IsBlankString(const QString& text, int length = 0);
 // True when the first `length` bytes of name equal those of a stored preset's
 // name other than entry `skip`. Callers pass flag 1.
@@ -331,3 +357,7 @@ int DelayShownCm(int index);
 int DelayShownInch(int index);
 // "%0.3fms" below 10 ms, "%0.1fms" from 10 ms.
 QString FormatDelayMs(int index);
+// A delay index in milliseconds: index / 48, and exactly 20 at index 960.
+double DelayIndexToMs(int index);
+// x (not negative) rounded half-up to n decimals, as the delay texts show it.
+double RoundDecimals(double x, int n);

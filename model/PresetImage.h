@@ -26,6 +26,7 @@ struct PresetImage {
     static constexpr int kNameSize = 16;
     static constexpr int kEffectOffset = 32;
     static constexpr int kEffectSize = 152;
+    static constexpr int kEffectTransferSize = 96; // a block transfer carries the first 96 bytes
     static constexpr int kMicOffset = 184;
     static constexpr int kMicSize = 112;
     static constexpr int kInputOffset = 296;
@@ -124,3 +125,28 @@ constexpr int kBandCount = 9;
 // The image of preset n: 0 is the current image, 1..6 the stored presets
 // 1..6. Any other number (a device byte out of range) gives nullptr.
 PresetImage* ImageOf(int preset);
+// The same, under the name the transfer code uses.
+inline PresetImage* PresetImageFor(int preset) { return ImageOf(preset); }
+
+// Addressing of blocks and 8-byte items by transfer class: 1 the microphone
+// block (channel 0 only), 2 the effect block (any channel: it is ignored),
+// 3 the record of music input 0..5, 4 the record of output 0..7. Values that
+// come from the device are checked here: an out-of-range class, channel or
+// item gives -1, and a caller drops what does not fit.
+namespace TransferClass {
+constexpr int kMic = 1;
+constexpr int kEffect = 2;
+constexpr int kInput = 3;
+constexpr int kOutput = 4;
+} // namespace TransferClass
+
+// Offset of the block within an image.
+int BlockOffset(int cls, int channel);
+// Size of the whole block: 112, 152, 288 or 296.
+int BlockSize(int cls);
+// Bytes a block read or write carries: 112, 96, 288 or 296.
+int BlockTransferSize(int cls);
+// Offset of item `item` (8 bytes at 8 * item of the block) when it lies
+// inside the block: items 0..13 of the microphone, 0..18 of the effect, 0..35
+// of an input and 0..36 of an output.
+int ItemOffset(int cls, int channel, int item);

@@ -88,19 +88,12 @@ BYTE g_bySendStatus[kSendStatusSize];
 
 namespace {
 
-unsigned SystemLocaleId()
+QLocale SystemLocale()
 {
-    const QLocale locale = QLocale::system();
-    if (locale.language() == QLocale::Chinese) {
-        if (locale.territory() == QLocale::China)
-            return 0x0804;
-        if (locale.territory() == QLocale::Taiwan)
-            return 0x0404;
-    }
-    return 0x0409;
+    return QLocale::system();
 }
 
-std::function<unsigned()> s_localeSource;
+std::function<QLocale()> s_localeSource;
 
 } // namespace
 
@@ -108,7 +101,7 @@ void ResetSharedGlobals()
 {
     g_bChinese = 0;
     g_lcidSystem = 0;
-    s_localeSource = SystemLocaleId;
+    s_localeSource = SystemLocale;
 
     g_strLanguage.clear();
     g_strDeviceIp = QString::fromLatin1(kDefaultDeviceIp);
@@ -137,14 +130,34 @@ namespace {
 // ---------------------------------------------------------------------------
 // Language
 
-void SetLocaleSource(std::function<unsigned()> source)
+unsigned LcidFromLocale(const QLocale& locale)
 {
-    s_localeSource = source ? std::move(source) : std::function<unsigned()>(SystemLocaleId);
+    struct Entry {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        unsigned lcid;
+    };
+    static constexpr Entry kTable[] = {
+        {QLocale::Chinese, QLocale::China, 0x0804},         {QLocale::Chinese, QLocale::Taiwan, 0x0404},
+        {QLocale::Chinese, QLocale::HongKong, 0x0C04},      {QLocale::Chinese, QLocale::Singapore, 0x1004},
+        {QLocale::Chinese, QLocale::Macao, 0x1404},         {QLocale::English, QLocale::UnitedStates, 0x0409},
+        {QLocale::English, QLocale::UnitedKingdom, 0x0809},
+    };
+    for (const Entry& e : kTable) {
+        if (locale.language() == e.language && locale.territory() == e.territory)
+            return e.lcid;
+    }
+    return 0x0409;
+}
+
+void SetLocaleSource(std::function<QLocale()> source)
+{
+    s_localeSource = source ? std::move(source) : std::function<QLocale()>(SystemLocale);
 }
 
 void InitLanguageFromLocale()
 {
-    g_lcidSystem = s_localeSource();
+    g_lcidSystem = LcidFromLocale(s_localeSource());
     g_bChinese = g_lcidSystem == 0x0804 ? 1 : 0;
 }
 

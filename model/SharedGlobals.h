@@ -12,6 +12,7 @@
 #include "platform/WinTypes.h"
 #include <QBrush>
 #include <QImage>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -28,10 +29,14 @@
 extern std::atomic<int> g_bChinese;
 extern unsigned g_lcidSystem; // the system default locale identifier
 
-// The locale source start-up asks for the system locale (a Windows locale
-// identifier). The default maps Qt's system locale: zh_CN 0x0804, zh_TW
-// 0x0404, anything else 0x0409. Tests install their own; {} restores the default.
-void SetLocaleSource(std::function<unsigned()> source);
+// The Windows locale identifier of a locale: zh_CN 0x0804, zh_TW 0x0404,
+// zh_HK 0x0C04, zh_SG 0x1004, zh_MO 0x1404, en_US 0x0409, en_GB 0x0809, and
+// 0x0409 for anything else (C and POSIX included).
+unsigned LcidFromLocale(const QLocale& locale);
+// The source start-up asks for the system locale; the default is
+// QLocale::system() (LC_ALL, then the locale variables, then LANG). Tests
+// install their own; {} restores the default.
+void SetLocaleSource(std::function<QLocale()> source);
 // g_lcidSystem from the locale source, g_bChinese = (g_lcidSystem == 0x0804).
 void InitLanguageFromLocale();
 

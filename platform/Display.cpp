@@ -37,10 +37,36 @@ bool HaveGuiApplication()
     return app && app->inherits("QGuiApplication");
 }
 
-// The em height in pixels that gives the font a cell (ascent + descent) of
-// cellPixels.
+// Faces whose cell (ascent + descent) to em ratio is fixed: Arial's cell is
+// 2288 units of its 2048-unit em, and Liberation Sans, which stands in for it,
+// has the same metrics; 宋体's cell is its em.
+struct CellRatio {
+    QString face;
+    int cellUnits;
+    int emUnits;
+};
+
+const CellRatio* KnownCellRatio(const QString& face)
+{
+    static const CellRatio kRatios[] = {
+        {QStringLiteral("Arial"), 2288, 2048},
+        {QStringLiteral("Liberation Sans"), 2288, 2048},
+        {QStringLiteral("宋体"), 1, 1},
+        {QStringLiteral("SimSun"), 1, 1},
+    };
+    for (const CellRatio& r : kRatios) {
+        if (face.compare(r.face, Qt::CaseInsensitive) == 0)
+            return &r;
+    }
+    return nullptr;
+}
+
+// The em height in pixels that gives the font a cell of cellPixels: from the
+// face's known ratio, else measured.
 int EmForCell(QFont font, int cellPixels)
 {
+    if (const CellRatio* r = KnownCellRatio(font.family()))
+        return std::max(1, int(std::lround(double(cellPixels) * r->emUnits / r->cellUnits)));
     if (!HaveGuiApplication())
         return cellPixels;
     font.setPixelSize(kMeasurePixels);
@@ -98,8 +124,9 @@ QFont MakeFont(const LogFont& d)
     font.setItalic(d.italic);
     font.setUnderline(d.underline);
     font.setStrikeOut(d.strikeOut);
+    // Weights above Qt's heaviest (the program asks for 1200) are drawn as it.
     const int weight = d.weight == FW_DONTCARE ? FW_NORMAL : d.weight;
-    font.setWeight(QFont::Weight(std::clamp(weight, 1, 1000)));
+    font.setWeight(QFont::Weight(std::clamp(weight, 1, int(QFont::Black))));
     int em = kDefaultEmPixels;
     if (d.height < 0)
         em = -d.height;

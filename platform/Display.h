@@ -64,9 +64,11 @@ constexpr int GetDeviceCaps(int /*index*/) { return kLogicalDpi; }
 int MulDiv(int number, int numerator, int denominator);
 
 // A font as the program describes it. height < 0: the character (em) height
-// in pixels; height > 0: the cell height (ascent + descent) in pixels; 0: a
-// default height. weight 0 means normal; values up to 1000 and beyond are
-// kept here as asked, and limited to Qt's scale only when the QFont is made.
+// in pixels; height > 0: the cell height (ascent + descent) in pixels, which
+// gives an em of round(height * 2048 / 2288) for Arial and of height for
+// 宋体; 0: a default height. weight 0 means normal; any weight (1200
+// included) is kept here as asked, and limited to QFont::Black only when the
+// QFont is made.
 struct LogFont {
     int height = 0;
     int width = 0;

@@ -154,6 +154,8 @@ struct NMHDR {
 // System commands, show commands and framework command ids.
 constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_RESTORE = 0xF120;
+constexpr WPARAM SC_TYPEMASK = 0xFFF0; // the low four bits of a system command are the system's own
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
 constexpr UINT ID_EDIT_COPY = 0xE122;

@@ -72,3 +72,9 @@ int DefaultAnswer(UINT type)
 }
 
 } // namespace qx
+
+int TimedMessageBox(const void* /*owner*/, const QString& text, const QString& /*caption*/, UINT type,
+                    int /*language*/, int mode)
+{
+    return qx::DoMessageBox(text, type, mode);
+}

@@ -34,3 +34,10 @@ int DoMessageBox(const QString& text, UINT type = MB_OK, int mode = 0);
 int DefaultAnswer(UINT type);
 
 } // namespace qx
+
+// The short notices of the views, the link and the dialogs: owner, caption and
+// language are not used (the mode gives the title and the box reads the
+// language itself); text, type and mode go to qx::DoMessageBox unchanged,
+// a negative mode included.
+int TimedMessageBox(const void* owner, const QString& text, const QString& caption, UINT type,
+                    int language, int mode);

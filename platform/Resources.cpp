@@ -15,11 +15,16 @@ struct ImageEntry {
     QPixmap pixmap; // made on first use (bitmaps only)
 };
 
+struct CursorEntry {
+    QSize size;
+    CursorFactory factory;
+};
+
 struct Registry {
     std::mutex mutex;
     std::map<int, ImageEntry> bitmaps;
     std::map<int, ImageEntry> pngs;
-    std::map<int, CursorFactory> cursors;
+    std::map<int, CursorEntry> cursors;
     std::map<int, std::pair<QString, QString>> strings;
     std::map<int, MenuItem> menus;
 };
@@ -50,6 +55,28 @@ void RegisterImage(std::map<int, ImageEntry>& table, int id, QSize size, ImageFa
     table[id] = ImageEntry{size, std::move(factory), {}, {}};
 }
 
+template <typename Table>
+void Unregister(Table& table, int id)
+{
+    std::lock_guard lock(R().mutex);
+    table.erase(id);
+}
+
+template <typename Table>
+std::vector<int> Ids(const Table& table)
+{
+    std::lock_guard lock(R().mutex);
+    std::vector<int> ids;
+    for (const auto& entry : table)
+        ids.push_back(entry.first);
+    return ids;
+}
+
+void WarnUnknown(const char* kind, int id)
+{
+    qWarning("resources: no %s with id %d", kind, id);
+}
+
 QSize ImageSize(std::map<int, ImageEntry>& table, int id)
 {
     std::lock_guard lock(R().mutex);
@@ -59,17 +86,24 @@ QSize ImageSize(std::map<int, ImageEntry>& table, int id)
 
 // The entry's image, made by its factory the first time. The factory runs
 // outside the lock, so it may itself look resources up.
-QImage Image(std::map<int, ImageEntry>& table, int id, QImage::Format format = QImage::Format_Invalid)
+QImage Image(std::map<int, ImageEntry>& table, const char* kind, int id,
+             QImage::Format format = QImage::Format_Invalid)
 {
     ImageFactory factory;
+    bool known = false;
     {
         std::lock_guard lock(R().mutex);
         const auto it = table.find(id);
-        if (it == table.end())
-            return {};
-        if (!it->second.image.isNull())
-            return it->second.image;
-        factory = it->second.factory;
+        if (it != table.end()) {
+            if (!it->second.image.isNull())
+                return it->second.image;
+            factory = it->second.factory;
+            known = true;
+        }
+    }
+    if (!known) {
+        WarnUnknown(kind, id); // outside the lock: a log handler may look resources up
+        return {};
     }
     QImage image = factory ? factory() : QImage();
     if (format != QImage::Format_Invalid && !image.isNull())
@@ -111,8 +145,43 @@ void RegisterPng(int id, QSize size, ImageFactory factory)
 
 void RegisterCursor(int id, CursorFactory factory)
 {
+    RegisterCursor(id, QSize(), std::move(factory));
+}
+
+void RegisterCursor(int id, QSize size, CursorFactory factory)
+{
     std::lock_guard lock(R().mutex);
-    R().cursors[id] = std::move(factory);
+    R().cursors[id] = CursorEntry{size, std::move(factory)};
+}
+
+void UnregisterBitmap(int id)
+{
+    Unregister(R().bitmaps, id);
+}
+
+void UnregisterPng(int id)
+{
+    Unregister(R().pngs, id);
+}
+
+void UnregisterCursor(int id)
+{
+    Unregister(R().cursors, id);
+}
+
+std::vector<int> RegisteredBitmapIds()
+{
+    return Ids(R().bitmaps);
+}
+
+std::vector<int> RegisteredPngIds()
+{
+    return Ids(R().pngs);
+}
+
+std::vector<int> RegisteredCursorIds()
+{
+    return Ids(R().cursors);
 }
 
 void RegisterString(int id, const QString& chinese, const QString& english)
@@ -134,18 +203,24 @@ QSize BitmapSize(int id)
 
 QImage LoadBitmapImage(int id)
 {
-    return Image(R().bitmaps, id);
+    return Image(R().bitmaps, "bitmap", id);
 }
 
 QPixmap LoadBitmap(int id)
 {
+    bool known = false;
     {
         std::lock_guard lock(R().mutex);
         const auto it = R().bitmaps.find(id);
-        if (it == R().bitmaps.end())
-            return {};
-        if (!it->second.pixmap.isNull())
-            return it->second.pixmap;
+        if (it != R().bitmaps.end()) {
+            if (!it->second.pixmap.isNull())
+                return it->second.pixmap;
+            known = true;
+        }
+    }
+    if (!known) {
+        WarnUnknown("bitmap", id);
+        return {};
     }
     const QPixmap pixmap = QPixmap::fromImage(LoadBitmapImage(id));
     static const bool cleanupRegistered = (qAddPostRoutine(DropPixmaps), true);
@@ -164,7 +239,14 @@ QSize PngSize(int id)
 
 QImage LoadPngImage(int id)
 {
-    return Image(R().pngs, id, QImage::Format_ARGB32);
+    return Image(R().pngs, "PNG image", id, QImage::Format_ARGB32);
+}
+
+QSize CursorSize(int id)
+{
+    std::lock_guard lock(R().mutex);
+    const auto it = R().cursors.find(id);
+    return it == R().cursors.end() ? QSize() : it->second.size;
 }
 
 std::optional<QCursor> LoadCursor(int id)
@@ -173,9 +255,9 @@ std::optional<QCursor> LoadCursor(int id)
     {
         std::lock_guard lock(R().mutex);
         const auto it = R().cursors.find(id);
-        if (it == R().cursors.end() || !it->second)
+        if (it == R().cursors.end() || !it->second.factory)
             return std::nullopt;
-        factory = it->second;
+        factory = it->second.factory;
     }
     return factory();
 }
@@ -196,6 +278,17 @@ std::optional<MenuItem> LoadMenu(int id)
     if (it == R().menus.end())
         return std::nullopt;
     return it->second;
+}
+
+void ReleaseResourceCache()
+{
+    std::lock_guard lock(R().mutex);
+    for (auto* table : {&R().bitmaps, &R().pngs}) {
+        for (auto& [id, entry] : *table) {
+            entry.image = QImage();
+            entry.pixmap = QPixmap();
+        }
+    }
 }
 
 } // namespace qx

@@ -41,18 +41,34 @@ struct MenuItem {
 void RegisterBitmap(int id, QSize size, ImageFactory factory);
 void RegisterPng(int id, QSize size, ImageFactory factory);
 void RegisterCursor(int id, CursorFactory factory);
+void RegisterCursor(int id, QSize size, CursorFactory factory);
+// Removing an id (tests remove the temporary ones they registered).
+void UnregisterBitmap(int id);
+void UnregisterPng(int id);
+void UnregisterCursor(int id);
+// The ids registered so far, in ascending order.
+std::vector<int> RegisteredBitmapIds();
+std::vector<int> RegisteredPngIds();
+std::vector<int> RegisteredCursorIds();
 // A string that exists in one language only is given for both.
 void RegisterString(int id, const QString& chinese, const QString& english = {});
 // The root's items are the menu's top-level entries.
 void RegisterMenu(int id, MenuItem menu);
 
+// Image lookups of an unknown id give a null image and log one warning.
 QSize BitmapSize(int id);          // the declared size; invalid for an unknown id
 QImage LoadBitmapImage(int id);    // for pixel reads
 QPixmap LoadBitmap(int id);        // for drawing
 QSize PngSize(int id);
 QImage LoadPngImage(int id);       // Format_ARGB32
+QSize CursorSize(int id);          // invalid when the cursor declared none
 std::optional<QCursor> LoadCursor(int id);
 QString LoadString(int id, bool chinese);
 std::optional<MenuItem> LoadMenu(int id);
+
+// Drops every image and pixmap made so far (the registrations stay; a later
+// lookup makes them again). Shut-down calls it before the application object
+// goes, so that no pixmap outlives the window system.
+void ReleaseResourceCache();
 
 } // namespace qx

@@ -16,12 +16,19 @@ protected:
 
 TEST_F(SharedGlobalsTest, LanguageFromTheSystemLocale)
 {
-    const std::pair<unsigned, int> cases[] = {{0x0804, 1}, {0x0404, 0}, {0x0409, 0}, {0x0C04, 0}};
-    for (auto [lcid, chinese] : cases) {
-        SetLocaleSource([lcid] { return lcid; });
+    struct Case {
+        const char* locale;
+        unsigned lcid;
+        int chinese;
+    };
+    const Case cases[] = {{"zh_CN", 0x0804, 1}, {"zh_TW", 0x0404, 0}, {"zh_HK", 0x0C04, 0},
+                          {"zh_SG", 0x1004, 0}, {"zh_MO", 0x1404, 0}, {"en_US", 0x0409, 0},
+                          {"en_GB", 0x0809, 0}, {"de_DE", 0x0409, 0}, {"C", 0x0409, 0}};
+    for (auto [name, lcid, chinese] : cases) {
+        SetLocaleSource([name] { return QLocale(QString::fromLatin1(name)); });
         InitLanguageFromLocale();
-        EXPECT_EQ(g_lcidSystem, lcid);
-        EXPECT_EQ(g_bChinese, chinese) << std::hex << lcid;
+        EXPECT_EQ(g_lcidSystem, lcid) << name;
+        EXPECT_EQ(g_bChinese, chinese) << name;
         EXPECT_EQ(LangText(g_strPromptCn, g_strPromptEn), chinese ? QStringLiteral("提示") : "Prompting");
     }
 }

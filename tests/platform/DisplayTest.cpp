@@ -40,16 +40,21 @@ TEST(Display, FontHeightsAndWeights)
     EXPECT_EQ(em.pixelSize(), 16);
     EXPECT_EQ(em.weight(), QFont::Normal);
 
-    const QFont cell = qx::MakeFont("Arial", 16, 400); // a positive height is the cell height
-    EXPECT_LT(cell.pixelSize(), 16);
-    EXPECT_NEAR(QFontMetrics(cell).height(), 16, 1);
+    // A positive height is the cell height: Arial's em is 2048/2288 of it,
+    // 宋体's em equals it.
+    struct Cell { const char* face; int height, pixels; };
+    for (const Cell c : {Cell{"Arial", 16, 14}, Cell{"Arial", 108, 97}, Cell{"Arial", 14, 13},
+                         Cell{"Arial", 12, 11}, Cell{"宋体", 12, 12}})
+        EXPECT_EQ(qx::MakeFont(QString::fromUtf8(c.face), c.height, 400).pixelSize(), c.pixels)
+            << c.face << " " << c.height;
+    EXPECT_NEAR(QFontMetrics(qx::MakeFont("Arial", 16, 400)).height(), 16, 1);
 
     qx::Font heavy;
     EXPECT_TRUE(heavy.IsNull());
     heavy.CreateFont(16, 1200, "Arial");
     EXPECT_FALSE(heavy.IsNull());
     EXPECT_EQ(heavy.GetLogFont().weight, 1200) << "the description keeps the weight asked for";
-    EXPECT_EQ(heavy.qfont().weight(), 1000) << "Qt gets the heaviest weight it knows";
+    EXPECT_EQ(heavy.qfont().weight(), QFont::Black) << "Qt gets its heaviest named weight";
     EXPECT_EQ(heavy.GetLogFont().pitchAndFamily, FF_SWISS);
 
     EXPECT_EQ(qx::MakeFont("Arial", 0, 0).weight(), QFont::Normal);

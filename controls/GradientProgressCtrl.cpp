@@ -1,0 +1,152 @@
+#include "controls/GradientProgressCtrl.h"
+
+#include "controls/Control.h"
+#include "controls/MemDC.h"
+#include "controls/UiThread.h"
+#include "platform/Display.h"
+#include "platform/Text.h"
+
+#include <QPainter>
+#include <cstdlib>
+
+using namespace qx;
+
+CGradientProgressCtrl::CGradientProgressCtrl(QWidget* parent, int id, const QRect& rect)
+    : QWidget(parent), m_crBk(GetSysColor(COLOR_BTNFACE))
+{
+    InitControl(*this, *this, id, rect);
+    setAutoFillBackground(false);
+}
+
+void CGradientProgressCtrl::SetRange(int lower, int upper)
+{
+    QX_UI_THREAD_ONLY();
+    m_nLower = lower;
+    m_nUpper = upper;
+    m_nPos = lower;
+    update();
+}
+
+BOOL CGradientProgressCtrl::SetPos(int position)
+{
+    const int upper = m_nUpper;
+    m_nPos = std::min(position, upper);
+    // One queued repaint at a time, however often the position changes.
+    if (m_bRepaintQueued.exchange(true))
+        return TRUE;
+    return QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bRepaintQueued = false;
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
+void CGradientProgressCtrl::SetStep(int step)
+{
+    QX_UI_THREAD_ONLY();
+    m_nStep = step;
+}
+
+int CGradientProgressCtrl::StepIt()
+{
+    QX_UI_THREAD_ONLY(m_nPos.load());
+    const int previous = m_nPos;
+    SetPos(previous + m_nStep);
+    return previous;
+}
+
+void CGradientProgressCtrl::SetStartColor(COLORREF colour)
+{
+    QX_UI_THREAD_ONLY();
+    m_crStart = colour;
+    update();
+}
+
+void CGradientProgressCtrl::SetEndColor(COLORREF colour)
+{
+    QX_UI_THREAD_ONLY();
+    m_crEnd = colour;
+    update();
+}
+
+void CGradientProgressCtrl::SetBkColor(COLORREF colour)
+{
+    QX_UI_THREAD_ONLY();
+    m_crBk = colour;
+    update();
+}
+
+void CGradientProgressCtrl::SetTextColor(COLORREF colour)
+{
+    QX_UI_THREAD_ONLY();
+    m_crText = colour;
+    update();
+}
+
+void CGradientProgressCtrl::ShowPercent(BOOL show)
+{
+    QX_UI_THREAD_ONLY();
+    m_bShowPercent = show;
+    update();
+}
+
+void CGradientProgressCtrl::SetVertical(bool vertical)
+{
+    QX_UI_THREAD_ONLY();
+    m_bVertical = vertical;
+    update();
+}
+
+// Bands of the gradient from the start colour, one per colour step, across
+// the bar; the band that holds the end pixel is the last, the rest is
+// background.
+void CGradientProgressCtrl::DrawGradient(QPainter& p, const QRect& client, int end) const
+{
+    const int extent = m_bVertical ? client.height() : client.width();
+    const int dR = GetRValue(m_crEnd) - GetRValue(m_crStart);
+    const int dG = GetGValue(m_crEnd) - GetGValue(m_crStart);
+    const int dB = GetBValue(m_crEnd) - GetBValue(m_crStart);
+    const int bands = std::max({std::abs(dR), std::abs(dG), std::abs(dB), 1});
+    const float size = float(extent) / float(bands);
+    const float stepR = float(dR) / float(bands), stepG = float(dG) / float(bands),
+                stepB = float(dB) / float(bands);
+    auto span = [&](int from, int to) {
+        return m_bVertical ? QRect(0, from, client.width() + 1, to - from)
+                           : QRect(from, 0, to - from, client.height() + 1);
+    };
+    for (int i = 0; i < bands; ++i) {
+        const QColor colour(int(GetRValue(m_crStart) + float(i) * stepR) & 0xFF,
+                            int(GetGValue(m_crStart) + float(i) * stepG) & 0xFF,
+                            int(GetBValue(m_crStart) + float(i) * stepB) & 0xFF);
+        const int from = int(float(i) * size);
+        const int to = int(size * float(i + 1));
+        p.fillRect(span(from, to), colour);
+        if (end < to) {
+            p.fillRect(span(to, extent), ToQColor(m_crBk));
+            break;
+        }
+    }
+}
+
+void CGradientProgressCtrl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect client = rect();
+    const int lower = m_nLower, upper = m_nUpper, pos = m_nPos;
+    if (upper <= lower || pos <= lower || pos > upper) {
+        painter.fillRect(client.adjusted(-2, -2, 2, 2), ToQColor(m_crBk));
+        return;
+    }
+    const int extent = m_bVertical ? client.height() : client.width();
+    const int end = int(float(pos - lower) / float(upper - lower) * float(extent));
+    CMyMemDC dc(&painter);
+    DrawGradient(*dc.painter(), client, end);
+    if (m_bShowPercent) {
+        const double percent = double(pos - lower) * 100.0 / double(upper - lower);
+        dc->setPen(ToQColor(m_crText));
+        dc->drawText(client, Qt::AlignCenter | Qt::TextSingleLine,
+                     Format(pos == upper ? "%3.0f %%" : "%3.2f %%", percent));
+    }
+}

@@ -1,0 +1,281 @@
+#include "controls/MessageBox.h"
+
+#include "controls/UiThread.h"
+#include "model/SharedGlobals.h"
+#include "platform/DialogUnits.h"
+#include "platform/Display.h"
+#include "platform/MsgBox.h"
+#include "platform/Wnd.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+// --- CMessageBox -------------------------------------------------------------------
+
+namespace {
+
+// The box's template, in dialog units of its font (Arial 12 px).
+constexpr int kDialogWidth = 183, kDialogHeight = 78;
+constexpr QRect kOkRect(37, 56, 50, 14);
+constexpr QRect kCancelRect(101, 56, 50, 14);
+constexpr QRect kTextRect(-1, 25, 184, 27);
+
+constexpr UINT kIconMask = 0xF0;
+constexpr UINT kTypeOk = 0, kTypeOkCancel = 1, kTypeYesNo = 4, kTypeCancelOnly = 6;
+
+QRect Map(const qx::DialogUnits& du, const QRect& r)
+{
+    return du.Rect(r.x(), r.y(), r.width(), r.height());
+}
+
+void CentreHorizontally(QWidget& button, int clientWidth)
+{
+    button.move((clientWidth - button.width()) / 2, button.y());
+}
+
+} // namespace
+
+CMessageBox::CMessageBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_btnCancel(new QPushButton(QStringLiteral("Cancel"), this)),
+      m_btnOK(new QPushButton(QStringLiteral("OK"), this)),
+      m_stText(new QLabel(this)),
+      m_strCaption(g_strAppTitle)
+{
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QStringLiteral("AfxMessageBox"));
+    setFont(qx::MakeFont(QStringLiteral("Arial"), -12, FW_NORMAL));
+
+    const qx::DialogUnits du(font());
+    setFixedSize(du.Size(kDialogWidth, kDialogHeight));
+    m_btnOK->setGeometry(Map(du, kOkRect));
+    m_btnCancel->setGeometry(Map(du, kCancelRect));
+    m_stText->setGeometry(Map(du, kTextRect));
+    m_stText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_stText->setWordWrap(true);
+    m_btnOK->setDefault(true);
+    setTabOrder(m_btnOK, m_btnCancel);
+
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(kCloseTimer); });
+    connect(m_btnOK, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
+
+CMessageBox::CMessageBox(const QString& text, UINT type, const QString& caption, UINT mode)
+    : CMessageBox(nullptr)
+{
+    m_strText = text;
+    m_nType = type;
+    m_nMode = mode;
+    m_strCaption = caption.isEmpty() ? g_strAppTitle : caption;
+}
+
+void CMessageBox::SetMessage(const QString& text, UINT type, const QString& /*caption*/, UINT mode)
+{
+    QX_UI_THREAD_ONLY();
+    m_strText = text;
+    m_nType = type;
+    m_nMode = mode;
+    m_strCaption = g_strAppTitle;
+}
+
+void CMessageBox::OnInitDialog()
+{
+    m_stText->setText(m_strText);
+    QString caption = m_strCaption;
+
+    const int mode = int(m_nMode);
+    if (mode == 2000)
+        caption = LangText(g_strPromptCn, g_strPromptEn);
+    else if (mode == 2001)
+        caption = LangText(g_strWarningCn, g_strWarningEn);
+    else if (mode == -2)
+        caption = g_strPromptCn;
+    else if (mode == -3)
+        caption = g_strPromptEn;
+    else if (mode == -4)
+        caption = g_strWarningCn;
+    else if (mode == -5)
+        caption = g_strWarningEn;
+    setWindowTitle(caption);
+    if (mode > 0)
+        m_timer.start(mode);
+
+    if (m_nType & kIconMask)
+        return; // both buttons keep the template's texts and places
+    const bool cn = g_bChinese;
+    switch (m_nType & 0x0F) {
+    case kTypeOk:
+        m_btnOK->setText(cn ? QStringLiteral("确定") : QStringLiteral("OK"));
+        m_btnCancel->hide();
+        CentreHorizontally(*m_btnOK, width());
+        break;
+    case kTypeOkCancel:
+        m_btnOK->setText(cn ? QStringLiteral("确定") : QStringLiteral("OK"));
+        m_btnCancel->setText(cn ? QStringLiteral("取消") : QStringLiteral("Cancel"));
+        break;
+    case kTypeYesNo:
+        m_btnOK->setText(cn ? QStringLiteral("是") : QStringLiteral("YES"));
+        m_btnCancel->setText(cn ? QStringLiteral("否") : QStringLiteral("NO"));
+        break;
+    case kTypeCancelOnly:
+        m_btnOK->hide();
+        m_btnCancel->setText(cn ? QStringLiteral("退出") : QStringLiteral("Quit"));
+        CentreHorizontally(*m_btnCancel, width());
+        m_btnCancel->setFocus();
+        break;
+    default:
+        break;
+    }
+}
+
+int CMessageBox::ResultOf(Exit exit) const
+{
+    const bool ok = exit == Exit::Ok;
+    if (!(m_nType & kIconMask)) {
+        switch (m_nType & 0x0F) {
+        case kTypeOk: return IDOK;
+        case kTypeOkCancel: return ok ? IDOK : IDCANCEL;
+        case kTypeYesNo: return ok ? IDYES : IDNO;
+        case kTypeCancelOnly:
+            if (!ok)
+                return IDCANCEL;
+            break;
+        default: break;
+        }
+    }
+    // No answer of its own: OK gives IDOK, every other way out (and Enter
+    // while OK is hidden) IDCANCEL.
+    return ok && !m_btnOK->isHidden() ? IDOK : IDCANCEL;
+}
+
+void CMessageBox::OnOK()
+{
+    m_nResult = ResultOf(Exit::Ok);
+    QDialog::accept();
+}
+
+void CMessageBox::OnCancel()
+{
+    m_nResult = ResultOf(Exit::Cancel);
+    QDialog::reject();
+}
+
+void CMessageBox::OnTimer(UINT id)
+{
+    if (id != kCloseTimer)
+        return;
+    m_nResult = ResultOf(Exit::Cancel);
+    QDialog::accept();
+}
+
+void CMessageBox::accept()
+{
+    OnOK();
+}
+
+void CMessageBox::reject()
+{
+    OnCancel(); // Escape and the close box
+}
+
+void CMessageBox::showEvent(QShowEvent* event)
+{
+    if (!m_bInitialised) {
+        m_bInitialised = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(event);
+}
+
+void CMessageBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter presses the focused button, else OK.
+        if (focusWidget() == m_btnCancel && m_btnCancel->isVisible())
+            OnCancel();
+        else
+            OnOK();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void InstallMessageBoxPresenter()
+{
+    qx::SetMessageBoxPresenter([](const QString& text, UINT type, int mode) {
+        CMessageBox box(text, type, g_strAppTitle, UINT(mode));
+        box.exec();
+        return box.m_nResult;
+    });
+}
+
+// --- CMsgBox -----------------------------------------------------------------------
+
+namespace {
+
+class HiddenWnd : public QWidget, public qx::Wnd {
+public:
+    explicit HiddenWnd(QWidget* parent) : QWidget(parent)
+    {
+        SetDlgCtrlID(CMsgBox::kWindowId);
+        setWindowTitle(CMsgBox::kWindowText);
+        setGeometry(QRect());
+        hide();
+    }
+};
+
+} // namespace
+
+const QString CMsgBox::kWindowText = QStringLiteral("{62BAB41D-B6BB-402C-89EF-5B86830DF68C}");
+
+CMsgBox::CMsgBox()
+{
+    m_timer.setSingleShot(false);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { OnTimer(kEnterTimer); });
+}
+
+CMsgBox::CMsgBox(QWidget* parent) : CMsgBox()
+{
+    EnsureWindow(parent);
+}
+
+CMsgBox::~CMsgBox()
+{
+    delete m_pWnd.data();
+}
+
+bool CMsgBox::EnsureWindow(QWidget* parent, QWidget* /*notify*/)
+{
+    QX_UI_THREAD_ONLY(false);
+    if (!m_pWnd) {
+        m_pWnd = new HiddenWnd(parent);
+        m_bCreated = true;
+    }
+    return m_bCreated;
+}
+
+int CMsgBox::ShowAndPressEnter(const QString& text)
+{
+    m_timer.start(kEnterTimerMs);
+    return qx::DoMessageBox(text, MB_OK, 0);
+}
+
+void CMsgBox::PressEnter()
+{
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box)
+        return;
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+}
+
+void CMsgBox::OnTimer(UINT)
+{
+    PressEnter();
+    m_timer.stop();
+}

@@ -1,0 +1,72 @@
+#include "controls/MuteStatic.h"
+
+#include "controls/TextFormat.h"
+#include "controls/UiThread.h"
+#include "platform/Display.h"
+#include "platform/Resources.h"
+#include "res/ResourceIds.h"
+
+#include <QPainter>
+
+using namespace qx;
+
+CMuteStatic::CMuteStatic(QWidget* parent, int id, const QRect& rect)
+    : CStaticCtrl(parent, id, rect)
+{
+    if (const auto hand = LoadCursor(IDC_HAND))
+        setCursor(*hand);
+}
+
+void CMuteStatic::SetState(BOOL on)
+{
+    QX_UI_THREAD_ONLY();
+    m_bOn = on;
+    update();
+}
+
+void CMuteStatic::SetOnColors(COLORREF text, COLORREF background)
+{
+    QX_UI_THREAD_ONLY();
+    m_crOnText = text;
+    m_crOnBk = background;
+    update();
+}
+
+void CMuteStatic::SetOffColors(COLORREF text, COLORREF background)
+{
+    QX_UI_THREAD_ONLY();
+    m_crOffText = text;
+    m_crOffBk = background;
+    update();
+}
+
+void CMuteStatic::SetTexts(const QString& on, const QString& off)
+{
+    QX_UI_THREAD_ONLY();
+    m_strOn = on;
+    m_strOff = off;
+    update();
+}
+
+void CMuteStatic::SetFontHeight(int height)
+{
+    QX_UI_THREAD_ONLY();
+    m_nFontHeight = height;
+    update();
+}
+
+void CMuteStatic::SetFontWeight(int weight)
+{
+    QX_UI_THREAD_ONLY();
+    m_nFontWeight = weight;
+    update();
+}
+
+void CMuteStatic::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ToQColor(StateBkColor()));
+    p.setFont(MakeFont(QStringLiteral("Arial"), m_nFontHeight, m_nFontWeight));
+    p.setPen(ToQColor(StateTextColor()));
+    DrawText(p, rect(), StateText(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}

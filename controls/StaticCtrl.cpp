@@ -1,0 +1,24 @@
+#include "controls/StaticCtrl.h"
+
+#include "controls/Control.h"
+#include "controls/UiThread.h"
+
+CStaticCtrl::CStaticCtrl(QWidget* parent, int id, const QRect& rect, UINT style)
+    : QWidget(parent), m_nStyle(style)
+{
+    qx::InitControl(*this, *this, id, rect);
+    setAutoFillBackground(false);
+}
+
+void CStaticCtrl::SetWindowText(const QString& text)
+{
+    QX_UI_THREAD_ONLY();
+    m_strWindowText = text;
+    emit windowTextSet(text);
+    OnTextChanged();
+}
+
+void CStaticCtrl::OnTextChanged()
+{
+    update();
+}

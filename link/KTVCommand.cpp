@@ -1,0 +1,476 @@
+#include "link/KTVCommand.h"
+
+#include "link/LinkGlobals.h"
+#include "link/LinkUiHook.h"
+#include "link/SendFrame.h"
+#include "model/DataDefine.h"
+#include "model/ModelLock.h"
+#include "platform/Wnd.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cstring>
+
+// Trace lines ("CmdCallback") show when the category is enabled for debug.
+Q_LOGGING_CATEGORY(lcReply, "quorix.link.reply", QtWarningMsg)
+
+BYTE g_byHidInReport[kHidReportSize];
+BYTE g_byNetRecvBuf[kReplyBufferSize];
+CKTVCommand* g_pKTVCommand = nullptr;
+qx::RecursiveLock g_csSendQueue;
+
+namespace {
+
+// Stored frame index of a wire offset: the frame is kept from the EE byte on.
+constexpr int F(int wire) { return wire - 3; }
+
+constexpr int kFrameOverhead = 13;      // stored frame = n + 13
+constexpr int kLengthKnown = F(13) + 1; // bytes stored once n is in
+constexpr int kResetSpan = 300;         // frame bytes a reset clears
+constexpr int kSendStatusComplete = 1;  // a complete frame went to the check
+constexpr int kSendStatusBad = 5;       // a frame failed the check or its length
+constexpr int kSendStatusMark = 10;     // u16: a 0x71 arrived
+constexpr int kNameKept = 13;           // name bytes a name reply keeps
+
+bool IsStoredPreset(int preset) { return preset >= 1 && preset <= kStoredPresetCount; }
+
+} // namespace
+
+CKTVCommand::CKTVCommand() = default;
+CKTVCommand::~CKTVCommand() = default;
+
+// ---------------------------------------------------------------------------
+// Queue
+
+void CKTVCommand::AddPacket(std::unique_ptr<CSendData> packet)
+{
+    if (packet)
+        m_queue.push_back(std::move(packet));
+}
+
+void CKTVCommand::PopPacket()
+{
+    if (m_queue.empty())
+        return;
+    m_queue.pop_front();
+    ClearSendStatus();
+    g_pCurSendData = nullptr;
+}
+
+void CKTVCommand::ClearPackets()
+{
+    m_queue.clear();
+    ResetAssembler();
+}
+
+void CKTVCommand::RewindHead()
+{
+    if (CSendData* head = GetHeadPacket())
+        head->Rewind();
+}
+
+void CKTVCommand::MarkHeadResend()
+{
+    if (CSendData* head = GetHeadPacket())
+        head->SetResend(1);
+}
+
+// ---------------------------------------------------------------------------
+// Feeds
+
+int CKTVCommand::OnUsbReport(int length)
+{
+    if (!g_bHidReadOpen || length == 0)
+        return 1;
+    std::memcpy(m_byStaging, g_byHidInReport + 1, kHidReportData);
+    std::memset(g_byHidInReport + 1, 0, kHidReportData);
+    return AssembleReply(std::clamp(length - 1, 0, kHidReportData));
+}
+
+int CKTVCommand::OnNetBytes(int count)
+{
+    if (count < 1 || count > kReplyBufferSize)
+        return 0;
+    std::memcpy(m_byStaging, g_byNetRecvBuf, std::size_t(count));
+    std::memset(g_byNetRecvBuf, 0, std::size_t(count));
+    return AssembleReply(count);
+}
+
+int CKTVCommand::OnSerialByte(BYTE byte)
+{
+    m_byStaging[0] = byte;
+    return AssembleReply(1);
+}
+
+int CKTVCommand::AssembleReply(int count)
+{
+    m_bySum = 0;
+    m_bLastWasResend = false;
+    count = std::clamp(count, 0, kReplyBufferSize);
+    int i = 0;
+    while (i < count) {
+        if (!m_bSynced) {
+            // Look for exactly three 0x71 directly before 0xEE; the count
+            // carries over from the previous feed.
+            for (; i < count; ++i) {
+                const BYTE b = m_byStaging[i];
+                if (b == SendFrame::kSync) {
+                    ++m_nPreamble;
+                    g_bySendStatus[kSendStatusMark] = 1;
+                    g_bySendStatus[kSendStatusMark + 1] = 0;
+                } else if (b == SendFrame::kStart && m_nPreamble == 3) {
+                    m_bSynced = 1;
+                    m_nPreamble = 0;
+                    break;
+                } else {
+                    m_nPreamble = 0;
+                }
+            }
+            if (!m_bSynced)
+                return 0;
+        }
+        for (; i < count; ++i) {
+            m_byFrame[m_nWriteIndex++] = m_byStaging[i];
+            if (m_nWriteIndex == kLengthKnown) {
+                m_nExpected = m_byFrame[F(12)] + 256 * m_byFrame[F(13)] + kFrameOverhead;
+                if (m_nExpected > kReplyBufferSize) {
+                    // Longer than any reply: drop it and look for the next frame.
+                    qCWarning(lcReply) << "reply of" << m_nExpected << "bytes rejected";
+                    ResetAssembler();
+                    g_bySendStatus[kSendStatusBad] = 1;
+                    ++i;
+                    break;
+                }
+            }
+            if (m_nWriteIndex >= kLengthKnown && m_nWriteIndex == m_nExpected) {
+                // Complete; whatever follows in this feed is dropped.
+                g_bySendStatus[kSendStatusComplete] = 1;
+                qCDebug(lcReply) << "CmdCallback";
+                return CmdCallback();
+            }
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Dispatch
+
+int CKTVCommand::CmdCallback()
+{
+    const int length = m_nExpected;
+    for (int k = 1; k <= length - 3; ++k)
+        m_bySum ^= m_byFrame[k];
+    if (m_byFrame[length - 1] != SendFrame::kEnd || m_bySum != m_byFrame[length - 2]) {
+        m_nWriteIndex = 0;
+        m_bSynced = 0;
+        g_bySendStatus[kSendStatusBad] = 1;
+        return 0;
+    }
+    m_nType = m_byFrame[F(4)];
+    m_nPreset = m_byFrame[F(SendFrame::kPreset)];
+    m_nClass = m_byFrame[F(SendFrame::kClass)];
+    m_nChannel = m_byFrame[F(SendFrame::kChannel)];
+    m_nItemByte = m_byFrame[F(SendFrame::kItem)];
+    m_nDataLen = m_byFrame[F(12)] + 256 * m_byFrame[F(13)];
+    qCDebug(lcReply) << "CmdCallback UpDataPGRange";
+    UpDataPGRange();
+
+    switch (m_nType) {
+    case kReplyAck:
+        m_nWriteIndex = 0;
+        m_bSynced = 0;
+        NotifyLongDone(1);
+        PopPacket();
+        return 1;
+    case kReplyResend:
+        // Mark the packet that was asked for before a long command leaves the
+        // queue, so that the next packet is not taken for it.
+        ResetAssembler();
+        RewindHead();
+        MarkHeadResend();
+        NotifyLongDone(0);
+        m_bLastWasResend = true;
+        return 0;
+    case kReplyData:
+        OnDataReply();
+        return 1;
+    default:
+        ResetAssembler();
+        return 1;
+    }
+}
+
+void CKTVCommand::AcceptFrame()
+{
+    m_nWriteIndex = 0;
+    m_bSynced = 0;
+    PopPacket();
+}
+
+void CKTVCommand::OnDataReply()
+{
+    m_nDataPos = kDataStart;
+    if (g_bHandshakePending) {
+        if (m_nClass == SendFrame::kClassSystem && m_nChannel == SendFrame::kHandshakeItem && m_nDataLen == 1
+            && Data()[0] == 0) {
+            AcceptFrame();
+            g_bHandshakePending = 0;
+        } else {
+            ResetAssembler();
+        }
+        return;
+    }
+    if (m_nDataLen == 0) {
+        // The device has no valid program.
+        ResetAssembler();
+        g_bLinkHold = 1;
+        Post(WM_NEED_FIRMWARE, 0, 0);
+        return;
+    }
+    switch (m_nClass) {
+    case SendFrame::kClassMic:
+    case SendFrame::kClassEffect:
+        break;
+    case SendFrame::kClassMusic:
+        OnInputBlockReply();
+        break;
+    case SendFrame::kClassOutput:
+        OnOutputBlockReply();
+        break;
+    case SendFrame::kClassSystem:
+        OnSystemReply();
+        break;
+    default:
+        ResetAssembler();
+        return;
+    }
+    AcceptFrame();
+}
+
+namespace {
+
+// The image a block reply lands in: stored preset p for a 0x77 read of
+// p = 1..6, else the current image.
+PresetImage& BlockReplyImage(int preset, int itemByte)
+{
+    if (itemByte == SendFrame::kStoredRead && IsStoredPreset(preset))
+        return g_StoredPresets[preset - 1];
+    return g_CurPresetImage;
+}
+
+} // namespace
+
+bool CKTVCommand::OnInputBlockReply()
+{
+    if (m_nChannel >= PresetImage::kInputCount || m_nDataLen > PresetImage::kInputSize
+        || m_nPreset > kStoredPresetCount)
+        return false;
+    CModelLock lock;
+    std::memcpy(BlockReplyImage(m_nPreset, m_nItemByte).Input(m_nChannel).data(), Data(), std::size_t(m_nDataLen));
+    return true;
+}
+
+bool CKTVCommand::OnOutputBlockReply()
+{
+    if (m_nChannel >= PresetImage::kOutputCount || m_nDataLen > PresetImage::kOutputSize
+        || m_nPreset > kStoredPresetCount)
+        return false;
+    {
+        CModelLock lock;
+        std::memcpy(BlockReplyImage(m_nPreset, m_nItemByte).Output(m_nChannel).data(), Data(),
+                    std::size_t(m_nDataLen));
+    }
+    if (m_nChannel != PresetImage::kOutputCount - 1)
+        return true;
+    if (m_nItemByte != SendFrame::kStoredRead)
+        Post(WM_PRESET_READ, WPARAM(m_nPreset), 0);
+    else if (m_nPreset == kStoredPresetCount)
+        Post(WM_STORED_PRESETS_READ, WPARAM(kStoredPresetCount), 0);
+    else if (m_nPreset == 0)
+        Post(WM_PRESET_READ, 0, 0);
+    return true;
+}
+
+bool CKTVCommand::OnSystemReply()
+{
+    const int n = m_nDataLen;
+    const BYTE* data = Data();
+    // Copies `size` data bytes into a payload when the reply has them.
+    auto store = [&](std::span<BYTE> to, int size) {
+        if (n < size)
+            return false;
+        CModelLock lock;
+        std::copy_n(data, size, to.begin());
+        return true;
+    };
+
+    switch (m_nChannel) {
+    case SendFrame::kNameItem: {
+        if (n < PresetImage::kNameSize - 1 || m_nPreset > kStoredPresetCount)
+            return false;
+        CModelLock lock;
+        BYTE* name = ImageOf(m_nPreset)->bytes + PresetImage::kNameOffset;
+        for (int k = 0; k < PresetImage::kNameSize - 1; ++k)
+            name[k] = k < kNameKept && data[k] >= 32 && data[k] <= 127 ? data[k] : 0;
+        return true;
+    }
+    case SendFrame::kSysItem2:
+        return store(g_bySysItem2, 8);
+    case SendFrame::kStatusItem:
+        if (n > SendFrame::kStatusSize)
+            return false;
+        {
+            CModelLock lock;
+            std::copy_n(data, n, g_nPollValues);
+        }
+        Post(WM_INPUT_SOURCE_READ, 0, n);
+        return true;
+    case SendFrame::kIdentityItem:
+        if (!store(std::span<BYTE>(g_byDeviceId), kDeviceTagLength))
+            return false;
+        Post(WM_DEVICE_ID, 0, 0);
+        return true;
+    case SendFrame::kSysItem5:
+        if (!store(g_bySysItem5, 8))
+            return false;
+        {
+            CModelLock lock;
+            g_bySysItem5[SysItem5::kNoiseSend] = g_bySysItem5[SysItem5::kNoise];
+        }
+        return true;
+    case SendFrame::kOutputMapItem:
+        if (!store(g_byOutputMap, 8))
+            return false;
+        Post(WM_SYSTEM_READ, 0, 0);
+        return true;
+    case SendFrame::kPresetSelectItem: {
+        const int b = data[0];
+        if (b > kStoredPresetCount)
+            return false;
+        CModelLock lock;
+        if (IsStoredPreset(b))
+            std::copy_n(g_StoredPresets[b - 1].bytes + PresetImage::kNameOffset, PresetImage::kNameSize - 1,
+                        g_CurPresetImage.bytes + PresetImage::kNameOffset);
+        g_byPresetSelect = BYTE(b);
+        return true;
+    }
+    case SendFrame::kModeBlockItem:
+        if (n > kSysModeBlockSize)
+            return false;
+        {
+            CModelLock lock;
+            std::copy_n(data, n, g_SysModeBlock);
+        }
+        Post(WM_SYSTEM_READ, 0, 0);
+        return true;
+    default: // the handshake outside its gate among them: nothing stored
+        return true;
+    }
+}
+
+void CKTVCommand::UpDataPGRange()
+{
+    const CSendData* head = GetHeadPacket();
+    if (!head || head->GetSequence() == 0)
+        return;
+    const int code = head->GetCommandCode();
+    if (code == 0) {
+        if (CLinkUiHook* hook = GetLinkUiHook())
+            hook->SetTransferPos(head->GetSequence());
+        if (head->GetLastWrite())
+            Post(WM_SEND_PROGRESS, 0, 1);
+        if (head->GetLastPacket())
+            Post(WM_SEND_PROGRESS, 0, 0);
+        return;
+    }
+    if (code < FirmwareCode::kHexApply || code > FirmwareCode::kDspUpdateStart)
+        return;
+
+    const QString programming = LangText(QStringLiteral("数据传输中 请勿中断"), QStringLiteral("Programming Do not interrupt"));
+    const int upper = g_nUpdateProgressRange;
+    int pos = m_nUpdatePos + 1;
+    QString text;
+    switch (code) {
+    case FirmwareCode::kHexApply:
+        text = LangText(QStringLiteral("固件更新开始 请勿中断"), QStringLiteral("Firmware update begins Do not interrupt"));
+        m_bDataStage = 0;
+        break;
+    case FirmwareCode::kHexStart:
+        m_bDataStage = 0;
+        break;
+    case FirmwareCode::kHexData:
+        if (!m_bDataStage) {
+            text = programming;
+            if (pos == upper)
+                pos = upper - 1;
+        }
+        m_bDataStage = 1;
+        break;
+    case FirmwareCode::kHexEnd:
+        text = LangText(QStringLiteral("更新完成"), QStringLiteral("Update successfully"));
+        pos = upper;
+        m_bDataStage = 0;
+        g_bUpdateFinished = 1;
+        Post(WM_UPDATE_DONE, 0, 57);
+        break;
+    case FirmwareCode::kDspRequestInfo:
+        text = programming;
+        m_bDataStage = 1;
+        break;
+    case FirmwareCode::kDspUpdateStart:
+        text = programming;
+        if (pos == upper)
+            pos = upper - 1;
+        m_bDataStage = 1;
+        break;
+    }
+    ++m_nSum_Pos;
+    ShowUpdate(pos, text);
+}
+
+void CKTVCommand::ShowUpdate(int pos, const QString& text)
+{
+    if (g_bLinkPause)
+        return;
+    CLinkUiHook* hook = GetLinkUiHook();
+    if (hook && !text.isEmpty())
+        hook->SetUpdateText(text);
+    m_nUpdatePos = pos;
+    if (hook)
+        hook->SetUpdatePos(pos);
+}
+
+int CKTVCommand::NotifyLongDone(int ack)
+{
+    const CSendData* head = GetHeadPacket();
+    if (!head || !head->GetLongWait())
+        return 0;
+    if (ack == 0)
+        PopPacket(); // a long command is never sent again
+    qx::PostMessage(g_pNotifyView, WM_LONG_COMMAND_DONE, 0, ack);
+    return 1;
+}
+
+void CKTVCommand::ResetAssembler()
+{
+    m_nWriteIndex = 0;
+    m_bSynced = 0;
+    m_nPreamble = 0;
+    m_nExpected = 0;
+    std::memset(m_byFrame, 0, kResetSpan);
+}
+
+void CKTVCommand::FinishUpdate()
+{
+    ShowUpdate(g_nUpdateProgressRange, LangText(QStringLiteral("更新完成"), QStringLiteral("Update successfully")));
+    m_bDataStage = 0;
+    g_bUpdateFinished = 1;
+    Post(WM_UPDATE_DONE, 0, 57);
+    PopPacket();
+}
+
+void CKTVCommand::Post(UINT msg, WPARAM wParam, LPARAM lParam) const
+{
+    qx::PostMessage(m_pView, msg, wParam, lParam);
+}

@@ -1,0 +1,37 @@
+#include "link/SendData.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+BYTE g_byHidOutReport[kHidReportSize];
+
+CSendData::CSendData() = default;
+CSendData::~CSendData() = default;
+
+void CSendData::SetBuffer(std::vector<BYTE> buffer)
+{
+    m_buffer = std::move(buffer);
+}
+
+void CSendData::SetLength(int length)
+{
+    m_nLength = length;
+}
+
+std::span<const BYTE> CSendData::Frame() const
+{
+    return std::span<const BYTE>(m_buffer).first(std::min<std::size_t>(std::max(m_nLength, 0), m_buffer.size()));
+}
+
+int CSendData::NextHidReport()
+{
+    const std::span<const BYTE> frame = Frame();
+    if (m_nChunkPos >= int(frame.size()))
+        return 0;
+    std::memset(g_byHidOutReport, 0, sizeof g_byHidOutReport);
+    const int n = std::min(kHidReportData, int(frame.size()) - m_nChunkPos);
+    std::memcpy(g_byHidOutReport + 1, frame.data() + m_nChunkPos, std::size_t(n));
+    m_nChunkPos += n;
+    return 1;
+}

@@ -1,0 +1,163 @@
+#include "model/ChannelParts.h"
+
+#include "model/DataDefine.h"
+#include "model/ModelLock.h"
+
+#include <QtDebug>
+#include <algorithm>
+
+namespace {
+
+constexpr int kLeft = 40;
+constexpr int kTop = 10;
+
+} // namespace
+
+void CrossoverRecord::ToBytes(BYTE* out) const
+{
+    PutU16(out, hpFreq);
+    out[2] = hpClass;
+    out[3] = hpSlope;
+    PutU16(out + 4, lpFreq);
+    out[6] = lpClass;
+    out[7] = lpSlope;
+}
+
+CrossoverRecord CrossoverRecord::FromBytes(const BYTE* in)
+{
+    CrossoverRecord r;
+    r.hpFreq = GetU16(in);
+    r.hpClass = in[2];
+    r.hpSlope = in[3];
+    r.lpFreq = GetU16(in + 4);
+    r.lpClass = in[6];
+    r.lpSlope = in[7];
+    return r;
+}
+
+CrossoverRecord GetCrossoverRecord(const CKTVEQ& eq, bool sentFreq)
+{
+    CModelLock lock;
+    const CFilter* hp = eq.GetHPF();
+    const CFilter* lp = eq.GetLPF();
+    CrossoverRecord r;
+    r.hpFreq = WORD(sentFreq ? hp->GetSendFreq() : hp->GetFreq());
+    r.hpClass = BYTE(hp->GetFilterClass());
+    r.hpSlope = hp->GetSlopeByte();
+    r.lpFreq = WORD(sentFreq ? lp->GetSendFreq() : lp->GetFreq());
+    r.lpClass = BYTE(lp->GetFilterClass());
+    r.lpSlope = lp->GetSlopeByte();
+    return r;
+}
+
+void LoadCrossover(CKTVEQ& eq, const CrossoverRecord& record)
+{
+    CModelLock lock;
+    const struct {
+        CFilter* band;
+        int freq, filterClass, slope;
+    } parts[] = {{eq.GetHPF(), record.hpFreq, record.hpClass, record.hpSlope},
+                 {eq.GetLPF(), record.lpFreq, record.lpClass, record.lpSlope}};
+    for (const auto& p : parts) {
+        p.band->SetFreq(p.freq, 0);
+        p.band->SetFilterClass(p.filterClass, 0);
+        p.band->SetSlope(p.slope, 0);
+        p.band->StepSendFreq(0);
+    }
+}
+
+void PackBands(const CKTVEQ& eq, BYTE* record, int count)
+{
+    CModelLock lock;
+    for (int i = 0; i < count; ++i)
+        eq.GetBandData(i).ToBytes(record + i * BandRecord::kSize);
+}
+
+void UnpackBands(CKTVEQ& eq, const BYTE* record, int count)
+{
+    CModelLock lock;
+    for (int i = 0; i < count; ++i)
+        eq.SetBandData(BandRecord::FromBytes(record + i * BandRecord::kSize), i);
+}
+
+void ClearBandChanges(CKTVEQ& eq, int value)
+{
+    CModelLock lock;
+    for (int i = 0; i < eq.GetSize(); ++i) {
+        CFilter* band = eq.GetAt(i);
+        if (value == 0)
+            band->SetSendFreq(band->GetFreq());
+        band->StepSendFreq(value);
+    }
+}
+
+void SetFreqLocks(CKTVEQ& eq, int count, int mode)
+{
+    CModelLock lock;
+    for (int i = 0; i < count; ++i)
+        eq.GetAt(i)->SetFreqLock(mode);
+}
+
+void ForceBypassBands(CKTVEQ& eq, int count, int flag)
+{
+    CModelLock lock;
+    for (int i = 0; i < count; ++i)
+        eq.GetAt(i)->ForceBypass(flag);
+}
+
+int AllBandsBypassed(const CKTVEQ& eq, int count)
+{
+    CModelLock lock;
+    for (int i = 0; i < count; ++i) {
+        if (!eq.GetAt(i)->IsBypassed())
+            return 0;
+    }
+    return 1;
+}
+
+int CrossoverPending(const CKTVEQ& eq)
+{
+    CModelLock lock;
+    return eq.GetHPF()->GetChanged() || eq.GetLPF()->GetChanged() ? 1 : 0;
+}
+
+bool PackNameField(BYTE* field, int n, const QString& name, const char* channel)
+{
+    if (TryStringToField(field, n, name))
+        return true;
+    qWarning("%s: the name \"%s\" does not fit its %d-byte field; the field is kept", channel,
+             qUtf8Printable(name), n);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// CChannelCurve
+
+void CChannelCurve::LayoutCurve(const CRect& rect)
+{
+    m_nPlotHeight = std::max(0, rect.Height());
+    m_nPlotWidth = std::max(0, rect.Width());
+    for (int i = 0; i < kResponsePoints; ++i)
+        m_ptCurve[i] = CPoint(FreqToX(g_dFreqTable[std::size_t(i)], m_nPlotWidth) + kLeft, m_nPlotHeight / 2);
+    SetCurveFloatX();
+}
+
+void CChannelCurve::SetCurveFloatX()
+{
+    for (int i = 0; i < kResponsePoints; ++i)
+        m_ptfCurve[i].x = float(FreqToXf(g_dFreqTable[std::size_t(i)], m_nPlotWidth) + kLeft);
+}
+
+void CChannelCurve::UpdateBaseline()
+{
+    m_nBaseline = DbToY(0.0, m_nPlotHeight) + kTop;
+}
+
+void CChannelCurve::TakeCurveY(const CKTVEQ& eq, bool intToo)
+{
+    for (int i = 0; i < kResponsePoints; ++i) {
+        m_ptfCurve[i].y = eq.m_ptfCurve[i].y;
+        if (intToo)
+            m_ptCurve[i].y = eq.m_ptCurve[i].y;
+    }
+}

@@ -1,0 +1,271 @@
+#include "model/Effect_Data.h"
+
+#include "link/SendFrame.h"
+#include "model/DataDefine.h"
+#include "model/ModelLock.h"
+#include "platform/Archive.h"
+#include "platform/Text.h"
+
+#include <span>
+
+namespace {
+
+// Byte offsets in the effect block.
+constexpr int kCrossover = 120;
+constexpr int kGroup1 = 128;
+constexpr int kEchoBalance = 128;
+constexpr int kEchoDelay = 129;
+constexpr int kEchoLevelA = 130;
+constexpr int kEchoLevelB = 131;
+constexpr int kEchoValue = 134;
+constexpr int kGroup2 = 136;
+constexpr int kReverbTime = 136;
+constexpr int kReverbLevelA = 137;
+constexpr int kReverbValue = 138;
+constexpr int kReverbLevelB = 139;
+constexpr int kReverbLevelC = 140;
+constexpr int kReverbDelay = 143;
+constexpr int kName = 144;
+constexpr int kNameSize = 8;
+
+int LoadFlag(const int& flag)
+{
+    CModelLock lock;
+    return flag;
+}
+
+QString Percent(int v)
+{
+    return qx::Format("%d%%", v);
+}
+
+} // namespace
+
+CEffect_Data::CEffect_Data()
+{
+    CModelLock lock;
+    m_EQ.InitBands3(kEqBandCount - 1, 8, 20000);
+}
+
+CEffect_Data::~CEffect_Data() = default;
+
+// ---------------------------------------------------------------------------
+// Block
+
+void CEffect_Data::UnpackBlock(const BYTE* block)
+{
+    CModelLock lock;
+    m_strName = FieldToString(block + kName, kNameSize);
+    m_nEchoBalance = block[kEchoBalance];
+    m_nEchoDelay = block[kEchoDelay];
+    m_nEchoLevelA = block[kEchoLevelA];
+    m_nEchoLevelB = block[kEchoLevelB];
+    m_nEchoValue = block[kEchoValue];
+    m_nReverbTime = block[kReverbTime];
+    m_nReverbLevelA = block[kReverbLevelA];
+    m_nReverbValue = block[kReverbValue];
+    m_nReverbLevelB = block[kReverbLevelB];
+    m_nReverbLevelC = block[kReverbLevelC];
+    m_nReverbDelay = block[kReverbDelay];
+    LoadCrossover(m_EQ, CrossoverRecord::FromBytes(block + kCrossover));
+    UnpackBands(m_EQ, block, kEqBandCount);
+}
+
+void CEffect_Data::PackGroups(BYTE* block) const
+{
+    block[kEchoBalance] = BYTE(m_nEchoBalance);
+    block[kEchoDelay] = BYTE(m_nEchoDelay);
+    block[kEchoLevelA] = BYTE(m_nEchoLevelA);
+    block[kEchoLevelB] = BYTE(m_nEchoLevelB);
+    block[kEchoValue] = BYTE(m_nEchoValue);
+    block[kReverbTime] = BYTE(m_nReverbTime);
+    block[kReverbLevelA] = BYTE(m_nReverbLevelA);
+    block[kReverbValue] = BYTE(m_nReverbValue);
+    block[kReverbLevelB] = BYTE(m_nReverbLevelB);
+    block[kReverbLevelC] = BYTE(m_nReverbLevelC);
+    block[kReverbDelay] = BYTE(m_nReverbDelay);
+}
+
+void CEffect_Data::PackBlock()
+{
+    CModelLock lock;
+    BYTE* block = g_CurPresetImage.Effect().data();
+    PackNameField(block + kName, kNameSize, m_strName, "effect");
+    PackGroups(block);
+    PackCrossover(0);
+    PackBands(m_EQ, block, kEqBandCount);
+}
+
+std::unique_ptr<CSendData> CEffect_Data::ItemWrite(int flag, int id, int offset) const
+{
+    if (!flag)
+        return nullptr;
+    const std::span<const BYTE, SendFrame::kItemSize> payload(g_CurPresetImage.Effect().data() + offset,
+                                                                SendFrame::kItemSize);
+    return BuildItemWriteOf(SendFrame::kClassEffect, m_nIndex, id, payload);
+}
+
+std::unique_ptr<CSendData> CEffect_Data::PackCrossover(int flag)
+{
+    CModelLock lock;
+    GetCrossoverRecord(m_EQ, true).ToBytes(g_CurPresetImage.Effect().data() + kCrossover);
+    return ItemWrite(flag, kCrossoverId, kCrossover);
+}
+
+std::unique_ptr<CSendData> CEffect_Data::PackGroup1(int flag)
+{
+    CModelLock lock;
+    PackGroups(g_CurPresetImage.Effect().data());
+    return ItemWrite(flag, m_nGroup1Id, kGroup1);
+}
+
+std::unique_ptr<CSendData> CEffect_Data::PackGroup2(int flag)
+{
+    CModelLock lock;
+    PackGroups(g_CurPresetImage.Effect().data());
+    return ItemWrite(flag, m_nGroup2Id, kGroup2);
+}
+
+std::unique_ptr<CSendData> CEffect_Data::PackName(int flag)
+{
+    CModelLock lock;
+    PackNameField(g_CurPresetImage.Effect().data() + kName, kNameSize, m_strName, "effect");
+    return ItemWrite(flag, m_nNameId, kName);
+}
+
+// ---------------------------------------------------------------------------
+// Flags and setters
+
+void CEffect_Data::SetChanged(int value)
+{
+    CModelLock lock;
+    m_nNameChanged = m_nGroup1Changed = m_nGroup2Changed = value;
+    ClearBandChanges(m_EQ, value);
+}
+
+int CEffect_Data::GetNameChanged() const { return LoadFlag(m_nNameChanged); }
+int CEffect_Data::GetGroup1Changed() const { return LoadFlag(m_nGroup1Changed); }
+int CEffect_Data::GetGroup2Changed() const { return LoadFlag(m_nGroup2Changed); }
+
+void CEffect_Data::SetName(const QString& name)
+{
+    CModelLock lock;
+    m_strName = name;
+    m_nNameChanged = g_nChangeMark;
+}
+
+QString CEffect_Data::GetName() const
+{
+    CModelLock lock;
+    return m_strName;
+}
+
+void CEffect_Data::SetGroupValue(int& field, int& flag, int value)
+{
+    CModelLock lock;
+    field = value;
+    flag = g_nChangeMark;
+}
+
+void CEffect_Data::SetEchoBalance(int v) { SetGroupValue(m_nEchoBalance, m_nGroup1Changed, v); }
+void CEffect_Data::SetEchoDelay(int v) { SetGroupValue(m_nEchoDelay, m_nGroup1Changed, v); }
+void CEffect_Data::SetEchoLevelA(int v) { SetGroupValue(m_nEchoLevelA, m_nGroup1Changed, v); }
+void CEffect_Data::SetEchoLevelB(int v) { SetGroupValue(m_nEchoLevelB, m_nGroup1Changed, v); }
+void CEffect_Data::SetEchoValue(int v) { SetGroupValue(m_nEchoValue, m_nGroup1Changed, v); }
+void CEffect_Data::SetReverbTime(int v) { SetGroupValue(m_nReverbTime, m_nGroup2Changed, v); }
+void CEffect_Data::SetReverbLevelA(int v) { SetGroupValue(m_nReverbLevelA, m_nGroup2Changed, v); }
+void CEffect_Data::SetReverbValue(int v) { SetGroupValue(m_nReverbValue, m_nGroup2Changed, v); }
+void CEffect_Data::SetReverbLevelB(int v) { SetGroupValue(m_nReverbLevelB, m_nGroup2Changed, v); }
+void CEffect_Data::SetReverbLevelC(int v) { SetGroupValue(m_nReverbLevelC, m_nGroup2Changed, v); }
+void CEffect_Data::SetReverbDelay(int v) { SetGroupValue(m_nReverbDelay, m_nGroup2Changed, v); }
+
+// ---------------------------------------------------------------------------
+// Curve
+
+void CEffect_Data::SetPlotRect(const CRect& rect)
+{
+    LayoutCurve(rect);
+    m_EQ.SetPlotRect(rect);
+    UpdateCurve();
+}
+
+void CEffect_Data::UpdateCurve()
+{
+    m_EQ.CalcCurve();
+    TakeCurveY(m_EQ, true);
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+QString CEffect_Data::GetEchoBalanceText() const
+{
+    const int v = m_nEchoBalance;
+    if (v < 100)
+        return qx::Format("R_%d%%", 100 - v);
+    if (v == 100)
+        return QStringLiteral("OFF");
+    if (v <= 195)
+        return qx::Format("L_%d%%", v - 100);
+    return {};
+}
+
+QString CEffect_Data::GetEchoDelayText() const { return qx::Format("%dms", 2 * m_nEchoDelay); }
+QString CEffect_Data::GetEchoLevelAText() const { return Percent(m_nEchoLevelA); }
+QString CEffect_Data::GetEchoLevelBText() const { return Percent(m_nEchoLevelB); }
+QString CEffect_Data::GetEchoValueText() const { return qx::Format("%d", m_nEchoValue); }
+QString CEffect_Data::GetReverbTimeText() const { return qx::Format("%0.1fs", m_nReverbTime / 10.0); }
+QString CEffect_Data::GetReverbLevelAText() const { return Percent(m_nReverbLevelA); }
+QString CEffect_Data::GetReverbValueText() const { return qx::Format("%d", m_nReverbValue); }
+QString CEffect_Data::GetReverbLevelBText() const { return Percent(m_nReverbLevelB); }
+QString CEffect_Data::GetReverbDelayText() const { return qx::Format("%dms", m_nReverbDelay); }
+
+// ---------------------------------------------------------------------------
+// Archive form
+
+namespace {
+
+struct EffectStored
+{
+    QString name;
+    std::int32_t values[11];
+    std::int32_t allBypassed;
+};
+
+bool ExchangeStored(qx::Archive& ar, EffectStored& s)
+{
+    if (!ar.Exchange(s.name))
+        return false;
+    for (std::int32_t& v : s.values) {
+        if (!ar.Exchange(v))
+            return false;
+    }
+    return ar.Exchange(s.allBypassed);
+}
+
+} // namespace
+
+bool CEffect_Data::Serialize(qx::Archive& ar)
+{
+    // The group values in the order of their fields.
+    int* const fields[11] = {&m_nEchoBalance,  &m_nEchoDelay,    &m_nEchoLevelB,  &m_nEchoValue,
+                             &m_nEchoLevelA,   &m_nReverbLevelC, &m_nReverbTime,  &m_nReverbLevelA,
+                             &m_nReverbValue,  &m_nReverbLevelB, &m_nReverbDelay};
+    EffectStored s{};
+    if (ar.IsStoring()) {
+        CModelLock lock;
+        s.name = m_strName;
+        for (int i = 0; i < 11; ++i)
+            s.values[i] = *fields[i];
+        s.allBypassed = m_bAllBypassed;
+        return ExchangeStored(ar, s) && m_EQ.Serialize(ar);
+    }
+    if (!ExchangeStored(ar, s) || !m_EQ.Serialize(ar))
+        return false;
+    CModelLock lock;
+    m_strName = s.name;
+    for (int i = 0; i < 11; ++i)
+        *fields[i] = s.values[i];
+    m_bAllBypassed = s.allBypassed;
+    return true;
+}

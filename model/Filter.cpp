@@ -1,0 +1,856 @@
+#include "model/Filter.h"
+
+#include "model/DataDefine.h"
+#include "model/LinkedFader.h"
+#include "model/ModelLock.h"
+#include "model/SharedGlobals.h"
+#include "platform/Archive.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The curve area's offset in the graph window.
+constexpr int kLeft = 40;
+constexpr int kTop = 10;
+constexpr int kHandleSize = 16;
+constexpr int kHalfHandle = kHandleSize / 2;
+constexpr int kWidthHandleHalf = 4;
+constexpr int kShelfCorner = 2000; // a low shelf stays at or below it, a high shelf at or above
+constexpr double kDefaultBandwidth = 1.17;
+constexpr double kMinBandwidth = 0.05;
+constexpr double kMaxBandwidth = 3.0;
+constexpr double kMaxDragDb = 12.0;
+
+// trunc(v) as an int, limited to the int range; NaN gives 0.
+int TruncToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(v), double(INT_MIN), double(INT_MAX)));
+}
+
+int GainCodeOf(double dB)
+{
+    return TruncToInt((dB + 20.0) * 10.0 + 0.5);
+}
+
+double GainOfCode(int code)
+{
+    return code * 0.1 - 20.0;
+}
+
+// "%.2f" above Q 10, else "%.3f".
+QString FormatQ(double q)
+{
+    return q > 10.0 ? qx::Format("%0.2f", q) : qx::Format("%0.3f", q);
+}
+
+CRect SquareAround(int cx, int cy, int half)
+{
+    return CRect(cx - half, cy - half, cx + half, cy + half);
+}
+
+} // namespace
+
+CFilter::CFilter() = default;
+
+CFilter::~CFilter()
+{
+    SetLinkedEdit(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Setters
+
+void CFilter::SetFreq(int hz, int user)
+{
+    {
+        CModelLock lock;
+        const int mark = g_nChangeMark.load();
+        m_nFreq = hz;
+        if (!user) {
+            m_nSendFreq = hz;
+        } else if (m_bEqBand) {
+            if (mark == 0)
+                m_nSendFreq = hz;
+            if (m_nSendFreq <= 0)
+                m_nSendFreq = 20;
+            if (m_nFreq >= m_nSendFreq) {
+                if (m_nFreq / m_nSendFreq < 2)
+                    m_nSendFreq = m_nFreq;
+            } else if (double(m_nFreq) / m_nSendFreq >= 0.5) {
+                m_nSendFreq = m_nFreq;
+            }
+        } else {
+            // A crossover takes an upward move within one octave at once; a
+            // downward move waits for StepSendFreq.
+            if (m_nSendFreq <= 0)
+                m_nSendFreq = 20;
+            if (m_nFreq >= m_nSendFreq && m_nFreq / m_nSendFreq < 2)
+                m_nSendFreq = m_nFreq;
+            if (mark == 0)
+                m_nSendFreq = m_nFreq;
+        }
+        Relayout();
+        CalcResponse();
+        if (user)
+            m_nChanged = mark;
+    }
+    TellFader(false, hz);
+}
+
+void CFilter::SetSendFreq(int hz)
+{
+    CModelLock lock;
+    m_nSendFreq = hz;
+}
+
+void CFilter::SetGain(int step)
+{
+    CModelLock lock;
+    const int mark = g_nChangeMark.load();
+    m_dGain = GainOfCode(step);
+    if (step == kZeroGainCode) {
+        m_bFlat = 1;
+    } else {
+        m_bFlat = 0;
+        m_bForceBypass = 0;
+    }
+    if (m_bEqBand)
+        LayoutBandHandle();
+    CalcResponse();
+    m_nChanged = mark;
+}
+
+void CFilter::SetBandwidth(int step)
+{
+    CModelLock lock;
+    const int mark = g_nChangeMark.load();
+    m_dBandwidth = step * 0.01 + 0.05;
+    if (m_bEqBand)
+        LayoutWidthHandles();
+    CalcResponse();
+    m_nChanged = mark;
+}
+
+void CFilter::SetSlope(int code, int user)
+{
+    CModelLock lock;
+    const int mark = g_nChangeMark.load();
+    m_nSlope = code;
+    CalcResponse();
+    if (user)
+        m_nChanged = mark;
+}
+
+void CFilter::SetFilterClass(int filterClass, int user)
+{
+    CModelLock lock;
+    const int mark = g_nChangeMark.load();
+    m_nClass = filterClass;
+    CalcResponse();
+    if (user)
+        m_nChanged = mark;
+}
+
+void CFilter::SetType(int type)
+{
+    CModelLock lock;
+    const int mark = g_nChangeMark.load();
+    m_nType = type;
+    if (type == kLowPass)
+        m_nSendFreq = 20000;
+    CalcResponse();
+    m_nChanged = mark;
+}
+
+void CFilter::SetBypass(int flag)
+{
+    CModelLock lock;
+    const int mark = g_nChangeMark.load();
+    flag = flag ? 1 : 0;
+    const int before = IsBypassed();
+    bool apply;
+    if (m_bForceBypass) {
+        m_bForceBypass = 0;
+        apply = !IsZeroGain();
+    } else {
+        apply = flag != m_bFlat && !IsZeroGain();
+    }
+    if (apply) {
+        m_bFlat = flag;
+        if (!flag)
+            m_bForceBypass = 0;
+    }
+    // Whenever the effective bypass changes, the band is re-laid, recomputed
+    // and stamped.
+    if (apply || IsBypassed() != before) {
+        Relayout();
+        CalcResponse();
+        m_nChanged = mark;
+    }
+}
+
+void CFilter::ForceBypass(int flag)
+{
+    CModelLock lock;
+    if (flag) {
+        // Forcing a band that is already forced keeps the state saved by the
+        // first call, so that releasing it restores the band.
+        if (m_bForceBypass)
+            return;
+        m_bSavedForceBypass = m_bForceBypass;
+        m_bForceBypass = 1;
+    } else {
+        m_bForceBypass = m_bSavedForceBypass;
+    }
+    if (m_bFlat)
+        return;
+    Relayout();
+    CalcResponse();
+}
+
+void CFilter::Reset(int hz)
+{
+    CModelLock lock;
+    m_nFreq = hz;
+    m_nSendFreq = hz;
+    m_dBandwidth = kDefaultBandwidth;
+    m_dGain = 0.0;
+    m_bFlat = 1;
+    Relayout();
+    CalcResponse();
+}
+
+void CFilter::SetFreqLock(int flag)
+{
+    m_bFreqLock = flag;
+    Relayout();
+}
+
+void CFilter::SetEqBand(int flag)
+{
+    m_bEqBand = flag;
+}
+
+void CFilter::SetSlopeSet(int slopeSet)
+{
+    m_nSlopeSet = slopeSet;
+}
+
+void CFilter::SetBandIndex(int index)
+{
+    m_nBandIndex = index;
+}
+
+void CFilter::SetDragMode(int mode)
+{
+    m_nDragMode = mode;
+}
+
+void CFilter::SetLinkedEdit(ILinkedFader* fader)
+{
+    if (fader == m_pLinkedFader)
+        return;
+    if (m_pLinkedFader)
+        std::erase(m_pLinkedFader->m_linkedBands, this);
+    m_pLinkedFader = fader;
+    if (fader)
+        fader->m_linkedBands.push_back(this);
+}
+
+void CFilter::StepSendFreq(int value)
+{
+    CModelLock lock;
+    if (m_nFreq == m_nSendFreq) {
+        m_nChanged = value;
+        return;
+    }
+    if (m_nFreq <= 0) {
+        // Nothing to step toward: take it at once.
+        m_nSendFreq = m_nFreq;
+    } else {
+        const int sent = m_nSendFreq > 0 ? m_nSendFreq : 20;
+        if (m_nFreq / sent >= 2)
+            m_nSendFreq = sent * 2;
+        else if (double(m_nFreq) / sent <= 0.5)
+            m_nSendFreq = sent / 2;
+        else
+            m_nSendFreq = m_nFreq;
+    }
+    // Stays pending until the sent frequency has reached the frequency.
+    m_nChanged = 1;
+}
+
+void CFilter::SetPlotRect(const CRect& rect)
+{
+    m_nPlotHeight = std::max(0, rect.Height());
+    m_nPlotWidth = std::max(0, rect.Width());
+    Relayout();
+    const int y0 = DbToY(0.0, m_nPlotHeight) + kTop;
+    m_ptArea[0] = CPoint(kLeft, y0);
+    m_ptArea[kAreaPoints - 1] = CPoint(m_nPlotWidth + kLeft, y0);
+    for (int i = 0; i < kResponsePoints; ++i)
+        m_ptArea[i + 1].x = FreqToX(g_dFreqTable[i], m_nPlotWidth) + kLeft;
+    CalcResponse();
+}
+
+void CFilter::CopyFrom(const CFilter& other)
+{
+    CModelLock lock;
+    if (&other != this) {
+        m_nType = other.m_nType;
+        m_nFreq = other.m_nFreq;
+        m_dGain = other.m_dGain;
+        m_bFlat = other.m_bFlat;
+        m_bForceBypass = other.m_bForceBypass;
+        m_dBandwidth = other.m_dBandwidth;
+        m_nClass = other.m_nClass;
+        m_nSlope = other.m_nSlope;
+    }
+    m_nSendFreq = m_nFreq;
+    Relayout();
+    CalcResponse();
+}
+
+void CFilter::SetShelfKind(int kind)
+{
+    CModelLock lock;
+    if (kind == 0) {
+        SetType(kPeq);
+        return;
+    }
+    if (kind < 1 || kind > 4)
+        return;
+    const bool low = kind <= 2;
+    SetType(low ? kLowShelf : kHighShelf);
+    SetSlope((kind - 1) % 2, 1);
+    if (low ? m_nFreq > kShelfCorner : m_nFreq < kShelfCorner)
+        SetFreq(kShelfCorner, 1);
+}
+
+void CFilter::SetGainRaw(double dB)
+{
+    CModelLock lock;
+    m_dGain = dB;
+}
+
+void CFilter::SetBandwidthRaw(double octaves)
+{
+    CModelLock lock;
+    m_dBandwidth = octaves;
+}
+
+int CFilter::GetSendFreq() const
+{
+    CModelLock lock;
+    return m_nSendFreq;
+}
+
+int CFilter::GetChanged() const
+{
+    CModelLock lock;
+    return m_nChanged;
+}
+
+// ---------------------------------------------------------------------------
+// Device codes and texts
+
+int CFilter::RawGainCode() const
+{
+    return GainCodeOf(m_dGain);
+}
+
+int CFilter::GetGainCode() const
+{
+    return (m_bForceBypass || m_bFlat) ? kZeroGainCode : RawGainCode();
+}
+
+int CFilter::GetBandwidthCode() const
+{
+    return TruncToInt((m_dBandwidth - 0.05) / 0.01 + 0.05);
+}
+
+int CFilter::GetShelfCode() const
+{
+    if (m_nType == kLowShelf)
+        return 1 + m_nSlope;
+    if (m_nType == kHighShelf)
+        return 3 + m_nSlope;
+    return 0;
+}
+
+QString CFilter::GetFreqText() const
+{
+    return qx::Format("%dHz", m_nFreq);
+}
+
+QString CFilter::GetGainText() const
+{
+    return (m_bForceBypass || m_bFlat) ? QStringLiteral("0.0dB") : qx::Format("%0.1fdB", m_dGain);
+}
+
+QString CFilter::GetBandwidthText() const
+{
+    return qx::Format("%0.2fOct", m_dBandwidth);
+}
+
+QString CFilter::GetQText() const
+{
+    return FormatQ(g_dQTable[std::clamp(GetBandwidthCode(), 0, kMaxBandwidthStep)]);
+}
+
+QString CFilter::GetClassText() const
+{
+    switch (m_nClass) {
+    case kLinkwitzRiley:
+        return LangText(QStringLiteral("宁克"), QStringLiteral("Link_Ril"));
+    case kBessel:
+        return LangText(QStringLiteral("贝塞尔"), QStringLiteral("Bessel"));
+    case kButterworth:
+        return LangText(QStringLiteral("巴特沃斯"), QStringLiteral("Butter_W"));
+    default:
+        return QString();
+    }
+}
+
+QString CFilter::GetShelfSlopeText() const
+{
+    switch (m_nSlope) {
+    case 0:
+        return QStringLiteral("6dB/Oct");
+    case 1:
+        return QStringLiteral("12dB/Oct");
+    default:
+        return QString();
+    }
+}
+
+QString CFilter::GetSlopeText() const
+{
+    if (m_nSlopeSet == 0) {
+        if (m_nSlope == kSlopeOff)
+            return QStringLiteral("OFF");
+        if (m_nSlope >= 0 && m_nSlope < kSlopeOff)
+            return qx::Format("%ddB/Oct", 12 + 6 * m_nSlope);
+    } else if (m_nSlopeSet == 1) {
+        if (m_nSlope == 0)
+            return QStringLiteral("12dB/Oct");
+        if (m_nSlope == 1)
+            return QStringLiteral("24dB/Oct");
+    }
+    return QString();
+}
+
+QString CFilter::GetTypeText() const
+{
+    switch (m_nType) {
+    case kPeq:
+        return LangText(QStringLiteral("参量均衡"), QStringLiteral("PEQ"));
+    case kLowShelf:
+        return LangText(QStringLiteral("低架"), QStringLiteral("Lo_Shf"));
+    case kHighShelf:
+        return LangText(QStringLiteral("高架"), QStringLiteral("Hi_Shf"));
+    default:
+        return QString();
+    }
+}
+
+QString CFilter::GainLabelText() const
+{
+    return ((m_bForceBypass || m_bFlat) ? QStringLiteral("0.0") : qx::Format("%.1f", m_dGain)) +
+           QStringLiteral("dB");
+}
+
+QString CFilter::BuildLabel()
+{
+    switch (m_nType) {
+    case kPeq:
+        if (m_bFreqLock)
+            m_strLabel = GainLabelText();
+        else
+            m_strLabel = qx::Format("%dHz ", m_nFreq) + GetQText() + QStringLiteral("Q ") + GainLabelText();
+        break;
+    case kLowShelf:
+    case kHighShelf:
+        m_strLabel = (m_nType == kLowShelf ? QStringLiteral("Lo ") : QStringLiteral("Hi ")) +
+                     qx::Format("%dHz ", m_nFreq) + GetShelfSlopeText() + QStringLiteral(" ") +
+                     GainLabelText();
+        break;
+    case kHighPass:
+    case kLowPass:
+        m_strLabel = m_nSlope == kSlopeOff ? LangText(QStringLiteral("关闭"), QStringLiteral("OFF"))
+                                           : qx::Format("%dHz ", m_nFreq);
+        break;
+    default:
+        break;
+    }
+    return m_strLabel;
+}
+
+// ---------------------------------------------------------------------------
+// Layouts
+
+void CFilter::Relayout()
+{
+    if (m_bEqBand)
+        LayoutBandHandle();
+    else
+        LayoutCutoffHandle();
+}
+
+void CFilter::LayoutBandHandle()
+{
+    const int w = m_nPlotWidth, h = m_nPlotHeight;
+    int x = FreqToX(m_nFreq, w) - kHalfHandle;
+    int y = DbToY(IsBypassed() ? 0.0 : m_dGain, h) - kHalfHandle;
+    if (x < -kHalfHandle)
+        x = -kHalfHandle;
+    if (x < 1 && m_nBandIndex > 8)
+        x = 0;
+    if (y < 1)
+        y = 0;
+    CRect rc(x, y, x + kHandleSize, y + kHandleSize);
+    if (rc.right > w)
+        rc.OffsetRect(w - rc.right, 0);
+    if (rc.bottom > h)
+        rc.OffsetRect(0, h - rc.bottom);
+    rc.OffsetRect(kLeft, kTop);
+    m_rcHandle = rc;
+
+    // Label box: below the handle, or above it near the bottom.
+    const int W = w + kLeft;
+    m_rcInfo.top = rc.top + 25;
+    m_rcInfo.bottom = rc.bottom + 25;
+    auto place = [&](int left, int right) {
+        m_rcInfo.left = left;
+        m_rcInfo.right = right;
+    };
+    if (m_nType == kPeq && m_bFreqLock) {
+        if (rc.right + 20 > W)
+            place(W - 50, W);
+        else if (rc.left - 20 < kLeft)
+            place(kLeft, 86);
+        else
+            place(rc.left - 25, rc.right + 25);
+    } else if (m_nType == kPeq) {
+        if (rc.right + 80 > W)
+            place(W - 160, W);
+        else if (rc.left - 60 < kLeft)
+            place(kLeft, 176);
+        else
+            place(rc.left - 80, rc.right + 80);
+    } else {
+        if (rc.right + 110 > W)
+            place(W - 116, W);
+        else
+            place(rc.left, rc.right + 90);
+    }
+    if (rc.bottom >= h - 15) {
+        m_rcInfo.top = rc.top - 25;
+        m_rcInfo.bottom = rc.bottom - 25;
+    }
+    LayoutWidthHandles();
+}
+
+void CFilter::LayoutWidthHandles()
+{
+    const int w = m_nPlotWidth;
+    const CPoint centre = m_rcHandle.CenterPoint();
+    const int y = RawGainCode() >= kZeroGainCode ? centre.y + 10 : centre.y - 10;
+    const double half = std::pow(2.0, m_dBandwidth / 2.0);
+    const int xRight = FreqToX(std::trunc(m_nFreq * half), w) + 50;
+    const int xLeft = FreqToX(std::trunc(m_nFreq / half), w) + 30;
+    m_rcWidthRight = SquareAround(xRight, y, kWidthHandleHalf);
+    m_rcWidthLeft = SquareAround(xLeft, y, kWidthHandleHalf);
+}
+
+void CFilter::LayoutCutoffHandle()
+{
+    const int w = m_nPlotWidth, h = m_nPlotHeight;
+    const bool highPass = m_nType == kHighPass;
+    int x = FreqToX(m_nFreq, w) - kHalfHandle;
+    if (x < -kHalfHandle)
+        x = -kHalfHandle;
+    const int y = DbToY(highPass ? -7.0 : -10.0, h);
+    CRect rc(x, y, x + kHandleSize, y + kHandleSize);
+    if (rc.right > w + 8)
+        rc.OffsetRect(w + 8 - rc.right, 0);
+    rc.OffsetRect(kLeft, kTop);
+    m_rcHandle = rc;
+
+    const int W = w + kLeft;
+    m_rcInfo.top = rc.top - 15;
+    if (rc.right + 50 > W) {
+        m_rcInfo.left = W - 66;
+        m_rcInfo.right = W;
+    } else {
+        m_rcInfo.left = rc.left;
+        m_rcInfo.right = rc.right + 50;
+    }
+    m_rcInfo.bottom = rc.bottom + (highPass ? 25 : 20);
+}
+
+// ---------------------------------------------------------------------------
+// Drags
+
+void CFilter::BeginDrag(CPoint point)
+{
+    const CPoint centre = m_rcHandle.CenterPoint();
+    m_ptDragOffset = CPoint(point.x - centre.x, point.y - centre.y);
+}
+
+void CFilter::BeginWidthDrag(int x)
+{
+    if (m_bDraggingLeft)
+        m_nWidthOffsetLeft = x - m_rcWidthLeft.right;
+    else if (m_bDraggingRight)
+        m_nWidthOffsetRight = x - m_rcWidthRight.left;
+}
+
+int CFilter::DragBand(CPoint point)
+{
+    if (m_nType == kHighPass || m_nType == kLowPass)
+        return 0;
+    const int w = m_nPlotWidth, h = m_nPlotHeight;
+    const int x = std::clamp(point.x - m_ptDragOffset.x - kLeft, 0, w);
+    const int y = std::clamp(point.y - m_ptDragOffset.y - kTop, 0, h);
+
+    int code;
+    int changed;
+    {
+        CModelLock lock;
+        const int oldFreq = m_nFreq;
+        const int oldCode = GetGainCode();
+        const int freq = m_bFreqLock ? m_nFreq : XToFreq(x, w);
+
+        // The gain is quantised to the device's step before flat is decided.
+        double dB = YToDb(y, h);
+        dB = std::isfinite(dB) ? std::clamp(dB, -kMaxDragDb, kMaxDragDb) : 0.0;
+        code = GainCodeOf(dB);
+        m_dGain = GainOfCode(code);
+        if (code == kZeroGainCode) {
+            m_bFlat = 1;
+        } else {
+            m_bFlat = 0;
+            m_bForceBypass = 0;
+        }
+
+        changed = (freq != oldFreq || code != oldCode || y == 0) ? 1 : 0;
+        if (changed)
+            SetFreq(freq, 1);
+        if ((m_nType == kLowShelf && m_nFreq > kShelfCorner) ||
+            (m_nType == kHighShelf && m_nFreq < kShelfCorner))
+            SetFreq(kShelfCorner, 1);
+
+        LayoutBandHandle();
+        CalcResponse();
+    }
+    TellFader(true, code);
+    return changed;
+}
+
+int CFilter::DragBandwidth(int x)
+{
+    if (!m_bDraggingLeft && !m_bDraggingRight)
+        return 1;
+    const double fx = XToFreq(x - kLeft, m_nPlotWidth);
+    CModelLock lock;
+    double bw = m_bDraggingLeft ? 2.0 * std::log2(m_nFreq / fx) : 2.0 * std::log2(fx / m_nFreq);
+    if (!(bw >= kMinBandwidth))
+        bw = kMinBandwidth; // also a NaN
+    else if (bw > kMaxBandwidth)
+        bw = kMaxBandwidth;
+    m_dBandwidth = bw;
+    SetBandwidth(GetBandwidthCode());
+    return 1;
+}
+
+int CFilter::DragCutoff(CPoint point, int limit)
+{
+    if (m_nType != kHighPass && m_nType != kLowPass)
+        return 0;
+    const bool highPass = m_nType == kHighPass;
+    const int mode = m_nDragMode;
+    int x = std::min(point.x - m_ptDragOffset.x - kLeft, m_nPlotWidth);
+
+    CModelLock lock;
+    if (mode != 10 && mode != 11 && x < 1) {
+        x = 0;
+        if (highPass) {
+            SetFreq(20, 1);
+            ZeroResponse();
+            return 1;
+        }
+    }
+    int f = XToFreq(x, m_nPlotWidth);
+    if (f == m_nFreq)
+        return 0;
+
+    int freq;
+    switch (mode) {
+    case 9:
+        freq = highPass ? std::min({f, limit, 20000}) : (f < limit ? limit : std::clamp(f, 20, 20000));
+        break;
+    case 10:
+        f = std::clamp(f, 20, 20000);
+        freq = highPass ? std::min(f, limit) : (f < limit ? limit : f);
+        break;
+    case 11:
+        f = std::clamp(f, 1000, 20000);
+        if (highPass)
+            freq = (f > limit && f != 20000) ? limit : f;
+        else
+            freq = f < limit ? limit : f;
+        break;
+    default:
+        freq = highPass ? std::min(f, limit) : (f < limit ? limit : f);
+        break;
+    }
+    SetFreq(freq, 1);
+    if (!highPass && freq == 20000)
+        ZeroResponse();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Response
+
+FilterShape CFilter::Shape() const
+{
+    FilterShape s;
+    s.type = m_nType;
+    s.freq = m_nFreq;
+    s.gain = m_dGain;
+    s.bandwidth = m_dBandwidth;
+    s.filterClass = m_nClass;
+    s.slope = m_nSlope;
+    s.slopeSet = m_nSlopeSet;
+    s.bypassed = IsBypassed() != 0;
+    return s;
+}
+
+void CFilter::SetResponse(const FilterResponse& values)
+{
+    m_dResponse = values;
+    LimitResponse(m_dResponse);
+    for (int i = 0; i < kResponsePoints; ++i)
+        m_ptArea[i + 1].y = DbToY(m_dResponse[i], m_nPlotHeight) + kTop;
+}
+
+void CFilter::ZeroResponse()
+{
+    SetResponse(FilterResponse{});
+}
+
+void CFilter::CalcResponse()
+{
+    FilterResponse values = m_dResponse;
+    CalcFilterResponse(Shape(), values);
+    SetResponse(values);
+}
+
+void CFilter::CalcPeq()
+{
+    SetResponse(PeqResponse(Shape()));
+}
+
+void CFilter::CalcShelf()
+{
+    SetResponse(ShelfResponse(Shape()));
+}
+
+void CFilter::CalcHighPass()
+{
+    SetResponse(HighPassResponse(Shape()));
+}
+
+void CFilter::CalcLowPass()
+{
+    SetResponse(LowPassResponse(Shape()));
+}
+
+// ---------------------------------------------------------------------------
+// Fader
+
+void CFilter::TellFader(bool gain, int value)
+{
+    ILinkedFader* fader = m_pLinkedFader;
+    if (!fader)
+        return;
+    CModelLock::RunAfterUnlock(fader, [fader, gain, value] {
+        if (gain)
+            fader->SetPos(value);
+        else
+            fader->SetPosFromFreq(value);
+    });
+}
+
+ILinkedFader::~ILinkedFader()
+{
+    for (CFilter* band : m_linkedBands)
+        band->m_pLinkedFader = nullptr;
+    CModelLock::CancelAfterUnlock(this);
+}
+
+// ---------------------------------------------------------------------------
+// Storage
+
+CFilter::StoredFields CFilter::Stored() const
+{
+    CModelLock lock;
+    return {m_nType, m_nFreq, m_nSendFreq, m_dGain, m_bForceBypass, m_bFlat,
+            m_dBandwidth, m_nClass, m_nSlope, m_nBandIndex};
+}
+
+bool CFilter::ReadStored(qx::Archive& ar, StoredFields& fields)
+{
+    StoredFields f{};
+    const bool ok = ar.ReadInt(f.type) && ar.ReadInt(f.freq) && ar.ReadInt(f.sendFreq) &&
+                    ar.ReadDouble(f.gain) && ar.ReadInt(f.forceBypass) && ar.ReadInt(f.flat) &&
+                    ar.ReadDouble(f.bandwidth) && ar.ReadInt(f.filterClass) &&
+                    ar.ReadInt(f.slope) && ar.ReadInt(f.bandIndex);
+    if (ok)
+        fields = f;
+    return ok;
+}
+
+void CFilter::ApplyStored(const StoredFields& f)
+{
+    CModelLock lock;
+    m_nType = f.type;
+    m_nFreq = f.freq;
+    m_nSendFreq = f.sendFreq;
+    m_dGain = f.gain;
+    m_bForceBypass = f.forceBypass;
+    m_bFlat = f.flat;
+    m_dBandwidth = f.bandwidth;
+    m_nClass = f.filterClass;
+    m_nSlope = f.slope;
+    m_nBandIndex = f.bandIndex;
+    Relayout();
+    CalcResponse();
+}
+
+bool CFilter::Serialize(qx::Archive& ar)
+{
+    if (ar.IsLoading()) {
+        StoredFields f;
+        if (!ReadStored(ar, f))
+            return false;
+        ApplyStored(f);
+        return true;
+    }
+    const StoredFields f = Stored();
+    const bool ok = ar.WriteInt(f.type) && ar.WriteInt(f.freq) && ar.WriteInt(f.sendFreq) &&
+                    ar.WriteDouble(f.gain) && ar.WriteInt(f.forceBypass) && ar.WriteInt(f.flat) &&
+                    ar.WriteDouble(f.bandwidth) && ar.WriteInt(f.filterClass) &&
+                    ar.WriteInt(f.slope) && ar.WriteInt(f.bandIndex);
+    Relayout();
+    CalcResponse();
+    return ok;
+}

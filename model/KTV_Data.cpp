@@ -1,0 +1,181 @@
+#include "model/KTV_Data.h"
+
+#include "model/DataDefine.h"
+#include "model/ModelLock.h"
+#include "model/OutLink.h"
+#include "platform/Archive.h"
+
+#include <array>
+
+// ---------------------------------------------------------------------------
+// Routes
+
+void CKTV_MicRoute::CreateInputs()
+{
+    CMIC_InData* mic = Add();
+    mic->SetName(QStringLiteral("Mic 1"));
+    mic->SetColor(RGB(255, 128, 51));
+    mic->SetCurveColor(g_clrMicCurve);
+    mic->SetIndex(0);
+    mic->InitEQ(8, 10);
+}
+
+void CKTV_MicRoute::UnpackAt(int i, const PresetImage& image)
+{
+    if (CMIC_InData* mic = GetAt(i))
+        mic->UnpackBlock(image.bytes + PresetImage::kMicOffset);
+}
+
+void CKTV_MicRoute::ClearChanges(int value)
+{
+    for (auto& mic : m_items)
+        mic->SetChanged(value);
+}
+
+void CKTV_MusicRoute::CreateInputs()
+{
+    for (int i = 0; i < PresetImage::kInputCount; ++i) {
+        CMusic_InData* music = Add();
+        music->SetName(QStringLiteral("Music %1").arg(i + 1));
+        music->SetIndex(i);
+        music->SetCurveColor(g_clrMusicCurve[i]);
+        music->InitEQ(30, 32, 20000);
+        if (i == 0)
+            music->SetGain(450);
+    }
+}
+
+void CKTV_MusicRoute::UnpackAt(int i, const PresetImage& image)
+{
+    if (CMusic_InData* music = GetAt(i))
+        music->UnpackRecord(image.bytes + PresetImage::kInputOffset + PresetImage::kInputSize * i);
+}
+
+void CKTV_MusicRoute::ClearChanges(int value)
+{
+    for (auto& music : m_items)
+        music->SetChanged(value);
+}
+
+void CKTV_OutRoute::CreateOutputs()
+{
+    static const struct {
+        const char* name;
+        COLORREF pen;
+        int hpfDragMode;
+    } kOutputs[PresetImage::kOutputCount] = {
+        {"FL", RGB(255, 0, 0), 10},       {"FR", RGB(0, 192, 0), 10},   {"SL", RGB(128, 128, 192), 9},
+        {"SR", RGB(255, 64, 255), 10},    {"Center", RGB(0, 192, 192), 10}, {"ULF", RGB(192, 168, 0), 9},
+        {nullptr, RGB(125, 128, 0), 9},   {nullptr, RGB(0, 0, 255), 9},
+    };
+    for (int j = 0; j < PresetImage::kOutputCount; ++j) {
+        CKTV_OutData* out = Add();
+        out->SetColor(kOutputs[j].pen);
+        out->SetCurveColor(g_clrOutCurve[j]);
+        if (kOutputs[j].name)
+            out->SetName(QString::fromLatin1(kOutputs[j].name));
+        out->InitEQ(kOutputs[j].hpfDragMode);
+        out->SetIndex(j);
+    }
+}
+
+void CKTV_OutRoute::UnpackAt(int i, const PresetImage& image)
+{
+    if (CKTV_OutData* out = GetAt(i))
+        out->UnpackRecord(image.bytes + PresetImage::kOutputOffset + PresetImage::kOutputSize * i);
+}
+
+void CKTV_OutRoute::ClearChanges(int value)
+{
+    for (auto& out : m_items)
+        out->SetAllChanged(value);
+}
+
+// ---------------------------------------------------------------------------
+// CKTV_Data
+
+CKTV_Data::CKTV_Data()
+{
+    BuildLinkTable();
+}
+
+CKTV_Data::~CKTV_Data()
+{
+    CModelLock lock;
+    for (CKTV_OutData*& out : g_OutLinkTable.pOutput) {
+        for (int j = 0; j < m_OutRoute.GetSize(); ++j) {
+            if (out == m_OutRoute.GetAt(j))
+                out = nullptr;
+        }
+    }
+}
+
+void CKTV_Data::BuildLinkTable()
+{
+    std::array<CKTV_OutData*, kOutputCount> outputs{};
+    for (int j = 0; j < kOutputCount; ++j)
+        outputs[std::size_t(j)] = m_OutRoute.GetAt(j);
+    BuildOutLinkTable(outputs);
+}
+
+void CKTV_Data::ClearChanges(int value)
+{
+    {
+        CModelLock lock;
+        m_Effect.SetChanged(0);
+        m_MicRoute.ClearChanges(0);
+        m_MusicRoute.ClearChanges(0);
+        m_OutRoute.ClearChanges(0);
+    }
+    g_bSysItem5Pending = value;
+    g_bSysItem2Pending = 0;
+}
+
+void CKTV_Data::LayoutOutputCurves(const CRect& rect)
+{
+    for (int j = 0; j < m_OutRoute.GetSize(); ++j)
+        m_OutRoute.GetAt(j)->SetPlotRect(rect);
+}
+
+void CKTV_Data::LayoutMusicCurves(const CRect& rect)
+{
+    for (int i = 0; i < m_MusicRoute.GetSize(); ++i)
+        m_MusicRoute.GetAt(i)->SetPlotRect(rect);
+}
+
+void CKTV_Data::UnpackImage(const PresetImage& image, int mode)
+{
+    CModelLock lock;
+    if (mode == 0 || mode == 6)
+        m_Effect.UnpackBlock(image.bytes + PresetImage::kEffectOffset);
+    for (int i = 0; i < m_MicRoute.GetSize(); ++i)
+        m_MicRoute.UnpackAt(i, image);
+    for (int i = 0; i < m_MusicRoute.GetSize(); ++i)
+        m_MusicRoute.UnpackAt(i, image);
+    for (int j = 0; j < m_OutRoute.GetSize(); ++j)
+        m_OutRoute.UnpackAt(j, image);
+}
+
+void CKTV_Data::PackImage()
+{
+    CModelLock lock;
+    m_Effect.PackBlock();
+    for (int i = 0; i < m_MicRoute.GetSize(); ++i)
+        m_MicRoute.GetAt(i)->PackAll();
+    for (int i = 0; i < m_MusicRoute.GetSize(); ++i)
+        m_MusicRoute.GetAt(i)->PackAll();
+    for (int j = 0; j < m_OutRoute.GetSize(); ++j)
+        m_OutRoute.GetAt(j)->PackAll();
+}
+
+void CKTV_Data::GetCrossoverTable()
+{
+    for (int j = 0; j < m_OutRoute.GetSize() && j < kOutputCount; ++j)
+        m_OutRoute.GetAt(j)->GetCrossover().ToBytes(g_CrossoverTable[j]);
+}
+
+bool CKTV_Data::Serialize(qx::Archive& ar)
+{
+    return m_Effect.Serialize(ar) && m_MicRoute.Serialize(ar) && m_MusicRoute.Serialize(ar) &&
+           m_OutRoute.Serialize(ar);
+}

@@ -1,0 +1,845 @@
+#include "model/KTV_OutData.h"
+
+#include "link/SendFrame.h"
+#include "model/DataDefine.h"
+#include "model/ModelLock.h"
+#include "model/OutputMap.h"
+#include "platform/Archive.h"
+#include "platform/Text.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Crossover presets of the speaker roles 0..24: frequency, class, slope of
+// the high-pass, then of the low-pass.
+struct CrossoverPreset
+{
+    int hpFreq, hpClass, hpSlope;
+    int lpFreq, lpClass, lpSlope;
+};
+constexpr CrossoverPreset kFull = {20, 0, 2, 20000, 0, 2};
+constexpr CrossoverPreset kTweeter = {2200, 1, 6, 20000, 1, 6};
+constexpr CrossoverPreset kMidrange = {600, 1, 6, 1500, 1, 6};
+constexpr CrossoverPreset kWoofer = {20, 1, 6, 500, 1, 6};
+constexpr CrossoverPreset kMidTweeter = {600, 1, 6, 20000, 1, 6};
+constexpr CrossoverPreset kMidWoofer = {20, 1, 6, 1600, 1, 6};
+constexpr CrossoverPreset kSubwoofer = {20, 0, 2, 150, 0, 2};
+constexpr CrossoverPreset kRolePresets[kRoleCount] = {
+    kFull,                                                         // 0 none
+    kTweeter,  kMidrange, kWoofer, kMidTweeter, kMidWoofer, kFull, // 1..6 front left
+    kTweeter,  kMidrange, kWoofer, kMidTweeter, kMidWoofer, kFull, // 7..12 front right
+    kTweeter,  kWoofer,   kFull,                                   // 13..15 rear left
+    kTweeter,  kWoofer,   kFull,                                   // 16..18 rear right
+    kTweeter,  kWoofer,   kFull,                                   // 19..21 centre
+    kSubwoofer, kSubwoofer, kSubwoofer,                            // 22..24 subwoofers
+};
+
+constexpr int kTweeterDragMode = 11; // keeps a dragged tweeter high-pass at 1000 Hz or above
+constexpr int kRoleDragMode = 12;
+
+// Decibels of a step with 0.1 dB resolution.
+double Tenths(int step, int zeroStep)
+{
+    return (step - zeroStep) / 10.0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// OutCompressor
+
+void OutCompressor::ToBytes(BYTE* out) const
+{
+    PutU16(out, level);
+    PutU16(out + 2, attack);
+    PutU16(out + 4, release);
+    out[6] = ratio;
+    out[7] = mixMask;
+}
+
+OutCompressor OutCompressor::FromBytes(const BYTE* in)
+{
+    OutCompressor c;
+    c.level = GetU16(in);
+    c.attack = GetU16(in + 2);
+    c.release = GetU16(in + 4);
+    c.ratio = in[6];
+    c.mixMask = in[7];
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Set-up
+
+CKTV_OutData::CKTV_OutData() = default;
+CKTV_OutData::~CKTV_OutData() = default;
+
+void CKTV_OutData::InitEQ(int hpfDragMode)
+{
+    CModelLock lock;
+    m_EQ.InitBands31(kEqBandCount - 1, kCrossoverId, hpfDragMode, 20, 20000);
+}
+
+void CKTV_OutData::SetName(const QString& name)
+{
+    CModelLock lock;
+    m_strName = name;
+    m_nNameChanged = g_nChangeMark;
+}
+
+QString CKTV_OutData::GetName() const
+{
+    CModelLock lock;
+    return m_strName;
+}
+
+void CKTV_OutData::SetIndex(int index)
+{
+    Q_ASSERT(index >= 0 && index < kOutputCount);
+    if (index < 0 || index >= kOutputCount)
+        return;
+    CModelLock lock;
+    m_byIndex = BYTE(index);
+    if (index == 0 || index == 2 || index == 4) {
+        m_byLeftFeed = 1;
+        m_bLeftFeedOff = 0;
+    } else if (index == 1 || index == 3 || index == 5) {
+        m_byRightFeed = 1;
+        m_bRightFeedOff = 0;
+    }
+}
+
+std::span<BYTE> CKTV_OutData::Record() const
+{
+    return g_OutImage[m_byIndex];
+}
+
+// ---------------------------------------------------------------------------
+// Link copies
+
+template <typename Copy>
+void CKTV_OutData::ForEachLinked(Copy copy)
+{
+    const int group = g_OutLinkTable.nGroup[m_byIndex];
+    if (group == 0)
+        return;
+    for (int k = 0; k < kOutputCount; ++k) {
+        CKTV_OutData* other = g_OutLinkTable.pOutput[k];
+        // An output the table does not hold (a stand-alone one) is skipped.
+        if (k != m_byIndex && other && other != this && g_OutLinkTable.nGroup[k] == group)
+            copy(*other);
+    }
+}
+
+void CKTV_OutData::StampMainAndLink()
+{
+    ForEachLinked([this](CKTV_OutData& other) { other.CopyMainFromLink(*this); });
+    m_nMainChanged = g_nChangeMark;
+}
+
+void CKTV_OutData::StampCompAndLink()
+{
+    ForEachLinked([this](CKTV_OutData& other) { other.CopyCompFromLink(*this); });
+    m_nCompChanged = g_nChangeMark;
+}
+
+void CKTV_OutData::StampLimiterAndLink()
+{
+    ForEachLinked([this](CKTV_OutData& other) { other.CopyLimiterFromLink(*this); });
+    m_nLimiterChanged = g_nChangeMark;
+}
+
+void CKTV_OutData::CopyMainFromLink(const CKTV_OutData& source)
+{
+    CModelLock lock;
+    m_nGain = source.m_nGain;
+    m_bMute = m_nGain == 0;
+    if (m_byEqMode != source.m_byEqMode)
+        ApplyEqMode(source.m_byEqMode);
+    m_nMainChanged = g_nChangeMark;
+}
+
+void CKTV_OutData::CopyCompFromLink(const CKTV_OutData& source)
+{
+    CModelLock lock;
+    m_Comp = source.m_Comp;
+    m_nCompChanged = g_nChangeMark;
+}
+
+void CKTV_OutData::CopyLimiterFromLink(const CKTV_OutData& source)
+{
+    CModelLock lock;
+    m_Limiter = source.m_Limiter;
+    m_nLimiterChanged = g_nChangeMark;
+}
+
+void CKTV_OutData::CopyFeedFromLink(const CKTV_OutData& /*source*/)
+{
+    // Feeds are not carried to linked outputs.
+}
+
+// ---------------------------------------------------------------------------
+// Setters
+
+void CKTV_OutData::ApplyEqMode(int mode)
+{
+    m_byEqMode = BYTE(mode);
+    SetFreqLocks(m_EQ, kEqBandCount, m_byEqMode);
+}
+
+void CKTV_OutData::SetGain(int step)
+{
+    CModelLock lock;
+    m_nGain = std::int16_t(step);
+    m_bMute = m_nGain == 0;
+    StampMainAndLink();
+}
+
+void CKTV_OutData::SetPhase(int phase)
+{
+    CModelLock lock;
+    m_byPhase = BYTE(phase);
+    StampMainAndLink();
+}
+
+void CKTV_OutData::SetEqMode(int mode)
+{
+    CModelLock lock;
+    ApplyEqMode(mode);
+    StampMainAndLink();
+}
+
+void CKTV_OutData::SetOn(int on)
+{
+    CModelLock lock;
+    m_byOn = BYTE(on);
+    m_nMainChanged = g_nChangeMark;
+}
+
+void CKTV_OutData::SetDelay(int step)
+{
+    CModelLock lock;
+    m_wDelay = WORD(step);
+    m_nMainChanged = g_nChangeMark;
+}
+
+void CKTV_OutData::SetMute(int mute)
+{
+    CModelLock lock;
+    m_bMute = mute;
+    m_nMainChanged = g_nChangeMark;
+}
+
+void CKTV_OutData::SetCompLevel(int value)
+{
+    CModelLock lock;
+    if (m_Comp.level == WORD(value))
+        return;
+    m_Comp.level = WORD(value);
+    StampCompAndLink();
+}
+
+void CKTV_OutData::SetCompAttack(int value)
+{
+    CModelLock lock;
+    m_Comp.attack = WORD(value);
+    StampCompAndLink();
+}
+
+void CKTV_OutData::SetCompRelease(int value)
+{
+    CModelLock lock;
+    m_Comp.release = WORD(value);
+    StampCompAndLink();
+}
+
+void CKTV_OutData::SetCompRatio(int ratio)
+{
+    CModelLock lock;
+    m_Comp.ratio = BYTE(ratio);
+    StampCompAndLink();
+}
+
+void CKTV_OutData::SetMixMask(int mask)
+{
+    CModelLock lock;
+    m_Comp.mixMask = BYTE(mask);
+    StampCompAndLink();
+}
+
+void CKTV_OutData::SetComp(const BYTE* block)
+{
+    CModelLock lock;
+    m_Comp = OutCompressor::FromBytes(block);
+    StampCompAndLink();
+}
+
+void CKTV_OutData::SetLimiterLevel(int value)
+{
+    CModelLock lock;
+    if (m_Limiter.level == WORD(value))
+        return;
+    m_Limiter.level = WORD(value);
+    StampLimiterAndLink();
+}
+
+void CKTV_OutData::SetLimiterAttack(int value)
+{
+    CModelLock lock;
+    if (m_Limiter.attack == WORD(value))
+        return;
+    m_Limiter.attack = WORD(value);
+    StampLimiterAndLink();
+}
+
+void CKTV_OutData::SetLimiterRelease(int value)
+{
+    CModelLock lock;
+    if (m_Limiter.release == WORD(value))
+        return;
+    m_Limiter.release = WORD(value);
+    StampLimiterAndLink();
+}
+
+void CKTV_OutData::SetMixLevel(int row, int level)
+{
+    Q_ASSERT(row >= 0 && row < kMixCount);
+    if (row < 0 || row >= kMixCount)
+        return;
+    CModelLock lock;
+    if (m_byMix[row] == BYTE(level))
+        return;
+    m_byMix[row] = BYTE(level);
+    m_nMixChanged = g_nChangeMark;
+}
+
+void CKTV_OutData::SetMixLevel1(int level) { SetMixLevel(0, level); }
+void CKTV_OutData::SetMixLevel2(int level) { SetMixLevel(1, level); }
+void CKTV_OutData::SetMixLevel3(int level) { SetMixLevel(2, level); }
+void CKTV_OutData::SetMixLevel4(int level) { SetMixLevel(3, level); }
+void CKTV_OutData::SetMixLevel5(int level) { SetMixLevel(4, level); }
+void CKTV_OutData::SetMixLevel6(int level) { SetMixLevel(5, level); }
+
+void CKTV_OutData::SetFeedOff(BYTE& feed, int& off, int value)
+{
+    CModelLock lock;
+    off = value;
+    feed = value ? 0 : 1;
+    ForEachLinked([this](CKTV_OutData& other) { other.CopyFeedFromLink(*this); });
+    m_nFeedChanged = g_nChangeMark;
+}
+
+void CKTV_OutData::SetLeftFeedOff(int off) { SetFeedOff(m_byLeftFeed, m_bLeftFeedOff, off); }
+void CKTV_OutData::SetRightFeedOff(int off) { SetFeedOff(m_byRightFeed, m_bRightFeedOff, off); }
+void CKTV_OutData::SetThirdFeedOff(int off) { SetFeedOff(m_byThirdFeed, m_bThirdFeedOff, off); }
+
+// ---------------------------------------------------------------------------
+// Roles and crossover
+
+void CKTV_OutData::SetRoleOnly(int role)
+{
+    CModelLock lock;
+    m_byRole = BYTE(role);
+    GetHPF()->SetDragMode(IsTweeterRole(role) ? kTweeterDragMode : kRoleDragMode);
+}
+
+void CKTV_OutData::SetRole(int role)
+{
+    CModelLock lock;
+    m_byRole = BYTE(role);
+    ApplySpeakerRole(role);
+}
+
+void CKTV_OutData::SetRoleMarked(int role)
+{
+    CModelLock lock;
+    m_byRole = BYTE(role);
+    m_nMainChanged = g_nChangeMark;
+}
+
+void CKTV_OutData::SetRoleAndCrossover(int role, const CrossoverRecord& crossover)
+{
+    CModelLock lock;
+    m_byRole = BYTE(role);
+    SetCrossoverMarked(crossover);
+}
+
+void CKTV_OutData::SetCrossoverMarked(const CrossoverRecord& crossover)
+{
+    CFilter* hp = GetHPF();
+    CFilter* lp = GetLPF();
+    hp->SetFreq(crossover.hpFreq, 1);
+    hp->SetFilterClass(crossover.hpClass, 1);
+    hp->SetSlope(crossover.hpSlope, 1);
+    lp->SetFreq(crossover.lpFreq, 1);
+    lp->SetFilterClass(crossover.lpClass, 1);
+    lp->SetSlope(crossover.lpSlope, 1);
+}
+
+void CKTV_OutData::ApplySpeakerRole(int role)
+{
+    CModelLock lock;
+    GetHPF()->SetDragMode(IsTweeterRole(role) ? kTweeterDragMode : kRoleDragMode);
+    if (role < 0 || role >= kRoleCount)
+        return; // not a role of the map: the crossover stays
+    const CrossoverPreset& p = kRolePresets[role];
+    CrossoverRecord r;
+    r.hpFreq = WORD(p.hpFreq);
+    r.hpClass = BYTE(p.hpClass);
+    r.hpSlope = BYTE(p.hpSlope);
+    r.lpFreq = WORD(p.lpFreq);
+    r.lpClass = BYTE(p.lpClass);
+    r.lpSlope = BYTE(p.lpSlope);
+    SetCrossoverMarked(r);
+}
+
+void CKTV_OutData::SetCrossover(const CrossoverRecord& crossover)
+{
+    LoadCrossover(m_EQ, crossover);
+}
+
+CrossoverRecord CKTV_OutData::GetCrossover() const
+{
+    return GetCrossoverRecord(m_EQ, false);
+}
+
+// ---------------------------------------------------------------------------
+// Change flags
+
+namespace {
+
+void StoreFlag(int& flag, int value)
+{
+    CModelLock lock;
+    flag = value;
+}
+
+int LoadFlag(const int& flag)
+{
+    CModelLock lock;
+    return flag;
+}
+
+} // namespace
+
+void CKTV_OutData::SetNameChanged(int value) { StoreFlag(m_nNameChanged, value); }
+void CKTV_OutData::SetMainChanged(int value) { StoreFlag(m_nMainChanged, value); }
+void CKTV_OutData::SetLimiterChanged(int value) { StoreFlag(m_nLimiterChanged, value); }
+void CKTV_OutData::SetCompChanged(int value) { StoreFlag(m_nCompChanged, value); }
+void CKTV_OutData::SetMixChanged(int value) { StoreFlag(m_nMixChanged, value); }
+void CKTV_OutData::SetFeedChanged(int value) { StoreFlag(m_nFeedChanged, value); }
+int CKTV_OutData::GetNameChanged() const { return LoadFlag(m_nNameChanged); }
+int CKTV_OutData::GetMainChanged() const { return LoadFlag(m_nMainChanged); }
+int CKTV_OutData::GetLimiterChanged() const { return LoadFlag(m_nLimiterChanged); }
+int CKTV_OutData::GetCompChanged() const { return LoadFlag(m_nCompChanged); }
+int CKTV_OutData::GetMixChanged() const { return LoadFlag(m_nMixChanged); }
+int CKTV_OutData::GetFeedChanged() const { return LoadFlag(m_nFeedChanged); }
+
+int CKTV_OutData::TakeCrossoverChanged()
+{
+    CModelLock lock;
+    int changed = 0;
+    for (CFilter* band : {GetHPF(), GetLPF()}) {
+        if (band->GetChanged()) {
+            changed = 1;
+            band->StepSendFreq(0);
+        }
+    }
+    return changed;
+}
+
+void CKTV_OutData::SetAllChanged(int value)
+{
+    CModelLock lock;
+    m_nFeedChanged = value;
+    m_nMainChanged = value;
+    m_nLimiterChanged = value;
+    m_nCompChanged = value;
+    m_nMixChanged = value;
+    ClearBandChanges(m_EQ, value);
+}
+
+// ---------------------------------------------------------------------------
+// Getters
+
+int CKTV_OutData::GetGain() const { return m_bMute ? 0 : m_nGain; }
+int CKTV_OutData::IsMuted() const { return m_bMute; }
+int CKTV_OutData::GetDelay() const { return m_wDelay; }
+int CKTV_OutData::GetOn() const { return m_byOn; }
+int CKTV_OutData::GetPhase() const { return m_byPhase; }
+int CKTV_OutData::GetEqMode() const { return m_byEqMode; }
+int CKTV_OutData::GetRole() const { return m_byRole; }
+int CKTV_OutData::GetCompLevel() const { return m_Comp.level; }
+int CKTV_OutData::GetCompAttack() const { return m_Comp.attack; }
+int CKTV_OutData::GetCompRelease() const { return m_Comp.release; }
+int CKTV_OutData::GetCompRatio() const { return m_Comp.ratio; }
+int CKTV_OutData::GetMixMask() const { return m_Comp.mixMask; }
+OutCompressor CKTV_OutData::GetComp() const { return m_Comp; }
+int CKTV_OutData::GetLimiterLevel() const { return m_Limiter.level; }
+int CKTV_OutData::GetLimiterAttack() const { return m_Limiter.attack; }
+int CKTV_OutData::GetLimiterRelease() const { return m_Limiter.release; }
+OutLimiter CKTV_OutData::GetLimiter() const { return m_Limiter; }
+int CKTV_OutData::GetLeftFeed() const { return m_byLeftFeed; }
+int CKTV_OutData::GetRightFeed() const { return m_byRightFeed; }
+int CKTV_OutData::GetThirdFeed() const { return m_byThirdFeed; }
+int CKTV_OutData::GetLeftFeedOff() const { return m_bLeftFeedOff; }
+int CKTV_OutData::GetRightFeedOff() const { return m_bRightFeedOff; }
+int CKTV_OutData::GetThirdFeedOff() const { return m_bThirdFeedOff; }
+int CKTV_OutData::GetBalance() const { return m_byBalance; }
+
+BYTE* CKTV_OutData::GetComp(BYTE* out) const
+{
+    m_Comp.ToBytes(out);
+    return out;
+}
+
+int CKTV_OutData::GetMixLevel(int row) const
+{
+    Q_ASSERT(row >= 0 && row < kMixCount);
+    return row >= 0 && row < kMixCount ? m_byMix[row] : 0;
+}
+
+BYTE* CKTV_OutData::GetMixLevels(BYTE* out) const
+{
+    std::memcpy(out, m_byMix, sizeof m_byMix);
+    return out;
+}
+
+CFilter* CKTV_OutData::GetBand(int i) const
+{
+    return m_EQ.GetAt(i);
+}
+
+// ---------------------------------------------------------------------------
+// Bands as a whole, curve
+
+int CKTV_OutData::BypassAllBands(int flag)
+{
+    ForceBypassBands(m_EQ, m_EQ.GetSize(), flag);
+    return m_EQ.GetSize();
+}
+
+int CKTV_OutData::UpdateAllBypassed()
+{
+    m_bAllBypassed = AllBandsBypassed(m_EQ, m_EQ.GetSize());
+    return m_bAllBypassed;
+}
+
+void CKTV_OutData::SetPlotRect(const CRect& rect)
+{
+    LayoutCurve(rect);
+    m_EQ.SetPlotRect(rect);
+    RecalcCurve();
+}
+
+void CKTV_OutData::RecalcCurve()
+{
+    UpdateBaseline();
+    m_EQ.CalcCurveFloat();
+    TakeCurveY(m_EQ, false);
+}
+
+// ---------------------------------------------------------------------------
+// Copies and records
+
+void CKTV_OutData::CopySettings(const CKTV_OutData& other)
+{
+    {
+        CModelLock lock;
+        m_EQ.CopyFrom(other.m_EQ);
+        m_nGain = other.m_nGain;
+        m_bMute = m_nGain == 0;
+        ApplyEqMode(other.m_byEqMode);
+        m_Comp = other.m_Comp;
+        m_Limiter = other.m_Limiter;
+    }
+    RecalcCurve();
+}
+
+void CKTV_OutData::CopyAllFrom(const CKTV_OutData& other)
+{
+    CModelLock lock;
+    m_strName = other.m_strName;
+    m_byOn = other.m_byOn;
+    m_byPhase = other.m_byPhase;
+    m_nGain = other.m_nGain;
+    m_bMute = other.m_bMute;
+    m_wDelay = other.m_wDelay;
+    m_byRole = other.m_byRole;
+    m_Limiter = other.m_Limiter;
+    m_byLeftFeed = other.m_byLeftFeed;
+    m_byRightFeed = other.m_byRightFeed;
+    m_byThirdFeed = other.m_byThirdFeed;
+    m_bLeftFeedOff = other.m_bLeftFeedOff;
+    m_bRightFeedOff = other.m_bRightFeedOff;
+    m_bThirdFeedOff = other.m_bThirdFeedOff;
+    m_byBalance = other.m_byBalance;
+    m_EQ.CopyFrom(other.m_EQ);
+    std::memcpy(m_byMix, other.m_byMix, sizeof m_byMix);
+}
+
+void CKTV_OutData::UnpackMain(const BYTE* main)
+{
+    CModelLock lock;
+    m_byOn = main[0];
+    m_byPhase = main[1];
+    m_nGain = GetS16(main + 2);
+    m_bMute = m_nGain == 0;
+    m_wDelay = GetU16(main + 4);
+    ApplyEqMode(main[6]);
+    m_byRole = main[7];
+}
+
+void CKTV_OutData::SetLimiter(const OutLimiter& limiter)
+{
+    CModelLock lock;
+    m_Limiter = limiter;
+}
+
+void CKTV_OutData::SetMixLevels(const BYTE* levels)
+{
+    CModelLock lock;
+    std::memcpy(m_byMix, levels, sizeof m_byMix);
+}
+
+void CKTV_OutData::LoadFeeds(const BYTE* feeds)
+{
+    CModelLock lock;
+    m_byLeftFeed = feeds[0];
+    m_byRightFeed = feeds[1];
+    m_byThirdFeed = feeds[2];
+    m_byBalance = feeds[3];
+    m_bLeftFeedOff = m_byLeftFeed == 0;
+    m_bRightFeedOff = m_byRightFeed == 0;
+    m_bThirdFeedOff = m_byThirdFeed == 0;
+}
+
+void CKTV_OutData::UnpackRecord(const BYTE* record)
+{
+    CModelLock lock;
+    UnpackBands(m_EQ, record, kEqBandCount);
+    m_strName = FieldToStringFull(record + OutRec::kName, OutRec::kNameSize);
+    UnpackMain(record + OutRec::kOn);
+    SetCrossover(CrossoverRecord::FromBytes(record + OutRec::kHpFreq));
+    m_Comp = OutCompressor::FromBytes(record + OutRec::kCompressor);
+    SetLimiter({GetU16(record + OutRec::kLimiter), GetU16(record + OutRec::kLimiter + 2),
+                GetU16(record + OutRec::kLimiter + 4)});
+    SetMixLevels(record + OutRec::kMixLevels);
+}
+
+// ---------------------------------------------------------------------------
+// Packers
+
+std::unique_ptr<CSendData> CKTV_OutData::ItemWrite(int flag, int id) const
+{
+    return flag ? BuildItemWrite(SendFrame::kClassOutput, m_byIndex, id) : nullptr;
+}
+
+std::unique_ptr<CSendData> CKTV_OutData::PackMain(int flag)
+{
+    CModelLock lock;
+    BYTE* rec = Record().data();
+    rec[OutRec::kOn] = m_byOn;
+    rec[OutRec::kPhase] = m_byPhase;
+    PutU16(rec + OutRec::kGain, m_bMute ? 0 : m_nGain);
+    PutU16(rec + OutRec::kDelay, m_wDelay);
+    rec[OutRec::kEqMode] = m_byEqMode;
+    rec[OutRec::kRole] = m_byRole;
+    return ItemWrite(flag, m_byMainId);
+}
+
+std::unique_ptr<CSendData> CKTV_OutData::PackCrossover(int flag)
+{
+    CModelLock lock;
+    GetCrossoverRecord(m_EQ, true).ToBytes(Record().data() + OutRec::kHpFreq);
+    return ItemWrite(flag, kCrossoverId);
+}
+
+std::unique_ptr<CSendData> CKTV_OutData::PackCrossoverAndSend()
+{
+    CModelLock lock;
+    for (CFilter* band : {GetHPF(), GetLPF()}) {
+        band->SetSendFreq(band->GetFreq());
+        band->StepSendFreq(0);
+    }
+    return PackCrossover(1);
+}
+
+std::unique_ptr<CSendData> CKTV_OutData::PackMix(int flag)
+{
+    CModelLock lock;
+    std::memcpy(Record().data() + OutRec::kMixLevels, m_byMix, sizeof m_byMix);
+    return ItemWrite(flag, m_byMixId);
+}
+
+std::unique_ptr<CSendData> CKTV_OutData::PackComp(int flag)
+{
+    CModelLock lock;
+    m_Comp.ToBytes(Record().data() + OutRec::kCompressor);
+    return ItemWrite(flag, m_byCompId);
+}
+
+std::unique_ptr<CSendData> CKTV_OutData::PackLimiter(int flag)
+{
+    CModelLock lock;
+    BYTE* rec = Record().data();
+    PutU16(rec + OutRec::kLimiter, m_Limiter.level);
+    PutU16(rec + OutRec::kLimiter + 2, m_Limiter.attack);
+    PutU16(rec + OutRec::kLimiter + 4, m_Limiter.release);
+    return ItemWrite(flag, m_byLimiterId);
+}
+
+std::unique_ptr<CSendData> CKTV_OutData::PackName()
+{
+    CModelLock lock;
+    PackNameField(Record().data() + OutRec::kName, OutRec::kNameSize, m_strName, "output");
+    return ItemWrite(1, m_byNameId);
+}
+
+std::unique_ptr<CSendData> CKTV_OutData::BuildBandPacket(int i, int id)
+{
+    Q_ASSERT(i >= 0 && i < kEqBandCount);
+    if (i < 0 || i >= kEqBandCount)
+        return nullptr;
+    CModelLock lock;
+    m_EQ.GetBandData(i).ToBytes(PresetImage::Slot(Record(), i).data());
+    return ItemWrite(1, id);
+}
+
+void CKTV_OutData::PackAll()
+{
+    CModelLock lock;
+    PackBands(m_EQ, Record().data(), kEqBandCount);
+    PackNameField(Record().data() + OutRec::kName, OutRec::kNameSize, m_strName, "output");
+    PackMain(0);
+    PackCrossover(0);
+    PackComp(0);
+    PackLimiter(0);
+    PackFeeds();
+    PackMix(0);
+}
+
+std::unique_ptr<CSendData> CKTV_OutData::PackAllBlock(int preset)
+{
+    CModelLock lock;
+    PackAll();
+    return BuildBlockWrite(preset, SendFrame::kClassOutput, m_byIndex, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+QString CKTV_OutData::GetGainText() const
+{
+    return m_bMute ? QStringLiteral("-60.0dB") : qx::Format("%0.1fdB", Tenths(m_nGain, 600));
+}
+
+QString CKTV_OutData::GetPhaseText() const
+{
+    return m_byPhase == 0 ? LangText(QStringLiteral("正相"), QStringLiteral("Pol+"))
+                          : LangText(QStringLiteral("反相"), QStringLiteral("Pol-"));
+}
+
+QString CKTV_OutData::GetOnText() const
+{
+    return m_byOn ? QStringLiteral("On") : QStringLiteral("OFF");
+}
+
+QString CKTV_OutData::GetDelayText() const
+{
+    return qx::Format("%0.3fms", RoundDecimals(DelayIndexToMs(m_wDelay), 3));
+}
+
+QString CKTV_OutData::GetLimiterLevelText() const
+{
+    return qx::Format("%0.1fdBu", Tenths(m_Limiter.level, 300));
+}
+
+QString CKTV_OutData::GetLimiterAttackText() const
+{
+    const int step = m_Limiter.attack;
+    return step <= 6 ? qx::Format("%0.1fms", (step + 3) / 10.0) : qx::Format("%dms", step - 6);
+}
+
+QString CKTV_OutData::GetLimiterReleaseText() const
+{
+    return qx::Format("%dms", int(m_Limiter.release));
+}
+
+namespace {
+
+QString FeedText(int off, int feed)
+{
+    return off ? QStringLiteral("0%") : qx::Format("%d%%", feed);
+}
+
+} // namespace
+
+QString CKTV_OutData::GetLeftFeedText() const { return FeedText(m_bLeftFeedOff, m_byLeftFeed); }
+QString CKTV_OutData::GetRightFeedText() const { return FeedText(m_bRightFeedOff, m_byRightFeed); }
+QString CKTV_OutData::GetFeed3Text() const { return FeedText(m_bThirdFeedOff, m_byThirdFeed); }
+
+QString CKTV_OutData::GetBalanceText() const
+{
+    return qx::Format("%d%%:%d%%", int(m_byBalance), 100 - m_byBalance);
+}
+
+// ---------------------------------------------------------------------------
+// Archive form
+
+namespace {
+
+struct OutStored
+{
+    QString name;
+    BYTE on, phase;
+    WORD gain, delay;
+    BYTE role, leftFeed, rightFeed, thirdFeed, balance;
+    WORD attack, level, release;
+    std::int32_t allBypassed;
+};
+
+bool ExchangeStored(qx::Archive& ar, OutStored& s)
+{
+    return ar.Exchange(s.name) && ar.Exchange(s.on) && ar.Exchange(s.phase) && ar.Exchange(s.gain) &&
+           ar.Exchange(s.delay) && ar.Exchange(s.role) && ar.Exchange(s.leftFeed) && ar.Exchange(s.rightFeed) &&
+           ar.Exchange(s.thirdFeed) && ar.Exchange(s.balance) && ar.Exchange(s.attack) && ar.Exchange(s.level) &&
+           ar.Exchange(s.release) && ar.Exchange(s.allBypassed);
+}
+
+} // namespace
+
+bool CKTV_OutData::Serialize(qx::Archive& ar)
+{
+    OutStored s{};
+    if (ar.IsStoring()) {
+        CModelLock lock;
+        s = {m_strName,     m_byOn,        m_byPhase,          WORD(m_nGain),   m_wDelay,
+             m_byRole,      m_byLeftFeed,  m_byRightFeed,      m_byThirdFeed,   m_byBalance,
+             m_Limiter.attack, m_Limiter.level, m_Limiter.release, m_bAllBypassed};
+        return ExchangeStored(ar, s) && m_EQ.Serialize(ar);
+    }
+    if (!ExchangeStored(ar, s) || !m_EQ.Serialize(ar))
+        return false;
+    CModelLock lock;
+    m_strName = s.name;
+    m_byOn = s.on;
+    m_byPhase = s.phase;
+    m_nGain = std::int16_t(s.gain);
+    m_bMute = m_nGain == 0;
+    m_wDelay = s.delay;
+    m_byRole = s.role;
+    m_byLeftFeed = s.leftFeed;
+    m_byRightFeed = s.rightFeed;
+    m_byThirdFeed = s.thirdFeed;
+    m_byBalance = s.balance;
+    m_bLeftFeedOff = s.leftFeed == 0;
+    m_bRightFeedOff = s.rightFeed == 0;
+    m_bThirdFeedOff = s.thirdFeed == 0;
+    m_Limiter = {s.level, s.attack, s.release};
+    m_bAllBypassed = s.allBypassed;
+    return true;
+}

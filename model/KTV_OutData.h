@@ -1,0 +1,356 @@
+#pragma once
+// One of the eight output channels: level, polarity, on/off, delay, speaker
+// role, the 31-band equaliser with its high-pass and low-pass crossover,
+// limiter, compressor, six input-mix levels, the input feeds, name, colours,
+// the response curve, and one change flag per block that the device stores
+// separately. It packs itself into its 296-byte output record of the current
+// preset image (37 slots of 8 bytes; the slot number is the parameter id) and
+// loads itself from one:
+//
+//   slot  bytes     content
+//   0..30   0..247  band records of bands 0..30
+//   31    248..255  on, phase, gain (s16), delay (u16), EQ mode, role
+//   32    256..263  crossover: high-pass Hz, class, slope; low-pass Hz, class, slope
+//   33    264..271  mix levels 1..6, two unused bytes
+//   34    272..279  compressor: level, attack, release (u16), ratio, mix mask
+//   35    280..287  limiter: level, attack, release (u16), unused byte, link group
+//   36    288..295  name: up to 7 characters, NUL-padded
+//
+// Every setter of a device parameter writes its value and stamps its block's
+// flag with g_nChangeMark under the model lock; edits of gain, EQ mode,
+// compressor and limiter are copied to the other outputs of the same link
+// group (g_OutLinkTable). The packers and loaders take the model lock too, so
+// all of this works with g_csSendQueue held by the caller.
+#include "link/SendData.h"
+#include "model/ChannelParts.h"
+#include "model/KTVEQ.h"
+#include "model/SharedGlobals.h"
+#include "platform/Geometry.h"
+#include "platform/WinTypes.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace qx {
+class Archive;
+}
+
+// The compressor block of slot 34.
+struct OutCompressor
+{
+    static constexpr int kSize = 8;
+
+    WORD level = 300;
+    WORD attack = 56;
+    WORD release = 100;
+    BYTE ratio = 1;
+    BYTE mixMask = 0; // bit i: mix row i on; the image's default until the first load
+
+    void ToBytes(BYTE* out) const;
+    static OutCompressor FromBytes(const BYTE* in);
+    bool operator==(const OutCompressor&) const = default;
+};
+
+// Limiter level (dBu = step * 0.1 - 30), attack and release steps.
+struct OutLimiter
+{
+    WORD level = 420;
+    WORD attack = 56;
+    WORD release = 100;
+    bool operator==(const OutLimiter&) const = default;
+};
+
+class CKTV_OutData : public CChannelCurve
+{
+public:
+    static constexpr int kEqBandCount = 31;
+    static constexpr int kMixCount = 6;
+    // Parameter ids (slot numbers).
+    static constexpr int kMainId = 31;
+    static constexpr int kCrossoverId = 32;
+    static constexpr int kMixId = 33;
+    static constexpr int kCompId = 34;
+    static constexpr int kLimiterId = 35;
+    static constexpr int kNameId = 36;
+
+    CKTV_OutData();
+    virtual ~CKTV_OutData();
+    CKTV_OutData(const CKTV_OutData&) = delete;
+    CKTV_OutData& operator=(const CKTV_OutData&) = delete;
+
+    // --- Set-up (the output route, once per output) ------------------------
+    // 31 bands at the ISO centres, high-pass at 20 Hz with the given drag
+    // mode, low-pass at 20000 Hz.
+    void InitEQ(int hpfDragMode);
+    void SetName(const QString& name);       // name flag
+    QString GetName() const;
+    // The output's number 0..7; outputs 0, 2 and 4 get the left feed on, 1, 3
+    // and 5 the right feed, 6 and 7 neither.
+    void SetIndex(int index);
+    int GetIndex() const { return m_byIndex; }
+    void SetColor(COLORREF color) { m_crPen = color; }
+    COLORREF GetColor() const { return m_crPen; }
+    void SetCurveColor(ARGB color) { m_clrCurve = color; }
+    ARGB GetCurveColor() const { return m_clrCurve; }
+    ARGB GetCurveColor(ARGB& color) const { return color = m_clrCurve; }
+
+    // --- Setters of device parameters --------------------------------------
+    void SetGain(int step);          // main; mute = (step == 0); linked: gain, EQ mode
+    void SetPhase(int phase);        // main; linked: gain, EQ mode
+    void SetEqMode(int mode);        // main; the 31 band locks; linked: gain, EQ mode
+    void SetOn(int on);              // main
+    void SetDelay(int step);         // main
+    void SetCompLevel(int value);    // compressor; an equal value changes nothing; linked
+    void SetCompAttack(int value);   // compressor; linked
+    void SetCompRelease(int value);  // compressor; linked
+    void SetCompRatio(int ratio);    // compressor; linked
+    void SetMixMask(int mask);       // compressor; linked
+    void SetLimiterLevel(int value);   // limiter; an equal value changes nothing; linked
+    void SetLimiterAttack(int value);  // likewise
+    void SetLimiterRelease(int value); // likewise
+    void SetMixLevel1(int level);    // mix; an equal value changes nothing
+    void SetMixLevel2(int level);
+    void SetMixLevel3(int level);
+    void SetMixLevel4(int level);
+    void SetMixLevel5(int level);
+    void SetMixLevel6(int level);
+    void SetMixLevel(int row, int level); // row 0..5
+    void SetLeftFeedOff(int off);    // feed: left feed off = off, left feed = !off
+    void SetRightFeedOff(int off);
+    void SetThirdFeedOff(int off);
+    void SetMute(int mute);          // main
+    // The whole compressor block as raw bytes (compressor flag, linked).
+    void SetComp(const BYTE* block);
+
+    // --- Roles and crossover -----------------------------------------------
+    // Role; high-pass drag mode 11 for the tweeter roles, 12 otherwise; no flag.
+    void SetRoleOnly(int role);
+    // Role, then its crossover presets (ApplySpeakerRole).
+    void SetRole(int role);
+    // Role and main flag.
+    void SetRoleMarked(int role);
+    // Role, and the crossover from the record through the bands' user setters.
+    void SetRoleAndCrossover(int role, const CrossoverRecord& crossover);
+    // Drag mode as SetRoleOnly, then the role's crossover presets through the
+    // bands' user setters. A role above 24 leaves the crossover as it is.
+    void ApplySpeakerRole(int role);
+    // The crossover without change marks; both bands end with sent = frequency.
+    void SetCrossover(const CrossoverRecord& crossover);
+    // Current frequencies, classes and slopes.
+    CrossoverRecord GetCrossover() const;
+    CrossoverRecord& GetCrossover(CrossoverRecord& out) const { return out = GetCrossover(); }
+
+    // --- Change flags ------------------------------------------------------
+    void SetNameChanged(int value);
+    void SetMainChanged(int value);
+    void SetLimiterChanged(int value);
+    void SetCompChanged(int value);
+    void SetMixChanged(int value);
+    void SetFeedChanged(int value);
+    int GetNameChanged() const;
+    int GetMainChanged() const;
+    int GetLimiterChanged() const;
+    int GetCompChanged() const;
+    int GetMixChanged() const;
+    int GetFeedChanged() const;
+    // 1 when the high-pass or the low-pass is pending; each pending one steps
+    // its sent frequency (and clears its flag when it has arrived).
+    int TakeCrossoverChanged();
+    // Feed, main, limiter, compressor and mix flags = value, and every band's
+    // (the name flag is kept).
+    void SetAllChanged(int value);
+
+    // --- Getters -----------------------------------------------------------
+    int GetGain() const;             // 0 while muted
+    int IsMuted() const;
+    int GetDelay() const;
+    int GetOn() const;
+    int GetPhase() const;
+    int GetEqMode() const;
+    int GetRole() const;
+    int GetCompLevel() const;
+    int GetCompAttack() const;
+    int GetCompRelease() const;
+    int GetCompRatio() const;
+    int GetMixMask() const;
+    OutCompressor GetComp() const;
+    BYTE* GetComp(BYTE* out) const;  // the 8 raw bytes
+    int GetLimiterLevel() const;
+    int GetLimiterAttack() const;
+    int GetLimiterRelease() const;
+    OutLimiter GetLimiter() const;
+    OutLimiter& GetLimiter(OutLimiter& out) const { return out = GetLimiter(); }
+    int GetMixLevel1() const { return GetMixLevel(0); }
+    int GetMixLevel2() const { return GetMixLevel(1); }
+    int GetMixLevel3() const { return GetMixLevel(2); }
+    int GetMixLevel4() const { return GetMixLevel(3); }
+    int GetMixLevel5() const { return GetMixLevel(4); }
+    int GetMixLevel6() const { return GetMixLevel(5); }
+    int GetMixLevel(int row) const;  // row 0..5
+    BYTE* GetMixLevels(BYTE* out) const; // the six raw bytes
+    int GetLeftFeed() const;
+    int GetRightFeed() const;
+    int GetThirdFeed() const;
+    int GetLeftFeedOff() const;
+    int GetRightFeedOff() const;
+    int GetThirdFeedOff() const;
+    int GetBalance() const;
+    CKTVEQ& GetEQ() { return m_EQ; }
+    const CKTVEQ& GetEQ() const { return m_EQ; }
+    // Band i, 0..32 (31 the high-pass, 32 the low-pass); another index is a
+    // programming error: asserted, and nullptr.
+    CFilter* GetBand(int i) const;
+    int GetBandCount() const { return m_EQ.GetSize(); }
+    CFilter* GetHPF() const { return m_EQ.GetHPF(); }
+    CFilter* GetLPF() const { return m_EQ.GetLPF(); }
+    int GetHPFIndex() const { return m_EQ.GetSize() - 2; }
+    int GetLPFIndex() const { return m_EQ.GetSize() - 1; }
+
+    // Parameter ids of the blocks (as the device numbers the slots).
+    int GetNameId() const { return m_byNameId; }
+    int GetMainId() const { return m_byMainId; }
+    int GetLimiterId() const { return m_byLimiterId; }
+    int GetCompId() const { return m_byCompId; }
+    int GetMixId() const { return m_byMixId; }
+    void SetNameId(int id) { m_byNameId = BYTE(id); }
+    void SetMainId(int id) { m_byMainId = BYTE(id); }
+    void SetLimiterId(int id) { m_byLimiterId = BYTE(id); }
+    void SetCompId(int id) { m_byCompId = BYTE(id); }
+    void SetMixId(int id) { m_byMixId = BYTE(id); }
+
+    // --- Bands as a whole --------------------------------------------------
+    // Nonzero forces bypass on every band, 0 restores each band's own state;
+    // returns the band count.
+    int BypassAllBands(int flag);
+    // All bypassed = AND over every band, crossover included.
+    int UpdateAllBypassed();
+    int GetAllBypassed() const { return m_bAllBypassed; }
+
+    // --- Curve -------------------------------------------------------------
+    void SetPlotRect(const CRect& rect);
+    // The float curve from the equaliser (the integer curve stays on h / 2).
+    void RecalcCurve();
+    void UpdateBaseline() { CChannelCurve::UpdateBaseline(); }
+    // Band i's own curve into the equaliser's integer points.
+    void CalcBandCurve(int i) { m_EQ.CalcBandCurve(i); }
+
+    // --- Copies and records ------------------------------------------------
+    // Bands and crossover, gain and mute, EQ mode and band locks, compressor
+    // and limiter; then the curve. No flag is touched.
+    void CopySettings(const CKTV_OutData& other);
+    // Every field of other but index, colours, ids and flags: name, on, phase,
+    // gain, mute, delay, role, limiter, feeds, balance, bands, mix levels.
+    void CopyAllFrom(const CKTV_OutData& other);
+    // The receiving side of the link copies.
+    void CopyMainFromLink(const CKTV_OutData& source);
+    void CopyCompFromLink(const CKTV_OutData& source);
+    void CopyLimiterFromLink(const CKTV_OutData& source);
+    void CopyFeedFromLink(const CKTV_OutData& source);
+    // Slot 31 (8 bytes) into the object, no flag.
+    void UnpackMain(const BYTE* main);
+    void SetLimiter(const OutLimiter& limiter); // no flag
+    void SetMixLevels(const BYTE* levels);      // six bytes, no flag
+    // Left, right, third feed and balance from four bytes.
+    void LoadFeeds(const BYTE* feeds);
+    // The whole record: bands, name (all 8 bytes), main, crossover, compressor
+    // byte for byte, limiter, mix levels. No block flag is touched and the
+    // link group byte is not read; every band ends with flag 0 and sent =
+    // frequency.
+    void UnpackRecord(const BYTE* record);
+
+    // --- Packers -----------------------------------------------------------
+    // Each writes its block into the output's record of the current image;
+    // with a nonzero flag it also returns the item write of its id (null for
+    // flag 0). The caller owns the packet until it queues it.
+    std::unique_ptr<CSendData> PackMain(int flag);
+    std::unique_ptr<CSendData> PackCrossover(int flag);   // the sent frequencies
+    std::unique_ptr<CSendData> PackMix(int flag);         // bytes 264..269
+    std::unique_ptr<CSendData> PackComp(int flag);
+    std::unique_ptr<CSendData> PackLimiter(int flag);     // bytes 280..285
+    // The current frequencies, sent at once in full: both bands end with
+    // sent = frequency and no pending flag. Always returns the write.
+    std::unique_ptr<CSendData> PackCrossoverAndSend();
+    // The name (a name that does not fit leaves the slot and is logged).
+    // Always returns the write.
+    std::unique_ptr<CSendData> PackName();
+    // Band i's record into slot i; always returns the write with item id.
+    std::unique_ptr<CSendData> BuildBandPacket(int i, int id);
+    void PackFeeds() {}
+    // Bands, name and every block, without packets.
+    void PackAll();
+    // PackAll, then the block write of the whole record with byte 6 = preset.
+    std::unique_ptr<CSendData> PackAllBlock(int preset);
+
+    // --- Texts for the parameter table -------------------------------------
+    QString GetGainText() const;
+    QString GetPhaseText() const;
+    QString GetOnText() const;
+    QString GetDelayText() const;
+    QString GetLimiterLevelText() const;
+    QString GetLimiterAttackText() const;
+    QString GetLimiterReleaseText() const;
+    QString GetLeftFeedText() const;
+    QString GetRightFeedText() const;
+    QString GetFeed3Text() const;
+    QString GetBalanceText() const;
+    QString GetBlankText() const { return {}; }
+    QString GetBlankText2() const { return {}; }
+
+    // --- Archive form ------------------------------------------------------
+    // Name, on, phase, gain, delay, role, feeds and balance, limiter attack,
+    // level and release, all bypassed, then the bands. A failed load changes
+    // nothing.
+    bool Serialize(qx::Archive& ar);
+
+private:
+    std::span<BYTE> Record() const;
+    // Calls copy(other) for every other output in this output's nonzero link
+    // group that the link table holds.
+    template <typename Copy>
+    void ForEachLinked(Copy copy);
+    void StampMainAndLink(); // link copy of gain and EQ mode, then the main flag
+    void StampCompAndLink();
+    void StampLimiterAndLink();
+    void SetFeedOff(BYTE& feed, int& off, int value);
+    std::unique_ptr<CSendData> ItemWrite(int flag, int id) const;
+    void ApplyEqMode(int mode);
+    // Both crossovers through the bands' user setters (marked changed).
+    void SetCrossoverMarked(const CrossoverRecord& crossover);
+
+    QString m_strName;
+    BYTE m_byNameId = kNameId;
+    CKTVEQ m_EQ;
+    BYTE m_byPhase = 0;
+    BYTE m_byOn = 1;
+    std::int16_t m_nGain = 600;
+    int m_bMute = 0;
+    WORD m_wDelay = 0;
+    BYTE m_byEqMode = 1;
+    BYTE m_byRole = 0;
+    BYTE m_byMainId = kMainId;
+    OutLimiter m_Limiter;
+    BYTE m_byLimiterId = kLimiterId;
+    OutCompressor m_Comp;
+    BYTE m_byCompId = kCompId;
+    BYTE m_byLeftFeed = 50;
+    BYTE m_byRightFeed = 50;
+    BYTE m_byThirdFeed = 80;
+    BYTE m_byBalance = 50;
+    BYTE m_byMix[kMixCount] = {100, 100, 100, 100, 100, 100};
+    BYTE m_byMixId = kMixId;
+    int m_bLeftFeedOff = 1;
+    int m_bRightFeedOff = 1;
+    int m_bThirdFeedOff = 0;
+    int m_nNameChanged = 0;
+    int m_nFeedChanged = 0;
+    int m_nMainChanged = 0;
+    int m_nLimiterChanged = 0;
+    int m_nCompChanged = 0;
+    int m_nMixChanged = 0;
+    BYTE m_byIndex = 0;
+    COLORREF m_crPen = 0;
+    ARGB m_clrCurve = 0;
+    int m_bAllBypassed = 0;
+};

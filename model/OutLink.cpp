@@ -1,0 +1,67 @@
+#include "model/OutLink.h"
+
+#include "model/ModelLock.h"
+
+#include <algorithm>
+#include <iterator>
+
+int g_bOutputModified[kOutputCount];
+LinkGroupBook g_LinkGroups;
+
+void ResetOutLinkGlobals()
+{
+    std::fill(std::begin(g_bOutputModified), std::end(g_bOutputModified), 0);
+    g_LinkGroups = {};
+}
+
+namespace {
+
+bool SharesGroup(int output)
+{
+    const int group = g_OutLinkTable.nGroup[output];
+    if (group == 0)
+        return false;
+    for (int k = 0; k < kOutputCount; ++k) {
+        if (k != output && g_OutLinkTable.nGroup[k] == group)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void BuildOutLinkTable(const std::array<CKTV_OutData*, kOutputCount>& outputs)
+{
+    CModelLock lock;
+    for (int j = 0; j < kOutputCount; ++j) {
+        const int group = g_OutImage[j][OutRec::kLinkGroup];
+        g_OutLinkTable.nGroup[j] = (group >= 1 && group <= kMaxLinkGroup) ? group : 0;
+        g_OutLinkTable.pOutput[j] = outputs[std::size_t(j)];
+    }
+    int any = 0;
+    for (int j = 0; j < kOutputCount && !any; ++j)
+        any = SharesGroup(j) ? 1 : 0;
+    g_OutLinkTable.bAnyLinked = any;
+
+    std::fill(std::begin(g_bOutputModified), std::end(g_bOutputModified), 0);
+    std::fill_n(g_LinkGroups.m_bGroupUsed, kMaxLinkGroup, 0);
+    std::fill_n(g_LinkGroups.m_nGroupCount, kMaxLinkGroup, 0);
+    std::fill_n(g_LinkGroups.m_nGroupMask, kMaxLinkGroup, 0);
+}
+
+int IsOutputLinked(int output)
+{
+    if (output < 0 || output >= kOutputCount)
+        return 0;
+    CModelLock lock;
+    return SharesGroup(output) ? 1 : 0;
+}
+
+int OutputLinkFlag(int output, int id)
+{
+    // The bands, the crossover and the mix levels travel to the whole group;
+    // the main block, compressor, limiter and name do not.
+    const bool carriesLink =
+        (id >= 0 && id < OutRec::kBandCount) || id == OutRec::kSlotCrossover || id == OutRec::kSlotMix;
+    return carriesLink ? IsOutputLinked(output) : 0;
+}

@@ -1,0 +1,17 @@
+#include "res/Artwork.h"
+
+#include "res/CoreArt.h"
+
+#include <mutex>
+
+namespace qx {
+
+void InstallArtwork()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        art::RegisterCoreArt();
+    });
+}
+
+} // namespace qx

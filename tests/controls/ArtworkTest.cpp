@@ -1,0 +1,150 @@
+#include "ControlsTestUtil.h"
+
+#include "platform/Resources.h"
+
+#include <QPainter>
+#include "res/ArtKit.h"
+#include "res/CoreArt.h"
+#include "res/Palette.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+using ArtworkTest = ControlsTest;
+
+// Every registered id gives an image of its declared size; colour-keyed
+// bitmaps carry the key at (0, 0) and something else besides.
+TEST_F(ArtworkTest, EveryIdHasItsDeclaredSize)
+{
+    const std::vector<int> bitmaps = qx::RegisteredBitmapIds();
+    ASSERT_FALSE(bitmaps.empty());
+    for (int id : bitmaps) {
+        SCOPED_TRACE(testing::Message() << "bitmap " << id);
+        const QImage image = qx::LoadBitmapImage(id);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), qx::BitmapSize(id));
+        EXPECT_FALSE(image.hasAlphaChannel());
+        EXPECT_EQ(qx::LoadBitmap(id).size(), image.size());
+        if (image.pixel(0, 0) == qx::pal::kKey) {
+            const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+            bool drawn = false;
+            for (int y = 0; y < rgb.height() && !drawn; ++y)
+                for (int x = 0; x < rgb.width() && !drawn; ++x)
+                    drawn = rgb.pixel(x, y) != qx::pal::kKey;
+            EXPECT_TRUE(drawn) << "only key";
+        }
+    }
+    for (int id : qx::RegisteredPngIds()) {
+        SCOPED_TRACE(testing::Message() << "png " << id);
+        const QImage image = qx::LoadPngImage(id);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), qx::PngSize(id));
+        EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+    }
+    for (int id : qx::RegisteredCursorIds()) {
+        SCOPED_TRACE(testing::Message() << "cursor " << id);
+        const auto cursor = qx::LoadCursor(id);
+        ASSERT_TRUE(cursor);
+        EXPECT_EQ(cursor->pixmap().size(), qx::CursorSize(id));
+    }
+}
+
+TEST_F(ArtworkTest, FaderArt)
+{
+    EXPECT_EQ(qx::BitmapSize(IDB_EQ_CHANNEL), QSize(18, 76));
+    for (int id : {IDB_EQ_THUMB, IDB_EQ_THUMB_GREY, IDB_EQ_THUMB_ACTIVE}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(qx::BitmapSize(id), QSize(14, 27));
+        const QImage thumb = qx::LoadBitmapImage(id).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(thumb.pixel(0, 0), qx::pal::kKey);
+        EXPECT_NE(thumb.pixel(7, 13), qx::pal::kKey);
+    }
+    const QImage channel = qx::LoadBitmapImage(IDB_EQ_CHANNEL).convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(channel.pixel(0, 0), qx::pal::kKey);
+    EXPECT_GT(qGray(channel.pixel(3, 36)), qGray(channel.pixel(3, 15))); // the 0 dB tick is brighter
+
+    // The thumb's centre line and the active thumb's accent.
+    const QImage thumb = qx::LoadBitmapImage(IDB_EQ_THUMB).convertToFormat(QImage::Format_RGB32);
+    const QImage active = qx::LoadBitmapImage(IDB_EQ_THUMB_ACTIVE).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(thumb.pixel(7, 13), qx::pal::kText);
+    EXPECT_EQ(active.pixel(7, 13), qx::pal::kAccent);
+    EXPECT_EQ(active.pixel(0, 13), qx::pal::kAccent);
+}
+
+TEST_F(ArtworkTest, GreyThumbIsNeutral)
+{
+    const QImage grey = qx::LoadBitmapImage(IDB_EQ_THUMB_GREY).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) {
+            const QRgb p = grey.pixel(x, y);
+            if (p == qx::pal::kKey)
+                continue;
+            ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << x << "," << y;
+        }
+}
+
+TEST_F(ArtworkTest, HandCursor)
+{
+    const auto hand = qx::LoadCursor(IDC_HAND);
+    ASSERT_TRUE(hand);
+    EXPECT_EQ(hand->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(hand->hotSpot(), qx::art::kHandHotspot);
+    const QImage image = hand->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(image.pixel(qx::art::kHandHotspot)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(0, 31)), 0);
+}
+
+// An unknown id gives a null image and one warning, never a crash.
+TEST_F(ArtworkTest, UnknownIdsWarnOnce)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+    const QImage bitmap = qx::LoadBitmapImage(9901);
+    const QPixmap pixmap = qx::LoadBitmap(9902);
+    const QImage png = qx::LoadPngImage(IDB_EQ_THUMB); // PNG ids have their own space
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(bitmap.isNull());
+    EXPECT_TRUE(pixmap.isNull());
+    EXPECT_TRUE(png.isNull());
+    ASSERT_EQ(warnings.size(), 3);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("9901")));
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("9902")));
+    EXPECT_TRUE(warnings[2].contains(QString::number(IDB_EQ_THUMB)));
+}
+
+TEST_F(ArtworkTest, TemporaryPainter)
+{
+    constexpr int kId = 9990;
+    qx::RegisterPng(kId, QSize(4, 3), [] {
+        QImage image(4, 3, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    });
+    EXPECT_EQ(qx::LoadPngImage(kId).size(), QSize(4, 3));
+    qx::UnregisterPng(kId);
+    EXPECT_FALSE(qx::PngSize(kId).isValid());
+    const auto ids = qx::RegisteredPngIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), kId), 0);
+}
+
+TEST_F(ArtworkTest, FacesHaveTheirBevel)
+{
+    QImage image = qx::art::OpaqueCanvas(20, 10, qx::pal::kPanel);
+    QPainter painter(&image);
+    qx::art::DrawFace(painter, QRect(2, 2, 16, 6));
+    painter.end();
+    EXPECT_EQ(image.pixel(0, 0), qx::pal::kPanel);
+    EXPECT_EQ(image.pixel(2, 2), qx::pal::kBevelLight);
+    EXPECT_EQ(image.pixel(17, 7), qx::pal::kBevelDark);
+    const int middle = qGray(image.pixel(9, 4));
+    EXPECT_LE(middle, qGray(qx::pal::kFaceTop));
+    EXPECT_GE(middle, qGray(qx::pal::kFaceBottom));
+    EXPECT_GT(qGray(qx::art::Shade(qx::pal::kFaceTop, 1.1)), qGray(qx::pal::kFaceTop));
+}
+
+} // namespace

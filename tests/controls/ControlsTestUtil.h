@@ -1,0 +1,84 @@
+#pragma once
+// The fixture and input helpers of the control tests. Input is sent as
+// synthetic events straight to the widget; the real pointer never moves.
+#include "harness/QxTest.h"
+#include "res/Artwork.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+
+class ControlsTest : public QxTest {
+protected:
+    void SetUp() override
+    {
+        QxTest::SetUp();
+        qx::InstallArtwork();
+    }
+};
+
+namespace qxtest {
+
+inline void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                      Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons, modifiers);
+    QApplication::sendEvent(w, &event);
+}
+
+inline void Press(QWidget* w, QPoint pos)
+{
+    SendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+}
+
+inline void Release(QWidget* w, QPoint pos)
+{
+    SendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+inline void DoubleClick(QWidget* w, QPoint pos)
+{
+    SendMouse(w, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);
+}
+
+inline void Move(QWidget* w, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    SendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, buttons, modifiers);
+}
+
+inline void Key(QWidget* w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+inline void Wheel(QWidget* w, int delta)
+{
+    const QPointF pos(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent event(pos, QPointF(w->mapToGlobal(pos.toPoint())), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+}
+
+// Shows the window of w, makes it active and waits until it is.
+inline bool ShowActive(QWidget* w)
+{
+    QWidget* window = w->window();
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// The widget as drawn, one pixel per pixel.
+inline QImage Grab(QWidget* w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace qxtest

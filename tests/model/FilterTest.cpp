@@ -1,0 +1,849 @@
+// One equaliser band: defaults, codes and texts, the sent-frequency rule,
+// bypass, layouts, drags, the linked fader and the 48-byte archive form.
+#include "harness/QxTest.h"
+#include "model/DataDefine.h"
+#include "model/Filter.h"
+#include "model/LinkedFader.h"
+#include "model/ModelLock.h"
+#include "model/SharedGlobals.h"
+#include "platform/Archive.h"
+
+#include <QByteArray>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class FilterTest : public QxTest
+{
+protected:
+    void SetUp() override
+    {
+        QxTest::SetUp();
+        g_nChangeMark = 1;
+        g_bChinese = 0;
+    }
+};
+
+struct FaderCall
+{
+    char kind; // 'f' SetPosFromFreq, 'p' SetPos
+    int value;
+    int lockDepth;
+    bool operator==(const FaderCall&) const = default;
+};
+
+class FakeFader : public ILinkedFader
+{
+public:
+    void SetPosFromFreq(int hz) override { calls.push_back({'f', hz, CModelLock::Depth()}); }
+    void SetPos(int pos) override { calls.push_back({'p', pos, CModelLock::Depth()}); }
+    std::vector<FaderCall> calls;
+};
+
+// A plot area of 600 x 240 pixels: three decades of 200 pixels, 10 pixels per dB.
+const CRect kPlot(0, 0, 600, 240);
+
+QByteArray Store(CFilter& band)
+{
+    QByteArray bytes;
+    qx::Archive ar(&bytes, qx::Archive::Store);
+    EXPECT_TRUE(band.Serialize(ar));
+    return bytes;
+}
+
+bool Load(CFilter& band, QByteArray bytes)
+{
+    qx::Archive ar(&bytes, qx::Archive::Load);
+    return band.Serialize(ar);
+}
+
+std::vector<int> ByteValues(const QByteArray& bytes)
+{
+    std::vector<int> v;
+    for (char c : bytes)
+        v.push_back(static_cast<unsigned char>(c));
+    return v;
+}
+
+bool ResponseIsZero(const CFilter& band)
+{
+    for (double v : band.GetResponse()) {
+        if (v != 0.0)
+            return false;
+    }
+    return true;
+}
+
+bool AllFinite(const CFilter& band)
+{
+    for (double v : band.GetResponse()) {
+        if (!std::isfinite(v))
+            return false;
+    }
+    return true;
+}
+
+// A crossover as the output's builder makes it.
+void MakeCrossover(CFilter& band, int type, int hz, int dragMode)
+{
+    band.SetEqBand(0);
+    band.SetDragMode(dragMode);
+    band.SetType(type);
+    band.SetFreq(hz, 0);
+}
+
+// The graph point of frequency hz at gain dB on kPlot, handle offset 0.
+CPoint PlotPoint(int hz, double dB)
+{
+    return CPoint(FreqToX(hz, kPlot.Width()) + 40, DbToY(dB, kPlot.Height()) + 10);
+}
+
+} // namespace
+
+TEST_F(FilterTest, FreshBand)
+{
+    CFilter band;
+    EXPECT_EQ(band.GetType(), CFilter::kPeq);
+    EXPECT_EQ(band.GetFreq(), 1000);
+    EXPECT_EQ(band.GetSendFreq(), 20);
+    EXPECT_EQ(band.IsFlat(), 1);
+    EXPECT_EQ(band.IsBypassed(), 1);
+    EXPECT_EQ(band.GetSlope(), 2);
+    EXPECT_EQ(band.GetFilterClass(), 0);
+    EXPECT_EQ(band.GetFreqLock(), 1);
+    EXPECT_EQ(band.GetBandIndex(), 0);
+    EXPECT_EQ(band.GetPlotWidth(), 0);
+    EXPECT_EQ(band.GetPlotHeight(), 0);
+    EXPECT_EQ(band.GetChanged(), 0);
+    EXPECT_EQ(band.GetBandwidthCode(), 112);
+    EXPECT_EQ(band.GetGainCode(), 200);
+    EXPECT_EQ(band.GetGainText(), "0.0dB");
+    EXPECT_EQ(band.GetBandwidthText(), "1.17Oct");
+    EXPECT_EQ(band.GetQText(), "1.200");
+    EXPECT_EQ(band.GetFreqText(), "1000Hz");
+}
+
+TEST_F(FilterTest, ArchiveImageOfAFreshBand)
+{
+    CFilter band;
+    const std::vector<int> expected = {
+        0x00, 0x00, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, // type, freq, sent
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                         // gain 0.0
+        0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,                         // forced, flat
+        0xB8, 0x1E, 0x85, 0xEB, 0x51, 0xB8, 0xF2, 0x3F,                         // 1.17 octaves
+        0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // class, slope, index
+    };
+    EXPECT_EQ(ByteValues(Store(band)), expected);
+}
+
+TEST_F(FilterTest, ArchiveRoundTripKeepsTheTenFieldsOnly)
+{
+    CFilter source;
+    source.SetType(CFilter::kHighShelf);
+    source.SetFreq(4000, 0);
+    source.SetSendFreq(2000);
+    source.SetGain(230);
+    source.ForceBypass(1);
+    source.SetBandwidth(40);
+    source.SetFilterClass(1, 0);
+    source.SetSlope(1, 0);
+    source.SetBandIndex(7);
+    const QByteArray bytes = Store(source);
+    ASSERT_EQ(bytes.size(), CFilter::kArchiveSize);
+
+    CFilter target;
+    target.SetEqBand(0);
+    target.SetFreqLock(0);
+    target.SetSlopeSet(1);
+    target.SetDragMode(11);
+    ASSERT_TRUE(Load(target, bytes));
+    EXPECT_EQ(target.GetType(), CFilter::kHighShelf);
+    EXPECT_EQ(target.GetFreq(), 4000);
+    EXPECT_EQ(target.GetSendFreq(), 2000);
+    EXPECT_DOUBLE_EQ(target.GetGain(), source.GetGain());
+    EXPECT_EQ(target.IsForceBypassed(), 1);
+    EXPECT_EQ(target.IsFlat(), 0);
+    EXPECT_EQ(target.GetBandwidthCode(), 40);
+    EXPECT_EQ(target.GetFilterClass(), 1);
+    EXPECT_EQ(target.GetSlope(), 1);
+    EXPECT_EQ(target.GetBandIndex(), 7);
+    // What the builder set stays.
+    EXPECT_EQ(target.IsEqBand(), 0);
+    EXPECT_EQ(target.GetFreqLock(), 0);
+    EXPECT_EQ(target.GetSlopeSet(), 1);
+    EXPECT_EQ(target.GetDragMode(), 11);
+}
+
+TEST_F(FilterTest, ShortArchiveChangesNothing)
+{
+    CFilter source;
+    source.SetGain(300);
+    source.SetFreq(50, 0);
+    QByteArray bytes = Store(source);
+    bytes.chop(1);
+
+    CFilter target;
+    EXPECT_FALSE(Load(target, bytes));
+    EXPECT_EQ(ByteValues(Store(target)), ByteValues(Store(*std::make_unique<CFilter>())));
+}
+
+TEST_F(FilterTest, EqBandSentFrequencyStepsByOctaves)
+{
+    CFilter band;
+    band.SetFreq(100, 0);
+    band.SetFreq(1000, 1);
+    EXPECT_EQ(band.GetSendFreq(), 100);
+    EXPECT_EQ(band.GetChanged(), 1);
+    for (int expected : {200, 400, 800, 1000}) {
+        band.StepSendFreq(0);
+        EXPECT_EQ(band.GetSendFreq(), expected);
+        EXPECT_EQ(band.GetChanged(), 1);
+    }
+    band.StepSendFreq(0);
+    EXPECT_EQ(band.GetSendFreq(), 1000);
+    EXPECT_EQ(band.GetChanged(), 0);
+}
+
+TEST_F(FilterTest, DownwardMoveWithinAnOctave)
+{
+    CFilter eq;
+    eq.SetFreq(1000, 0);
+    eq.SetFreq(600, 1);
+    EXPECT_EQ(eq.GetSendFreq(), 600);
+
+    CFilter crossover;
+    MakeCrossover(crossover, CFilter::kHighPass, 1000, 0);
+    crossover.SetFreq(600, 1);
+    EXPECT_EQ(crossover.GetSendFreq(), 1000);
+    crossover.StepSendFreq(0);
+    EXPECT_EQ(crossover.GetSendFreq(), 600);
+    EXPECT_EQ(crossover.GetChanged(), 1);
+}
+
+TEST_F(FilterTest, OfflineEditTakesTheFrequencyAtOnceAndMarksNothing)
+{
+    for (int eqBand : {1, 0}) {
+        CFilter band;
+        band.SetEqBand(eqBand);
+        band.SetFreq(1000, 0);
+        g_nChangeMark = 1;
+        band.SetFreq(3000, 1); // pending
+        g_nChangeMark = 0;
+        band.SetFreq(5000, 1);
+        EXPECT_EQ(band.GetSendFreq(), 5000) << eqBand;
+        EXPECT_EQ(band.GetChanged(), 0) << eqBand;
+    }
+}
+
+TEST_F(FilterTest, StepSendFreqAlwaysEnds)
+{
+    // A sent frequency of 0 (from an archive) and frequencies at or below 0.
+    struct Case {
+        int freq, sent;
+    };
+    for (const Case c : {Case{1000, 0}, Case{1, 0}, Case{0, 20}, Case{-100, 1000}, Case{3, 20}}) {
+        CFilter band;
+        CFilter::StoredFields f{};
+        f.freq = c.freq;
+        f.sendFreq = c.sent;
+        f.flat = 1;
+        f.bandwidth = 1.17;
+        band.ApplyStored(f);
+        int steps = 0;
+        do {
+            band.StepSendFreq(0);
+        } while (band.GetChanged() && ++steps < 64);
+        EXPECT_LT(steps, 64) << c.freq << " " << c.sent;
+        EXPECT_EQ(band.GetSendFreq(), c.freq);
+    }
+}
+
+TEST_F(FilterTest, SetGainAndFlat)
+{
+    CFilter band;
+    band.SetGain(230);
+    EXPECT_DOUBLE_EQ(band.GetGain(), 3.0);
+    EXPECT_EQ(band.IsFlat(), 0);
+    EXPECT_EQ(band.GetGainCode(), 230);
+    EXPECT_EQ(band.GetGainText(), "3.0dB");
+
+    band.ForceBypass(1);
+    band.SetGain(200); // 0 dB sets flat and leaves the forced bypass
+    EXPECT_EQ(band.IsFlat(), 1);
+    EXPECT_EQ(band.IsForceBypassed(), 1);
+    band.SetGain(230); // a gain clears both
+    EXPECT_EQ(band.IsFlat(), 0);
+    EXPECT_EQ(band.IsForceBypassed(), 0);
+}
+
+TEST_F(FilterTest, BypassKeepsTheGain)
+{
+    CFilter band;
+    band.SetPlotRect(kPlot);
+    band.SetGain(230);
+    band.SetBypass(1);
+    EXPECT_EQ(band.IsBypassed(), 1);
+    EXPECT_EQ(band.GetGainCode(), 200);
+    EXPECT_EQ(band.GetGainText(), "0.0dB");
+    EXPECT_DOUBLE_EQ(band.GetGain(), 3.0);
+    EXPECT_TRUE(ResponseIsZero(band));
+    EXPECT_EQ(band.m_ptArea[137].y, DbToY(0, 240) + 10);
+}
+
+TEST_F(FilterTest, FlatBandsLieOnTheZeroLine)
+{
+    struct Case {
+        const char* name;
+        int type, freq, slope, gainStep, forced;
+    };
+    const Case cases[] = {
+        {"high-pass at 20 Hz", CFilter::kHighPass, 20, 2, 200, 0},
+        {"low-pass at 20000 Hz", CFilter::kLowPass, 20000, 2, 200, 0},
+        {"high-pass OFF", CFilter::kHighPass, 1000, 7, 200, 0},
+        {"flat PEQ", CFilter::kPeq, 1000, 2, 200, 0},
+        {"forced PEQ", CFilter::kPeq, 1000, 2, 300, 1},
+        {"forced shelf", CFilter::kHighShelf, 4000, 1, 100, 1},
+    };
+    const CRect plot(0, 0, 600, 245);
+    for (const Case& c : cases) {
+        CFilter band;
+        band.SetEqBand(c.type < CFilter::kHighPass);
+        band.SetType(c.type);
+        band.SetFreq(c.freq, 0);
+        band.SetSlope(c.slope, 0);
+        band.SetGain(c.gainStep);
+        band.ForceBypass(c.forced);
+        band.SetPlotRect(plot);
+        EXPECT_TRUE(ResponseIsZero(band)) << c.name;
+        for (const CPoint& p : band.m_ptArea)
+            EXPECT_EQ(p.y, DbToY(0, 245) + 10) << c.name;
+    }
+}
+
+TEST_F(FilterTest, BypassOfAZeroGainBandChangesNothing)
+{
+    CFilter band;
+    band.SetPlotRect(kPlot);
+    band.SetFreq(1000, 0);
+    band.StepSendFreq(0); // flag 0
+    const CRect handle = band.m_rcHandle;
+    band.SetBypass(1);
+    EXPECT_EQ(band.GetChanged(), 0);
+    EXPECT_EQ(band.m_rcHandle, handle);
+    EXPECT_EQ(band.IsBypassed(), 1);
+}
+
+TEST_F(FilterTest, RepeatedForceBypassKeepsTheSavedState)
+{
+    CFilter band;
+    band.SetPlotRect(kPlot);
+    band.SetGain(230);
+    band.ForceBypass(1);
+    band.ForceBypass(1);
+    band.ForceBypass(0);
+    EXPECT_EQ(band.IsBypassed(), 0);
+    EXPECT_NEAR(band.GetResponse()[136], 3.0, 0.005);
+}
+
+TEST_F(FilterTest, ReleasingAForcedBypassRecomputesAndMarks)
+{
+    CFilter band;
+    band.SetPlotRect(kPlot);
+    band.SetGain(230);
+    band.ForceBypass(1);
+    EXPECT_TRUE(ResponseIsZero(band));
+    band.SetFreq(1000, 0);
+    band.StepSendFreq(0); // flag 0
+    const CRect bypassedHandle = band.m_rcHandle;
+
+    band.SetBypass(0);
+    EXPECT_EQ(band.IsBypassed(), 0);
+    EXPECT_NEAR(band.GetResponse()[136], 3.0, 0.005);
+    EXPECT_EQ(band.GetChanged(), 1);
+    EXPECT_NE(band.m_rcHandle, bypassedHandle); // re-laid at +3 dB
+}
+
+TEST_F(FilterTest, ClassTypeAndSlopeTexts)
+{
+    CFilter band;
+    struct Case {
+        int cls;
+        const char* en;
+        const char* cn;
+    };
+    for (const Case& c : {Case{0, "Link_Ril", "宁克"}, Case{1, "Bessel", "贝塞尔"},
+                          Case{2, "Butter_W", "巴特沃斯"}, Case{3, "", ""}}) {
+        band.SetFilterClass(c.cls, 0);
+        g_bChinese = 0;
+        EXPECT_EQ(band.GetClassText(), QString::fromUtf8(c.en));
+        g_bChinese = 1;
+        EXPECT_EQ(band.GetClassText(), QString::fromUtf8(c.cn));
+    }
+    for (const Case& c : {Case{0, "PEQ", "参量均衡"}, Case{1, "Lo_Shf", "低架"},
+                          Case{2, "Hi_Shf", "高架"}, Case{3, "", ""}, Case{7, "", ""}}) {
+        band.SetType(c.cls);
+        g_bChinese = 0;
+        EXPECT_EQ(band.GetTypeText(), QString::fromUtf8(c.en));
+        g_bChinese = 1;
+        EXPECT_EQ(band.GetTypeText(), QString::fromUtf8(c.cn));
+    }
+
+    struct SlopeCase {
+        int slopeSet, slope;
+        const char* text;
+        const char* shelfText;
+    };
+    for (const SlopeCase& c : {SlopeCase{0, 0, "12dB/Oct", "6dB/Oct"}, SlopeCase{0, 1, "18dB/Oct", "12dB/Oct"},
+                               SlopeCase{0, 6, "48dB/Oct", ""}, SlopeCase{0, 7, "OFF", ""},
+                               SlopeCase{0, 8, "", ""}, SlopeCase{1, 1, "24dB/Oct", "12dB/Oct"},
+                               SlopeCase{1, 2, "", ""}, SlopeCase{2, 0, "", "6dB/Oct"}}) {
+        band.SetSlopeSet(c.slopeSet);
+        band.SetSlope(c.slope, 0);
+        EXPECT_EQ(band.GetSlopeText(), c.text) << c.slopeSet << " " << c.slope;
+        EXPECT_EQ(band.GetShelfSlopeText(), c.shelfText) << c.slope;
+    }
+}
+
+TEST_F(FilterTest, QTextOfAnOddBandwidthStaysInTheTable)
+{
+    CFilter band;
+    band.SetBandwidthRaw(10.0);
+    EXPECT_EQ(band.GetQText(), "0.404");
+    band.SetBandwidthRaw(-1.0);
+    EXPECT_EQ(band.GetQText(), "28.85");
+    band.SetBandwidthRaw(std::numeric_limits<double>::quiet_NaN());
+    band.SetFreqLock(0);
+    EXPECT_FALSE(band.BuildLabel().isEmpty());
+}
+
+TEST_F(FilterTest, Labels)
+{
+    struct Case {
+        int type, freq, gainStep, bandwidthStep, slope, lock;
+        const char* en;
+        const char* cn;
+    };
+    const Case cases[] = {
+        {CFilter::kPeq, 1000, 230, 112, 2, 1, "3.0dB", "3.0dB"},
+        {CFilter::kPeq, 1000, 230, 95, 2, 0, "1000Hz 1.414Q 3.0dB", "1000Hz 1.414Q 3.0dB"},
+        {CFilter::kPeq, 1000, 200, 0, 2, 0, "1000Hz 28.85Q 0.0dB", "1000Hz 28.85Q 0.0dB"},
+        {CFilter::kLowShelf, 100, 170, 112, 1, 1, "Lo 100Hz 12dB/Oct -3.0dB", "Lo 100Hz 12dB/Oct -3.0dB"},
+        {CFilter::kHighShelf, 8000, 260, 112, 0, 1, "Hi 8000Hz 6dB/Oct 6.0dB", "Hi 8000Hz 6dB/Oct 6.0dB"},
+        {CFilter::kHighPass, 80, 200, 112, 2, 1, "80Hz ", "80Hz "},
+        {CFilter::kLowPass, 5000, 200, 112, 7, 1, "OFF", "关闭"},
+    };
+    for (const Case& c : cases) {
+        for (int chinese : {0, 1}) {
+            g_bChinese = chinese;
+            CFilter band;
+            band.SetType(c.type);
+            band.SetFreq(c.freq, 0);
+            band.SetGain(c.gainStep);
+            band.SetBandwidth(c.bandwidthStep);
+            band.SetSlope(c.slope, 0);
+            band.SetFreqLock(c.lock);
+            const QString expected = QString::fromUtf8(chinese ? c.cn : c.en);
+            EXPECT_EQ(band.BuildLabel(), expected);
+            EXPECT_EQ(band.GetLabel(), expected);
+        }
+    }
+    CFilter odd;
+    odd.SetType(5);
+    EXPECT_EQ(odd.BuildLabel(), QString()); // an unknown type keeps the stored label
+}
+
+TEST_F(FilterTest, DeviceShelfCodeAndShelfKind)
+{
+    CFilter band;
+    band.SetFreqLock(0);
+    band.SetFreq(5000, 0);
+    band.SetShelfKind(2);
+    EXPECT_EQ(band.GetType(), CFilter::kLowShelf);
+    EXPECT_EQ(band.GetSlope(), 1);
+    EXPECT_EQ(band.GetFreq(), 2000);
+    EXPECT_EQ(band.GetShelfCode(), 2);
+
+    band.SetFreq(500, 0);
+    band.SetShelfKind(3);
+    EXPECT_EQ(band.GetType(), CFilter::kHighShelf);
+    EXPECT_EQ(band.GetSlope(), 0);
+    EXPECT_EQ(band.GetFreq(), 2000);
+    EXPECT_EQ(band.GetShelfCode(), 3);
+
+    band.SetShelfKind(0);
+    EXPECT_EQ(band.GetType(), CFilter::kPeq);
+    EXPECT_EQ(band.GetShelfCode(), 0);
+}
+
+TEST_F(FilterTest, BandLayout)
+{
+    struct Case {
+        const char* name;
+        int freq, gainStep, index, lock, type;
+        CRect handle, info;
+    };
+    const Case cases[] = {
+        // x = FreqToX - 8, y = DbToY - 8, then shifted by (40, 10).
+        {"centre", 1000, 200, 3, 1, CFilter::kPeq, CRect(371, 122, 387, 138), CRect(346, 147, 412, 163)},
+        {"right edge", 20000, 200, 3, 1, CFilter::kPeq, CRect(624, 122, 640, 138), CRect(590, 147, 640, 163)},
+        {"left edge, low index", 20, 200, 3, 1, CFilter::kPeq, CRect(32, 122, 48, 138), CRect(40, 147, 86, 163)},
+        {"left edge, high index", 20, 200, 9, 0, CFilter::kPeq, CRect(40, 122, 56, 138), CRect(40, 147, 176, 163)},
+        {"top", 1000, 320, 3, 0, CFilter::kPeq, CRect(371, 10, 387, 26), CRect(291, 35, 467, 51)},
+        {"bottom: label above", 1000, 80, 3, 1, CFilter::kLowShelf, CRect(371, 234, 387, 250), CRect(371, 209, 477, 225)},
+        {"shelf at the right edge", 12000, 200, 3, 1, CFilter::kHighShelf, CRect(587, 122, 603, 138), CRect(524, 147, 640, 163)},
+    };
+    for (const Case& c : cases) {
+        CFilter band;
+        band.SetType(c.type);
+        band.SetBandIndex(c.index);
+        band.SetFreqLock(c.lock);
+        band.SetFreq(c.freq, 0);
+        band.SetGain(c.gainStep);
+        band.SetPlotRect(kPlot);
+        EXPECT_EQ(band.m_rcHandle, c.handle) << c.name;
+        EXPECT_EQ(band.m_rcInfo, c.info) << c.name;
+    }
+}
+
+TEST_F(FilterTest, WidthHandlesFollowTheBandwidthAndTheGainSign)
+{
+    CFilter band;
+    band.SetPlotRect(kPlot);
+    band.SetBandwidth(195); // 2.00 octaves: one octave either side
+    band.SetGain(260);
+    const CPoint centre = band.m_rcHandle.CenterPoint();
+    EXPECT_EQ(band.m_rcWidthRight.CenterPoint(), CPoint(FreqToX(2000, 600) + 50, centre.y + 10));
+    EXPECT_EQ(band.m_rcWidthLeft.CenterPoint(), CPoint(FreqToX(500, 600) + 30, centre.y + 10));
+    EXPECT_EQ(band.m_rcWidthLeft.Width(), 8);
+    EXPECT_EQ(band.m_rcWidthLeft.Height(), 8);
+
+    band.SetGain(140);
+    EXPECT_EQ(band.m_rcWidthLeft.CenterPoint().y, band.m_rcHandle.CenterPoint().y - 10);
+    band.SetBypass(1); // the stored gain still decides the row
+    EXPECT_EQ(band.m_rcWidthLeft.CenterPoint().y, band.m_rcHandle.CenterPoint().y - 10);
+}
+
+TEST_F(FilterTest, CutoffLayoutAndPolygon)
+{
+    CFilter hp;
+    MakeCrossover(hp, CFilter::kHighPass, 1000, 10);
+    hp.SetPlotRect(kPlot);
+    EXPECT_EQ(hp.m_rcHandle, CRect(371, 200, 387, 216));
+    EXPECT_EQ(hp.m_rcInfo, CRect(371, 185, 437, 241));
+
+    CFilter lp;
+    MakeCrossover(lp, CFilter::kLowPass, 20000, 12);
+    lp.SetPlotRect(kPlot);
+    EXPECT_EQ(lp.m_rcHandle, CRect(632, 230, 648, 246));
+    EXPECT_EQ(lp.m_rcInfo, CRect(574, 215, 640, 266));
+
+    EXPECT_EQ(hp.m_ptArea[0], CPoint(40, 130));
+    EXPECT_EQ(hp.m_ptArea[242], CPoint(640, 130));
+    EXPECT_EQ(hp.m_ptArea[137].x, FreqToX(1000, 600) + 40);
+    EXPECT_EQ(hp.m_ptArea[137].y, DbToY(hp.GetResponse()[136], 240) + 10);
+}
+
+TEST_F(FilterTest, ShelvesAreDraggedBackToTheCorner)
+{
+    struct Case {
+        int type, targetHz;
+    };
+    for (const Case c : {Case{CFilter::kLowShelf, 5000}, Case{CFilter::kHighShelf, 500}}) {
+        CFilter band;
+        band.SetType(c.type);
+        band.SetFreqLock(0);
+        band.SetFreq(2000, 0);
+        band.SetPlotRect(kPlot);
+        band.BeginDrag(band.m_rcHandle.CenterPoint());
+        EXPECT_EQ(band.DragBand(PlotPoint(c.targetHz, 3.0)), 1);
+        EXPECT_EQ(band.GetFreq(), 2000) << c.type;
+        EXPECT_EQ(band.GetGainCode(), 230);
+    }
+}
+
+TEST_F(FilterTest, DragEndingAHairOffZeroIsFlat)
+{
+    CFilter band;
+    band.SetPlotRect(CRect(0, 0, 600, 490));
+    band.SetGain(230);
+    band.BeginDrag(band.m_rcHandle.CenterPoint());
+    const CPoint centre = band.m_rcHandle.CenterPoint();
+    // Plot y 244 is 0.049 dB before quantising.
+    band.DragBand(CPoint(centre.x, 244 + 10));
+    EXPECT_EQ(band.GetGainCode(), 200);
+    EXPECT_EQ(band.IsFlat(), 1);
+    EXPECT_EQ(band.GetGain(), 0.0);
+    EXPECT_TRUE(ResponseIsZero(band));
+}
+
+TEST_F(FilterTest, DragBandMovesAndReportsChanges)
+{
+    CFilter band;
+    band.SetFreqLock(0);
+    band.SetPlotRect(kPlot);
+    band.SetFreq(1000, 0);
+    band.StepSendFreq(0); // flag 0
+    band.BeginDrag(band.m_rcHandle.CenterPoint() + CSize(3, -2)); // grabbed off-centre
+
+    EXPECT_EQ(band.DragBand(PlotPoint(2000, 6.0) + CSize(3, -2)), 1);
+    EXPECT_EQ(band.GetFreq(), XToFreq(FreqToX(2000, 600), 600));
+    EXPECT_EQ(band.GetGainCode(), 260);
+    EXPECT_EQ(band.IsFlat(), 0);
+    EXPECT_EQ(band.GetChanged(), 1);
+    EXPECT_EQ(band.DragBand(PlotPoint(2000, 6.0) + CSize(3, -2)), 0); // nothing moved
+    EXPECT_EQ(band.DragBand(CPoint(0, 0)), 1); // the top edge always counts
+    EXPECT_EQ(band.GetGainCode(), 320);
+
+    CFilter locked;
+    locked.SetPlotRect(kPlot);
+    locked.BeginDrag(locked.m_rcHandle.CenterPoint());
+    locked.DragBand(PlotPoint(5000, -3.0));
+    EXPECT_EQ(locked.GetFreq(), 1000);
+    EXPECT_EQ(locked.GetGainCode(), 170);
+
+    CFilter crossover;
+    MakeCrossover(crossover, CFilter::kHighPass, 1000, 10);
+    EXPECT_EQ(crossover.DragBand(PlotPoint(5000, 3.0)), 0);
+    EXPECT_EQ(crossover.GetFreq(), 1000);
+}
+
+TEST_F(FilterTest, DragBandwidth)
+{
+    CFilter band;
+    band.SetPlotRect(kPlot);
+    EXPECT_EQ(band.DragBandwidth(300), 1); // no handle dragged: nothing changes
+    EXPECT_EQ(band.GetBandwidthCode(), 112);
+
+    band.m_bDraggingRight = 1;
+    band.DragBandwidth(FreqToX(2000, 600) + 40);
+    const int fx = XToFreq(FreqToX(2000, 600), 600);
+    EXPECT_EQ(band.GetBandwidthCode(), int(std::trunc((2 * std::log2(fx / 1000.0) - 0.05) / 0.01 + 0.05)));
+    band.DragBandwidth(640);
+    EXPECT_EQ(band.GetBandwidthCode(), 295); // limited to 3.0 octaves
+    band.m_bDraggingRight = 0;
+    band.m_bDraggingLeft = 1;
+    band.DragBandwidth(40 + FreqToX(1000, 600) + 5); // past the centre
+    EXPECT_EQ(band.GetBandwidthCode(), 0);
+}
+
+TEST_F(FilterTest, CutoffDragModes)
+{
+    struct Case {
+        const char* name;
+        int type, mode, start, limit;
+        CPoint target;
+        int result, freq;
+    };
+    const int right = 40 + 600;
+    const Case cases[] = {
+        {"high-pass below the limit", CFilter::kHighPass, 12, 100, 5000, PlotPoint(1000, 0), 1, XToFreq(FreqToX(1000, 600), 600)},
+        {"high-pass stops at the low-pass", CFilter::kHighPass, 12, 100, 5000, PlotPoint(10000, 0), 1, 5000},
+        {"high-pass at the left edge", CFilter::kHighPass, 9, 100, 5000, CPoint(40, 0), 1, 20},
+        {"high-pass, mode 10, no left-edge rule", CFilter::kHighPass, 10, 100, 5000, CPoint(30, 0), 1, 20},
+        {"high-pass, mode 11, not below 1000 Hz", CFilter::kHighPass, 11, 2000, 5000, CPoint(40, 0), 1, 1000},
+        {"high-pass, mode 11, far right", CFilter::kHighPass, 11, 2000, 5000, CPoint(right + 50, 0), 1, 20000},
+        {"high-pass, mode 11, past the limit", CFilter::kHighPass, 11, 2000, 5000, PlotPoint(10000, 0), 1, 5000},
+        {"low-pass above the limit", CFilter::kLowPass, 12, 10000, 100, PlotPoint(1000, 0), 1, XToFreq(FreqToX(1000, 600), 600)},
+        {"low-pass stops at the high-pass", CFilter::kLowPass, 12, 10000, 500, PlotPoint(100, 0), 1, 500},
+        {"low-pass at the left edge", CFilter::kLowPass, 12, 10000, 10, CPoint(0, 0), 1, 20},
+        {"low-pass, mode 11, not below 1000 Hz", CFilter::kLowPass, 11, 10000, 100, PlotPoint(100, 0), 1, 1000},
+        {"same frequency", CFilter::kLowPass, 12, 20000, 100, CPoint(right, 0), 0, 20000},
+        {"a PEQ is refused", CFilter::kPeq, 12, 1000, 100, PlotPoint(100, 0), 0, 1000},
+    };
+    for (const Case& c : cases) {
+        CFilter band;
+        MakeCrossover(band, c.type, c.start, c.mode);
+        band.SetPlotRect(kPlot);
+        EXPECT_EQ(band.DragCutoff(c.target, c.limit), c.result) << c.name;
+        EXPECT_EQ(band.GetFreq(), c.freq) << c.name;
+    }
+
+    CFilter lp;
+    MakeCrossover(lp, CFilter::kLowPass, 1000, 12);
+    lp.SetPlotRect(kPlot);
+    lp.DragCutoff(CPoint(right, 0), 100);
+    EXPECT_EQ(lp.GetFreq(), 20000);
+    EXPECT_TRUE(ResponseIsZero(lp));
+}
+
+TEST_F(FilterTest, FaderHearsFrequenciesAndDraggedGains)
+{
+    FakeFader fader;
+    CFilter band;
+    band.SetPlotRect(kPlot);
+    band.SetLinkedEdit(&fader);
+    band.SetFreq(500, 0);
+    band.SetFreq(800, 1);
+    band.SetGain(260); // the fader itself set the gain: it is not told
+    band.BeginDrag(band.m_rcHandle.CenterPoint());
+    band.DragBand(PlotPoint(800, -3.0));
+    const std::vector<FaderCall> expected = {{'f', 500, 0}, {'f', 800, 0}, {'f', 800, 0}, {'p', 170, 0}};
+    EXPECT_EQ(fader.calls, expected);
+
+    band.SetLinkedEdit(nullptr);
+    band.SetFreq(900, 1);
+    EXPECT_EQ(fader.calls.size(), expected.size());
+}
+
+TEST_F(FilterTest, DestroyedFaderIsNoLongerCalled)
+{
+    CFilter a, b;
+    {
+        FakeFader fader;
+        a.SetLinkedEdit(&fader);
+        b.SetLinkedEdit(&fader);
+    }
+    EXPECT_EQ(a.GetLinkedEdit(), nullptr);
+    EXPECT_EQ(b.GetLinkedEdit(), nullptr);
+    a.SetFreq(500, 1);
+
+    // A band that goes away, or is relinked, leaves its fader.
+    FakeFader first, second;
+    auto band = std::make_unique<CFilter>();
+    band->SetLinkedEdit(&first);
+    band->SetLinkedEdit(&second);
+    band->SetFreq(700, 1);
+    band.reset();
+    EXPECT_TRUE(first.calls.empty());
+    EXPECT_EQ(second.calls.size(), 1u);
+}
+
+TEST_F(FilterTest, FaderIsNotCalledUnderTheModelLock)
+{
+    FakeFader fader;
+    CFilter band;
+    band.SetLinkedEdit(&fader);
+    {
+        CModelLock lock;
+        band.SetFreq(300, 1);
+        EXPECT_TRUE(fader.calls.empty());
+    }
+    ASSERT_EQ(fader.calls.size(), 1u);
+    EXPECT_EQ(fader.calls[0], (FaderCall{'f', 300, 0}));
+
+    // Destroyed while its call was still waiting for the lock to go.
+    auto doomed = std::make_unique<FakeFader>();
+    band.SetLinkedEdit(doomed.get());
+    {
+        CModelLock lock;
+        band.SetFreq(400, 1);
+        doomed.reset();
+    }
+    EXPECT_EQ(band.GetLinkedEdit(), nullptr);
+}
+
+TEST_F(FilterTest, CopyFrom)
+{
+    CFilter source;
+    source.SetType(CFilter::kLowShelf);
+    source.SetFreq(150, 0);
+    source.SetGain(250);
+    source.SetBandwidth(30);
+    source.SetFilterClass(2, 0);
+    source.SetSlope(1, 0);
+    source.SetBandIndex(4);
+
+    CFilter target;
+    target.SetBandIndex(9);
+    target.SetFreqLock(0);
+    target.SetFreq(1000, 0);
+    target.StepSendFreq(0); // flag 0
+    target.CopyFrom(source);
+    EXPECT_EQ(target.GetType(), CFilter::kLowShelf);
+    EXPECT_EQ(target.GetFreq(), 150);
+    EXPECT_EQ(target.GetSendFreq(), 150);
+    EXPECT_EQ(target.GetGainCode(), 250);
+    EXPECT_EQ(target.GetBandwidthCode(), 30);
+    EXPECT_EQ(target.GetFilterClass(), 2);
+    EXPECT_EQ(target.GetSlope(), 1);
+    EXPECT_EQ(target.GetBandIndex(), 9);
+    EXPECT_EQ(target.GetFreqLock(), 0);
+    EXPECT_EQ(target.GetChanged(), 0);
+    EXPECT_EQ(target.GetResponse(), source.GetResponse());
+}
+
+TEST_F(FilterTest, ResetRestoresTheDefaults)
+{
+    CFilter band;
+    band.SetGain(300);
+    band.SetBandwidth(10);
+    band.SetFreq(3000, 1);
+    band.Reset(250);
+    EXPECT_EQ(band.GetFreq(), 250);
+    EXPECT_EQ(band.GetSendFreq(), 250);
+    EXPECT_EQ(band.GetBandwidthCode(), 112);
+    EXPECT_EQ(band.GetGainCode(), 200);
+    EXPECT_EQ(band.IsFlat(), 1);
+    EXPECT_TRUE(ResponseIsZero(band));
+}
+
+// Run under the sanitizers: odd values from the device or from files, and
+// every drag before the plot area is known.
+TEST_F(FilterTest, Robustness)
+{
+    CFilter odd;
+    odd.SetEqBand(0);
+    odd.SetType(CFilter::kHighPass);
+    odd.SetSlope(9, 1);
+    EXPECT_TRUE(ResponseIsZero(odd));
+    EXPECT_EQ(odd.GetSlope(), 9);
+    EXPECT_EQ(odd.GetSlopeText(), "");
+    odd.SetSlope(2, 1);
+    odd.SetFilterClass(5, 1);
+    EXPECT_TRUE(ResponseIsZero(odd));
+    EXPECT_EQ(odd.GetClassText(), "");
+
+    CFilter shelf;
+    shelf.SetType(CFilter::kLowShelf);
+    shelf.SetGain(260);
+    shelf.SetSlope(3, 1);
+    EXPECT_TRUE(ResponseIsZero(shelf));
+    EXPECT_EQ(shelf.GetSlopeByte(), 3);
+    EXPECT_EQ(shelf.BuildLabel(), "Lo 1000Hz  6.0dB");
+
+    CFilter lowPass;
+    lowPass.SetEqBand(0);
+    lowPass.SetType(CFilter::kLowPass);
+    lowPass.SetFreq(0, 0);
+    lowPass.SetPlotRect(kPlot);
+    EXPECT_TRUE(AllFinite(lowPass));
+    EXPECT_EQ(lowPass.m_rcHandle.left, 32);
+
+    CFilter nanGain;
+    nanGain.SetGainRaw(std::numeric_limits<double>::quiet_NaN());
+    nanGain.SetBandwidthRaw(std::numeric_limits<double>::infinity());
+    nanGain.SetBypass(0);
+    nanGain.SetGainRaw(std::numeric_limits<double>::quiet_NaN());
+    nanGain.SetPlotRect(kPlot);
+    EXPECT_TRUE(AllFinite(nanGain));
+    (void)nanGain.GetGainCode();
+    (void)nanGain.GetBandwidthCode();
+
+    // A stored band whose sent frequency is 0 steps up to its frequency.
+    CFilter unsent;
+    unsent.SetFreq(1000, 0);
+    unsent.SetSendFreq(0);
+    CFilter loaded;
+    ASSERT_TRUE(Load(loaded, Store(unsent)));
+    EXPECT_EQ(loaded.GetSendFreq(), 0);
+    for (int steps = 0; steps < 16 && loaded.GetSendFreq() != 1000; ++steps)
+        loaded.StepSendFreq(0);
+    EXPECT_EQ(loaded.GetSendFreq(), 1000);
+
+    for (int type : {CFilter::kPeq, CFilter::kLowShelf, CFilter::kHighPass, CFilter::kLowPass}) {
+        CFilter band;
+        band.SetEqBand(type < CFilter::kHighPass);
+        band.SetType(type);
+        band.SetFreqLock(0);
+        band.BeginDrag(CPoint(100, 100));
+        band.DragBand(CPoint(5, 5));
+        band.m_bDraggingLeft = 1;
+        band.BeginWidthDrag(50, 50);
+        band.DragBandwidth(0, 0);
+        band.DragCutoff(CPoint(-100, 0), 0);
+        EXPECT_TRUE(AllFinite(band)) << type;
+    }
+}
