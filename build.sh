@@ -10,7 +10,8 @@ JOBS=$(nproc)
 PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
   libhidapi-dev libudev-dev libgtest-dev libgmock-dev
-  fonts-liberation2 fonts-wqy-zenhei iputils-ping locales)
+  fonts-liberation2 fonts-wqy-zenhei iputils-ping locales
+  clang libclang-rt-14-dev)
 
 install_packages() {
   local missing=()
@@ -33,6 +34,10 @@ configure() { # configure <dir> <cmake args...>
 
 run_tests() {
   export CCACHE_DIR="$ROOT/.ccache"
+  # Fuzzing the reply assembler (libFuzzer, clang), bounded in time and memory.
+  configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address \
+    -DQX_CORE_ONLY=ON -DQX_BUILD_TESTS=OFF -DQX_FUZZ=ON
+  cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run
   # ASan + UBSan: every test.
   configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=address
   cmake --build build/asan -j "$JOBS"
@@ -41,7 +46,7 @@ run_tests() {
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 300
   # TSan: the layers whose code runs on or is shared with worker threads.
-  configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=thread -DQX_TSAN_ONLY=ON
+  configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=thread -DQX_CORE_ONLY=ON
   cmake --build build/tsan -j "$JOBS"
   export TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
   ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L 'platform|model|link|controls'

@@ -2,6 +2,7 @@
 
 #include "model/DataDefine.h"
 #include "model/ModelLock.h"
+#include "platform/Text.h"
 
 #include <QtDebug>
 #include <algorithm>
@@ -128,6 +129,48 @@ bool PackNameField(BYTE* field, int n, const QString& name, const char* channel)
     qWarning("%s: the name \"%s\" does not fit its %d-byte field; the field is kept", channel,
              qUtf8Printable(name), n);
     return false;
+}
+
+void StoreFlag(int& flag, int value)
+{
+    CModelLock lock;
+    flag = value;
+}
+
+int LoadFlag(const int& flag)
+{
+    CModelLock lock;
+    return flag;
+}
+
+QString OnOffText(int on)
+{
+    return on ? QStringLiteral("On") : QStringLiteral("OFF");
+}
+
+QString PolarityText(int polarity)
+{
+    return polarity == 0 ? QStringLiteral("Pol+") : QStringLiteral("Pol-");
+}
+
+QString InputGainText(int gain)
+{
+    return qx::Format("%ddB", gain - 80);
+}
+
+QString NoiseGateText(int step)
+{
+    return step == 0 ? QStringLiteral("OFF") : qx::Format("%0.1fdBu", double(step - 120));
+}
+
+QString InputDelayText(int step)
+{
+    return qx::Format("%0.1fms", step < 100 ? step / 10.0 : double(step - 100 + 10));
+}
+
+QString LevelBlockText(int level)
+{
+    return qx::Format("%0.1f", (level - 300) / 10.0);
 }
 
 // ---------------------------------------------------------------------------

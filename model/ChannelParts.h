@@ -80,6 +80,23 @@ int CrossoverPending(const CKTVEQ& eq);
 // Never shows a message box (packers may run on the I/O thread).
 bool PackNameField(BYTE* field, int n, const QString& name, const char* channel);
 
+// A change flag written or read under the model lock (the change scheduler
+// reads and clears flags on the I/O thread).
+void StoreFlag(int& flag, int value);
+int LoadFlag(const int& flag);
+
+// Texts the inputs share: "On" / "OFF"; "Pol+" / "Pol-"; the gain as "%d" of
+// step - 80, then "dB"; the noise gate as "OFF" or "%0.1fdBu" of step - 120;
+// the delay (steps 0..99 are tenths of a millisecond, from 100 whole
+// milliseconds from 10 ms on) as "%0.1fms"; the level block as "%0.1f" of
+// step * 0.1 - 30.
+QString OnOffText(int on);
+QString PolarityText(int polarity);
+QString InputGainText(int gain);
+QString NoiseGateText(int step);
+QString InputDelayText(int step);
+QString LevelBlockText(int level);
+
 // ---------------------------------------------------------------------------
 // The channel's copy of its summed response curve
 

@@ -28,12 +28,6 @@ constexpr int kReverbDelay = 143;
 constexpr int kName = 144;
 constexpr int kNameSize = 8;
 
-int LoadFlag(const int& flag)
-{
-    CModelLock lock;
-    return flag;
-}
-
 QString Percent(int v)
 {
     return qx::Format("%d%%", v);

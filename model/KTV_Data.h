@@ -12,6 +12,7 @@
 #include "platform/Geometry.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 #include <vector>
 

@@ -8,7 +8,6 @@
 #include "platform/Text.h"
 
 #include <QtGlobal>
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -408,22 +407,6 @@ CrossoverRecord CKTV_OutData::GetCrossover() const
 
 // ---------------------------------------------------------------------------
 // Change flags
-
-namespace {
-
-void StoreFlag(int& flag, int value)
-{
-    CModelLock lock;
-    flag = value;
-}
-
-int LoadFlag(const int& flag)
-{
-    CModelLock lock;
-    return flag;
-}
-
-} // namespace
 
 void CKTV_OutData::SetNameChanged(int value) { StoreFlag(m_nNameChanged, value); }
 void CKTV_OutData::SetMainChanged(int value) { StoreFlag(m_nMainChanged, value); }

@@ -23,18 +23,6 @@ constexpr int kNoiseGate = 88;
 constexpr int kLevel = 96;
 constexpr int kName = 104;
 
-void StoreFlag(int& flag, int value)
-{
-    CModelLock lock;
-    flag = value;
-}
-
-int LoadFlag(const int& flag)
-{
-    CModelLock lock;
-    return flag;
-}
-
 } // namespace
 
 CMIC_InData::CMIC_InData() = default;
@@ -214,33 +202,32 @@ QString CMIC_InData::GetLevelText() const
 
 QString CMIC_InData::GetGainText() const
 {
-    return qx::Format("%ddB", m_nGain - 80);
+    return InputGainText(m_nGain);
 }
 
 QString CMIC_InData::GetOnText() const
 {
-    return m_nOn ? QStringLiteral("On") : QStringLiteral("OFF");
+    return OnOffText(m_nOn);
 }
 
 QString CMIC_InData::GetNoiseGateText() const
 {
-    return m_nNoiseGate == 0 ? QStringLiteral("OFF") : qx::Format("%0.1fdBu", double(m_nNoiseGate - 120));
+    return NoiseGateText(m_nNoiseGate);
 }
 
 QString CMIC_InData::GetPolarityText() const
 {
-    return m_nPolarity == 0 ? QStringLiteral("Pol+") : QStringLiteral("Pol-");
+    return PolarityText(m_nPolarity);
 }
 
 QString CMIC_InData::GetDelayText() const
 {
-    const double ms = m_nDelay < 100 ? m_nDelay / 10.0 : m_nDelay - 100 + 10;
-    return qx::Format("%0.1fms", ms);
+    return InputDelayText(m_nDelay);
 }
 
 QString CMIC_InData::GetLevelBlockText() const
 {
-    return qx::Format("%0.1f", (m_nLevel - 300) / 10.0);
+    return LevelBlockText(m_nLevel);
 }
 
 // ---------------------------------------------------------------------------

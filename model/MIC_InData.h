@@ -161,7 +161,6 @@ private:
 
     CKTVEQ m_EQ;
     BYTE m_byName[kNameSize] = {};
-    int m_nNameItem = kNameItem;
     int m_nMicLevel = 0;
     int m_nOn = 1;
     int m_nModeByte = 1;

@@ -113,22 +113,6 @@ void CMusic_InData::SetLevel(int level, int byte2, int byte3)
     m_nLevelChanged = g_nChangeMark;
 }
 
-namespace {
-
-void StoreFlag(int& flag, int value)
-{
-    CModelLock lock;
-    flag = value;
-}
-
-int LoadFlag(const int& flag)
-{
-    CModelLock lock;
-    return flag;
-}
-
-} // namespace
-
 void CMusic_InData::SetMainChanged(int value) { StoreFlag(m_nMainChanged, value); }
 void CMusic_InData::SetNameChanged(int value) { StoreFlag(m_nNameChanged, value); }
 void CMusic_InData::SetNoiseGateChanged(int value) { StoreFlag(m_nNoiseGateChanged, value); }
@@ -202,33 +186,32 @@ void CMusic_InData::RecalcBandCurve(int i)
 
 QString CMusic_InData::GetGainText() const
 {
-    return qx::Format("%ddB", m_nGain - 80);
+    return InputGainText(m_nGain);
 }
 
 QString CMusic_InData::GetOnText() const
 {
-    return m_nOn ? QStringLiteral("On") : QStringLiteral("OFF");
+    return OnOffText(m_nOn);
 }
 
 QString CMusic_InData::GetNoiseGateText() const
 {
-    return m_nNoiseGate == 0 ? QStringLiteral("OFF") : qx::Format("%0.1fdBu", double(m_nNoiseGate - 120));
+    return NoiseGateText(m_nNoiseGate);
 }
 
 QString CMusic_InData::GetPolarityText() const
 {
-    return m_nPolarity == 0 ? QStringLiteral("Pol+") : QStringLiteral("Pol-");
+    return PolarityText(m_nPolarity);
 }
 
 QString CMusic_InData::GetDelayText() const
 {
-    const double ms = m_nDelay < 100 ? m_nDelay / 10.0 : m_nDelay - 100 + 10;
-    return qx::Format("%0.1fms", ms);
+    return InputDelayText(m_nDelay);
 }
 
 QString CMusic_InData::GetLevelBlockText() const
 {
-    return qx::Format("%0.1f", (m_nLevel - 300) / 10.0);
+    return LevelBlockText(m_nLevel);
 }
 
 // ---------------------------------------------------------------------------

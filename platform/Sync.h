@@ -1,10 +1,12 @@
 #pragma once
 // Threads and synchronisation: manual-reset events with a wait on several at
 // once, the recursive lock of the send queue, the monotonic clock and sleeps.
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
 #include <span>
+#include <thread>
 
 namespace qx {
 
@@ -37,19 +39,50 @@ int WaitForAny(std::initializer_list<const Event*> events, int timeoutMs);
 int WaitForAny(std::span<const Event> events, int timeoutMs);
 
 // A recursive lock: the thread that holds it may take it again and must
-// release it as often as it took it.
+// release it as often as it took it. It knows its owner, so that code which
+// must never run while holding it (a join of the thread that waits for it)
+// can assert so.
 class RecursiveLock {
 public:
-    void Lock() { m_mutex.lock(); }
-    void Unlock() { m_mutex.unlock(); }
-    bool TryLock() { return m_mutex.try_lock(); }
+    void Lock()
+    {
+        m_mutex.lock();
+        Acquired();
+    }
+    void Unlock()
+    {
+        if (--m_depth == 0)
+            m_owner.store(std::thread::id(), std::memory_order_relaxed);
+        m_mutex.unlock();
+    }
+    bool TryLock()
+    {
+        if (!m_mutex.try_lock())
+            return false;
+        Acquired();
+        return true;
+    }
     // BasicLockable, so std::lock_guard and std::unique_lock work too.
     void lock() { Lock(); }
     void unlock() { Unlock(); }
     bool try_lock() { return TryLock(); }
 
+    // Whether the calling thread holds the lock.
+    bool HeldByCurrentThread() const
+    {
+        return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
+
 private:
+    void Acquired()
+    {
+        if (m_depth++ == 0)
+            m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+
     std::recursive_mutex m_mutex;
+    std::atomic<std::thread::id> m_owner{};
+    int m_depth = 0; // used by the owner only
 };
 
 // Holds a RecursiveLock for the lifetime of the guard.

@@ -1,6 +1,7 @@
 #include "res/Artwork.h"
 
 #include "res/CoreArt.h"
+#include "res/FrameArt.h"
 
 #include <mutex>
 
@@ -11,6 +12,7 @@ void InstallArtwork()
     static std::once_flag once;
     std::call_once(once, [] {
         art::RegisterCoreArt();
+        art::RegisterFrameArt();
     });
 }
 

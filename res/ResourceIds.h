@@ -15,3 +15,21 @@ constexpr int IDB_EQ_CHANNEL = 610;      // fader channel, 18 x 76, opaque
 constexpr int IDB_EQ_THUMB = 611;        // thumb, 14 x 27, colour-keyed
 constexpr int IDB_EQ_THUMB_GREY = 612;   // grey thumb of a band outside the crossovers
 constexpr int IDB_EQ_THUMB_ACTIVE = 613; // thumb while dragged or focused
+
+// Icons: served as PNG images (with alpha) under the icon's id.
+constexpr int IDI_MAINFRAME = 273;       // the main window's icon, 16 x 16
+
+// Menus and document types.
+constexpr int IDR_MAINFRAME = 128;       // the main frame's menu (never shown)
+constexpr int IDR_QUORIXTYPE = 129;      // the document template and its type string
+
+// Bitmaps: the main window.
+constexpr int IDB_VIEW_BACK = 285;       // the view's background, 1250 x 705, both languages
+constexpr int IDB_MINIMIZE = 4946;       // minimise button, 30 x 24
+constexpr int IDB_MINIMIZE_HOVER = 4947; // minimise button under the pointer and pressed
+constexpr int IDB_CLOSE = 4948;          // close button, 30 x 24
+constexpr int IDB_CLOSE_HOVER = 4949;    // close button under the pointer and pressed
+
+// Controls of the main view.
+constexpr int IDC_BTN_MINIMIZE = 2772;   // minimise button at (1178, 4)
+constexpr int IDC_BTN_CLOSE = 2773;      // close button at (1212, 4)

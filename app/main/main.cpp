@@ -1,12 +1,86 @@
-// Placeholder entry point until the program's start-up lands.
+// The quorix program.
+//
+//   quorix                  start the program
+//   quorix -RegServer       register the program in the settings store, no window
+//   quorix -UnregServer     remove that registration, no window
+//   quorix --grab FILE.png  start, save the visible window as FILE.png, close
+#include "app/MainFrm.h"
+#include "app/PelionApp.h"
+#include "platform/Display.h"
+#include "platform/Messages.h"
+#include "platform/MsgBox.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QTimer>
+#include <clocale>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+QStringList ArgumentsAfterProgram(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The file after --grab; std::nullopt without the option, an empty name when
+// the option has none.
+std::optional<QString> GrabFile(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--grab"));
+    if (at < 0)
+        return std::nullopt;
+    return arguments.value(at + 1);
+}
+
+// Once the event loop runs: saves the visible frame and closes the program
+// the way its close button does.
+void ScheduleGrab(const QString& file)
+{
+    QTimer::singleShot(0, [file] {
+        CMainFrame* frame = theApp.GetMainWnd();
+        if (!frame)
+            return;
+        if (!frame->SaveVisibleImage(file)) {
+            std::fprintf(stderr, "quorix: could not write the window image to %s\n", qPrintable(file));
+            theApp.SetExitCode(1);
+        }
+        qx::SendMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Quorix: the tuning program is being built; this is a placeholder window."));
-    label.resize(640, 120);
-    label.show();
-    return app.exec();
+    qx::InitDisplay96();
+
+    // The registration switches need no display: they end here.
+    theApp.SetArguments(ArgumentsAfterProgram(argc, argv));
+    if (!theApp.InitATL())
+        return theApp.GetExitCode();
+
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // numbers are written and read in the C locale
+    const QStringList arguments = QCoreApplication::arguments().mid(1); // Qt's own options taken out
+    const std::optional<QString> grabFile = GrabFile(arguments);
+    if (grabFile && grabFile->isEmpty()) {
+        std::fprintf(stderr, "quorix: --grab needs a file name\n");
+        return 2;
+    }
+
+    qx::SetMessageBoxPresenter(
+        [](const QString& text, UINT type, int mode) { return theApp.DoMessageBox(text, type, mode); });
+    theApp.SetArguments(arguments);
+    if (theApp.InitInstance()) {
+        if (grabFile)
+            ScheduleGrab(*grabFile);
+        theApp.Run();
+    }
+    const int status = theApp.ExitInstance();
+    qx::SetMessageBoxPresenter({});
+    return status;
 }

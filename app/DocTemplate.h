@@ -1,0 +1,75 @@
+#pragma once
+// The document template: the one kind of document the program opens, with
+// the child frame and the view that show it.
+//
+// Opening the untitled document creates the document and runs its
+// new-document step, creates the child frame in the main frame's child area
+// and the view inside it, runs the view's initial update once and shows the
+// child frame. Closing destroys the view, then the child frame, then the
+// document, each with deleteLater, so a close started from a control of the
+// view never deletes that control under itself.
+#include "app/ChildFrm.h"
+#include "app/PelionDoc.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+// The base of every view the template makes.
+class CView : public QWidget {
+public:
+    CView(CChildFrame* frame, CPelionDoc* document);
+
+    CPelionDoc* GetDocument() const { return m_pDocument; }
+    CChildFrame* GetParentFrame() const;
+
+    // Runs once, after the view is created and before the child frame shows.
+    virtual void OnInitialUpdate() {}
+
+private:
+    QPointer<CPelionDoc> m_pDocument;
+};
+
+// String resource 129: the fields of the document type, '\n' between them.
+inline const QString kDocTemplateString =
+    QStringLiteral("\nQuorix\nQuorix\n\n\nQuorix.Document\nQuorix Document");
+
+class CMultiDocTemplate {
+public:
+    // The fields of the template's string, in their order.
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+
+    using DocumentFactory = std::function<CPelionDoc*()>;
+    using FrameFactory = std::function<CChildFrame*(QWidget* clientArea)>;
+    using ViewFactory = std::function<CView*(CChildFrame* frame, CPelionDoc* document)>;
+
+    CMultiDocTemplate(int resourceId, DocumentFactory document, FrameFactory frame, ViewFactory view);
+    ~CMultiDocTemplate();
+    CMultiDocTemplate(const CMultiDocTemplate&) = delete;
+    CMultiDocTemplate& operator=(const CMultiDocTemplate&) = delete;
+
+    int GetResourceId() const { return m_nIDResource; }
+    QString GetDocString(DocStringIndex index) const;
+    // One field of a document-type string; empty when it has no such field.
+    static QString DocStringField(const QString& docString, DocStringIndex index);
+
+    // Opens the untitled document in clientArea (the main frame's child
+    // area); null when the new-document step fails.
+    CPelionDoc* OpenUntitled(QWidget* clientArea);
+    // Closes the open document, if any (see above).
+    void CloseAllDocuments();
+
+    CPelionDoc* GetDocument() const { return m_pDocument; }
+    CChildFrame* GetChildFrame() const { return m_pChildFrame; }
+    CView* GetView() const { return m_pView; }
+
+private:
+    int m_nIDResource;
+    DocumentFactory m_makeDocument;
+    FrameFactory m_makeFrame;
+    ViewFactory m_makeView;
+    QPointer<CPelionDoc> m_pDocument;
+    QPointer<CChildFrame> m_pChildFrame;
+    QPointer<CView> m_pView;
+};

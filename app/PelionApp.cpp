@@ -1,0 +1,192 @@
+#include "app/PelionApp.h"
+
+#include "app/ChildFrm.h"
+#include "app/DocTemplate.h"
+#include "app/MainFrm.h"
+#include "app/PelionDoc.h"
+#include "app/PlaceholderView.h"
+#include "controls/MessageBox.h"
+#include "model/DataDefine.h"
+#include "model/SharedGlobals.h"
+#include "platform/MsgBox.h"
+#include "platform/Resources.h"
+#include "platform/Settings.h"
+#include "platform/Sync.h"
+#include "res/Artwork.h"
+#include "res/ResourceIds.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QIcon>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+
+CPelionApp theApp;
+
+namespace {
+
+constexpr int kClearedSlots = kMaxLinkGroup; // start-up clears the slots of groups 1..8
+
+// The absolute path of the running program; empty when it cannot be told.
+QString ProgramPath()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? QString() : QString::fromStdString(path.string());
+}
+
+// The program's class entries: its name, where it is and its document type.
+bool RegisterServer()
+{
+    const QString key = QString::fromLatin1(kServerKey);
+    const QString path = ProgramPath();
+    if (path.isEmpty())
+        return false;
+    const std::pair<QString, QString> values[] = {
+        {QStringLiteral("Name"), g_strAppTitle},
+        {QStringLiteral("Path"), path},
+        {QStringLiteral("DocumentType"),
+         CMultiDocTemplate::DocStringField(kDocTemplateString, CMultiDocTemplate::regFileTypeId)},
+        {QStringLiteral("DocumentTypeName"),
+         CMultiDocTemplate::DocStringField(kDocTemplateString, CMultiDocTemplate::regFileTypeName)},
+    };
+    return std::all_of(std::begin(values), std::end(values),
+                       [&](const auto& v) { return qx::Settings::WriteString(key, v.first, v.second); });
+}
+
+// A missing key counts as removed.
+bool UnregisterServer()
+{
+    const QString key = QString::fromLatin1(kServerKey);
+    return !qx::Settings::KeyExists(key) || qx::Settings::DeleteKey(key);
+}
+
+} // namespace
+
+ServerSwitch ScanServerSwitch(const QStringList& arguments)
+{
+    const QString line = arguments.join(u' ');
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] != u'-' && line[i] != u'/')
+            continue;
+        const QStringView rest = QStringView(line).mid(i + 1);
+        if (rest.compare(QLatin1String("UnregServer"), Qt::CaseInsensitive) == 0)
+            return ServerSwitch::Unregister;
+        if (rest.compare(QLatin1String("RegServer"), Qt::CaseInsensitive) == 0)
+            return ServerSwitch::Register;
+    }
+    return ServerSwitch::None;
+}
+
+CPelionApp::CPelionApp()
+    : m_bGroupUsed(g_LinkGroups.m_bGroupUsed),
+      m_nGroupCount(g_LinkGroups.m_nGroupCount),
+      m_nGroupMask(g_LinkGroups.m_nGroupMask),
+      m_OutLink(g_LinkGroups.m_OutLink)
+{
+}
+
+CPelionApp::~CPelionApp() = default;
+
+BOOL CPelionApp::InitATL()
+{
+    const ServerSwitch request = ScanServerSwitch(m_arguments);
+    if (request == ServerSwitch::None)
+        return TRUE;
+    const bool registering = request == ServerSwitch::Register;
+    if (registering ? RegisterServer() : UnregisterServer()) {
+        m_nExitCode = 0;
+    } else {
+        std::fprintf(stderr, "quorix: could not %s the program in the settings store %s\n",
+                     registering ? "register" : "unregister", qPrintable(qx::Settings::FilePath()));
+        m_nExitCode = 1;
+    }
+    return FALSE;
+}
+
+BOOL CPelionApp::InitInstance()
+{
+    // Arguments other than the switches open nothing.
+    if (!InitATL())
+        return FALSE;
+    // Only the main frame's end ends the program, never a closed message box.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    g_liPerfFreq = qx::CounterFrequency();
+    std::fill_n(g_bOutputModified, kOutputCount, 0);
+    std::fill_n(m_bGroupUsed, kClearedSlots, 0);
+    std::fill_n(m_nGroupCount, kClearedSlots, 0);
+    std::fill_n(m_nGroupMask, kClearedSlots, 0);
+    InitAllData();
+    ApplyDeviceOverride();
+    CreateSharedFonts();
+    InitLanguageFromLocale();
+    CreateDialogBrush();
+    qx::InstallArtwork();
+
+    m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
+        IDR_QUORIXTYPE, [] { return new CPelionDoc; },
+        [](QWidget* clientArea) { return new CChildFrame(clientArea); },
+        [](CChildFrame* frame, CPelionDoc* document) -> CView* { return new CPlaceholderView(frame, document); });
+
+    auto* frame = new CMainFrame;
+    m_pMainWnd = frame;
+    frame->setWindowIcon(QIcon(QPixmap::fromImage(qx::LoadPngImage(IDI_MAINFRAME))));
+    if (!m_pDocTemplate->OpenUntitled(frame->ClientArea()))
+        return FALSE;
+    frame->showNormal();
+    return TRUE;
+}
+
+void CPelionApp::Run()
+{
+    if (!m_pMainWnd)
+        return;
+    QEventLoop loop;
+    QObject::connect(m_pMainWnd, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int CPelionApp::ExitInstance()
+{
+    ReleaseWindows();
+    // The settings store writes every value through as it is set: nothing is
+    // left to flush. What belongs to the window system goes before the
+    // application object does.
+    ReleaseSharedObjects();
+    qx::ReleaseResourceCache();
+    return m_nExitCode;
+}
+
+void CPelionApp::ReleaseWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_pDocTemplate.reset();
+    delete m_pMainWnd.data();
+}
+
+void CPelionApp::ResetState()
+{
+    ExitInstance();
+    m_arguments.clear();
+    m_nExitCode = 0;
+}
+
+int CPelionApp::DoMessageBox(const QString& text, UINT type, int mode)
+{
+    if (!qx::IsUiThread()) {
+        std::fprintf(stderr, "[message box refused off the user-interface thread] %s\n", text.toUtf8().constData());
+        return qx::DefaultAnswer(type);
+    }
+    CMessageBox box(text, type, g_strAppTitle, UINT(mode));
+    box.exec();
+    return box.m_nResult;
+}
+
+int CPelionApp::FindFreeLinkGroup() const
+{
+    const auto free = std::find(std::begin(m_bGroupUsed), std::end(m_bGroupUsed), 0);
+    return free == std::end(m_bGroupUsed) ? 0 : int(free - std::begin(m_bGroupUsed));
+}

@@ -1,0 +1,11 @@
+#include "app/PelionDoc.h"
+
+CPelionDoc::CPelionDoc() = default;
+
+CPelionDoc::~CPelionDoc() = default;
+
+bool CPelionDoc::OnNewDocument()
+{
+    SetTitle(QString());
+    return true;
+}

@@ -1,0 +1,201 @@
+// The link controller: construction, the link's messages, and the I/O thread
+// with its control (start, stop, suspension, the passes).
+#include "link/LinkController.h"
+
+#include "link/LinkGlobals.h"
+#include "link/LinkRuntime.h"
+#include "link/LinkUi.h"
+#include "link/NetSide.h"
+#include "model/DataDefine.h"
+#include "model/KTV_Data.h"
+#include "platform/Wnd.h"
+#include "platform/hw/DeviceArrivalSource.h"
+
+LinkController::LinkController(CKTV_Data& data, qx::Wnd* view, qx::HidBackend& hid, LinkUi& ui, NetSide& net,
+                               const LinkTimings& timings)
+    : m_data(data), m_pView(view), m_hid(hid), m_ui(ui), m_net(net), m_timings(timings)
+{
+    m_KTVCommand.SetView(view);
+    g_pKTVCommand = &m_KTVCommand;
+}
+
+LinkController::~LinkController()
+{
+    m_pArrival.reset();
+    if (m_pIoThread.joinable()) {
+        g_hLinkEvents[kEventExit].Set();
+        m_resume.Set();
+        m_pIoThread.join();
+    }
+    if (g_pKTVCommand == &m_KTVCommand)
+        g_pKTVCommand = nullptr;
+}
+
+bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_LINK_LOST:
+        OnLinkLost();
+        return true;
+    case WM_FIRST_CONNECT:
+        OnFirstConnect();
+        return true;
+    case WM_NEED_FIRMWARE:
+        OnNeedFirmware();
+        return true;
+    case WM_DEVICE_ID:
+        OnDeviceId();
+        return true;
+    case WM_LONG_COMMAND_DONE:
+        OnLongCommandDone(int(lParam));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Thread control
+
+int LinkController::CreateIoThread()
+{
+    for (qx::Event& event : g_hLinkEvents)
+        event.Reset();
+    m_resume.Reset();
+    m_bIoThreadAlive = 1;
+    m_bIoThreadAwake = 0;
+    m_pIoThread = std::thread([this] { DeviceIoThread(); });
+    return 1;
+}
+
+int LinkController::StartLink()
+{
+    g_bLinkHold = 0;
+    g_bUsbRunning = 1;
+    m_bLinkUp = 1;
+    if (!m_pIoThread.joinable()) {
+        CreateIoThread();
+        g_hLinkEvents[g_bFirmwareMode ? kEventFirmware : kEventNormal].Set();
+    }
+    if (m_ui.IsAdvancedDlgOpen())
+        m_ui.EnableResetButton(1);
+    return 1;
+}
+
+int LinkController::StopLink(int reset)
+{
+    // The thread may be waiting for the lock: joining it while holding the
+    // lock would never return.
+    Q_ASSERT_X(!g_csSendQueue.HeldByCurrentThread(), "LinkController::StopLink",
+               "called holding g_csSendQueue");
+    if (m_pIoThread.joinable()) {
+        // Exit first: a resumed thread then ends instead of suspending again.
+        g_hLinkEvents[kEventExit].Set();
+        m_resume.Set();
+        m_pIoThread.join();
+        m_resume.Reset();
+    }
+    if (!reset)
+        return 0;
+    m_bIoThreadAlive = 0;
+    m_bIoThreadAwake = 1;
+    for (qx::Event& event : g_hLinkEvents)
+        event.Reset();
+    g_bUsbRunning = 0;
+    m_bLinkUp = 0;
+    m_net.StartWatch();
+    if (m_ui.IsAdvancedDlgOpen())
+        m_ui.EnableResetButton(0);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The I/O thread
+
+void LinkController::DeviceIoThread()
+{
+    const qx::Event* const events[kLinkEventCount] = {&g_hLinkEvents[0], &g_hLinkEvents[1], &g_hLinkEvents[2],
+                                                      &g_hLinkEvents[3]};
+    for (;;) {
+        ++m_nPasses;
+        m_bIoThreadAlive = 1;
+        m_bIoThreadAwake = 1;
+        switch (qx::WaitForAny(std::span<const qx::Event* const>(events), m_timings.waitAny)) {
+        case kEventExit:
+            m_bIoThreadAlive = 0;
+            return;
+        case kEventSuspend:
+            // Suspended until StopLink resumes it (or sets the exit event).
+            m_bIoThreadAwake = 0;
+            qx::WaitForAny({&g_hLinkEvents[kEventExit], &m_resume}, qx::kInfinite);
+            break;
+        case kEventFirmware:
+            FirmwarePass();
+            break;
+        case kEventNormal:
+            NormalPass();
+            break;
+        default: // time-out: look again
+            break;
+        }
+    }
+}
+
+void LinkController::NormalPass()
+{
+    if (g_bLinkPause || g_bLinkHold) {
+        qx::Sleep(m_timings.passSleep);
+        return;
+    }
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        switch (g_nLinkType) {
+        case kLinkUsb:
+            UsbExchange();
+            break;
+        case kLinkNet:
+            if (g_nNetLinkState[0])
+                m_net.NetExchange();
+            else
+                qx::Sleep(m_timings.netNotConnected);
+            break;
+        default:
+            break;
+        }
+    }
+    qx::Sleep(m_timings.passSleep);
+}
+
+void LinkController::FirmwarePass()
+{
+    if (g_bUpdateFinished) {
+        g_hLinkEvents[kEventFirmware].Reset();
+        return;
+    }
+    switch (g_nLinkType) {
+    case kLinkUsb:
+        if (g_bUsbRunning)
+            UsbHexExchange();
+        else
+            qx::Sleep(m_timings.firmwareNotRunning);
+        break;
+    case kLinkNet:
+        if (g_nNetLinkState[0])
+            NetHexExchange();
+        else
+            qx::Sleep(m_timings.firmwareNotRunning);
+        break;
+    default:
+        break;
+    }
+}
+
+int LinkController::UsbHexExchange()
+{
+    return 0;
+}
+
+int LinkController::NetHexExchange()
+{
+    return 0;
+}

@@ -1,0 +1,454 @@
+// The send operations of the main view: system commands, whole channel
+// blocks, presets to and from the device, band resets, and the link-group
+// refresh. They run on the user-interface thread and hold g_csSendQueue from
+// their first build to their last append, so the I/O thread never sees half
+// a transfer and the builders' shared state is theirs meanwhile.
+#include "link/LinkController.h"
+
+#include "link/LinkGlobals.h"
+#include "link/LinkRuntime.h"
+#include "link/LinkUi.h"
+#include "link/SendFrame.h"
+#include "model/DataDefine.h"
+#include "model/KTV_Data.h"
+#include "model/ModelLock.h"
+#include "model/OutLink.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSend, "quorix.link.send", QtInfoMsg)
+
+namespace {
+
+constexpr int kTweeterRoles[] = {1, 7, 13, 16, 19};
+constexpr int kTweeterMinHz = 1000;
+constexpr int kOpenLowPassHz = 20000;
+constexpr int kSlopeOff = 7;
+constexpr int kSlopeSteepest = 6;
+
+bool IsOutput(int i) { return i >= 0 && i < kOutputCount; }
+bool IsInput(int i) { return i >= 0 && i < PresetImage::kInputCount; }
+
+// Device and file data name the preset; only 0..6 exist.
+bool IsPresetNumber(int n, const char* operation)
+{
+    if (n >= 0 && n <= kStoredPresetCount)
+        return true;
+    qCWarning(lcSend) << operation << "of preset" << n << "refused";
+    return false;
+}
+
+int GroupOf(int output)
+{
+    const int group = g_OutLinkTable.nGroup[output];
+    return group >= 1 && group <= kMaxLinkGroup ? group : 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Queueing helpers
+
+void LinkController::Queue(std::unique_ptr<CSendData> packet)
+{
+    m_KTVCommand.AddPacket(std::move(packet));
+}
+
+void LinkController::QueueBatch(std::unique_ptr<CSendData> packet, bool countUp)
+{
+    if (!packet)
+        return;
+    packet->SetBatch(1);
+    packet->SetSequence(m_nTransferSeq);
+    if (countUp)
+        ++m_nTransferSeq;
+    Queue(std::move(packet));
+}
+
+template <typename Channel>
+void LinkController::QueueMainWithOn(Channel& channel, int on)
+{
+    channel.SetOn(on);
+    channel.SetMainChanged(0); // the block goes out here
+    Queue(channel.PackMain(1));
+}
+
+void LinkController::SetPresetSelect(int n)
+{
+    CModelLock lock;
+    g_byPresetSelect = BYTE(n);
+}
+
+void LinkController::ShowTransfer(int fromDialog)
+{
+    m_ui.SetProgressRange(m_nTransferSeq);
+    g_bLongCommand = 1;
+    m_ui.ShowProgress(fromDialog);
+}
+
+// ---------------------------------------------------------------------------
+// System items
+
+void LinkController::SendCommand(int item, int arg)
+{
+    if (!m_bLinkUp)
+        return;
+    const bool factoryReset = item == SendFrame::kWifiResetItem;
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        std::unique_ptr<CSendData> packet = BuildSystemWrite(item, arg);
+        if (factoryReset && packet)
+            packet->SetLongWait(1);
+        Queue(std::move(packet));
+    }
+    if (factoryReset) {
+        g_bLongCommand = 1;
+        m_ui.SetFactoryResetMode();
+        m_ui.ShowProgress(1);
+    }
+}
+
+void LinkController::MuteForTransfer(int restore)
+{
+    qx::ScopedLock lock(g_csSendQueue);
+    {
+        CModelLock model;
+        BYTE& on = g_bySysItem5[SysItem5::kOutputOn];
+        if (restore) {
+            on = m_byOutputOnSave;
+        } else {
+            m_byOutputOnSave = on;
+            on = 0;
+        }
+    }
+    Queue(BuildSystemWrite(SendFrame::kSysItem5, 0));
+}
+
+void LinkController::SetSysItem5Pending(int on)
+{
+    g_bSysItem5Pending = on && m_bLinkUp ? 1 : 0;
+}
+
+void LinkController::SetSysItem2Pending(int on)
+{
+    g_bSysItem2Pending = on && m_bLinkUp ? 1 : 0;
+}
+
+void LinkController::SendOutputMap(int output, int mode)
+{
+    if (mode == 0) {
+        if (!IsOutput(output))
+            return;
+        m_data.GetOutput(output)->SetRole(g_byOutputRole[std::size_t(output)]);
+    }
+    if (!m_bLinkUp)
+        return;
+    qx::ScopedLock lock(g_csSendQueue);
+    MuteForTransfer(0);
+    Queue(BuildSystemWrite(SendFrame::kOutputMapItem, 0));
+    for (int i = 0; i < kOutputCount; ++i) {
+        if (mode != 0 || i == output)
+            Queue(m_data.GetOutput(i)->PackCrossoverAndSend());
+    }
+    MuteForTransfer(1);
+}
+
+// ---------------------------------------------------------------------------
+// Channel blocks
+
+void LinkController::SendInputChannel(int input)
+{
+    if (!m_bLinkUp || !IsInput(input))
+        return;
+    CMusic_InData& music = *m_data.GetMusic(input);
+    qx::ScopedLock lock(g_csSendQueue);
+    MuteForTransfer(0);
+    m_nOnSave = music.GetOn();
+    QueueMainWithOn(music, 0);
+    music.PackAll();
+    Queue(BuildBlockWrite(0, SendFrame::kClassMusic, input, 1));
+    QueueMainWithOn(music, m_nOnSave);
+    MuteForTransfer(1);
+}
+
+void LinkController::SendOutputChannel(int output, int)
+{
+    if (!m_bLinkUp || !IsOutput(output))
+        return;
+    CKTV_OutData& out = *m_data.GetOutput(output);
+    qx::ScopedLock lock(g_csSendQueue);
+    m_nOnSave = out.GetOn();
+    QueueMainWithOn(out, 0);
+    out.PackAll();
+    Queue(BuildBlockWrite(0, SendFrame::kClassOutput, output, 1));
+    QueueMainWithOn(out, m_nOnSave);
+}
+
+void LinkController::CopyOutput(int from, int to)
+{
+    if (!IsOutput(from) || !IsOutput(to))
+        return;
+    CKTV_OutData& target = *m_data.GetOutput(to);
+    target.CopySettings(*m_data.GetOutput(from));
+    if (!m_bLinkUp)
+        return;
+    qx::ScopedLock lock(g_csSendQueue);
+    target.PackAll();
+    Queue(BuildBlockWrite(0, SendFrame::kClassOutput, to, 1));
+}
+
+void LinkController::CopyOutputForRole(int from, int to)
+{
+    if (!IsOutput(from) || !IsOutput(to))
+        return;
+    CKTV_OutData& target = *m_data.GetOutput(to);
+    target.CopySettings(*m_data.GetOutput(from));
+    if (std::find(std::begin(kTweeterRoles), std::end(kTweeterRoles), target.GetRole()) != std::end(kTweeterRoles)) {
+        // A tweeter keeps its high-pass at 1 kHz or above.
+        CrossoverRecord crossover = target.GetCrossover();
+        if (crossover.hpFreq < kTweeterMinHz) {
+            crossover.hpFreq = kTweeterMinHz;
+            if (crossover.lpFreq < kTweeterMinHz)
+                crossover.lpFreq = kOpenLowPassHz;
+        }
+        if (crossover.hpSlope == kSlopeOff)
+            crossover.hpSlope = kSlopeSteepest;
+        target.SetCrossover(crossover);
+    }
+    if (!m_bLinkUp)
+        return;
+    qx::ScopedLock lock(g_csSendQueue);
+    MuteForTransfer(0);
+    target.PackAll();
+    Queue(BuildBlockWrite(0, SendFrame::kClassOutput, to, 1));
+    MuteForTransfer(1);
+}
+
+void LinkController::ResetOutputBandFreqs(int output)
+{
+    if (!IsOutput(output))
+        return;
+    CKTV_OutData& out = *m_data.GetOutput(output);
+    for (int i = 0; i < CKTV_OutData::kEqBandCount; ++i)
+        out.GetBand(i)->Reset(g_nIsoFreqs[i]);
+    if (!m_bLinkUp)
+        return;
+    qx::ScopedLock lock(g_csSendQueue);
+    out.PackAll();
+    Queue(BuildBlockWrite(0, SendFrame::kClassOutput, output, 1));
+}
+
+void LinkController::ResetInputBandFreqs(int input)
+{
+    if (!IsInput(input))
+        return;
+    CMusic_InData& music = *m_data.GetMusic(input);
+    constexpr int kLowBands = int(std::size(g_nFreq15));
+    for (int i = 0; i < music.GetBandCount(); ++i)
+        music.GetBand(i)->Reset(i < kLowBands ? g_nFreq15[i] : g_nIsoFreqs[i]);
+    if (!m_bLinkUp)
+        return;
+    qx::ScopedLock lock(g_csSendQueue);
+    MuteForTransfer(0);
+    music.PackAll();
+    Queue(BuildBlockWrite(0, SendFrame::kClassMusic, input, 1));
+    MuteForTransfer(1);
+}
+
+void LinkController::ResetOutputGroupFreqs()
+{
+    const int current = g_nCurOutput;
+    if (!IsOutput(current))
+        return;
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        MuteForTransfer(0);
+        ResetOutputBandFreqs(current);
+        if (const int group = GroupOf(current)) {
+            for (int i = 0; i < kOutputCount; ++i) {
+                if (i != current && GroupOf(i) == group)
+                    ResetOutputBandFreqs(i);
+            }
+        }
+        MuteForTransfer(1);
+    }
+    m_ui.RefreshBands();
+}
+
+// ---------------------------------------------------------------------------
+// Presets
+
+void LinkController::DeleteActivePreset(int n)
+{
+    if (!IsPresetNumber(n, "delete") || !m_bLinkUp)
+        return;
+    qx::ScopedLock lock(g_csSendQueue);
+    Queue(BuildSystemWrite(SendFrame::kNameItem, n));
+    SetPresetSelect(0);
+    Queue(BuildSystemWrite(SendFrame::kPresetSelectItem, 0));
+}
+
+void LinkController::StorePresetToDevice(int n, int pack)
+{
+    if (!IsPresetNumber(n, "store"))
+        return;
+    if (!m_bLinkUp) {
+        if (n > 0)
+            ShowNotConnected();
+        return;
+    }
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        m_nTransferSeq = 0;
+        if (pack)
+            m_data.PackImage();
+        else
+            MuteForTransfer(0);
+        SetPresetSelect(n);
+        QueueBatch(BuildSystemWrite(SendFrame::kNameItem, n));
+        if (pack) {
+            QueueBatch(BuildSystemWrite(SendFrame::kNameItem, 0));
+            QueueBatch(BuildSystemWrite(SendFrame::kPresetSelectItem, 0));
+        }
+        for (int i = 0; i < PresetImage::kInputCount; ++i)
+            QueueBatch(BuildBlockWrite(n, SendFrame::kClassMusic, i, 1));
+        for (int i = 0; i < PresetImage::kOutputCount; ++i) {
+            std::unique_ptr<CSendData> block = BuildBlockWrite(n, SendFrame::kClassOutput, i, 1);
+            const bool last = i == PresetImage::kOutputCount - 1;
+            block->SetLastWrite(last ? 1 : 0);
+            QueueBatch(std::move(block), !last);
+        }
+        if (!pack)
+            MuteForTransfer(1);
+        g_bChangeSent = 0;
+    }
+    ShowTransfer(1);
+}
+
+void LinkController::SendAllPresets()
+{
+    if (!m_bLinkUp)
+        return;
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        m_nTransferSeq = 0;
+        MuteForTransfer(0);
+        Queue(BuildSystemWrite(SendFrame::kOutputMapItem, 0));
+        for (int p = 0; p <= kStoredPresetCount; ++p) {
+            // Preset 0 is the current image, 1..6 the stored images.
+            if (p > 0)
+                QueueBatch(BuildSystemWrite(SendFrame::kNameItem, p));
+            for (int i = 0; i < PresetImage::kInputCount; ++i)
+                QueueBatch(BuildBlockWrite(p, SendFrame::kClassMusic, i, p == 0));
+            for (int i = 0; i < PresetImage::kOutputCount; ++i) {
+                std::unique_ptr<CSendData> block = BuildBlockWrite(p, SendFrame::kClassOutput, i, p == 0);
+                const bool last = p == kStoredPresetCount && i == PresetImage::kOutputCount - 1;
+                block->SetLastWrite(last ? 1 : 0);
+                QueueBatch(std::move(block), !last);
+            }
+        }
+        {
+            CModelLock model;
+            g_bySysItem5[SysItem5::kOutputOn] = m_byOutputOnSave;
+        }
+        Queue(BuildSystemWrite(SendFrame::kSysItem2, 0));
+        Queue(BuildSystemWrite(SendFrame::kSysItem5, 0));
+        g_bChangeSent = 0;
+    }
+    ShowTransfer(1);
+}
+
+int LinkController::ReadAllPresetsFromDevice()
+{
+    if (!m_bLinkUp) {
+        ShowNotConnected();
+        return 0;
+    }
+    if (!m_ui.ChooseAllPresetsFile())
+        return 0;
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        m_nTransferSeq = 0;
+        for (int p = 1; p <= kStoredPresetCount; ++p) {
+            for (int i = 0; i < PresetImage::kInputCount; ++i)
+                QueueBatch(BuildReadRequest(p, SendFrame::kClassMusic, i, 0));
+            for (int i = 0; i < PresetImage::kOutputCount; ++i) {
+                std::unique_ptr<CSendData> read = BuildReadRequest(p, SendFrame::kClassOutput, i, 0);
+                const bool last = p == kStoredPresetCount && i == PresetImage::kOutputCount - 1;
+                read->SetLastPacket(last ? 1 : 0);
+                QueueBatch(std::move(read), !last);
+            }
+        }
+    }
+    ShowTransfer(1);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Link groups
+
+BOOL LinkController::CopyLinkPairs(int direction)
+{
+    bool current = false;
+    qx::ScopedLock lock(g_csSendQueue);
+    MuteForTransfer(0);
+    for (const RolePair& pair : g_RolePairsLR) {
+        if (!pair.bUsed)
+            continue;
+        const int from = direction == 0 ? pair.nFirst : pair.nSecond;
+        const int to = direction == 0 ? pair.nSecond : pair.nFirst;
+        CopyOutput(from, to);
+        current = current || to == g_nCurOutput;
+    }
+    MuteForTransfer(1);
+    return current;
+}
+
+void LinkController::RefreshLinkGroups()
+{
+    {
+        // The frame builders read the table on the I/O thread.
+        qx::ScopedLock lock(g_csSendQueue);
+        m_data.BuildLinkTable();
+    }
+    const int current = IsOutput(g_nCurOutput) ? g_nCurOutput : 0;
+    const int currentGroup = GroupOf(current);
+    for (int i = 0; i < kOutputCount; ++i) {
+        m_ui.SetStripSelected(i, false);
+        m_ui.SetStripGroup(i, GroupOf(i));
+    }
+    for (int i = 0; i < kOutputCount; ++i) {
+        if (i == current || (currentGroup && GroupOf(i) == currentGroup))
+            m_ui.SetStripSelected(i, true);
+    }
+    for (int i = 0; i < kOutputCount; ++i) {
+        const int group = GroupOf(i);
+        if (group) {
+            const int slot = group - 1;
+            g_LinkGroups.m_bGroupUsed[slot] = 1;
+            g_LinkGroups.m_nGroupMask[slot] |= 1 << i;
+            ++g_LinkGroups.m_nGroupCount[slot];
+            g_LinkGroups.m_OutLink[i] = {0, slot};
+        }
+        m_ui.SetLinkButton(i, group, group != 0);
+    }
+    g_bLinkSourceValid = m_ui.IsLinkButtonSet(current) ? 1 : 0;
+    m_ui.RedrawLinkMarks();
+}
+
+void LinkController::SyncLinkGroupStrips(int output, int group)
+{
+    if (!IsOutput(output) || group < 1 || group > kMaxLinkGroup)
+        return;
+    bool mark = false;
+    for (int i = 0; i < kOutputCount; ++i)
+        mark = mark || (GroupOf(i) == group && m_ui.IsLinkButtonSet(i));
+    const int level = m_data.GetOutput(output)->GetGain();
+    for (int i = 0; i < kOutputCount; ++i) {
+        if (GroupOf(i) != group)
+            continue;
+        m_ui.SetStripSelected(i, mark);
+        if (i != output)
+            m_ui.SetLevelPos(i, level);
+    }
+}

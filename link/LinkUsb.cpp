@@ -1,0 +1,383 @@
+// The USB side of the link controller: discovery, the device marks in the
+// settings store, opening and closing, the exchange on the I/O thread and
+// device arrival and removal.
+#include "link/LinkController.h"
+
+#include "link/LinkGlobals.h"
+#include "link/LinkRuntime.h"
+#include "model/DataDefine.h"
+#include "model/KTV_Data.h"
+#include "platform/Settings.h"
+#include "platform/Wnd.h"
+#include "platform/hw/DeviceArrivalSource.h"
+#include "platform/hw/HidBackend.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <signal.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcUsb, "quorix.link.usb", QtInfoMsg)
+
+namespace {
+
+constexpr int kAbandoned = -2; // a read given up: the thread ends or the transport stopped
+
+QString UsbKey()
+{
+    return QString::fromLatin1(kRegKeyUsb);
+}
+
+// Whether a process with this id runs (also one we may not signal).
+bool ProcessExists(qint64 pid)
+{
+    if (pid <= 0 || pid > INT_MAX)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
+{
+    using namespace std::chrono;
+    const auto left = ceil<milliseconds>(deadline - steady_clock::now()).count();
+    return int(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The open device
+
+std::shared_ptr<qx::HidDevice> LinkController::Device() const
+{
+    std::lock_guard lock(m_deviceMutex);
+    return m_pDevice;
+}
+
+void LinkController::SetDevice(std::shared_ptr<qx::HidDevice> device)
+{
+    std::shared_ptr<qx::HidDevice> old;
+    {
+        std::lock_guard lock(m_deviceMutex);
+        old = std::exchange(m_pDevice, device);
+        g_bHidReadOpen = device ? 1 : 0;
+    }
+    // old closes here, outside the lock.
+}
+
+bool LinkController::IsUsbOpen() const
+{
+    return Device() != nullptr;
+}
+
+void LinkController::CloseDevice()
+{
+    SetDevice(nullptr);
+    std::memset(g_byHidInReport, 0, sizeof g_byHidInReport);
+    std::memset(g_byHidOutReport, 0, sizeof g_byHidOutReport);
+}
+
+// ---------------------------------------------------------------------------
+// Discovery and marks
+
+bool LinkController::RegisterHidNotification(bool pollOnly)
+{
+    m_pArrival = std::make_unique<qx::DeviceArrivalSource>(
+        m_hid, g_nUsbVendorId, g_nUsbProductId, m_timings.arrivalPoll,
+        [this](bool arrived, const QString& path) { OnDeviceChange(arrived, path); });
+    return m_pArrival->Start(pollOnly ? qx::DeviceArrivalSource::Mode::Poll : qx::DeviceArrivalSource::Mode::Auto);
+}
+
+void LinkController::CreateUsbRegKey()
+{
+    qx::Settings::CreateKey(UsbKey());
+}
+
+int LinkController::EnumHidDevices()
+{
+    // The open device is not touched: an enumeration only refreshes the list.
+    QStringList paths;
+    for (const qx::HidDeviceInfo& info : m_hid.Enumerate(g_nUsbVendorId, g_nUsbProductId)) {
+        if (info.vendor == g_nUsbVendorId && info.product == g_nUsbProductId && info.release == g_nUsbVersion)
+            paths << info.path;
+    }
+    SetHidPaths(paths);
+    if (!paths.isEmpty())
+        return 1;
+    ClearUsbRegKey();
+    g_bUsbRunning = 0;
+    return 0;
+}
+
+bool LinkController::IsMatchingDevice(const QString& path)
+{
+    const auto devices = m_hid.Enumerate(g_nUsbVendorId, g_nUsbProductId);
+    return std::any_of(devices.begin(), devices.end(), [&](const qx::HidDeviceInfo& info) {
+        return info.path == path && info.vendor == g_nUsbVendorId && info.product == g_nUsbProductId
+               && info.release == g_nUsbVersion;
+    });
+}
+
+int LinkController::IsUsbPathFree(const QString& path)
+{
+    if (!qx::Settings::KeyExists(UsbKey())) {
+        qx::Settings::CreateKey(UsbKey());
+        return 1;
+    }
+    const std::optional<QString> owner = qx::Settings::ReadString(UsbKey(), path);
+    if (!owner)
+        return 1;
+    bool isNumber = false;
+    const qint64 pid = owner->toLongLong(&isNumber);
+    if (!isNumber || pid <= 0)
+        return 0; // marked without an owner we can check
+    if (ProcessExists(pid))
+        return 0;
+    // The copy that marked it has ended without removing its mark.
+    qCInfo(lcUsb).noquote() << "stale mark of process" << pid << "on" << path << "removed";
+    qx::Settings::DeleteValue(UsbKey(), path);
+    return 1;
+}
+
+void LinkController::MarkUsbDeviceInUse()
+{
+    const QString path = HidPath();
+    if (!path.isEmpty())
+        qx::Settings::WriteString(UsbKey(), path, QString::number(::getpid()));
+}
+
+int LinkController::ForgetUsbDevice()
+{
+    const QString path = HidPath();
+    if (!path.isEmpty())
+        qx::Settings::DeleteValue(UsbKey(), path);
+    return 1;
+}
+
+void LinkController::ClearUsbRegKey()
+{
+    qx::Settings::DeleteKey(UsbKey());
+    qx::Settings::CreateKey(UsbKey());
+}
+
+int LinkController::FindUsbDevice()
+{
+    const QString remembered = HidPath();
+    if (!remembered.isEmpty() && IsUsbPathFree(remembered))
+        return 1;
+    if (!EnumHidDevices())
+        return 0;
+    for (const QString& path : HidPaths()) {
+        if (IsUsbPathFree(path)) {
+            SetHidPath(path);
+            return 1;
+        }
+    }
+    SetHidPath({});
+    return 0;
+}
+
+int LinkController::OpenUsbDevice()
+{
+    const QString path = HidPath();
+    if (path.isEmpty())
+        return 0;
+    std::shared_ptr<qx::HidDevice> device = m_hid.Open(path);
+    if (!device)
+        return 0;
+    device->Drain();
+    SetDevice(std::move(device));
+    g_bUsbRunning = 1;
+    MarkUsbDeviceInUse();
+    return 1;
+}
+
+int LinkController::ConnectUsb()
+{
+    if (FindUsbDevice() && OpenUsbDevice()) {
+        g_nLinkType = kLinkUsb;
+        return 1;
+    }
+    // The remembered path may have gone: walk a fresh list.
+    EnumHidDevices();
+    for (const QString& path : HidPaths()) {
+        if (!IsUsbPathFree(path))
+            continue;
+        SetHidPath(path);
+        if (OpenUsbDevice()) {
+            g_nLinkType = kLinkUsb;
+            return 1;
+        }
+    }
+    SetHidPath({});
+    return 0;
+}
+
+int LinkController::ReopenUsb()
+{
+    if (IsUsbOpen()) {
+        CloseDevice();
+        ForgetUsbDevice(); // our own mark would keep the path taken
+    }
+    return ConnectUsb();
+}
+
+void LinkController::CloseUsbLink()
+{
+    CloseDevice();
+    ResetAfterClose();
+    ForgetUsbDevice();
+    g_nLinkType = kLinkNone;
+    ClearUsbLinkState();
+}
+
+// ---------------------------------------------------------------------------
+// The exchange (I/O thread, holding g_csSendQueue)
+
+void LinkController::LoseUsbLink()
+{
+    // Only the report that stops the transport posts: one loss, one notice.
+    if (g_bUsbRunning.exchange(0))
+        qx::PostMessage(m_pView, WM_LINK_LOST, 0, 0);
+}
+
+int LinkController::UsbExchange()
+{
+    g_liExchangeStart = std::chrono::steady_clock::now();
+    return UsbWriteReport() ? UsbReadReport() : 0;
+}
+
+int LinkController::UsbWriteReport()
+{
+    if (!g_bUsbRunning)
+        return 0;
+    const std::shared_ptr<qx::HidDevice> device = Device();
+    if (!device) {
+        if (OpenUsbDevice())
+            m_KTVCommand.RewindHead(); // it goes out whole on the next exchange
+        else
+            LoseUsbLink();
+        return 0;
+    }
+    CSendData* head = m_KTVCommand.GetHeadPacket();
+    if (!head) {
+        m_KTVCommand.AddPacket(m_data.NextChangedPacket());
+        return 0;
+    }
+    while (head->NextHidReport()) {
+        if (device->Write(g_byHidOutReport, kHidReportSize) < 0) {
+            LoseUsbLink();
+            return 0;
+        }
+        if (!g_bUsbRunning)
+            return 0;
+    }
+    return 1;
+}
+
+int LinkController::ReadReport(qx::HidDevice& device, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    BYTE data[qx::HidDevice::kInputSize];
+    for (;;) {
+        if (g_hLinkEvents[kEventExit].IsSet() || !g_bUsbRunning)
+            return kAbandoned;
+        const int left = MillisecondsLeft(deadline);
+        if (left == 0)
+            return 0;
+        const int n = device.Read(data, int(sizeof data), std::min(left, m_timings.readSlice));
+        if (n < 0)
+            return -1;
+        if (n > 0) {
+            g_byHidInReport[0] = 0;
+            std::memcpy(g_byHidInReport + 1, data, std::size_t(n));
+            std::memset(g_byHidInReport + 1 + n, 0, std::size_t(kHidReportData - n));
+            return 1;
+        }
+    }
+}
+
+int LinkController::UsbReadReport()
+{
+    const std::shared_ptr<qx::HidDevice> device = Device();
+    if (!device)
+        return 0;
+    const CSendData* head = m_KTVCommand.GetHeadPacket();
+    const bool longWait = head && head->GetLongWait();
+    const int perReport = longWait ? m_timings.longWaitPerReport : m_timings.perReport;
+    const auto overall = std::chrono::milliseconds(longWait ? m_timings.longWaitOverall : m_timings.overall);
+
+    while (g_bUsbRunning) {
+        switch (ReadReport(*device, perReport)) {
+        case kAbandoned:
+            return 0;
+        case 0: // no reply in time
+            device->Drain();
+            LoseUsbLink();
+            return 1;
+        case -1:
+            LoseUsbLink();
+            return 1;
+        default:
+            break;
+        }
+        // A resend request ends the read too: the rewound head goes out again
+        // on the next exchange.
+        if (OnUsbReport(kHidReportSize) == 1 || m_KTVCommand.LastWasResend())
+            return 1;
+        g_liExchangeNow = std::chrono::steady_clock::now();
+        if (g_liExchangeNow - g_liExchangeStart > overall) {
+            qx::Sleep(m_timings.lostSleep);
+            LoseUsbLink();
+            return 0;
+        }
+    }
+    return 0;
+}
+
+int LinkController::OnUsbReport(int length)
+{
+    return m_KTVCommand.OnUsbReport(length);
+}
+
+// ---------------------------------------------------------------------------
+// Arrival and removal
+
+BOOL LinkController::OnDeviceChange(bool arrived, const QString& path)
+{
+    if (arrived) {
+        // Only a device of ours is opened, and only while no link is open.
+        if (g_nLinkType == kLinkNone && !m_bLinkUp && !g_bUpdateRunning && IsMatchingDevice(path))
+            ConnectUsbPath(path);
+        return TRUE;
+    }
+    // Removal. The device in use is recognised whatever g_bUsbRunning says:
+    // a failed read or an enumeration may have cleared it already.
+    if (path != HidPath() || !m_bLinkUp || g_nLinkType != kLinkUsb) {
+        EnumHidDevices();
+        return TRUE;
+    }
+    int code = 0;
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        if (const CSendData* head = m_KTVCommand.GetHeadPacket())
+            code = head->GetCommandCode();
+    }
+    if (code == FirmwareCode::kHexApply) { // the device restarts after applying an update
+        g_bUsbRunning = 0;
+        return TRUE;
+    }
+    if (code == kFirmwareHandshake)
+        return TRUE;
+    g_bUsbRunning = 0;
+    CloseLinkForFailure();
+    ShowConnectFailed();
+    ForgetUsbDevice();
+    EnumHidDevices();
+    g_bFirmwareMode = 0;
+    SetHidPath({});
+    return TRUE;
+}

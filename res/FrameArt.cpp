@@ -1,0 +1,156 @@
+#include "res/FrameArt.h"
+
+#include "platform/Resources.h"
+#include "res/ArtKit.h"
+#include "res/ResourceIds.h"
+
+#include <QPainter>
+
+namespace qx::art {
+
+namespace {
+
+constexpr int kButtonWidth = 30, kButtonHeight = 24;
+constexpr int kButtonTop = 4; // where the buttons sit in the top band
+
+constexpr QRgb kBandTop = 0xFF2A2F37;
+constexpr QRgb kBandBottom = 0xFF1A1D22;
+
+// The top band's colour on row y: a vertical blend, then a light first row
+// and an accent line under the band.
+QRgb BandColour(int y)
+{
+    if (y == 0)
+        return pal::kFaceTop;
+    if (y == kTopBandHeight - 1)
+        return pal::kAccentDeep;
+    const auto mix = [y](int top, int bottom) { return top + (bottom - top) * y / (kTopBandHeight - 1); };
+    return qRgb(mix(qRed(kBandTop), qRed(kBandBottom)), mix(qGreen(kBandTop), qGreen(kBandBottom)),
+                mix(qBlue(kBandTop), qBlue(kBandBottom)));
+}
+
+void FillRows(QImage& image, int top, int rowCount, QRgb (*colour)(int), double shade = 1.0)
+{
+    for (int y = 0; y < rowCount; ++y) {
+        const QRgb c = Shade(colour(top + y), shade);
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, c);
+    }
+}
+
+void FillRect(QImage& image, const QRect& rect, QRgb colour)
+{
+    QPainter painter(&image);
+    painter.fillRect(rect, QColor::fromRgb(colour));
+}
+
+void Rim(QImage& image, QRgb colour)
+{
+    QPainter painter(&image);
+    painter.setPen(QColor::fromRgb(colour));
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+}
+
+// Three rising bars, the mark of the program, with their bottoms on baseline.
+void DrawMark(QImage& image, int left, int baseline, int barWidth, const int (&heights)[3], QRgb colour)
+{
+    for (int i = 0; i < 3; ++i)
+        FillRect(image, QRect(left + i * (barWidth + 2), baseline - heights[i] + 1, barWidth, heights[i]), colour);
+}
+
+QImage ButtonGround(bool active)
+{
+    QImage image = OpaqueCanvas(kButtonWidth, kButtonHeight, pal::kPanel);
+    FillRows(image, kButtonTop, kButtonHeight, BandColour, active ? 1.35 : 1.0);
+    if (active)
+        Rim(image, pal::kAccent);
+    return image;
+}
+
+void DrawMinimizeGlyph(QImage& image, QRgb colour)
+{
+    FillRect(image, QRect(10, 15, 10, 2), colour);
+}
+
+// An X of two-pixel strokes, drawn pixel by pixel so that its edges stay crisp.
+void DrawCloseGlyph(QImage& image, QRgb colour)
+{
+    for (int i = 0; i < 8; ++i) {
+        for (int dx : {0, 1}) {
+            image.setPixel(11 + i + dx, 8 + i, colour);
+            image.setPixel(18 - i + dx, 8 + i, colour);
+        }
+    }
+}
+
+} // namespace
+
+QImage PaintViewBackground()
+{
+    QImage image = OpaqueCanvas(1250, 705, pal::kPageGround);
+    FillRows(image, 0, kTopBandHeight, BandColour);
+    DrawMark(image, 12, 23, 3, {8, 14, 10}, pal::kAccent);
+
+    // The panel where the pages and strips sit, in a dark groove.
+    const QRect panel(8, 40, 1234, 657);
+    FillRect(image, panel, pal::kPanel);
+    QPainter painter(&image);
+    painter.setPen(QColor::fromRgb(pal::kGroove));
+    painter.drawRect(panel.adjusted(-1, -1, 0, 0));
+    painter.setPen(QColor::fromRgb(Shade(pal::kPanel, 1.25)));
+    painter.drawLine(panel.topLeft(), panel.topRight());
+    return image;
+}
+
+QImage PaintMinimize()
+{
+    QImage image = ButtonGround(false);
+    DrawMinimizeGlyph(image, pal::kTextDim);
+    return image;
+}
+
+QImage PaintMinimizeHover()
+{
+    QImage image = ButtonGround(true);
+    DrawMinimizeGlyph(image, pal::kText);
+    return image;
+}
+
+QImage PaintClose()
+{
+    QImage image = ButtonGround(false);
+    DrawCloseGlyph(image, pal::kTextDim);
+    return image;
+}
+
+QImage PaintCloseHover()
+{
+    QImage image = OpaqueCanvas(kButtonWidth, kButtonHeight, pal::kWarning);
+    Rim(image, Shade(pal::kWarning, 0.7));
+    DrawCloseGlyph(image, pal::kText);
+    return image;
+}
+
+QImage PaintMainIcon()
+{
+    QImage image = AlphaCanvas(16, 16);
+    FillRect(image, image.rect(), pal::kPanel);
+    Rim(image, pal::kAccent);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 15), QPoint(15, 15)})
+        image.setPixel(corner, qRgba(0, 0, 0, 0));
+    DrawMark(image, 3, 12, 2, {6, 9, 7}, pal::kAccent);
+    return image;
+}
+
+void RegisterFrameArt()
+{
+    const QSize button(kButtonWidth, kButtonHeight);
+    RegisterBitmap(IDB_VIEW_BACK, QSize(1250, 705), PaintViewBackground);
+    RegisterBitmap(IDB_MINIMIZE, button, PaintMinimize);
+    RegisterBitmap(IDB_MINIMIZE_HOVER, button, PaintMinimizeHover);
+    RegisterBitmap(IDB_CLOSE, button, PaintClose);
+    RegisterBitmap(IDB_CLOSE_HOVER, button, PaintCloseHover);
+    RegisterPng(IDI_MAINFRAME, QSize(16, 16), PaintMainIcon);
+}
+
+} // namespace qx::art

@@ -1,0 +1,125 @@
+// The quorix program itself: a run that saves its window as an image, and the
+// registration switches, which need no display at all.
+#include "harness/QxTest.h"
+#include "platform/Resources.h"
+#include "platform/Settings.h"
+#include "res/Artwork.h"
+#include "res/ResourceIds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString errors; // stderr
+};
+
+class ProgramRun : public QxTest {
+protected:
+    // Runs the program with these arguments and the test's settings folder;
+    // the extra variables are set (a null value removes the variable).
+    Outcome Run(const QStringList& arguments, const std::vector<std::pair<QString, QString>>& variables = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORIX_SETTINGS_DIR"), SettingsDir());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("QUORIX_DEVICE"), QStringLiteral("127.0.0.1:8899"));
+        if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
+            env.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QStringLiteral("suppressions=" QX_FIXTURES_DIR "/../lsan.supp:print_suppressions=0"));
+        for (const auto& [name, value] : variables) {
+            if (value.isNull())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QX_QUORIX_BINARY), arguments);
+        EXPECT_TRUE(process.waitForStarted());
+        EXPECT_TRUE(process.waitForFinished(120000)) << "hang guard";
+        Outcome outcome{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                        QString::fromLocal8Bit(process.readAllStandardError())};
+        for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+            EXPECT_FALSE(outcome.errors.contains(QLatin1String(report))) << outcome.errors.toStdString();
+        return outcome;
+    }
+
+    // The program's own lines on stderr (Qt may add notes of its own).
+    static int ProgramLines(const QString& errors)
+    {
+        return int(errors.split(u'\n').filter(QRegularExpression(QStringLiteral("^quorix: "))).size());
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramRun, GrabSavesTheVisibleWindowAndEndsCleanly)
+{
+    qx::InstallArtwork();
+    const QImage background = qx::LoadBitmapImage(IDB_VIEW_BACK);
+    ASSERT_EQ(background.size(), QSize(1250, 705));
+    // The second run names a preset file, which opens nothing.
+    for (const QStringList& before : {QStringList{}, QStringList{"some.qzas"}}) {
+        const QString file = QDir(SettingsDir()).filePath("frame.png");
+        QFile::remove(file);
+        const Outcome outcome = Run(before + QStringList{"--grab", file});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+        const QImage image(file);
+        ASSERT_EQ(image.size(), QSize(1250, 705)) << "no high-DPI scaling";
+        for (const QPoint p : {QPoint(5, 5), QPoint(600, 16), QPoint(20, 300), QPoint(625, 400), QPoint(1240, 700),
+                               QPoint(8, 40)})
+            EXPECT_EQ(image.pixel(p) & 0xFFFFFF, background.pixel(p) & 0xFFFFFF) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(ProgramRun, AGrabThatCannotBeWrittenEndsWithStatusOne)
+{
+    const Outcome outcome = Run({"--grab", QDir(SettingsDir()).filePath("missing/folder/frame.png")});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(ProgramLines(outcome.errors), 1) << outcome.errors.toStdString();
+}
+
+TEST_F(ProgramRun, RegistrationSwitchesNeedNoDisplay)
+{
+    const std::vector<std::pair<QString, QString>> noDisplay = {
+        {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", QString()}, {"WAYLAND_DISPLAY", QString()}};
+    ASSERT_TRUE(qx::Settings::WriteString("DspMcu", "Language", "English"));
+
+    Outcome outcome = Run({"-RegServer"}, noDisplay);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+    EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.toStdString();
+    EXPECT_EQ(qx::Settings::ReadString("Server", "Name", ""), "Quorix");
+    EXPECT_EQ(qx::Settings::ReadString("Server", "Path", ""), QFileInfo(QX_QUORIX_BINARY).canonicalFilePath());
+    EXPECT_EQ(qx::Settings::ReadString("Server", "DocumentType", ""), "Quorix.Document");
+    EXPECT_EQ(qx::Settings::ReadString("Server", "DocumentTypeName", ""), "Quorix Document");
+    EXPECT_EQ(qx::Settings::ReadString("DspMcu", "Language", ""), "English");
+
+    for (int run = 0; run < 2; ++run) { // a second unregister finds nothing and succeeds too
+        outcome = Run({"/unregserver"}, noDisplay);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+        EXPECT_FALSE(qx::Settings::KeyExists("Server"));
+        EXPECT_EQ(qx::Settings::ReadString("DspMcu", "Language", ""), "English");
+    }
+}
+
+TEST_F(ProgramRun, ARegistrationTheStoreCannotTakeEndsWithStatusOne)
+{
+    // The settings folder would have to be inside a plain file.
+    const QString blocker = QDir(SettingsDir()).filePath("blocker");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const std::vector<std::pair<QString, QString>> blocked = {{"QUORIX_SETTINGS_DIR", blocker + "/settings"}};
+    const Outcome outcome = Run({"-RegServer"}, blocked);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(ProgramLines(outcome.errors), 1) << outcome.errors.toStdString();
+    EXPECT_EQ(Run({"-UnregServer"}, blocked).exitCode, 0) << "nothing there to remove";
+}
