@@ -180,9 +180,7 @@ int CPelionApp::DoMessageBox(const QString& text, UINT type, int mode)
         std::fprintf(stderr, "[message box refused off the user-interface thread] %s\n", text.toUtf8().constData());
         return qx::DefaultAnswer(type);
     }
-    CMessageBox box(text, type, g_strAppTitle, UINT(mode));
-    box.exec();
-    return box.m_nResult;
+    return RunProgramMessageBox(text, type, mode);
 }
 
 int CPelionApp::FindFreeLinkGroup() const

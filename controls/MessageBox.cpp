@@ -205,13 +205,16 @@ void CMessageBox::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+int RunProgramMessageBox(const QString& text, UINT type, int mode)
+{
+    CMessageBox box(text, type, g_strAppTitle, UINT(mode));
+    box.exec();
+    return box.m_nResult;
+}
+
 void InstallMessageBoxPresenter()
 {
-    qx::SetMessageBoxPresenter([](const QString& text, UINT type, int mode) {
-        CMessageBox box(text, type, g_strAppTitle, UINT(mode));
-        box.exec();
-        return box.m_nResult;
-    });
+    qx::SetMessageBoxPresenter(RunProgramMessageBox);
 }
 
 // --- CMsgBox -----------------------------------------------------------------------

@@ -71,9 +71,11 @@ private:
     bool m_bInitialised = false;
 };
 
-// Makes CMessageBox the program's message box: every box of the
-// message-box service then shows it modally (caption the program's name,
-// mode from the call) and answers with its m_nResult. Called at start-up.
+// Shows the program's box modally: caption the program's name, the mode from
+// the call; answers with the box's m_nResult. User-interface thread only.
+int RunProgramMessageBox(const QString& text, UINT type, int mode);
+
+// Makes RunProgramMessageBox the presenter of the message-box service.
 void InstallMessageBoxPresenter();
 
 // A hidden helper window that can show a message and press Enter in it one

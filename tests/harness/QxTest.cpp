@@ -1,4 +1,5 @@
 #include "harness/QxTest.h"
+#include "link/LinkGlobals.h"
 #include "model/DataDefine.h"
 #include "platform/MsgBox.h"
 #include "platform/NetGuard.h"
@@ -47,6 +48,7 @@ void QxTest::SetUp()
     qx::Settings::ResetLocation();
 
     ResetGlobalData();
+    ResetLinkGlobals();
     InitAllData();
 
     qx::SetMessageBoxSink([this](const QString& text, UINT type, int mode) {
