@@ -11,21 +11,26 @@
 
 namespace {
 
-// Byte offsets in the microphone block.
-constexpr int kMicLevel = 72;
-constexpr int kPolarity = 73;
-constexpr int kModeByte = 74;
-constexpr int kOn = 75;
-constexpr int kDelay = 76;
-constexpr int kGain = 78;
-constexpr int kCrossover = 80;
-constexpr int kNoiseGate = 88;
-constexpr int kLevel = 96;
-constexpr int kName = 104;
+constexpr InputLayout kLayout{
+    .bandCount = CMIC_InData::kEqBandCount,
+    .mainItem = CMIC_InData::kMainItem,
+    .crossoverItem = CMIC_InData::kCrossoverItem,
+    .noiseGateItem = CMIC_InData::kNoiseGateItem,
+    .levelItem = CMIC_InData::kLevelItem,
+    .nameItem = CMIC_InData::kNameItem,
+    .frameClass = SendFrame::kClassMic,
+    .channel = "microphone",
+    .defaultGain = 400,
+    .level16 = true,
+};
+
+// The microphone's own bytes of the main item.
+constexpr int kMicLevel = 0;
+constexpr int kModeByte = 2;
 
 } // namespace
 
-CMIC_InData::CMIC_InData() = default;
+CMIC_InData::CMIC_InData() : CInputChannel(kLayout) {}
 CMIC_InData::~CMIC_InData() = default;
 
 void CMIC_InData::InitEQ(int count, int index)
@@ -70,24 +75,12 @@ QString CMIC_InData::GetName() const
 }
 
 // ---------------------------------------------------------------------------
-// Setters and flags
-
-void CMIC_InData::StampMain()
-{
-    m_nMainChanged = g_nChangeMark;
-}
+// Own values
 
 void CMIC_InData::SetMicLevel(int level)
 {
     CModelLock lock;
     m_nMicLevel = level;
-    StampMain();
-}
-
-void CMIC_InData::SetOn(int on)
-{
-    CModelLock lock;
-    m_nOn = on;
     StampMain();
 }
 
@@ -98,100 +91,11 @@ void CMIC_InData::SetModeByte(int mode)
     StampMain();
 }
 
-void CMIC_InData::SetPolarity(int polarity)
-{
-    CModelLock lock;
-    m_nPolarity = polarity;
-    StampMain();
-}
-
-void CMIC_InData::SetDelay(int step)
-{
-    CModelLock lock;
-    m_nDelay = step;
-    StampMain();
-}
-
-void CMIC_InData::SetGain(int step)
-{
-    CModelLock lock;
-    m_nGain = step;
-    m_bMuted = step == 0;
-    StampMain();
-}
-
-void CMIC_InData::SetNoiseGate(int step)
-{
-    CModelLock lock;
-    m_nNoiseGate = step;
-    m_nNoiseGateChanged = g_nChangeMark;
-}
-
-void CMIC_InData::SetLevel(int level, int byte2, int byte3)
-{
-    CModelLock lock;
-    m_nLevel = std::int16_t(level);
-    m_nLevel2 = byte2;
-    m_nLevel3 = byte3;
-    m_nLevelChanged = g_nChangeMark;
-}
-
-void CMIC_InData::SetMainChanged(int value) { StoreFlag(m_nMainChanged, value); }
-void CMIC_InData::SetNameChanged(int value) { StoreFlag(m_nNameChanged, value); }
-void CMIC_InData::SetNoiseGateChanged(int value) { StoreFlag(m_nNoiseGateChanged, value); }
-void CMIC_InData::SetLevelChanged(int value) { StoreFlag(m_nLevelChanged, value); }
-int CMIC_InData::GetMainChanged() const { return LoadFlag(m_nMainChanged); }
-int CMIC_InData::GetNameChanged() const { return LoadFlag(m_nNameChanged); }
-int CMIC_InData::GetNoiseGateChanged() const { return LoadFlag(m_nNoiseGateChanged); }
-int CMIC_InData::GetLevelChanged() const { return LoadFlag(m_nLevelChanged); }
-
-void CMIC_InData::SetChanged(int value)
-{
-    CModelLock lock;
-    m_nMainChanged = m_nNameChanged = m_nNoiseGateChanged = m_nLevelChanged = value;
-    ClearBandChanges(m_EQ, value);
-}
-
-int CMIC_InData::IsCrossoverChanged() const
-{
-    return CrossoverPending(m_EQ);
-}
-
-int CMIC_InData::GetGain() const
-{
-    return m_bMuted ? 0 : m_nGain;
-}
-
-// ---------------------------------------------------------------------------
-// Bypass and curve
-
-void CMIC_InData::BypassAllBands(int flag)
-{
-    ForceBypassBands(m_EQ, kEqBandCount, flag);
-}
-
 int CMIC_InData::UpdateAllBypassed()
 {
     m_bAllBypassed = AllBandsBypassed(m_EQ, m_EQ.GetSize());
     return m_bAllBypassed;
 }
-
-void CMIC_InData::SetPlotRect(const CRect& rect)
-{
-    LayoutCurve(rect);
-    m_EQ.SetPlotRect(rect);
-    RecalcCurve();
-}
-
-void CMIC_InData::RecalcCurve()
-{
-    UpdateBaseline();
-    m_EQ.CalcCurve();
-    TakeCurveY(m_EQ, true);
-}
-
-// ---------------------------------------------------------------------------
-// Texts
 
 QString CMIC_InData::GetLevelText() const
 {
@@ -200,144 +104,33 @@ QString CMIC_InData::GetLevelText() const
     return g_bChinese ? QStringLiteral(" %1级").arg(m_nMicLevel) : qx::Format(" %dLevel", m_nMicLevel);
 }
 
-QString CMIC_InData::GetGainText() const
-{
-    return InputGainText(m_nGain);
-}
-
-QString CMIC_InData::GetOnText() const
-{
-    return OnOffText(m_nOn);
-}
-
-QString CMIC_InData::GetNoiseGateText() const
-{
-    return NoiseGateText(m_nNoiseGate);
-}
-
-QString CMIC_InData::GetPolarityText() const
-{
-    return PolarityText(m_nPolarity);
-}
-
-QString CMIC_InData::GetDelayText() const
-{
-    return InputDelayText(m_nDelay);
-}
-
-QString CMIC_InData::GetLevelBlockText() const
-{
-    return LevelBlockText(m_nLevel);
-}
-
 // ---------------------------------------------------------------------------
-// Copy, block and packets
+// Copy and block
 
 void CMIC_InData::CopyFrom(const CMIC_InData& other)
 {
     CModelLock lock;
     std::memcpy(m_byName, other.m_byName, sizeof m_byName);
     m_nMicLevel = other.m_nMicLevel;
-    m_nOn = other.m_nOn;
     m_nModeByte = other.m_nModeByte;
-    m_nPolarity = other.m_nPolarity;
-    m_nDelay = other.m_nDelay;
-    m_nGain = other.m_nGain;
-    m_bMuted = other.m_bMuted;
-    m_nNoiseGate = other.m_nNoiseGate;
-    m_nLevel = other.m_nLevel;
-    m_nLevel2 = other.m_nLevel2;
-    m_nLevel3 = other.m_nLevel3;
-    m_EQ.CopyFrom(other.m_EQ);
+    CopyChannel(other);
 }
 
-std::unique_ptr<CSendData> CMIC_InData::ItemWrite(int flag, int item) const
+void CMIC_InData::PackOwnMain(BYTE* item) const
 {
-    return flag ? BuildItemWrite(SendFrame::kClassMic, m_nIndex, item) : nullptr;
-}
-
-std::unique_ptr<CSendData> CMIC_InData::PackMain(int flag)
-{
-    CModelLock lock;
-    BYTE* block = Block().data();
-    block[kMicLevel] = BYTE(m_nMicLevel);
-    block[kPolarity] = BYTE(m_nPolarity);
-    block[kModeByte] = BYTE(m_nModeByte);
-    block[kOn] = BYTE(m_nOn);
-    PutU16(block + kDelay, m_nDelay);
-    PutU16(block + kGain, GetGain());
-    return ItemWrite(flag, m_nMainItem);
-}
-
-std::unique_ptr<CSendData> CMIC_InData::PackCrossover(int flag)
-{
-    CModelLock lock;
-    GetCrossoverRecord(m_EQ, true).ToBytes(Block().data() + kCrossover);
-    return ItemWrite(flag, kCrossoverItem);
-}
-
-std::unique_ptr<CSendData> CMIC_InData::PackNoiseGate(int flag)
-{
-    CModelLock lock;
-    Block()[kNoiseGate] = BYTE(m_nNoiseGate);
-    return ItemWrite(flag, m_nNoiseGateItem);
-}
-
-std::unique_ptr<CSendData> CMIC_InData::PackLevel(int flag)
-{
-    CModelLock lock;
-    BYTE* block = Block().data();
-    PutU16(block + kLevel, m_nLevel);
-    block[kLevel + 2] = BYTE(m_nLevel2);
-    block[kLevel + 3] = BYTE(m_nLevel3);
-    return ItemWrite(flag, m_nLevelItem);
-}
-
-std::unique_ptr<CSendData> CMIC_InData::BuildBandPacket(int i, int item)
-{
-    Q_ASSERT(i >= 0 && i < kEqBandCount);
-    if (i < 0 || i >= kEqBandCount)
-        return nullptr;
-    CModelLock lock;
-    m_EQ.GetBandData(i).ToBytes(PresetImage::Slot(Block(), i).data());
-    return ItemWrite(1, item);
-}
-
-void CMIC_InData::PackAll()
-{
-    CModelLock lock;
-    PackBands(m_EQ, Block().data(), kEqBandCount);
-    PackNameField(Block().data() + kName, kNameSize, GetName(), "microphone");
-    PackMain(0);
-    PackCrossover(0);
-    PackLevel(0);
-    PackNoiseGate(0);
-}
-
-std::unique_ptr<CSendData> CMIC_InData::PackAllBlock(int preset)
-{
-    CModelLock lock;
-    PackAll();
-    return BuildBlockWrite(preset, SendFrame::kClassMic, m_nIndex, 1);
+    item[kMicLevel] = BYTE(m_nMicLevel);
+    item[kModeByte] = BYTE(m_nModeByte);
 }
 
 void CMIC_InData::UnpackBlock(const BYTE* block)
 {
     CModelLock lock;
-    UnpackBands(m_EQ, block, kEqBandCount);
-    std::memcpy(m_byName, block + kName, sizeof m_byName);
-    m_nMicLevel = block[kMicLevel];
-    m_nPolarity = block[kPolarity];
-    m_nOn = block[kOn];
-    m_nModeByte = block[kModeByte];
-    m_nDelay = GetS16(block + kDelay);
-    m_nGain = GetS16(block + kGain);
-    m_bMuted = m_nGain == 0;
-    m_nNoiseGate = block[kNoiseGate];
-    m_nLevel = GetS16(block + kLevel);
-    m_nLevel2 = block[kLevel + 2];
-    m_nLevel3 = block[kLevel + 3];
-    const CrossoverRecord r = CrossoverRecord::FromBytes(block + kCrossover);
+    UnpackChannel(block);
+    std::memcpy(m_byName, block + ItemOffset(kNameItem), sizeof m_byName);
+    const BYTE* main = block + ItemOffset(kMainItem);
+    m_nMicLevel = main[kMicLevel];
+    m_nModeByte = main[kModeByte];
+    const CrossoverRecord r = CrossoverRecord::FromBytes(block + ItemOffset(kCrossoverItem));
     const struct {
         CFilter* band;
         int freq, filterClass, slope;
