@@ -34,13 +34,16 @@ BOOL CGradientProgressCtrl::SetPos(int position)
     // One queued repaint at a time, however often the position changes.
     if (m_bRepaintQueued.exchange(true))
         return TRUE;
-    return QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_bRepaintQueued = false;
-            update();
-        },
-        Qt::QueuedConnection);
+    return PostMessage(PBM_SETPOS, WPARAM(m_nPos.load()), 0);
+}
+
+LRESULT CGradientProgressCtrl::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != PBM_SETPOS)
+        return qx::Wnd::OnMessage(msg, wParam, lParam);
+    m_bRepaintQueued = false;
+    update();
+    return 0;
 }
 
 void CGradientProgressCtrl::SetStep(int step)

@@ -6,9 +6,9 @@
 // owns one controller and forwards to it under the same names.
 //
 // Threads. Everything here runs on the user-interface thread, except the
-// thread procedure (DeviceIoThread) with the exchange it runs (UsbExchange,
-// UsbWriteReport, UsbReadReport, OnUsbReport, and OpenUsbDevice / ReopenUsb
-// when an exchange finds the device closed). The I/O thread holds
+// thread procedure (DeviceIoThread) with the exchanges it runs (UsbExchange,
+// UsbWriteReport, UsbReadReport, OnUsbReport, the firmware exchanges, and
+// OpenUsbDevice / ReopenUsb when an exchange finds the device closed). The I/O thread holds
 // g_csSendQueue around each normal exchange; the user-interface thread holds
 // it while it builds and queues packets. The I/O thread never waits for the
 // user-interface thread: what it has to say it posts to the view.
@@ -16,6 +16,7 @@
 // it, and the join would never return (asserted).
 #include "link/KTVCommand.h"
 #include "link/LinkTimings.h"
+#include "platform/Sync.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -48,8 +49,7 @@ class LinkController
 public:
     // data: the document's device data; view: where the link's notices are
     // posted (it is given to the command object, which is published in
-    // g_pKTVCommand). The backend, the hooks and the timings must outlive
-    // the controller.
+    // g_pKTVCommand). The backend and the hooks must outlive the controller.
     LinkController(CKTV_Data& data, qx::Wnd* view, qx::HidBackend& hid, LinkUi& ui, NetSide& net,
                    const LinkTimings& timings = {});
     // Ends the I/O thread (as StopLink (0)) and withdraws g_pKTVCommand.
@@ -73,6 +73,7 @@ public:
     // the thread steps are skipped.
     int StopLink(int reset);
     bool HasIoThread() const { return m_pIoThread.joinable(); }
+    std::thread::id IoThreadId() const { return m_pIoThread.get_id(); }
     // Passes of the thread loop so far.
     long PassCount() const { return m_nPasses.load(); }
     void DeviceIoThread();
@@ -200,6 +201,8 @@ private:
     void FirmwarePass();
     // Bars at 0..m_nTransferSeq, g_bLongCommand, the transfer window shown.
     void ShowTransfer(int fromDialog);
+    // The WiFi module's factory address and port (a device named in the
+    // environment stays).
     void ResetFactoryAddress();
 
     CKTV_Data& m_data;

@@ -67,8 +67,11 @@ void LinkController::StartUsbLink()
 {
     PrepareConnect();
     g_nLinkType = kLinkUsb;
-    RequestDeviceState(0);
-    std::memset(g_byHidInReport, 0, sizeof g_byHidInReport);
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        RequestDeviceState(0);
+        std::memset(g_byHidInReport, 0, sizeof g_byHidInReport);
+    }
     ShowLinkState(1);
     StartLink();
 }

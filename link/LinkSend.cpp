@@ -15,6 +15,8 @@
 #include "model/OutLink.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
+#include <iterator>
 
 Q_LOGGING_CATEGORY(lcSend, "quorix.link.send", QtInfoMsg)
 

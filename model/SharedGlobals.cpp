@@ -76,8 +76,6 @@ QString g_strAllPresetsPath;
 QStringList g_arrHidPaths;
 QStringList g_arrMenuPaths;
 int g_nDevicePort;
-std::intptr_t g_hHidRead;
-std::intptr_t g_hHidWrite;
 std::atomic<int> g_bSocketReplyDone;
 std::atomic<int> g_bSocketFeedReplies;
 int g_nInputPageFlag;
@@ -111,8 +109,6 @@ void ResetSharedGlobals()
     g_arrHidPaths.clear();
     g_arrMenuPaths.clear();
     g_nDevicePort = kDefaultDevicePort;
-    g_hHidRead = kInvalidHandle;
-    g_hHidWrite = kInvalidHandle;
     g_bSocketReplyDone = 1;
     g_bSocketFeedReplies = 1;
     g_nInputPageFlag = 1;

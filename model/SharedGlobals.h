@@ -141,11 +141,6 @@ constexpr int g_nUsbVendorId = 0x0483;
 constexpr int g_nUsbProductId = 0x5750;
 constexpr int g_nUsbVersion = 0x0200;
 
-// HID handles, -1 when closed.
-constexpr std::intptr_t kInvalidHandle = -1;
-extern std::intptr_t g_hHidRead;
-extern std::intptr_t g_hHidWrite;
-
 // Flags of the socket client (read on its thread).
 extern std::atomic<int> g_bSocketReplyDone;
 extern std::atomic<int> g_bSocketFeedReplies;

@@ -52,6 +52,8 @@ constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_HELPPROMPTADDR = 0x0376;
 
 constexpr UINT WM_USER = 0x0400;
+// Progress bar: the position changed (posted to the bar itself; wParam the position).
+constexpr UINT PBM_SETPOS = WM_USER + 2;
 
 // ---------------------------------------------------------------------------
 // Link -> main view (posted unless noted).

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimerEvent>
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <unordered_set>
@@ -15,22 +16,24 @@ namespace qx {
 namespace {
 
 // Windows that exist; PostMessage looks its target up here under the lock, so
-// a window destroyed meanwhile is never touched.
+// a window destroyed meanwhile is never touched. The lock also guards every
+// port's queue of posted messages.
 std::mutex g_liveMutex;
 std::unordered_set<const Wnd*> g_live;
 
+// A posted message travels in the port's own queue, under g_liveMutex; Qt
+// carries only a wake-up event per message. Qt's queue is not visible to the
+// thread checker, this lock is: it orders the posting thread's writes before
+// the window thread's reads.
 const QEvent::Type kMessageEvent = QEvent::Type(QEvent::registerEventType());
 
 // The shortest timer period, as the framework's timers have.
 constexpr UINT kMinTimerMs = 10;
 
-class MessageEvent : public QEvent {
-public:
-    MessageEvent(UINT msg, WPARAM wParam, LPARAM lParam)
-        : QEvent(kMessageEvent), msg(msg), wParam(wParam), lParam(lParam) {}
-    const UINT msg;
-    const WPARAM wParam;
-    const LPARAM lParam;
+struct PostedMessage {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
 };
 
 } // namespace
@@ -45,13 +48,23 @@ public:
     Wnd* m_owner;
     int m_depth = 0;                   // handlers of this window on the stack
     std::map<UINT, int> m_timers;      // timer id -> Qt timer id
+    std::deque<PostedMessage> m_posted; // guarded by g_liveMutex; one wake-up each
 
     bool event(QEvent* e) override
     {
-        if (e->type() != kMessageEvent)
+        // The lock comes before the first look at the event: a wake-up was
+        // made on the posting thread.
+        std::unique_lock lock(g_liveMutex);
+        if (e->type() != kMessageEvent) {
+            lock.unlock();
             return QObject::event(e);
-        const auto* m = static_cast<MessageEvent*>(e);
-        Deliver(m->msg, m->wParam, m->lParam);
+        }
+        if (m_posted.empty())
+            return true;
+        const PostedMessage m = m_posted.front();
+        m_posted.pop_front();
+        lock.unlock();
+        Deliver(m.msg, m.wParam, m.lParam);
         return true;
     }
 
@@ -151,7 +164,8 @@ bool Wnd::PostMessage(Wnd* target, UINT msg, WPARAM wParam, LPARAM lParam)
     std::lock_guard lock(g_liveMutex);
     if (!target || !g_live.count(target))
         return false;
-    QCoreApplication::postEvent(target->m_port, new MessageEvent(msg, wParam, lParam));
+    target->m_port->m_posted.push_back({msg, wParam, lParam});
+    QCoreApplication::postEvent(target->m_port, new QEvent(kMessageEvent));
     return true;
 }
 

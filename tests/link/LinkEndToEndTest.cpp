@@ -1,0 +1,258 @@
+// The link end to end on the real I/O thread: the fake HID backend with the
+// simulated device behind it, and the view stand-in handing the link its
+// messages.
+#include "LinkRunUtil.h"
+#include "model/ModelLock.h"
+
+#include <cstring>
+
+using namespace linkrun;
+using qxsim::SimDevice;
+using qxsim::SimFault;
+using qxsim::IsStatusPoll;
+using qxsim::SimRequest;
+
+namespace {
+
+const char* const kStoredNames[6] = {"Rock", "Jazz 2", "A very long name", "Night drive", "Classic", "Bass boost 13x"};
+
+bool IsBandWrite(const SimRequest& r)
+{
+    return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassOutput && r.wire8 == 2 && r.wire9 == 5;
+}
+
+class LinkEndToEndTest : public LinkRunTest
+{
+protected:
+    void SetUp() override
+    {
+        LinkRunTest::SetUp();
+        fake->WithSim([](SimDevice& sim) {
+            for (int p = 0; p < 6; ++p) {
+                std::memset(sim.stored[std::size_t(p)].bytes, 0, PresetImage::kNameSize);
+                std::memcpy(sim.stored[std::size_t(p)].bytes, kStoredNames[p], std::strlen(kStoredNames[p]));
+            }
+            std::memset(sim.current.bytes, 0, PresetImage::kNameSize);
+            std::memcpy(sim.current.bytes, "Custom", 6);
+            for (int i = PresetImage::kInputOffset; i < PresetImage::kSize; ++i)
+                sim.current.bytes[i] = BYTE(i * 13 + 7);
+            sim.item2 = {2, 1, 3, 0, 4, 0, 0, 2};
+            sim.item5 = {0x50, 0, 1, 7, 0, 2, 1, 7};
+            sim.item6 = {24, 21, 18, 15, 11, 7, 5, 1};
+            sim.item52 = 0;
+        });
+        // The current preset is the custom one, and its name went out before:
+        // a sent change brings no name write.
+        g_strSentName = g_strCustomName;
+    }
+
+    // Slower replies than the test machine's worst must not look lost.
+    LinkTimings ShortReplyWait(int perReport)
+    {
+        LinkTimings timings = TestTimings();
+        timings.perReport = perReport;
+        timings.overall = 2 * perReport;
+        return timings;
+    }
+
+    void ConnectAndRead()
+    {
+        qx::PostMessage(&view, WM_FIRST_CONNECT, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_PRESET_READ) >= 1; }));
+    }
+
+    // Waits until the device has answered n more status polls.
+    void LetPollsPass(int n)
+    {
+        auto polls = [&] {
+            const auto frames = fake->Frames();
+            return int(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return IsStatusPoll(f.request); }));
+        };
+        const int target = polls() + n;
+        ASSERT_TRUE(WaitUntil([&] { return polls() >= target; }));
+    }
+
+    std::vector<SimRequest> BandWrites() const
+    {
+        std::vector<SimRequest> writes;
+        for (const auto& frame : fake->Frames())
+            if (frame.request.command == SendFrame::kWrite)
+                writes.push_back(frame.request);
+        return writes;
+    }
+
+    void ExpectLinkClosed()
+    {
+        EXPECT_EQ(g_nLinkType, kLinkNone);
+        EXPECT_EQ(link->m_bLinkUp, 0);
+        EXPECT_FALSE(link->HasIoThread());
+        EXPECT_FALSE(link->IsUsbOpen());
+        EXPECT_FALSE(Mark(kPath1));
+    }
+
+    void ExpectOneBox(const QString& text, int mode)
+    {
+        const auto boxes = TakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, text);
+        EXPECT_EQ(boxes[0].mode, mode);
+    }
+};
+
+TEST_F(LinkEndToEndTest, StateReadFillsTheModel)
+{
+    ConnectAndRead();
+    LetPollsPass(3);
+    EXPECT_EQ(view.Count(WM_PRESET_READ), 1u);
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+
+    // The 27 requests of a connect, in order.
+    std::vector<SimRequest> expected;
+    auto read = [&](int cls, int wire8, int preset, int wire9) {
+        SimRequest r;
+        r.command = SendFrame::kRead;
+        r.cls = BYTE(cls);
+        r.wire8 = BYTE(wire8);
+        r.preset = BYTE(preset);
+        r.wire9 = BYTE(wire9);
+        expected.push_back(r);
+    };
+    read(9, SendFrame::kHandshakeItem, 0, 0);
+    read(9, SendFrame::kIdentityItem, 0, 0);
+    for (int p = 1; p <= 6; ++p)
+        read(9, 0, p, 0);
+    for (int item : {0, 52, 2, 5, 6})
+        read(9, item, 0, 0);
+    for (int i = 0; i < 6; ++i)
+        read(3, i, 0, 0x77);
+    for (int i = 0; i < 8; ++i)
+        read(4, i, 0, 0x77);
+    const auto requests = RequestsBesidesPolls();
+    ASSERT_EQ(requests.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(requests[k].command, expected[k].command);
+        EXPECT_EQ(requests[k].cls, expected[k].cls);
+        EXPECT_EQ(requests[k].wire8, expected[k].wire8);
+        EXPECT_EQ(requests[k].preset, expected[k].preset);
+        EXPECT_EQ(requests[k].wire9, expected[k].wire9);
+    }
+
+    const SimDevice sim = fake->WithSim([](SimDevice& s) { return s; });
+    CModelLock lock;
+    EXPECT_EQ(0, std::memcmp(g_CurPresetImage.bytes + PresetImage::kInputOffset,
+                             sim.current.bytes + PresetImage::kInputOffset,
+                             PresetImage::kSize - PresetImage::kInputOffset));
+    EXPECT_EQ(0, std::memcmp(g_CurPresetImage.bytes, "Custom\0\0", 8));
+    for (int p = 0; p < 6; ++p) {
+        SCOPED_TRACE(kStoredNames[p]);
+        BYTE name[PresetImage::kNameSize] = {};
+        std::memcpy(name, kStoredNames[p], std::min<std::size_t>(std::strlen(kStoredNames[p]), 13));
+        EXPECT_EQ(0, std::memcmp(g_StoredPresets[p].bytes, name, PresetImage::kNameSize));
+    }
+    EXPECT_TRUE(std::equal(g_bySysItem2.begin(), g_bySysItem2.end(), sim.item2.begin()));
+    EXPECT_TRUE(std::equal(g_bySysItem5.begin(), g_bySysItem5.end(), sim.item5.begin()));
+    EXPECT_TRUE(std::equal(g_byOutputMap.begin(), g_byOutputMap.end(), sim.item6.begin()));
+    EXPECT_EQ(view.Count(WM_SEND_PROGRESS), 1u);
+    EXPECT_EQ(view.messages.end(), std::find(view.messages.begin(), view.messages.end(),
+                                             qx::RecordingWnd::Message{WM_SEND_PROGRESS, 0, 1}));
+    EXPECT_EQ(g_nChangeMark, 1);
+}
+
+TEST_F(LinkEndToEndTest, OneEditIsOneItemWrite)
+{
+    ConnectAndRead();
+    fake->ClearFrames();
+    data->GetOutput(2)->GetBand(5)->SetGain(123);
+    ASSERT_TRUE(WaitUntil([&] { return !BandWrites().empty(); }));
+    LetPollsPass(3);
+
+    const auto writes = BandWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    const SimRequest& write = writes[0];
+    EXPECT_TRUE(IsBandWrite(write));
+    ASSERT_EQ(write.n, 8);
+    SimDevice sim = fake->WithSim([](SimDevice& s) { return s; });
+    CModelLock lock;
+    const auto packed = g_CurPresetImage.OutputSlot(2, 5);
+    EXPECT_TRUE(std::equal(packed.begin(), packed.end(), write.payload.begin()));
+    const auto landed = sim.current.OutputSlot(2, 5);
+    EXPECT_TRUE(std::equal(packed.begin(), packed.end(), landed.begin()));
+}
+
+TEST_F(LinkEndToEndTest, ResendRequestWritesTheFrameAgain)
+{
+    ConnectAndRead();
+    fake->ClearFrames();
+    fake->WithSim([](SimDevice& sim) { sim.AddFault({SimFault::kResend, 1, IsBandWrite}); });
+    data->GetOutput(2)->GetBand(5)->SetGain(77);
+    ASSERT_TRUE(WaitUntil([&] { return BandWrites().size() >= 2; }));
+    LetPollsPass(3);
+
+    const auto writes = BandWrites();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0], writes[1]);
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+    SimDevice sim = fake->WithSim([](SimDevice& s) { return s; });
+    const auto landed = sim.current.OutputSlot(2, 5);
+    EXPECT_TRUE(std::equal(landed.begin(), landed.end(), writes[1].payload.begin()));
+}
+
+TEST_F(LinkEndToEndTest, SilentDeviceIsLostOnce)
+{
+    constexpr int kPerReport = 100;
+    MakeController(ShortReplyWait(kPerReport));
+    ConnectAndRead();
+    fake->WithSim([](SimDevice& sim) { sim.AddFault({SimFault::kSilence, -1}); });
+    ASSERT_TRUE(WaitQuietly([] { return g_bUsbRunning == 0; }));
+    qx::Sleep(10 * kPerReport); // the view is busy elsewhere for a while
+
+    ProcessEvents();
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 1u);
+    EXPECT_NE(std::find(view.messages.begin(), view.messages.end(), qx::RecordingWnd::Message{WM_LINK_LOST, 0, 0}),
+              view.messages.end());
+    ExpectLinkClosed();
+    EXPECT_EQ(link->Command().GetPacketCount(), 0);
+    ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
+}
+
+TEST_F(LinkEndToEndTest, LongCommandWaitsLonger)
+{
+    constexpr int kPerReport = 200;
+    LinkTimings timings = ShortReplyWait(kPerReport);
+    timings.longWaitPerReport = 10000;
+    timings.longWaitOverall = 20000;
+    MakeController(timings);
+    ConnectAndRead();
+    fake->DelayReplies(3 * kPerReport, [](const SimRequest& r) {
+        return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassSystem && r.wire8 == SendFrame::kWifiResetItem;
+    });
+    link->SendCommand(SendFrame::kWifiResetItem, 0);
+    EXPECT_EQ(ui.Calls("SetFactoryResetMode"), 1);
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LONG_COMMAND_DONE) == 1; }));
+
+    EXPECT_NE(std::find(view.messages.begin(), view.messages.end(),
+                        qx::RecordingWnd::Message{WM_LONG_COMMAND_DONE, 0, 1}),
+              view.messages.end());
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+    EXPECT_EQ(g_bLongCommand, 0);
+    EXPECT_EQ(link->m_bLinkUp, 1);
+    ExpectOneBox(QStringLiteral("Load WIFI factory default success"), 2000);
+}
+
+TEST_F(LinkEndToEndTest, DeviceWithoutProgramHoldsTheLink)
+{
+    ConnectAndRead();
+    fake->WithSim([](SimDevice& sim) { sim.AddFault({SimFault::kEmptyData, 1, IsStatusPoll}); });
+    ASSERT_TRUE(WaitQuietly([] { return g_bLinkHold == 1; }));
+    const int frames = fake->FrameCount();
+    qx::Sleep(50);
+    EXPECT_EQ(fake->FrameCount(), frames); // nothing goes out while held
+
+    ProcessEvents();
+    EXPECT_EQ(view.Count(WM_NEED_FIRMWARE), 1u);
+    ExpectLinkClosed();
+    ExpectOneBox(QStringLiteral("Please Update the Firmware!"), 2001);
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// The I/O thread and its control: start, stop from every state, holding.
+#include "LinkRunUtil.h"
+
+#include <thread>
+
+using namespace linkrun;
+
+namespace {
+
+// How long StopLink may take before the test calls it hung.
+constexpr auto kHangBound = std::chrono::seconds(5);
+
+bool AllEventsClear()
+{
+    return std::none_of(std::begin(g_hLinkEvents), std::end(g_hLinkEvents), [](const qx::Event& e) { return e.IsSet(); });
+}
+
+class LinkThreadTest : public LinkRunTest
+{
+};
+
+TEST_F(LinkThreadTest, StartLinkTwiceKeepsOneThreadAndItsEvents)
+{
+    link->StartLink();
+    ASSERT_TRUE(link->HasIoThread());
+    const std::thread::id first = link->IoThreadId();
+    EXPECT_TRUE(g_hLinkEvents[kEventNormal].IsSet());
+    g_hLinkEvents[kEventNormal].Reset(); // an existing thread's events are left alone
+
+    link->StartLink();
+    EXPECT_EQ(link->IoThreadId(), first);
+    EXPECT_FALSE(g_hLinkEvents[kEventNormal].IsSet());
+    EXPECT_FALSE(g_hLinkEvents[kEventFirmware].IsSet());
+}
+
+TEST_F(LinkThreadTest, StopLinkWithoutThreadDoesNothing)
+{
+    link->m_bLinkUp = 1;
+    g_bUsbRunning = 1;
+    EXPECT_EQ(link->StopLink(0), 0);
+    EXPECT_FALSE(link->HasIoThread());
+    EXPECT_EQ(link->m_bLinkUp, 1);
+    EXPECT_EQ(g_bUsbRunning, 1);
+    EXPECT_EQ(net.startWatch, 0);
+    EXPECT_TRUE(ui.calls.empty());
+    EXPECT_TRUE(AllEventsClear());
+}
+
+TEST_F(LinkThreadTest, StopLinkZeroEndsTheThreadOnly)
+{
+    ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
+    EXPECT_EQ(link->StopLink(0), 0);
+    EXPECT_FALSE(link->HasIoThread());
+    EXPECT_EQ(link->m_bLinkUp, 1);
+    EXPECT_EQ(net.startWatch, 0);
+}
+
+TEST_F(LinkThreadTest, HeldLinkSendsNothingAndDoesNotSpin)
+{
+    for (std::atomic<int>* flag : {&g_bLinkHold, &g_bLinkPause}) {
+        SCOPED_TRACE(flag == &g_bLinkHold ? "hold" : "pause");
+        SetHidPath(kPath1);
+        ASSERT_EQ(link->OpenUsbDevice(), 1);
+        link->Command().ClearPackets(); // as every connect does
+        link->RequestDeviceState(0);
+        link->StartLink(); // no link type yet: the passes exchange nothing
+        *flag = 1;
+        g_nLinkType = kLinkUsb;
+        const long passes = link->PassCount();
+        qx::Sleep(200);
+        // A held pass sleeps: some hundreds of passes at most, never a spin.
+        EXPECT_LT(link->PassCount() - passes, 1000);
+        EXPECT_EQ(fake->FrameCount(), 0);
+
+        *flag = 0; // released, the queued reads go out
+        EXPECT_TRUE(WaitQuietly([&] { return fake->FrameCount() >= 2; }));
+        link->StopLink(1);
+        link->CloseUsbLink();
+        fake->ClearFrames();
+    }
+}
+
+TEST_F(LinkThreadTest, NetworkLinkExchangesThroughNetSide)
+{
+    g_nLinkType = kLinkNet;
+    g_nNetLinkState[0] = 1;
+    link->StartLink();
+    EXPECT_TRUE(WaitQuietly([&] { return net.netExchange > 2; }));
+    link->StopLink(1);
+    EXPECT_EQ(fake->Opens(), 0);
+}
+
+TEST_F(LinkThreadTest, LockKnowsItsOwner)
+{
+    EXPECT_FALSE(g_csSendQueue.HeldByCurrentThread());
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        qx::ScopedLock again(g_csSendQueue);
+        EXPECT_TRUE(g_csSendQueue.HeldByCurrentThread());
+        bool elsewhere = true;
+        std::thread([&] { elsewhere = g_csSendQueue.HeldByCurrentThread(); }).join();
+        EXPECT_FALSE(elsewhere);
+    }
+    EXPECT_FALSE(g_csSendQueue.HeldByCurrentThread());
+}
+
+// StopLink (1) from each state the thread can be in.
+enum class ThreadState { Held, Suspended, MidRead };
+
+class StopLinkTest : public LinkRunTest, public ::testing::WithParamInterface<ThreadState>
+{
+};
+
+TEST_P(StopLinkTest, EndsThreadPromptlyAndQuietly)
+{
+    LinkTimings timings = TestTimings();
+    timings.perReport = 60000; // a read that would outlast the test
+    timings.overall = 120000;
+    timings.waitAny = 60000;
+    MakeController(timings);
+    ui.advancedOpen = true;
+
+    switch (GetParam()) {
+    case ThreadState::Held:
+        ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
+        g_bLinkHold = 1;
+        break;
+    case ThreadState::Suspended:
+        ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
+        g_hLinkEvents[kEventSuspend].Set();
+        ASSERT_TRUE(WaitQuietly([&] { return link->m_bIoThreadAwake == 0; }));
+        break;
+    case ThreadState::MidRead:
+        fake->WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, -1}); });
+        ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
+        ASSERT_TRUE(WaitQuietly([&] { return fake->FrameCount() >= 1; })); // the handshake is out
+        break;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(link->StopLink(1), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kHangBound);
+
+    ProcessEvents();
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+    EXPECT_FALSE(link->HasIoThread());
+    EXPECT_EQ(link->m_bLinkUp, 0);
+    EXPECT_EQ(g_bUsbRunning, 0);
+    EXPECT_TRUE(AllEventsClear());
+    EXPECT_EQ(net.startWatch, 1);
+    ASSERT_FALSE(ui.resetButton.empty());
+    EXPECT_EQ(ui.resetButton.back(), 0);
+    link->CloseUsbLink();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, StopLinkTest,
+                         ::testing::Values(ThreadState::Held, ThreadState::Suspended, ThreadState::MidRead),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case ThreadState::Held:
+                                 return "Held";
+                             case ThreadState::Suspended:
+                                 return "Suspended";
+                             default:
+                                 return "MidRead";
+                             }
+                         });
+
+} // namespace
