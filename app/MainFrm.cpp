@@ -97,19 +97,31 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     deleteLater();
 }
 
+void CMainFrame::OnSize(UINT type)
+{
+    if (type == SIZE_RESTORED || type == SIZE_MAXIMIZED)
+        setWindowTitle(g_strAppTitle);
+    ApplyShape();
+}
+
+UINT CMainFrame::SizeType() const
+{
+    if (isMinimized())
+        return SIZE_MINIMIZED;
+    return isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+}
+
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!isMinimized())
-        setWindowTitle(g_strAppTitle);
-    ApplyShape();
+    OnSize(SizeType());
 }
 
 void CMainFrame::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !isMinimized())
-        setWindowTitle(g_strAppTitle);
+    if (event->type() == QEvent::WindowStateChange)
+        OnSize(SizeType());
 }
 
 void CMainFrame::showEvent(QShowEvent* event)

@@ -24,6 +24,11 @@ public:
     static constexpr int kDisplayChangeHeight = 706; // the size a display change gives it
     static constexpr int kEdge = 2;                  // hidden by the mask on every side
 
+    // The size types of OnSize.
+    static constexpr UINT SIZE_RESTORED = 0;
+    static constexpr UINT SIZE_MINIMIZED = 1;
+    static constexpr UINT SIZE_MAXIMIZED = 2;
+
     // Creates the frame at its size, centred on the primary screen, hidden.
     CMainFrame();
     ~CMainFrame() override;
@@ -37,6 +42,10 @@ public:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // SC_MINIMIZE minimises, SC_RESTORE restores, SC_CLOSE closes.
     void OnSysCommand(WPARAM command);
+    // The size or the window state changed: restored or maximised, the title
+    // is the program's name again; in every state the mask and the child area
+    // follow the size.
+    void OnSize(UINT type);
     // The display changed: the frame goes to (0, 0) with 1254 x 706, on top
     // and shown. Returns 1.
     LRESULT OnDisplayChange();
@@ -52,6 +61,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    UINT SizeType() const;
     void ApplyShape();
     void WatchScreen(QScreen* screen);
 

@@ -7,6 +7,7 @@
 #include "app/PlaceholderView.h"
 #include "controls/MessageBox.h"
 #include "model/DataDefine.h"
+#include "model/OutputMap.h"
 #include "model/SharedGlobals.h"
 #include "platform/MsgBox.h"
 #include "platform/Resources.h"
@@ -125,6 +126,7 @@ BOOL CPelionApp::InitInstance()
     InitLanguageFromLocale();
     CreateDialogBrush();
     qx::InstallArtwork();
+    RegisterRoleNames();
 
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
         IDR_QUORIXTYPE, [] { return new CPelionDoc; },

@@ -245,6 +245,9 @@ void CBitmapSlider::EnableSlider(BOOL enable)
     m_bEnable = enable;
     if (!enable)
         m_bLButtonDown = false; // ends a running drag
+    // A click on a disabled slider does nothing, not even take the focus;
+    // Tab still reaches it.
+    setFocusPolicy(enable ? Qt::StrongFocus : Qt::TabFocus);
     update();
 }
 

@@ -183,6 +183,12 @@ void CMessageBox::reject()
     OnCancel(); // Escape and the close box
 }
 
+void CMessageBox::done(int result)
+{
+    m_timer.stop();
+    QDialog::done(result);
+}
+
 void CMessageBox::showEvent(QShowEvent* event)
 {
     if (!m_bInitialised) {
@@ -264,12 +270,14 @@ bool CMsgBox::EnsureWindow(QWidget* parent, QWidget* /*notify*/)
 
 int CMsgBox::ShowAndPressEnter(const QString& text)
 {
+    QX_UI_THREAD_ONLY(IDOK);
     m_timer.start(kEnterTimerMs);
     return qx::DoMessageBox(text, MB_OK, 0);
 }
 
 void CMsgBox::PressEnter()
 {
+    QX_UI_THREAD_ONLY();
     QWidget* box = QApplication::activeModalWidget();
     if (!box)
         return;

@@ -61,6 +61,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void accept() override;
     void reject() override;
+    // Every way out: the box is only hidden, so its timer stops here.
+    void done(int result) override;
 
 private:
     enum class Exit { Ok, Cancel };

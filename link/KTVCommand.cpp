@@ -21,11 +21,10 @@ qx::RecursiveLock g_csSendQueue;
 
 namespace {
 
-// Stored frame index of a wire offset: the frame is kept from the EE byte on.
-constexpr int F(int wire) { return wire - 3; }
+// Kept-frame index of a wire offset.
+constexpr int F(int wire) { return ReplyFrame::Stored(wire); }
 
-constexpr int kFrameOverhead = 13;      // stored frame = n + 13
-constexpr int kLengthKnown = F(13) + 1; // bytes stored once n is in
+constexpr int kLengthKnown = F(ReplyFrame::kLength + 1) + 1; // bytes kept once n is in
 constexpr int kResetSpan = 300;         // frame bytes a reset clears
 constexpr int kSendStatusComplete = 1;  // a complete frame went to the check
 constexpr int kSendStatusBad = 5;       // a frame failed the check or its length
@@ -132,7 +131,7 @@ int CKTVCommand::AssembleReply(int count)
         for (; i < count; ++i) {
             m_byFrame[m_nWriteIndex++] = m_byStaging[i];
             if (m_nWriteIndex == kLengthKnown) {
-                m_nExpected = m_byFrame[F(12)] + 256 * m_byFrame[F(13)] + kFrameOverhead;
+                m_nExpected = Word(ReplyFrame::kLength) + ReplyFrame::kOverhead;
                 if (m_nExpected > kReplyBufferSize) {
                     // Longer than any reply: drop it and look for the next frame.
                     qCWarning(lcReply) << "reply of" << m_nExpected << "bytes rejected";
@@ -159,6 +158,8 @@ int CKTVCommand::AssembleReply(int count)
 int CKTVCommand::CmdCallback()
 {
     const int length = m_nExpected;
+    if (length < ReplyFrame::kOverhead || length > kReplyBufferSize)
+        return 0; // no complete frame
     for (int k = 1; k <= length - 3; ++k)
         m_bySum ^= m_byFrame[k];
     if (m_byFrame[length - 1] != SendFrame::kEnd || m_bySum != m_byFrame[length - 2]) {
@@ -167,12 +168,12 @@ int CKTVCommand::CmdCallback()
         g_bySendStatus[kSendStatusBad] = 1;
         return 0;
     }
-    m_nType = m_byFrame[F(4)];
-    m_nPreset = m_byFrame[F(SendFrame::kPreset)];
-    m_nClass = m_byFrame[F(SendFrame::kClass)];
-    m_nChannel = m_byFrame[F(SendFrame::kChannel)];
-    m_nItemByte = m_byFrame[F(SendFrame::kItem)];
-    m_nDataLen = m_byFrame[F(12)] + 256 * m_byFrame[F(13)];
+    m_nType = m_byFrame[F(ReplyFrame::kType)];
+    m_nPreset = m_byFrame[F(ReplyFrame::kPreset)];
+    m_nClass = m_byFrame[F(ReplyFrame::kClass)];
+    m_nChannel = m_byFrame[F(ReplyFrame::kChannel)];
+    m_nItemByte = m_byFrame[F(ReplyFrame::kItem)];
+    m_nDataLen = Word(ReplyFrame::kLength);
     qCDebug(lcReply) << "CmdCallback UpDataPGRange";
     UpDataPGRange();
 
@@ -199,6 +200,11 @@ int CKTVCommand::CmdCallback()
         ResetAssembler();
         return 1;
     }
+}
+
+int CKTVCommand::Word(int wire) const
+{
+    return m_byFrame[F(wire)] + 256 * m_byFrame[F(wire + 1)];
 }
 
 void CKTVCommand::AcceptFrame()

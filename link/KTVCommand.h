@@ -49,6 +49,26 @@ constexpr BYTE kReplyAck = 0x51;    // 'Q'
 constexpr BYTE kReplyResend = 0x52; // 'R'
 constexpr BYTE kReplyData = 0x53;   // 'S'
 
+// The reply frame's fields, by wire offset (see the table above). The
+// assembler keeps the frame from the EE byte on: Stored() gives the index of a
+// wire byte in the kept frame.
+struct ReplyFrame
+{
+    static constexpr int kStoredFrom = 3; // the EE byte
+    static constexpr int Stored(int wire) { return wire - kStoredFrom; }
+
+    static constexpr int kType = 4;
+    static constexpr int kAddress = 5;
+    static constexpr int kPreset = 6;
+    static constexpr int kClass = 7;
+    static constexpr int kChannel = 8; // channel, system item or firmware code
+    static constexpr int kItem = 9;    // the request's item byte, echoed
+    static constexpr int kLength = 12; // n, little-endian
+    static constexpr int kData = 14;
+
+    static constexpr int kOverhead = 13; // kept bytes besides the data (16 on the wire)
+};
+
 // Firmware command codes of update packets.
 namespace FirmwareCode {
 constexpr int kHexApply = 0x36;
@@ -128,11 +148,13 @@ private:
     void AcceptFrame(); // write index and synced flag to 0, pop the head
     void Post(UINT msg, WPARAM wParam, LPARAM lParam) const;
     const BYTE* Data() const { return m_byFrame + kDataStart; }
+    // The 16-bit value at a wire offset of the kept frame.
+    int Word(int wire) const;
     // Shows an update stage: the text (when not empty) and the bar position,
     // while the link is not paused.
     void ShowUpdate(int pos, const QString& text);
 
-    static constexpr int kDataStart = 11;
+    static constexpr int kDataStart = ReplyFrame::Stored(ReplyFrame::kData);
 
     std::atomic<qx::Wnd*> m_pView{nullptr};
     CSendDataQueue m_queue;

@@ -186,16 +186,21 @@ void LinkController::FirmwarePass()
             qx::Sleep(m_timings.firmwareNotRunning);
         break;
     default:
+        qx::Sleep(m_timings.firmwareNotRunning); // no link: nothing to exchange, no busy loop
         break;
     }
 }
 
+// The firmware exchanges come with the firmware update; until then a pass has
+// nothing to carry and waits one pass instead of spinning.
 int LinkController::UsbHexExchange()
 {
+    qx::Sleep(m_timings.passSleep);
     return 0;
 }
 
 int LinkController::NetHexExchange()
 {
+    qx::Sleep(m_timings.passSleep);
     return 0;
 }

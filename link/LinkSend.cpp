@@ -42,7 +42,7 @@ bool IsPresetNumber(int n, const char* operation)
 
 int GroupOf(int output)
 {
-    const int group = g_OutLinkTable.nGroup[output];
+    const int group = g_OutLinkTable.group[output];
     return group >= 1 && group <= kMaxLinkGroup ? group : 0;
 }
 

@@ -61,6 +61,7 @@ std::unique_ptr<CSendData> Build(const Header& h, std::span<const BYTE> payload)
 {
     Q_ASSERT(payload.size() <= std::size_t(kMaxSendPayload));
     const int n = int(std::min<std::size_t>(payload.size(), kMaxSendPayload));
+    CModelLock lock;
     FillHeader(h, n);
     if (n)
         std::memmove(g_bySendHeader + SendFrame::kPayload, payload.data(), std::size_t(n));

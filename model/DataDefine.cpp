@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // ---------------------------------------------------------------------------
 // Definitions. Every mutable global here is given its load state by
@@ -386,7 +387,7 @@ void InitAllData()
     for (auto& pair : g_RolePairsLR)
         pair.bUsed = 0;
     // 15. Link table; the output map is applied once after start.
-    g_OutLinkTable.bAnyLinked = 0;
+    g_OutLinkTable.anyLinked = 0;
     g_bMapRefreshPending = 1;
     // 16. Link states and the input-source table.
     ClearLinkStates();
@@ -420,6 +421,15 @@ double FreqPos(double hz, int w)
     return std::log10(std::min(hz, kMaxHz) / 20.0) * (w / 3);
 }
 
+// Truncation to int of a finite value that may lie beyond the int range
+// (a huge plot size): limited to that range first.
+int TruncToInt(double v)
+{
+    constexpr double kLow = std::numeric_limits<int>::min();
+    constexpr double kHigh = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(v, kLow, kHigh));
+}
+
 } // namespace
 
 double DbToYf(double dB, int h)
@@ -429,7 +439,7 @@ double DbToYf(double dB, int h)
 
 int DbToY(double dB, int h)
 {
-    return static_cast<int>(DbToYf(dB, h) + 0.5);
+    return TruncToInt(DbToYf(dB, h) + 0.5);
 }
 
 double YToDb(int y, int h)
@@ -444,7 +454,7 @@ double FreqToXf(double hz, int w)
 
 int FreqToX(double hz, int w)
 {
-    return static_cast<int>(FreqPos(hz, w));
+    return TruncToInt(FreqPos(hz, w));
 }
 
 int XToFreq(int x, int w)

@@ -176,9 +176,9 @@ extern OutputMarks g_OutputMarks;
 // Output link groups
 
 struct OutLinkTable {
-    int bAnyLinked;                       // two outputs share a nonzero group
-    int nGroup[kOutputCount];             // group of outputs 0..7, 0 = none
-    CKTV_OutData* pOutput[kOutputCount];  // the output objects
+    int anyLinked;                    // two outputs share a nonzero group
+    int group[kOutputCount];          // group of outputs 0..7, 0 = none
+    CKTV_OutData* out[kOutputCount];  // the output objects
 };
 extern OutLinkTable g_OutLinkTable;
 

@@ -102,7 +102,7 @@ CKTV_Data::CKTV_Data()
 CKTV_Data::~CKTV_Data()
 {
     CModelLock lock;
-    for (CKTV_OutData*& out : g_OutLinkTable.pOutput) {
+    for (CKTV_OutData*& out : g_OutLinkTable.out) {
         for (int j = 0; j < m_OutRoute.GetSize(); ++j) {
             if (out == m_OutRoute.GetAt(j))
                 out = nullptr;

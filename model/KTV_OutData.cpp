@@ -122,13 +122,13 @@ std::span<BYTE> CKTV_OutData::Record() const
 template <typename Copy>
 void CKTV_OutData::ForEachLinked(Copy copy)
 {
-    const int group = g_OutLinkTable.nGroup[m_byIndex];
+    const int group = g_OutLinkTable.group[m_byIndex];
     if (group == 0)
         return;
     for (int k = 0; k < kOutputCount; ++k) {
-        CKTV_OutData* other = g_OutLinkTable.pOutput[k];
+        CKTV_OutData* other = g_OutLinkTable.out[k];
         // An output the table does not hold (a stand-alone one) is skipped.
-        if (k != m_byIndex && other && other != this && g_OutLinkTable.nGroup[k] == group)
+        if (k != m_byIndex && other && other != this && g_OutLinkTable.group[k] == group)
             copy(*other);
     }
 }

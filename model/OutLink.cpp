@@ -18,11 +18,11 @@ namespace {
 
 bool SharesGroup(int output)
 {
-    const int group = g_OutLinkTable.nGroup[output];
+    const int group = g_OutLinkTable.group[output];
     if (group == 0)
         return false;
     for (int k = 0; k < kOutputCount; ++k) {
-        if (k != output && g_OutLinkTable.nGroup[k] == group)
+        if (k != output && g_OutLinkTable.group[k] == group)
             return true;
     }
     return false;
@@ -35,13 +35,13 @@ void BuildOutLinkTable(const std::array<CKTV_OutData*, kOutputCount>& outputs)
     CModelLock lock;
     for (int j = 0; j < kOutputCount; ++j) {
         const int group = g_OutImage[j][OutRec::kLinkGroup];
-        g_OutLinkTable.nGroup[j] = (group >= 1 && group <= kMaxLinkGroup) ? group : 0;
-        g_OutLinkTable.pOutput[j] = outputs[std::size_t(j)];
+        g_OutLinkTable.group[j] = (group >= 1 && group <= kMaxLinkGroup) ? group : 0;
+        g_OutLinkTable.out[j] = outputs[std::size_t(j)];
     }
     int any = 0;
     for (int j = 0; j < kOutputCount && !any; ++j)
         any = SharesGroup(j) ? 1 : 0;
-    g_OutLinkTable.bAnyLinked = any;
+    g_OutLinkTable.anyLinked = any;
 
     std::fill(std::begin(g_bOutputModified), std::end(g_bOutputModified), 0);
     std::fill_n(g_LinkGroups.m_bGroupUsed, kMaxLinkGroup, 0);

@@ -43,6 +43,24 @@ TEST_F(AppTest, MinimiseAndRestoreGiveTheTitleAndShapeBack)
     EXPECT_EQ(frame->mask(), QRegion(2, 2, 1250, 705));
 }
 
+TEST_F(AppTest, OnlyARestoredOrMaximisedSizeSetsTheTitle)
+{
+    StartUp();
+    CMainFrame* frame = theApp.GetMainWnd();
+    struct Case {
+        UINT type;
+        const char* title;
+    };
+    for (const Case c : {Case{CMainFrame::SIZE_MINIMIZED, "x"}, Case{CMainFrame::SIZE_RESTORED, "Quorix"},
+                         Case{CMainFrame::SIZE_MAXIMIZED, "Quorix"}}) {
+        frame->setWindowTitle("x");
+        frame->clearMask();
+        frame->OnSize(c.type);
+        EXPECT_EQ(frame->windowTitle(), c.title) << c.type;
+        EXPECT_EQ(frame->mask(), QRegion(2, 2, 1250, 705)) << "every size type sets the mask";
+    }
+}
+
 TEST_F(AppTest, DisplayChangePutsTheFrameTopLeftAt706PixelsHigh)
 {
     StartUp();

@@ -109,6 +109,22 @@ TEST_F(AppTest, StartUpMakesTheSevenFontsByPixelSize)
     }
     EXPECT_EQ(g_fontHeavy16.GetLogFont().weight, 1200) << "the description keeps the weight asked for";
     EXPECT_EQ(QFontInfo(g_fontArial12.qfont()).family(), "Liberation Sans");
+    EXPECT_EQ(QFontInfo(g_fontSong12.qfont()).family(), "WenQuanYi Zen Hei");
+}
+
+TEST(SystemLocale, MapsToItsLocaleIdentifier)
+{
+    struct Case {
+        const char* locale;
+        unsigned lcid;
+    };
+    const Case cases[] = {
+        {"zh_CN", 0x0804}, {"zh_TW", 0x0404}, {"zh_HK", 0x0C04}, {"zh_SG", 0x1004}, {"zh_MO", 0x1404},
+        {"en_US", 0x0409}, {"en_GB", 0x0809}, {"C", 0x0409},     {"POSIX", 0x0409}, {"de_DE", 0x0409},
+        {"en_AU", 0x0409},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LcidFromLocale(QLocale(QString::fromLatin1(c.locale))), c.lcid) << c.locale;
 }
 
 TEST_F(AppTest, TheLanguageComesFromTheSystemLocale)

@@ -359,6 +359,32 @@ TEST_F(SliderTest, DisabledSliderIgnoresWheelKeysAndMouse)
     EXPECT_EQ(slider->GetPos(), 301);
 }
 
+// A click on a disabled slider does nothing: it takes no focus, so no
+// WM_SLIDER_MOVING and no highlighted buddy. Tab still reaches it.
+TEST_F(SliderTest, ClickOnADisabledSliderTakesNoFocus)
+{
+    Buddy buddy;
+    slider->SetBuddyEdit(&buddy);
+    QWidget other(&host);
+    other.setFocusPolicy(Qt::StrongFocus);
+    ASSERT_TRUE(ShowActive(&host));
+    other.setFocus();
+    Posted();
+    buddy.calls.clear();
+
+    slider->EnableSlider(FALSE);
+    // Through the window system, as a real click comes: Qt gives the focus then.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(9, 15));
+    EXPECT_FALSE(slider->hasFocus());
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_TRUE(buddy.calls.empty());
+    EXPECT_TRUE(slider->focusPolicy() & Qt::TabFocus);
+
+    slider->EnableSlider(TRUE);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(9, 15));
+    EXPECT_TRUE(slider->hasFocus());
+}
+
 TEST_F(SliderTest, DisablingEndsADrag)
 {
     Press(slider, QPoint(9, 15));

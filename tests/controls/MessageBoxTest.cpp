@@ -119,6 +119,17 @@ TEST_F(MessageBoxTest, SelfClosingPromptInChinese)
     EXPECT_EQ(b.m_nResult, IDNO);
 }
 
+// The box is hidden, not destroyed, when it ends: its timer must not fire
+// later and overwrite the answer.
+TEST_F(MessageBoxTest, AnsweredBoxStopsItsTimer)
+{
+    CMessageBox& b = Show(QStringLiteral("Save?"), MB_YESNO, 2000);
+    ASSERT_TRUE(b.IsTimerArmed());
+    b.m_btnOK->click();
+    EXPECT_EQ(b.m_nResult, IDYES);
+    EXPECT_FALSE(b.IsTimerArmed());
+}
+
 TEST_F(MessageBoxTest, SelfClosingWarning)
 {
     CMessageBox& b = Show(QStringLiteral("Link lost"), MB_OK, 2001);

@@ -9,6 +9,16 @@
 
 namespace {
 
+// The settings folder of the whole run; a fixture's own folder is given back
+// to it at the end of the test.
+QString g_runSettingsDir;
+
+void PointSettingsAt(const QString& dir)
+{
+    ::setenv(qx::Settings::kDirVariable, dir.toLocal8Bit().constData(), 1);
+    qx::Settings::ResetLocation();
+}
+
 int StrictSink(const QString& text, UINT type, int mode)
 {
     ADD_FAILURE() << "unexpected message box outside a fixture: \"" << text.toStdString() << "\" type " << type
@@ -22,6 +32,7 @@ namespace qxtest {
 
 void InstallProcessGuards()
 {
+    g_runSettingsDir = QString::fromLocal8Bit(qgetenv(qx::Settings::kDirVariable));
     qx::NetGuard::SetPolicy([](const QString& host, int port) {
         if (qx::NetGuard::IsLoopback(host))
             return true;
@@ -44,8 +55,7 @@ void QxTest::SetUp()
 {
     ASSERT_TRUE(m_settingsDir.isValid());
     m_settingsPath = m_settingsDir.path();
-    ::setenv(qx::Settings::kDirVariable, m_settingsPath.toLocal8Bit().constData(), 1);
-    qx::Settings::ResetLocation();
+    PointSettingsAt(m_settingsPath);
 
     ResetGlobalData();
     ResetLinkGlobals();
@@ -72,6 +82,7 @@ void QxTest::TearDown()
                       << box.type << " mode " << box.mode;
     m_boxes.clear();
     qx::SetMessageBoxSink(StrictSink);
+    PointSettingsAt(g_runSettingsDir);
 }
 
 std::vector<RecordedBox> QxTest::TakeBoxes()

@@ -48,6 +48,8 @@ TEST_F(FrameTest, BuildersMakeExactFrames)
          "71 71 71 EE A2 01 03 04 07 00 00 00 08 00 00x8 AB AA"},
         {"current read with recall", {}, [] { return BuildReadRequest(0, 4, 7, 1); },
          "71 71 71 EE A2 01 00 04 07 77 00 00 08 00 00x8 DF AA"},
+        {"stored read without recall", {}, [] { return BuildReadRequest(3, 4, 7, 0); },
+         "71 71 71 EE A2 01 03 04 07 77 00 00 08 00 00x8 DC AA"},
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.name);

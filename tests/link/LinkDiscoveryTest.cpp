@@ -253,6 +253,23 @@ TEST_F(LinkDiscoveryTest, FailedWriteIsOneLoss)
     link->CloseUsbLink();
 }
 
+TEST_F(LinkDiscoveryTest, FirstConnectAlwaysStartsTheWatch)
+{
+    // No device at start-up: nothing is said, the watch looks for the module.
+    fake->RemoveDevice(kPath1);
+    link->OnFirstConnect();
+    EXPECT_EQ(g_nLinkType, kLinkNone);
+    EXPECT_FALSE(link->HasIoThread());
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(net.startWatch, 1);
+
+    fake->AddDevice(kPath1);
+    link->OnFirstConnect();
+    EXPECT_EQ(g_nLinkType, kLinkUsb);
+    EXPECT_TRUE(link->HasIoThread());
+    EXPECT_EQ(net.startWatch, 2);
+}
+
 // ---- The connect command ----
 
 TEST_F(LinkDiscoveryTest, ConnectCommandChoosesByWhatIsThere)

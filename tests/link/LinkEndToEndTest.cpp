@@ -104,6 +104,8 @@ TEST_F(LinkEndToEndTest, StateReadFillsTheModel)
     ConnectAndRead();
     LetPollsPass(3);
     EXPECT_EQ(view.Count(WM_PRESET_READ), 1u);
+    EXPECT_NE(std::find(view.messages.begin(), view.messages.end(), qx::RecordingWnd::Message{WM_PRESET_READ, 0, 0}),
+              view.messages.end());
     EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
 
     // The 27 requests of a connect, in order.
@@ -213,6 +215,24 @@ TEST_F(LinkEndToEndTest, SilentDeviceIsLostOnce)
               view.messages.end());
     ExpectLinkClosed();
     EXPECT_EQ(link->Command().GetPacketCount(), 0);
+    ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
+}
+
+TEST_F(LinkEndToEndTest, ReportsThatNeverCompleteEndByTheOverallLimit)
+{
+    LinkTimings timings = TestTimings();
+    timings.perReport = 60000; // only the overall limit can end the exchange
+    timings.overall = 0;
+    MakeController(timings);
+    fake->WithSim([](SimDevice& sim) {
+        sim.AddFault({SimFault::kStrayBefore, 1, {}, 0, Bytes(qx::HidDevice::kInputSize, 0)}); // a report of zeros first
+    });
+    qx::PostMessage(&view, WM_FIRST_CONNECT, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
+
+    ProcessEvents();
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 1u);
+    ExpectLinkClosed();
     ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
 }
 

@@ -136,6 +136,20 @@ TEST_F(LinkQueueTest, OtherFamilyClosesSilently)
     }
 }
 
+TEST_F(LinkQueueTest, LateIdentityNoticeIsIgnored)
+{
+    // The link closed before the view got to the notice.
+    for (const char* id : {"MPQZ-VI1.00", "MPQZ-VI2.00"}) {
+        SCOPED_TRACE(id);
+        SetDeviceId(id);
+        link->OnDeviceId();
+        EXPECT_EQ(link->Command().GetPacketCount(), 0);
+        EXPECT_EQ(g_nChangeMark, 0);
+        EXPECT_EQ(g_bLongCommand, 0);
+        EXPECT_TRUE(TakeBoxes().empty());
+    }
+}
+
 TEST_F(LinkQueueTest, ConnectDropsWhatWasPending)
 {
     g_bChangeSent = 1;
@@ -352,6 +366,7 @@ TEST_F(LinkQueueTest, SyncLinkGroupStripsFollowsTheSource)
 TEST_F(LinkQueueTest, ChannelBlocksGoOutWithTheChannelSwitchedOff)
 {
     LinkUpWithoutThread();
+    g_nChangeMark = 1; // an identified device: the on/off writes mark the main block
     link->SendOutputChannel(5);
     auto packets = TakeQueue();
     ASSERT_EQ(packets.size(), 3u);
@@ -370,6 +385,7 @@ TEST_F(LinkQueueTest, ChannelBlocksGoOutWithTheChannelSwitchedOff)
     EXPECT_EQ(packets[2].Class(), SendFrame::kClassMusic);
     EXPECT_EQ(packets[2].frame.size(), 304u);
     EXPECT_TRUE(packets[4].IsSystemWrite(SendFrame::kSysItem5));
+    EXPECT_EQ(data->GetMusic(2)->GetMainChanged(), 0); // the block is not sent twice
 }
 
 TEST_F(LinkQueueTest, SystemItemFlagsNeedTheLink)

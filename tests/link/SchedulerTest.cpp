@@ -2,9 +2,19 @@
 #include "LinkTestUtil.h"
 #include "model/KTV_Data.h"
 
+#include <cstring>
+
 using namespace linktest;
 
 namespace {
+
+// Warnings of the scheduler's log category while a test counts them.
+int s_schedulerWarnings = 0;
+void CountSchedulerWarnings(QtMsgType type, const QMessageLogContext& context, const QString&)
+{
+    if (type == QtWarningMsg && context.category && std::strcmp(context.category, "quorix.link.scheduler") == 0)
+        ++s_schedulerWarnings;
+}
 
 const Bytes kPoll = Hex("71 71 71 EE A2 01 00 09 03 00 00 00 08 00 00x8 A1 AA");
 
@@ -138,8 +148,12 @@ TEST_F(SchedulerTest, DeviceNameStepConverges)
 
     g_strCustomName = "Sixteen letters!";
     const Bytes name(g_CurPresetImage.bytes, g_CurPresetImage.bytes + 16);
+    s_schedulerWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(CountSchedulerWarnings);
     EXPECT_EQ(Next(), kPoll);
     EXPECT_EQ(Next(), kPoll);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(s_schedulerWarnings, 1); // logged once, not on every call
     EXPECT_EQ(Bytes(g_CurPresetImage.bytes, g_CurPresetImage.bytes + 16), name);
     EXPECT_TRUE(Posts().empty());
 }

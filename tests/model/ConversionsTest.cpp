@@ -2,6 +2,7 @@
 // delay steps.
 #include "ModelTestUtil.h"
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -46,6 +47,9 @@ TEST_F(ConversionsTest, DbToY)
     EXPECT_TRUE(std::isfinite(DbToYf(-kInf, 240)));
     // Real levels outside the area are not pulled in.
     EXPECT_EQ(DbToY(-36, 240), 480);
+    // A place beyond the int range keeps its direction.
+    EXPECT_EQ(DbToY(-kInf, INT_MAX), INT_MAX);
+    EXPECT_EQ(DbToY(kInf, INT_MAX), INT_MIN);
 }
 
 TEST_F(ConversionsTest, FreqToX)
@@ -61,6 +65,7 @@ TEST_F(ConversionsTest, FreqToX)
         EXPECT_EQ(FreqToX(c.hz, c.w), c.x) << c.hz << " " << c.w;
     EXPECT_NEAR(FreqToXf(63.25, 300), 50.0, 0.01);
     EXPECT_GT(FreqToX(kInf, 300), 300);
+    EXPECT_EQ(FreqToX(kInf, INT_MAX), INT_MAX);
 }
 
 TEST_F(ConversionsTest, XToFreq)
@@ -195,6 +200,8 @@ TEST_F(ConversionsTest, DelayStepsAtTheEnds)
     EXPECT_EQ(DelayToInch(960, 1), 960);
     EXPECT_EQ(DelayToInch(0, -1), 0);
     EXPECT_EQ(DelayToCm(0, 1), 1); // 1/48 ms shows as 1 cm
+    EXPECT_EQ(DelayToCm(500, 0), 500); // no step: no walk
+    EXPECT_EQ(DelayToInch(500, 0), 500);
     EXPECT_EQ(DelayShownCm(960), 692);
     EXPECT_EQ(DelayShownInch(960), 273);
 }

@@ -97,7 +97,7 @@ TEST_F(DataDefineTest, ResetGlobalDataRestoresTheLoadState)
     g_nChangeMark = 1;
     g_nNetLinkState[0] = 1;
     g_bChinese = 1;
-    g_OutLinkTable.nGroup[2] = 4;
+    g_OutLinkTable.group[2] = 4;
     g_bySendStatus[3] = 1;
 
     ResetGlobalData();
@@ -116,7 +116,7 @@ TEST_F(DataDefineTest, ResetGlobalDataRestoresTheLoadState)
     EXPECT_EQ(g_nChangeMark, 0);
     EXPECT_EQ(g_nNetLinkState[0], 0);
     EXPECT_EQ(g_bChinese, 0);
-    EXPECT_EQ(g_OutLinkTable.nGroup[2], 0);
+    EXPECT_EQ(g_OutLinkTable.group[2], 0);
     EXPECT_EQ(g_bySendStatus[3], 0);
     EXPECT_EQ(g_byDeviceAddr, 1);
     EXPECT_EQ(g_nFrameMode, 1);
@@ -200,18 +200,20 @@ TEST_F(DataDefineTest, PresetNameTaken)
     struct Case {
         int skip;
         const char* name;
+        int length;
         bool taken;
     } cases[] = {
-        {0, "Jazz", true},
-        {2, "Jazz", false},              // its own slot is skipped
-        {0, "Bass Heavy 123XYZ", true},  // the first 13 bytes agree
-        {0, "Bass Heavy 1XYZ", false},
-        {0, "Pop", false},
+        {0, "Jazz", 13, true},
+        {2, "Jazz", 13, false},              // its own slot is skipped
+        {0, "Bass Heavy 123XYZ", 13, true},  // the first 13 bytes agree
+        {0, "Bass Heavy 1XYZ", 13, false},
+        {0, "Pop", 13, false},
+        {0, "Bass Heavy 12345", 100, true},  // never compares past the 16 name bytes
     };
     for (const Case& c : cases) {
         BYTE name[16] = {};
         std::strncpy(reinterpret_cast<char*>(name), c.name, 16);
-        EXPECT_EQ(IsPresetNameTaken(c.skip, name, 1, 13), c.taken) << c.name;
+        EXPECT_EQ(IsPresetNameTaken(c.skip, name, 1, c.length), c.taken) << c.name;
     }
 }
 

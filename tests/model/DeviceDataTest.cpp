@@ -224,7 +224,7 @@ TEST_F(DeviceDataTest, RoutesAsCreated)
         EXPECT_EQ(out->GetHPF()->GetDragMode(), dragModes[j]);
         EXPECT_EQ(out->GetIndex(), j);
         EXPECT_EQ(out->GetRole(), 0);
-        EXPECT_EQ(g_OutLinkTable.pOutput[j], out);
+        EXPECT_EQ(g_OutLinkTable.out[j], out);
     }
     for (int j : {6, 7}) {
         EXPECT_EQ(data.GetOutput(j)->GetLeftFeedOff(), 1);
@@ -455,7 +455,7 @@ TEST_F(DeviceDataTest, CrossoverTableAndLinkTable)
     g_OutImage[5][OutRec::kLinkGroup] = 4;
     {
         CKTV_Data data;
-        EXPECT_EQ(g_OutLinkTable.bAnyLinked, 1);
+        EXPECT_EQ(g_OutLinkTable.anyLinked, 1);
         EXPECT_EQ(IsOutputLinked(2), 1);
         data.GetOutput(3)->SetCrossover({80, 2, 3, 5000, 1, 4});
         data.GetCrossoverTable();
@@ -463,6 +463,6 @@ TEST_F(DeviceDataTest, CrossoverTableAndLinkTable)
         EXPECT_EQ(Bytes(g_CrossoverTable[0]), (std::vector<int>{0x14, 0x00, 0, 2, 0x20, 0x4E, 0, 2}));
     }
     // The container took its outputs out of the table.
-    for (CKTV_OutData* out : g_OutLinkTable.pOutput)
+    for (CKTV_OutData* out : g_OutLinkTable.out)
         EXPECT_EQ(out, nullptr);
 }

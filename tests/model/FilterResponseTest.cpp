@@ -99,6 +99,44 @@ TEST_F(FilterResponseTest, ReferenceValues)
         EXPECT_NEAR(Response(c.shape)[c.index], c.dB, 0.005) << c.name;
 }
 
+// Every class and slope code of slope set 0 at a 1000 Hz cut-off: the value at
+// the cut-off and one octave into the stop band (500 Hz for a high-pass, 2000 Hz
+// for a low-pass), computed independently from the section formulas. Catches a
+// wrong coefficient, divisor or row.
+TEST_F(FilterResponseTest, EveryCrossoverRow)
+{
+    struct Values {
+        double atCutoff, octaveAway;
+    };
+    struct Case {
+        int type, filterClass;
+        Values bySlope[7];
+    };
+    const Case cases[] = {
+        {3, 0, {{-6.0206, -13.9831}, {-5.9851, -19.2838}, {-5.9497, -24.5844}, {-6.7472, -30.6093},
+                {-6.0206, -36.2720}, {-6.6527, -42.3571}, {-5.6201, -48.1516}}},
+        {3, 1, {{-1.3866, -8.5407}, {-2.8331, -12.2884}, {-2.8402, -13.7560}, {-2.5424, -18.6119},
+                {-3.0261, -19.4486}, {-2.9350, -17.3818}, {-3.1905, -18.2352}}},
+        {3, 2, {{-2.9748, -12.2922}, {-3.0103, -18.1360}, {-3.0067, -24.1155}, {-2.9723, -30.1026},
+                {-2.9436, -36.0982}, {-3.0976, -42.2146}, {-3.0359, -48.1926}}},
+        {4, 0, {{-6.0206, -13.9943}, {-5.9851, -19.3026}, {-5.9497, -24.6108}, {-6.7472, -30.6427},
+                {-6.0206, -36.3133}, {-6.6527, -42.4053}, {-5.6201, -48.2074}}},
+        {4, 1, {{-3.0113, -9.8318}, {-3.0119, -12.0259}, {-2.9616, -13.4502}, {-3.0123, -13.7213},
+                {-3.0098, -14.0133}, {-3.0107, -14.0936}, {-3.0106, -14.2067}}},
+        {4, 2, {{-2.9748, -12.3054}, {-3.0103, -18.1566}, {-3.0067, -24.1433}, {-2.9723, -30.1375},
+                {-2.9436, -36.1402}, {-3.0976, -42.2634}, {-3.0359, -48.2484}}},
+    };
+    for (const Case& c : cases) {
+        const int away = c.type == 3 ? 112 : 160;
+        for (int slope = 0; slope < 7; ++slope) {
+            const FilterResponse r = Response(Crossover(c.type, c.filterClass, slope, 1000));
+            const Values& v = c.bySlope[slope];
+            EXPECT_NEAR(r[136], v.atCutoff, 0.001) << c.type << " " << c.filterClass << " " << slope;
+            EXPECT_NEAR(r[away], v.octaveAway, 0.001) << c.type << " " << c.filterClass << " " << slope;
+        }
+    }
+}
+
 TEST_F(FilterResponseTest, PeqIsCentredOnTheNearestTableStep)
 {
     const FilterResponse at1000 = Response(Peq(1000, 6.0, 1.17));

@@ -833,6 +833,12 @@ TEST_F(FilterTest, Robustness)
         loaded.StepSendFreq(0);
     EXPECT_EQ(loaded.GetSendFreq(), 1000);
 
+    CFilter inverted; // a plot rectangle with its corners swapped
+    inverted.SetPlotRect(CRect(600, 240, 0, 0));
+    EXPECT_EQ(inverted.GetPlotWidth(), 0);
+    EXPECT_EQ(inverted.GetPlotHeight(), 0);
+    EXPECT_TRUE(AllFinite(inverted));
+
     for (int type : {CFilter::kPeq, CFilter::kLowShelf, CFilter::kHighPass, CFilter::kLowPass}) {
         CFilter band;
         band.SetEqBand(type < CFilter::kHighPass);

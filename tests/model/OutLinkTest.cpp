@@ -48,12 +48,12 @@ TEST_F(OutLinkTest, RebuildFindsTheGroups)
     for (const Case& c : cases) {
         SetGroups(c.bytes);
         BuildOutLinkTable(FakeOutputs());
-        EXPECT_EQ(g_OutLinkTable.bAnyLinked, c.anyLinked);
+        EXPECT_EQ(g_OutLinkTable.anyLinked, c.anyLinked);
         for (int j = 0; j < kOutputCount; ++j) {
             EXPECT_EQ(IsOutputLinked(j), c.linked[std::size_t(j)]) << j;
-            EXPECT_EQ(g_OutLinkTable.pOutput[j], FakeOutput(j));
+            EXPECT_EQ(g_OutLinkTable.out[j], FakeOutput(j));
             const int byte = c.bytes[std::size_t(j)];
-            EXPECT_EQ(g_OutLinkTable.nGroup[j], byte <= kMaxLinkGroup ? byte : 0);
+            EXPECT_EQ(g_OutLinkTable.group[j], byte <= kMaxLinkGroup ? byte : 0);
             EXPECT_EQ(g_OutImage[j][OutRec::kLinkGroup], byte); // the record keeps its byte
         }
     }

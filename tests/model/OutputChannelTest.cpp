@@ -66,6 +66,10 @@ TEST_F(OutputChannelTest, DefaultRecordBytes)
     EXPECT_EQ(RecordBytes(0, 280, 285), (std::vector<int>{0xA4, 0x01, 0x38, 0x00, 0x64, 0x00}));
     EXPECT_EQ(out.PackCrossover(0), nullptr);
     EXPECT_EQ(RecordBytes(0, 256, 263), (std::vector<int>{0x14, 0x00, 0x00, 0x02, 0x20, 0x4E, 0x00, 0x02}));
+    // Compressor 300 / 56 / 100, ratio 1 and no mix row before any load.
+    g_OutImage[0][OutRec::kMixMask] = 0x3F;
+    EXPECT_EQ(out.PackComp(0), nullptr);
+    EXPECT_EQ(RecordBytes(0, 272, 279), (std::vector<int>{0x2C, 0x01, 0x38, 0x00, 0x64, 0x00, 0x01, 0x00}));
     out.PackAll();
     EXPECT_EQ(RecordBytes(0, 286, 287), (std::vector<int>{0x77, 0x66}));
 
@@ -205,7 +209,7 @@ TEST_F(OutputChannelTest, LinkCopiesReachTheGroupOnly)
     EXPECT_EQ(data.GetOutput(3)->GetMainChanged(), 0);
 
     // A group member the table does not hold is skipped.
-    g_OutLinkTable.pOutput[1] = nullptr;
+    g_OutLinkTable.out[1] = nullptr;
     out0.SetGain(200);
     EXPECT_EQ(out1.GetGain(), 450);
 }
