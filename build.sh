@@ -33,7 +33,7 @@ configure() { # configure <dir> <cmake args...>
 }
 
 run_tests() {
-  export CCACHE_DIR="$ROOT/.ccache"
+  export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
   # Fuzzing the reply assembler (libFuzzer, clang), bounded in time and memory.
   configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address \
     -DQX_CORE_ONLY=ON -DQX_BUILD_TESTS=OFF -DQX_FUZZ=ON
@@ -53,7 +53,7 @@ run_tests() {
 }
 
 run_program() {
-  export CCACHE_DIR="$ROOT/.ccache"
+  export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
   configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF
   cmake --build build/release -j "$JOBS" --target quorix
   exec build/release/app/quorix "$@"

@@ -48,6 +48,7 @@ public:
     Wnd* m_owner;
     int m_depth = 0;                   // handlers of this window on the stack
     std::map<UINT, int> m_timers;      // timer id -> Qt timer id
+    std::map<UINT, UINT> m_periods;    // timer id -> period asked for
     std::deque<PostedMessage> m_posted; // guarded by g_liveMutex; one wake-up each
 
     bool event(QEvent* e) override
@@ -132,6 +133,7 @@ void Wnd::SetTimer(UINT id, UINT elapseMs)
     }
     KillTimer(id);
     m_port->m_timers[id] = m_port->startTimer(int(std::max(elapseMs, kMinTimerMs)));
+    m_port->m_periods[id] = elapseMs;
 }
 
 bool Wnd::KillTimer(UINT id)
@@ -141,12 +143,19 @@ bool Wnd::KillTimer(UINT id)
         return false;
     m_port->killTimer(it->second);
     m_port->m_timers.erase(it);
+    m_port->m_periods.erase(id);
     return true;
 }
 
 bool Wnd::HasTimer(UINT id) const
 {
     return m_port->m_timers.count(id) > 0;
+}
+
+UINT Wnd::TimerElapse(UINT id) const
+{
+    const auto it = m_port->m_periods.find(id);
+    return it == m_port->m_periods.end() ? 0 : it->second;
 }
 
 bool Wnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -41,6 +41,8 @@ public:
     void SetTimer(UINT id, UINT elapseMs);
     bool KillTimer(UINT id);
     bool HasTimer(UINT id) const;
+    // The period given to SetTimer for a running timer, 0 when it does not run.
+    UINT TimerElapse(UINT id) const;
 
     bool PostMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam);

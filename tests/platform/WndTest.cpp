@@ -174,7 +174,9 @@ TEST(Wnd, TimersByIdRestartAndStop)
     RecordingWnd slider;
     slider.SetTimer(7, 600000);
     slider.SetTimer(7, 10); // the same id restarts with the new period
-    slider.SetTimer(8, 10);
+    slider.SetTimer(8, 1);  // below the 10 ms floor: runs at 10, reports what was asked
+    EXPECT_EQ(slider.TimerElapse(7), 10u);
+    EXPECT_EQ(slider.TimerElapse(8), 1u);
     auto ticks = [&](UINT id) {
         return std::count(slider.messages.begin(), slider.messages.end(), Msg{WM_TIMER, id, 0});
     };
@@ -185,6 +187,7 @@ TEST(Wnd, TimersByIdRestartAndStop)
     EXPECT_TRUE(slider.KillTimer(7));
     EXPECT_FALSE(slider.KillTimer(7));
     EXPECT_FALSE(slider.HasTimer(7));
+    EXPECT_EQ(slider.TimerElapse(7), 0u);
     EXPECT_TRUE(slider.HasTimer(8));
     slider.Take();
     ASSERT_TRUE(qxtest::PumpUntil([&] { return slider.messages.size() >= 3; }));
