@@ -141,6 +141,15 @@ QFont MakeFont(const QString& face, int height, int weight, bool italic, bool un
     return MakeFont(SwissFont(face, height, weight, italic, underline, strikeOut));
 }
 
+LogFont SystemFontDescription()
+{
+    LogFont d;
+    d.height = 16;
+    d.weight = FW_BOLD;
+    d.faceName = QStringLiteral("Liberation Sans");
+    return d;
+}
+
 bool Font::CreateFontIndirect(const LogFont& description)
 {
     m_description = description;

@@ -88,6 +88,11 @@ QFont MakeFont(const LogFont& description);
 QFont MakeFont(const QString& face, int height, int weight, bool italic = false,
                bool underline = false, bool strikeOut = false);
 
+// What a window's device context holds before any font is selected into it
+// (the stock system font): cell height 16, bold, Liberation Sans, the face
+// "Arial" resolves to here.
+LogFont SystemFontDescription();
+
 // A shared font: empty until created, keeps the description it was made from.
 class Font {
 public:

@@ -5,6 +5,7 @@
 #include "res/Artwork.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
@@ -63,6 +64,20 @@ inline void Wheel(QWidget* w, int delta)
     const QPointF pos(w->width() / 2.0, w->height() / 2.0);
     QWheelEvent event(pos, QPointF(w->mapToGlobal(pos.toPoint())), QPoint(), QPoint(0, delta),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+}
+
+// The pointer enters w at pos, or leaves it (synthetic: the real pointer never moves).
+inline void Enter(QWidget* w, QPoint pos = {})
+{
+    const QPointF local(pos);
+    QEnterEvent event(local, local, QPointF(w->mapToGlobal(pos)));
+    QApplication::sendEvent(w, &event);
+}
+
+inline void Leave(QWidget* w)
+{
+    QEvent event(QEvent::Leave);
     QApplication::sendEvent(w, &event);
 }
 

@@ -71,3 +71,11 @@ TEST(Display, ColoursAndSystemValues)
     EXPECT_EQ(qx::GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
     EXPECT_EQ(qx::GetSystemMetrics(SM_CXVSCROLL), 17);
 }
+
+TEST(Display, SystemFontStandInIsBoldSixteenPixelCells)
+{
+    const qx::LogFont d = qx::SystemFontDescription();
+    EXPECT_EQ(d.height, 16);
+    EXPECT_EQ(d.weight, FW_BOLD);
+    EXPECT_EQ(d.faceName, QStringLiteral("Liberation Sans"));
+}
