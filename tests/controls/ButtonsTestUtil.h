@@ -132,6 +132,16 @@ protected:
         return host.Take();
     }
 
+    // The messages of one kind that the parent received so far.
+    std::vector<qx::RecordingWnd::Message> Messages(UINT msg)
+    {
+        std::vector<qx::RecordingWnd::Message> only;
+        for (const auto& m : Messages())
+            if (m.msg == msg)
+                only.push_back(m);
+        return only;
+    }
+
     // The host's pixel at a point of a child (what the user sees there).
     QRgb Seen(QWidget* child, QPoint point)
     {
