@@ -82,16 +82,8 @@ void CBitButton::SetCheck(BOOL check)
 {
     QX_UI_THREAD_ONLY();
     m_bChecked = check ? TRUE : FALSE;
-    ApplyLinkedHover(m_bChecked);
+    ApplyLinkedHover(m_bChecked, false);
     OnLookChanged();
-}
-
-void CBitButton::ShowWindow(int command)
-{
-    QX_UI_THREAD_ONLY();
-    if (command == SW_HIDE)
-        m_linked = {};
-    setVisible(command != SW_HIDE);
 }
 
 void CBitButton::SetAlternateBitmaps(UINT unchecked, UINT checked)
@@ -165,7 +157,7 @@ void CBitButton::SetTag(int tag)
 void CBitButton::SetLinkedButtons(CBitButton* first, CBitButton* second)
 {
     QX_UI_THREAD_ONLY();
-    m_linked = {first, second};
+    SetLinked(first, second);
 }
 
 // --- Look -------------------------------------------------------------------------
@@ -218,20 +210,8 @@ void CBitButton::OnLookChanged()
 
 void CBitButton::OnHoverChanged()
 {
-    ApplyLinkedHover(IsHover());
+    ApplyLinkedHover(m_bChecked, IsHover());
     OnLookChanged();
-}
-
-void CBitButton::ApplyLinkedHover(bool hover)
-{
-    if (m_bChecked)
-        return;
-    for (const QPointer<CBitButton>& linked : m_linked) {
-        if (!linked)
-            continue;
-        linked->SetHoverFlag(hover);
-        linked->OnLookChanged();
-    }
 }
 
 void CBitButton::paintEvent(QPaintEvent*)

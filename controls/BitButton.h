@@ -22,7 +22,6 @@
 
 #include <QFont>
 #include <QPixmap>
-#include <QPointer>
 #include <array>
 #include <optional>
 
@@ -55,9 +54,6 @@ public:
     // the hover look off the linked buttons.
     void SetCheck(BOOL check);
     BOOL GetCheck() const { return m_bChecked; }
-    // SW_HIDE (0) hides the button and forgets its linked buttons; any other
-    // command shows it.
-    virtual void ShowWindow(int command);
 
     // Members no screen uses.
     void SetAlternateBitmaps(UINT unchecked, UINT checked);
@@ -100,7 +96,6 @@ private:
     UINT LookBitmap(qx::button::BitLook look) const;
     bool IsAutoCheckBox() const;
     bool IsLinkButton() const { return GetDlgCtrlID() == kLinkButtonId; }
-    void ApplyLinkedHover(bool hover);
 
     int m_nKind = qx::button::kOwnerDrawn;
     UINT m_nAlign = DT_CENTER;
@@ -116,7 +111,6 @@ private:
     bool m_bTextOffset = false;
     int m_nTextOffset = 4;
     int m_nTag = -1;
-    std::array<QPointer<CBitButton>, 2> m_linked;
     qx::Wnd* m_pPressTarget = nullptr;
     // The bitmap shown now, looked up when the look changes.
     UINT m_nShownId = 0;

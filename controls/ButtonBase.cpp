@@ -34,6 +34,15 @@ void CButtonBase::Attach(UINT style)
     m_nStyle = style;
 }
 
+void CButtonBase::ShowWindow(int command)
+{
+    QX_UI_THREAD_ONLY();
+    if (command == SW_HIDE)
+        ForgetLinked();
+    update();
+    setVisible(command != SW_HIDE);
+}
+
 void CButtonBase::SetWindowText(const QString& text)
 {
     QX_UI_THREAD_ONLY();
@@ -76,6 +85,18 @@ void CButtonBase::CancelHold()
         return;
     m_bPressed = false;
     OnPressedChanged();
+}
+
+void CButtonBase::ApplyLinkedHover(bool checked, bool hover)
+{
+    if (checked)
+        return;
+    for (const QPointer<CButtonBase>& linked : m_linked) {
+        if (!linked)
+            continue;
+        linked->SetHoverFlag(hover);
+        linked->OnLookChanged();
+    }
 }
 
 void CButtonBase::PaintStandard(QPainter& painter, button::Form form, bool checked)

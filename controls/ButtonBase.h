@@ -26,6 +26,8 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QPointer>
+#include <array>
 #include <optional>
 
 class CButtonBase : public QAbstractButton, public qx::Wnd {
@@ -38,6 +40,10 @@ public:
     // button (0); subclasses read what they need from it.
     virtual void Attach(UINT style);
     UINT GetStyle() const { return m_nStyle; }
+
+    // SW_HIDE (0) hides the button and forgets its linked buttons; any other
+    // command shows it. Screens show and hide buttons through this.
+    virtual void ShowWindow(int command);
 
     void SetWindowText(const QString& text);
     QString GetWindowText() const { return text(); }
@@ -78,6 +84,13 @@ protected:
     // button's look).
     void SetHoverFlag(bool hover) { m_bHover = hover; }
 
+    // Up to two buttons (not owned) that share this button's hover look while
+    // it is unchecked. A destroyed button drops out by itself.
+    void SetLinked(CButtonBase* first, CButtonBase* second) { m_linked = {first, second}; }
+    void ForgetLinked() { m_linked = {}; }
+    // Unless checked, gives the linked buttons the hover flag and repaints them.
+    void ApplyLinkedHover(bool checked, bool hover);
+
     // Paints the standard check box, radio button or push button with the
     // window text, in the button's own enabled state.
     void PaintStandard(QPainter& painter, qx::button::Form form, bool checked);
@@ -107,4 +120,5 @@ private:
     bool m_bNotifyMouseMove = false;
     std::optional<QPoint> m_ptLastMouse;
     HoverNotice m_notice;
+    std::array<QPointer<CButtonBase>, 2> m_linked;
 };
