@@ -98,6 +98,42 @@ TEST_F(BitButtonTest, SizeFollowsTheArtAndUnknownArtKeepsIt)
     EXPECT_EQ(warnings.count(), 1);
 }
 
+TEST_F(BitButtonTest, SettingTheSameCheckStillRepaints)
+{
+    CBitButton button(&host, 1, QRect(10, 10, 50, 20));
+    button.SetBitmaps(t1, t2, t3, 0, 0, 0);
+    ShowHost();
+    PaintCounter paints(&button);
+    button.SetCheck(FALSE);
+    ProcessEvents();
+    EXPECT_GT(paints.count, 0);
+}
+
+TEST_F(BitButtonTest, StandardKindsFromTheTemplate)
+{
+    // An owner-draw template is left to the system, which paints nothing here.
+    CBitButton ownerDraw(&host, 1, QRect(10, 10, 50, 20));
+    ownerDraw.SetBitmaps(t1, t2, t3, 0, 0, 0);
+    ownerDraw.Attach(BS_OWNERDRAW);
+    EXPECT_EQ(ownerDraw.GetKind(), qx::button::kSystemDrawn);
+    EXPECT_EQ(Seen(&ownerDraw, {5, 5}), qRgb(20, 20, 20));
+
+    // Auto radio buttons check themselves, one of a parent at a time; the
+    // class's own flag is apart.
+    CBitButton first(&host, 2, QRect(10, 40, 80, 20)), second(&host, 3, QRect(10, 60, 80, 20));
+    for (CBitButton* radio : {&first, &second})
+        radio->Attach(BS_AUTORADIOBUTTON);
+    EXPECT_EQ(first.GetKind(), qx::button::kAutoRadio);
+    Press(&first, {5, 5});
+    Release(&first, {5, 5});
+    Press(&second, {5, 5});
+    Release(&second, {5, 5});
+    EXPECT_TRUE(second.isChecked());
+    EXPECT_FALSE(first.isChecked());
+    EXPECT_EQ(second.GetCheck(), FALSE);
+    EXPECT_EQ(host.Count(WM_COMMAND), 2u);
+}
+
 // A parent that flips the button's checked flag on each click, as the
 // screens' toggles do.
 class ToggleParent : public qx::Wnd {
