@@ -390,3 +390,18 @@ TEST_F(NumEditTest, TheStepButtonShowsWhileTheEditIsReadOnly)
     edit->CreateStepButton(7002);
     EXPECT_EQ(edit->GetStepButton(), button) << "created once";
 }
+
+TEST_F(NumEditTest, ACommitThatTheParseRefusesStillShowsAndNotifies)
+{
+    // No step set: the decibel parse cannot scale the typed value, so it keeps
+    // the position; the commit shows it again and tells the parent.
+    SetUpEdit(10, 80, 320, 0, 20);
+    spin->SetPos(250);
+    const QString shown = edit->text();
+    Focus();
+    Type("3");
+    Leave();
+    EXPECT_EQ(edit->text(), shown);
+    EXPECT_EQ(Posted(), (std::vector<Message>{Command(edit)}));
+    EXPECT_EQ(edit->GetPos(), 250);
+}

@@ -2,7 +2,10 @@
 // check of its position setter, and held clicks.
 #include "NumEditTestUtil.h"
 
+#include "controls/UiThread.h"
 #include "model/SharedGlobals.h"
+
+#include <thread>
 
 using namespace qxtest;
 
@@ -202,4 +205,25 @@ TEST_F(NumEditTest, ASpinLetsGoOfItsOldBuddy)
     spin = nullptr;
     QTest::keyClick(other, Qt::Key_Up); // the edit outlives its spin
     EXPECT_EQ(other->GetSpin(), nullptr);
+}
+
+// Setters called off the user-interface thread are reported and do nothing.
+TEST_F(NumEditTest, WrongThreadIsReported)
+{
+    SetUpEdit(33, 0, 100, 1);
+    spin->SetPos(40);
+    std::vector<std::string> reports;
+    qx::SetWrongThreadReporter([&](const char* where) { reports.emplace_back(where); });
+    std::thread worker([&] {
+        edit->SetPos(10);
+        spin->SetPos(20);
+        spin->StepBy(1);
+    });
+    worker.join();
+    qx::SetWrongThreadReporter({});
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_NE(reports[0].find("CNumEdit::SetPos"), std::string::npos);
+    EXPECT_NE(reports[1].find("CNumSpin::SetPos"), std::string::npos);
+    EXPECT_NE(reports[2].find("StepBy"), std::string::npos);
+    EXPECT_EQ(edit->GetPos(), 40);
 }
