@@ -1,6 +1,7 @@
 #include "controls/EnTabCtrl.h"
 
 #include "controls/Control.h"
+#include "controls/PaintHelpers.h"
 #include "controls/TextFormat.h"
 #include "controls/UiThread.h"
 #include "platform/Display.h"
@@ -36,22 +37,6 @@ COLORREF ScaleChannels(COLORREF colour, double factor, bool limitAt255)
         return limitAt255 && value > 254 ? 255 : value;
     };
     return RGB(scale(GetRValue(colour)), scale(GetGValue(colour)), scale(GetBValue(colour)));
-}
-
-void Fill(QPainter& p, const CRect& r, COLORREF colour)
-{
-    if (!r.IsRectEmpty())
-        p.fillRect(ToQRect(r), ToQColor(colour));
-}
-
-// The framework's three-dimensional frame: top and left lines in one colour,
-// right and bottom in the other.
-void Draw3dRect(QPainter& p, const CRect& r, COLORREF topLeft, COLORREF bottomRight)
-{
-    Fill(p, CRect(r.left, r.top, r.right - 1, r.top + 1), topLeft);
-    Fill(p, CRect(r.left, r.top, r.left + 1, r.bottom - 1), topLeft);
-    Fill(p, CRect(r.right - 1, r.top, r.right, r.bottom), bottomRight);
-    Fill(p, CRect(r.left, r.bottom - 1, r.right, r.bottom), bottomRight);
 }
 
 } // namespace
@@ -274,16 +259,16 @@ void CBaseTabCtrl::EraseBackground(QPainter& p) const
 {
     // The framework's own erase first, then the background colour around the
     // tab row: above it, left of it and right of it.
-    Fill(p, FromQRect(rect()), GetSysColor(COLOR_BTNFACE));
+    FillSolidRect(p, FromQRect(rect()), GetSysColor(COLOR_BTNFACE));
     const COLORREF back = BackOrFace();
     CRect tabs = TabUnion();
     const int height = tabs.Height();
     tabs.InflateRect(2, 3);
     const CRect client = FromQRect(rect());
     const int rowBottom = client.top + height + 2;
-    Fill(p, CRect(client.left, client.top, client.right, tabs.top + 3), back);
-    Fill(p, CRect(client.left, client.top, 2, rowBottom), back);
-    Fill(p, CRect(client.left + tabs.Width() - 2, client.top, client.right, rowBottom), back);
+    FillSolidRect(p, CRect(client.left, client.top, client.right, tabs.top + 3), back);
+    FillSolidRect(p, CRect(client.left, client.top, 2, rowBottom), back);
+    FillSolidRect(p, CRect(client.left + tabs.Width() - 2, client.top, client.right, rowBottom), back);
 }
 
 void CBaseTabCtrl::paintEvent(QPaintEvent*)
@@ -455,10 +440,10 @@ void CEnTabCtrl::DrawItem(const TabDrawItem& item)
         for (int n = 0; n < r.Height(); n += 2) {
             const COLORREF band = RGB(mix(GetRValue(from), GetRValue(to), n), mix(GetGValue(from), GetGValue(to), n),
                                       mix(GetBValue(from), GetBValue(to), n));
-            Fill(p, CRect(r.left, r.top + n, r.right, std::min(r.top + n + 2, r.bottom)), band);
+            FillSolidRect(p, CRect(r.left, r.top + n, r.right, std::min(r.top + n + 2, r.bottom)), band);
         }
     } else {
-        Fill(p, r, from);
+        FillSolidRect(p, r, from);
     }
 
     r.left += 3;
@@ -491,9 +476,9 @@ void CEnTabCtrl::DrawItemBorder(const TabDrawItem& item)
 
     if (selected || (s_dwLookStyle & kLookBackTabs)) {
         const auto edges = [&](int left, int right, COLORREF leftTop, COLORREF rightColour) {
-            Fill(p, CRect(r.left, r.top, r.left + left, r.bottom), leftTop);
-            Fill(p, CRect(r.left, r.top, r.right, r.top + 1), leftTop);
-            Fill(p, CRect(r.right - right, r.top, r.right, r.bottom), rightColour);
+            FillSolidRect(p, CRect(r.left, r.top, r.left + left, r.bottom), leftTop);
+            FillSolidRect(p, CRect(r.left, r.top, r.right, r.top + 1), leftTop);
+            FillSolidRect(p, CRect(r.right - right, r.top, r.right, r.bottom), rightColour);
         };
         switch (item.itemID) {
         case 0:
@@ -504,6 +489,6 @@ void CEnTabCtrl::DrawItemBorder(const TabDrawItem& item)
         }
         return;
     }
-    Fill(p, CRect(r.left - 6, r.top, r.left, r.bottom), dark);
-    Fill(p, CRect(r.right - 1, r.top, r.right, r.bottom), dark);
+    FillSolidRect(p, CRect(r.left - 6, r.top, r.left, r.bottom), dark);
+    FillSolidRect(p, CRect(r.right - 1, r.top, r.right, r.bottom), dark);
 }
