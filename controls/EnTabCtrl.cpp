@@ -170,24 +170,46 @@ void CBaseTabCtrl::SetImageList(std::vector<QPixmap> images)
     update();
 }
 
+QSize CBaseTabCtrl::TabSize(int index) const
+{
+    const Tab& tab = m_tabs[index];
+    const bool image = tab.image >= 0 && tab.image < int(m_images.size());
+    QSize size;
+    if (m_bOwnerDraw) {
+        // Room for the text in the font the tabs are drawn in.
+        const QFontMetrics metrics(ItemFont());
+        size = QSize(metrics.horizontalAdvance(tab.text) + kTextPadding + (image ? kImageRoom : 0),
+                     metrics.height() + 6);
+    } else {
+        QStyleOptionTab option;
+        option.initFrom(this);
+        option.text = tab.text;
+        option.shape = QTabBar::RoundedNorth;
+        // As a tab bar measures its tabs: the text with the style's spaces.
+        const QFontMetrics metrics(font());
+        const QSize contents(metrics.horizontalAdvance(tab.text) + style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this),
+                             metrics.height() + style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this));
+        size = style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this);
+    }
+    if (m_itemSize.cx > 0)
+        size.setWidth(m_itemSize.cx);
+    if (m_itemSize.cy > 0)
+        size.setHeight(m_itemSize.cy);
+    return size;
+}
+
 CRect CBaseTabCtrl::TabRect(int index) const
 {
-    const QFontMetrics metrics(font());
-    const int height = m_itemSize.cy > 0 ? m_itemSize.cy : metrics.height() + 6;
+    if (index < 0 || index >= GetItemCount())
+        return {};
+    // Every tab of the row has the height of the tallest.
+    int height = 0;
+    for (int i = 0; i < GetItemCount(); ++i)
+        height = std::max(height, TabSize(i).height());
     int left = kTabLeft;
-    for (int i = 0; i < GetItemCount(); ++i) {
-        int width = m_itemSize.cx;
-        if (width <= 0) {
-            const Tab& tab = m_tabs[i];
-            width = metrics.horizontalAdvance(tab.text) + kTextPadding;
-            if (tab.image >= 0 && tab.image < int(m_images.size()))
-                width += kImageRoom;
-        }
-        if (i == index)
-            return CRect(left, kTabTop, left + width, kTabTop + height);
-        left += width;
-    }
-    return {};
+    for (int i = 0; i < index; ++i)
+        left += TabSize(i).width();
+    return CRect(left, kTabTop, left + TabSize(index).width(), kTabTop + height);
 }
 
 bool CBaseTabCtrl::GetItemRect(int index, CRect* rect) const
@@ -388,6 +410,11 @@ CEnTabCtrl::CEnTabCtrl(QWidget* parent, int id, const QRect& rect)
 }
 
 CEnTabCtrl::~CEnTabCtrl() = default;
+
+QFont CEnTabCtrl::ItemFont() const
+{
+    return m_fontTab;
+}
 
 void CEnTabCtrl::SetLookStyle(BOOL enable, DWORD style)
 {

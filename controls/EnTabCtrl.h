@@ -100,6 +100,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
     void SetOwnerDraw(bool ownerDraw) { m_bOwnerDraw = ownerDraw; }
+    // The font owner-drawn tabs are measured in (the control's own here).
+    virtual QFont ItemFont() const { return font(); }
     // The background colour with -1 read as the button face.
     COLORREF BackOrFace() const;
     const std::vector<QPixmap>& ImageList() const { return m_images; }
@@ -114,6 +116,7 @@ private:
         QString text;
         int image = -1;
     };
+    QSize TabSize(int index) const;
     CRect TabRect(int index) const;
     CRect TabUnion() const;
     int TabRowBottom() const;
@@ -152,6 +155,9 @@ public:
 
     int m_nDrawingTab = 3; // the tab being (or last) drawn
     QFont m_fontTab;
+
+protected:
+    QFont ItemFont() const override;
 
 private:
     static DWORD s_dwLookStyle;
