@@ -306,6 +306,15 @@ TEST_F(DropDownTest, APressOnTheButtonClosesTheOpenList)
     Open();
     Press(btn, QPoint(40, 10));
     EXPECT_FALSE(btn->IsDropShown());
+
+    // The same press as the open popup receives it: it closes the popup and
+    // is not handed on to the button, which would open the list again.
+    Open();
+    QWidget* popup = btn->GetDropWnd();
+    Press(popup, popup->mapFromGlobal(btn->mapToGlobal(QPoint(40, 10))));
+    EXPECT_FALSE(btn->IsDropShown());
+    EXPECT_TRUE(popup->testAttribute(Qt::WA_NoMouseReplay));
+    EXPECT_TRUE(Posted().empty());
 }
 
 TEST_F(DropDownTest, HeaderRowsAreNeverChosen)
