@@ -40,6 +40,8 @@ run_tests() {
   cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run
   # Fuzzing the numeric edit's display types, in the same tree.
   cmake --build build/fuzz -j "$JOBS" --target fuzz_numedit_run
+  # Fuzzing the PC preset file loads, last of the fuzz runs, in the same tree.
+  cmake --build build/fuzz -j "$JOBS" --target fuzz_presets_run
   # ASan + UBSan: every test.
   configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=address
   cmake --build build/asan -j "$JOBS"
