@@ -33,3 +33,6 @@ constexpr int IDB_CLOSE_HOVER = 4949;    // close button under the pointer and p
 // Controls of the main view.
 constexpr int IDC_BTN_MINIMIZE = 2772;   // minimise button at (1178, 4)
 constexpr int IDC_BTN_CLOSE = 2773;      // close button at (1212, 4)
+
+// Bitmaps: the version dialog.
+constexpr int IDB_VERSION_PICTURE = 275; // its picture, 134 x 91, opaque, no words
