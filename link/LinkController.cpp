@@ -2,12 +2,12 @@
 // with its control (start, stop, suspension, the passes).
 #include "link/LinkController.h"
 
-#include "link/LinkGlobals.h"
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/Wnd.h"
 #include "platform/hw/DeviceArrivalSource.h"
 

@@ -3,14 +3,14 @@
 // and the close and failure paths.
 #include "link/LinkController.h"
 
-#include "link/LinkGlobals.h"
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
-#include "link/SendFrame.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLock.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 #include "platform/MsgBox.h"
 
 #include <QLoggingCategory>

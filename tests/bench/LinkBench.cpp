@@ -9,11 +9,11 @@
 // moments while the link idles, timed from the setter to the frame's arrival
 // at the device, against one pass sleep.
 #include "link/LinkController.h"
-#include "link/LinkGlobals.h"
 #include "link/LinkRuntime.h"
-#include "link/SendFrame.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 #include "platform/MsgBox.h"
 #include "platform/NetGuard.h"
 #include "platform/Settings.h"

@@ -1,7 +1,7 @@
 #include "sim/SimDevice.h"
 
-#include "link/LinkGlobals.h"
 #include "model/DataDefine.h"
+#include "model/wire/LinkGlobals.h"
 
 #include <algorithm>
 #include <cstring>
