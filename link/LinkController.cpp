@@ -49,6 +49,12 @@ bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
     case WM_LONG_COMMAND_DONE:
         OnLongCommandDone(int(lParam));
         return true;
+    case WM_NET_REACHABLE:
+        OnNetReachable();
+        return true;
+    case WM_NET_CONNECTED:
+        OnNetConnected();
+        return true;
     default:
         return false;
     }
@@ -155,7 +161,7 @@ void LinkController::NormalPass()
             break;
         case kLinkNet:
             if (g_nNetLinkState[0])
-                m_net.NetExchange();
+                NetExchange();
             else
                 qx::Sleep(m_timings.netNotConnected);
             break;

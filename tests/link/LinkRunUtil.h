@@ -9,6 +9,7 @@
 #include "link/LinkRuntime.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
+#include "model/SharedGlobals.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Settings.h"
@@ -44,6 +45,15 @@ inline LinkTimings TestTimings()
     t.firmwareNotRunning = 5;
     t.readSlice = 10;
     t.arrivalPoll = 20;
+    t.watchPeriod = 10;
+    t.watchTickEnd = 10;
+    t.watchStopStep = 2;
+    t.afterUpdateWait = 50;
+    t.netRecvTimeout = 1000;
+    t.netReconnectSleep = 5;
+    t.netOverall = 2500;
+    t.longCommandWait = 150;
+    t.longCommandTail = 50;
     return t;
 }
 
@@ -77,6 +87,7 @@ protected:
         ResetLinkGlobals();
         ResetLinkRuntime();
         g_bChinese = 0;
+        ASSERT_TRUE(ApplyDeviceOverride()); // the module is on the loopback, never the factory address
         fake = std::make_unique<qxsim::FakeHidBackend>();
         fake->AddDevice(kPath1);
         data = std::make_unique<CKTV_Data>();

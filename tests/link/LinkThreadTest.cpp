@@ -84,8 +84,9 @@ TEST_F(LinkThreadTest, NetworkLinkExchangesThroughNetSide)
 {
     g_nLinkType = kLinkNet;
     g_nNetLinkState[0] = 1;
+    net.subnet = true; // no reply: reconnect and send again
     link->StartLink();
-    EXPECT_TRUE(WaitQuietly([&] { return net.netExchange > 2; }));
+    EXPECT_TRUE(WaitQuietly([&] { return link->NetExchangeCount() > 2 && net.sends > 1; }));
     link->StopLink(1);
     EXPECT_EQ(fake->Opens(), 0);
 }
