@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -105,6 +106,7 @@ public:
         Call call;
         int result = 0; // Send, Connect: TRUE or FALSE; Receive: the result
         int length = 0; // Send: the bytes; Receive: *pLength
+        std::vector<BYTE> data = {}; // Send: the frame
     };
 
     NetSide* inner = nullptr;
@@ -151,7 +153,7 @@ public:
     {
         ++sends;
         const BOOL result = inner ? inner->Send(data, length, flags) : sendAnswer;
-        Note({Call::Send, result, length});
+        Note({Call::Send, result, length, std::vector<BYTE>(data, data + std::max(length, 0))});
         return result;
     }
     int Receive(int* pLength) override
