@@ -165,9 +165,10 @@ TEST_F(SimServerTest, KnobsShapeTheConversation)
     server.SetReplyChunks(0, 0);
 
     // No reading for a while: the request waits, then is answered.
+    const auto paused = Clock::now();
     server.PauseReading(100);
     EXPECT_EQ(Exchange(client, handshake, 17).size(), 17u);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_GE(Clock::now() - paused, std::chrono::milliseconds(100));
 
     // Refused, then served again on the same port.
     server.SetRefusing(true);
