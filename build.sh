@@ -38,7 +38,7 @@ run_tests() {
   # Fuzzing the reply assembler (libFuzzer, clang), bounded in time and memory.
   configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address \
     -DQX_CORE_ONLY=ON -DQX_BUILD_TESTS=OFF -DQX_FUZZ=ON
-  cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run
+  cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run fuzz_address_run
   # ASan + UBSan: every test.
   configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=address
   cmake --build build/asan -j "$JOBS"

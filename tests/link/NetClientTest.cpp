@@ -44,6 +44,8 @@ TEST_F(NetClientTest, OnlyADottedAddressIsPingedOrConnected)
         return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
     };
     qx::SystemPingProbe ping(QStringLiteral(QX_FAKE_PING), 10);
+    // Made before the first ping: under ThreadSanitizer a thread may not start
+    // after Qt has started a child from a process with threads.
     CNet_Socket client(adapters, ping, timings);
     client.m_bReachable = 1;
 
@@ -51,6 +53,7 @@ TEST_F(NetClientTest, OnlyADottedAddressIsPingedOrConnected)
     EXPECT_TRUE(client.PingDevice());
     EXPECT_TRUE(client.Connect());
     EXPECT_EQ(runs(), 2);
+    EXPECT_TRUE(WaitUntil([&] { return server->ConnectionCount() == 1; }));
     client.Close();
 
     const int descriptors = OpenDescriptors();

@@ -323,7 +323,6 @@ TEST_F(NetEndToEndTest, TheModuleResetIsSentOnceAndTheWatchFindsTheModuleAgain)
 
     // The view's handler: the link closes, the factory pair comes back, the
     // module is no longer held for reachable; then the watch finds it again.
-    const int connections = server->ConnectionCount();
     view.controller = link.get();
     link->OnLinkMessage(WM_LONG_COMMAND_DONE, 0, 0);
     ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
@@ -333,9 +332,13 @@ TEST_F(NetEndToEndTest, TheModuleResetIsSentOnceAndTheWatchFindsTheModuleAgain)
     ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_PRESET_READ) >= 2 && view.Count(WM_NET_CONNECTED) >= 2; }));
     EXPECT_EQ(view.Count(WM_NET_REACHABLE), 2u);
     EXPECT_EQ(ConnectionsOf(IsModuleReset).size(), 1u);
+    // The new link's connection begins with the handshake and the identity.
+    const std::vector<int> handshakes = ConnectionsOf(IsHandshake);
+    ASSERT_EQ(handshakes.size(), 2u);
+    EXPECT_GT(handshakes[1], handshakes[0]);
     std::vector<SimRequest> onNewConnection;
     for (const auto& s : server->Log())
-        if (s.connection > connections)
+        if (s.connection == handshakes[1])
             onNewConnection.push_back(s.request);
     ASSERT_GE(onNewConnection.size(), 2u);
     EXPECT_TRUE(IsHandshake(onNewConnection[0]));
