@@ -82,9 +82,15 @@ protected:
         return writes;
     }
     SimDevice Device() { return server->WithSim([](SimDevice& s) { return s; }); }
+    bool Received(const Message& message) const
+    {
+        return std::find(view.messages.begin(), view.messages.end(), message) != view.messages.end();
+    }
 
+    // The link closed after a loss, with the one WiFi failure message.
     void ExpectClosedAfterLoss()
     {
+        ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
         EXPECT_FALSE(link->HasIoThread());
         EXPECT_EQ(g_nLinkType, kLinkNone);
         EXPECT_EQ(g_nNetLinkState[0], 0);
@@ -138,8 +144,7 @@ TEST_F(NetEndToEndTest, ReachableThenConnectedThenIdentifiedAndRead)
     EXPECT_EQ(log[0].frame, kHandshakeFrame);
     linkrun::ExpectStateReadRequests(ServedBesidesPolls());
     EXPECT_EQ(view.Count(WM_PRESET_READ), 1u);
-    EXPECT_NE(std::find(view.messages.begin(), view.messages.end(), Message{WM_PRESET_READ, 0, 0}),
-              view.messages.end());
+    EXPECT_TRUE(Received(Message{WM_PRESET_READ, 0, 0}));
     linkrun::ExpectModelHolds(Device());
     EXPECT_EQ(g_nLinkType, kLinkNet);
     EXPECT_EQ(g_nNetLinkState[0], 1);
@@ -215,12 +220,10 @@ TEST_F(NetEndToEndTest, ASilentModuleIsLostOnceAfterTwoSends)
 
     ProcessEvents();
     EXPECT_EQ(view.Count(WM_LINK_LOST), 1u);
-    EXPECT_NE(std::find(view.messages.begin(), view.messages.end(), Message{WM_LINK_LOST, 0, 0}),
-              view.messages.end());
+    EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 0}));
     EXPECT_EQ(stateOnArrival, 0);
     ExpectClosedAfterLoss();
     EXPECT_GE(net.startWatch, 1);
-    ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
     EXPECT_EQ(ServedSince(from).size(), 2u);
 }
 
@@ -232,12 +235,10 @@ TEST_F(NetEndToEndTest, OffTheSubnetTheLinkIsLostWithoutReconnecting)
     const Clock::time_point from = SilenceFromNow();
     ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
 
-    EXPECT_NE(std::find(view.messages.begin(), view.messages.end(), Message{WM_LINK_LOST, 0, 0}),
-              view.messages.end());
+    EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 0}));
     EXPECT_EQ(ServedSince(from).size(), 1u);
     EXPECT_EQ(server->ConnectionCount(), connections);
     ExpectClosedAfterLoss();
-    ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
 }
 
 TEST_F(NetEndToEndTest, OffTheSubnetAPeerThatHangsUpEndsByTheOverallLimit)
@@ -251,8 +252,7 @@ TEST_F(NetEndToEndTest, OffTheSubnetAPeerThatHangsUpEndsByTheOverallLimit)
     server->DropConnection(SimServer::Drop::BeforeAnswer, -1);
     ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
 
-    EXPECT_NE(std::find(view.messages.begin(), view.messages.end(), Message{WM_LINK_LOST, 0, 2}),
-              view.messages.end());
+    EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 2}));
     EXPECT_EQ(server->ConnectionCount(), connections);
     // The receives of that last exchange: a pause after each empty one, no spin.
     const auto events = net.Events();
@@ -264,7 +264,6 @@ TEST_F(NetEndToEndTest, OffTheSubnetAPeerThatHangsUpEndsByTheOverallLimit)
     EXPECT_GE(receives, 1);
     EXPECT_LE(receives, t.netOverall / t.readSlice + 5);
     ExpectClosedAfterLoss();
-    ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
 }
 
 TEST_F(NetEndToEndTest, APeerThatResetsAfterAnsweringIsReconnected)
@@ -305,8 +304,7 @@ TEST_F(NetEndToEndTest, TheModuleResetIsSentOnceAndTheWatchFindsTheModuleAgain)
     ProcessEvents();
 
     EXPECT_EQ(view.Count(WM_LONG_COMMAND_DONE), 1u);
-    EXPECT_NE(std::find(view.messages.begin(), view.messages.end(), Message{WM_LONG_COMMAND_DONE, 0, 0}),
-              view.messages.end());
+    EXPECT_TRUE(Received(Message{WM_LONG_COMMAND_DONE, 0, 0}));
     EXPECT_EQ(longCommandOnArrival, 0);
     const std::vector<int> resets = ConnectionsOf(IsModuleReset);
     ASSERT_EQ(resets.size(), 1u) << "sent once, never again";
