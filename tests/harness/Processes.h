@@ -1,6 +1,7 @@
 #pragma once
-// What is left running: the children of this process, the members of a
-// process group.
+// Child processes in tests: what is left running (the children of this
+// process, the members of a process group), and the tests that may not start
+// one.
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -8,6 +9,18 @@
 #include <cerrno>
 #include <unistd.h>
 #include <vector>
+
+// Qt starts a child with clone (CLONE_VM | CLONE_VFORK), which the thread
+// checker takes for a fork inside the parent's own memory: from then on it
+// refuses every new thread of the process and no longer checks the starting
+// thread soundly. A test that starts a child therefore skips under it; it
+// runs in the AddressSanitizer build.
+#if defined(__SANITIZE_THREAD__)
+#define QX_SKIP_CHILD_PROCESS_TEST() \
+    GTEST_SKIP() << "starts a child process, which ThreadSanitizer cannot follow (run in the other builds)"
+#else
+#define QX_SKIP_CHILD_PROCESS_TEST() static_cast<void>(0)
+#endif
 
 namespace qxtest {
 

@@ -2,6 +2,7 @@
 // connecting, receiving and a peer that resets.
 #include "NetRunUtil.h"
 #include "harness/LogCapture.h"
+#include "harness/Processes.h"
 #include "harness/ScopedEnv.h"
 #include "platform/NetGuard.h"
 #include "platform/hw/PingProbe.h"
@@ -36,6 +37,7 @@ TEST(NetSubnet, OctetsUnderAFullMaskDecide)
 // asked once, before anything runs.
 TEST_F(NetClientTest, OnlyADottedAddressIsPingedOrConnected)
 {
+    QX_SKIP_CHILD_PROCESS_TEST();
     QTemporaryDir dir;
     const QString record = dir.filePath(QStringLiteral("arguments"));
     qxtest::ScopedEnv recordEnv("FAKE_PING_RECORD", record);
@@ -44,8 +46,6 @@ TEST_F(NetClientTest, OnlyADottedAddressIsPingedOrConnected)
         return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
     };
     qx::SystemPingProbe ping(QStringLiteral(QX_FAKE_PING), 10);
-    // Made before the first ping: under ThreadSanitizer a thread may not start
-    // after Qt has started a child from a process with threads.
     CNet_Socket client(adapters, ping, timings);
     client.m_bReachable = 1;
 

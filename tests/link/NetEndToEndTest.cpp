@@ -309,13 +309,14 @@ TEST_F(NetEndToEndTest, TheModuleResetIsSentOnceAndTheWatchFindsTheModuleAgain)
     const std::vector<int> resets = ConnectionsOf(IsModuleReset);
     ASSERT_EQ(resets.size(), 1u) << "sent once, never again";
     const auto log = server->Log();
-    const auto sent = std::find_if(log.begin(), log.end(), [](const auto& s) { return IsModuleReset(s.request); });
-    EXPECT_EQ(sent->frame, kModuleResetFrame);
-    EXPECT_GE(arrived - sent->at, std::chrono::milliseconds(timings.longCommandWait + timings.longCommandTail));
-    // Nothing was read while the module reset itself.
+    const auto served = std::find_if(log.begin(), log.end(), [](const auto& s) { return IsModuleReset(s.request); });
+    EXPECT_EQ(served->frame, kModuleResetFrame);
+    // Nothing was read while the module reset itself, and the notice came
+    // after both waits.
     const auto events = net.Events();
     const auto send = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.data == kModuleResetFrame; });
     ASSERT_NE(send, events.end());
+    EXPECT_GE(arrived - send->at, std::chrono::milliseconds(timings.longCommandWait + timings.longCommandTail));
     ASSERT_NE(send + 1, events.end());
     EXPECT_NE((send + 1)->call, qxsim::RecordingNetSide::Call::Receive);
 

@@ -1,5 +1,6 @@
 // The simulated device served on the loopback: one device across
 // connections, the firmware-mode framing, its knobs, and quorix-sim.
+#include "harness/Processes.h"
 #include "harness/QxTest.h"
 #include "model/DataDefine.h"
 #include "model/wire/SendFrame.h"
@@ -189,6 +190,7 @@ TEST_F(SimServerTest, KnobsShapeTheConversation)
 
 TEST_F(SimServerTest, TheStandaloneSimulatorServesTheDemoDevice)
 {
+    QX_SKIP_CHILD_PROCESS_TEST();
     QProcess sim;
     sim.start(QStringLiteral(QX_QUORIX_SIM), {});
     ASSERT_TRUE(sim.waitForStarted());

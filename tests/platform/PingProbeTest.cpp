@@ -19,7 +19,11 @@ using Clock = std::chrono::steady_clock;
 
 class PingProbeTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    void SetUp() override
+    {
+        QX_SKIP_CHILD_PROCESS_TEST();
+        ASSERT_TRUE(m_dir.isValid());
+    }
 
     QString RecordFile() const { return m_dir.filePath(QStringLiteral("arguments")); }
     QStringList Recorded() const
@@ -106,6 +110,7 @@ TEST_F(PingProbeTest, TheGateIsAskedFirst)
 // The system's ping at the loopback, on a worker thread as the watch runs it.
 TEST(SystemPing, TheLoopbackAnswers)
 {
+    QX_SKIP_CHILD_PROCESS_TEST();
     QProcess check;
     check.setProcessChannelMode(QProcess::MergedChannels);
     check.start(QStringLiteral("ping"), {"-n", "-c", "1", "-W", "3", "127.0.0.1"});

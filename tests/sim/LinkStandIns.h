@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -107,6 +108,7 @@ public:
         int result = 0; // Send, Connect: TRUE or FALSE; Receive: the result
         int length = 0; // Send: the bytes; Receive: *pLength
         std::vector<BYTE> data = {}; // Send: the frame
+        std::chrono::steady_clock::time_point at = {}; // when the call returned
     };
 
     NetSide* inner = nullptr;
@@ -199,10 +201,11 @@ public:
     void CloseOldClient() override { ++closeOld; }
 
 private:
-    void Note(const Event& event)
+    void Note(Event event)
     {
+        event.at = std::chrono::steady_clock::now();
         std::lock_guard lock(m_mutex);
-        m_events.push_back(event);
+        m_events.push_back(std::move(event));
     }
 
     mutable std::mutex m_mutex;

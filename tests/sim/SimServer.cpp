@@ -353,6 +353,11 @@ void SimServer::Run()
                 connections.push_back(std::move(connection));
             }
         }
+        {
+            // A pause asked for while this round waited starts now.
+            std::lock_guard lock(m_mutex);
+            reading = reading && Clock::now() >= m_readAfter;
+        }
         for (std::size_t i = 0; i + 2 < fds.size() && i < connections.size(); ++i) {
             Connection& c = *connections[i];
             if (!(fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) || !reading)
