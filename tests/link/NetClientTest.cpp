@@ -140,6 +140,14 @@ TEST_F(NetClientTest, ReceiveTimesOutAndAResetPeerFailsTheSend)
     EXPECT_EQ(count, 17);
     EXPECT_EQ(length, 17);
     EXPECT_EQ(g_byNetRecvBuf[4], 0x53);
+    // The short receive takes at most 16 bytes of a longer reply.
+    const Bytes identity = [] {
+        const std::unique_ptr<CSendData> packet = BuildSystemRead(SendFrame::kIdentityItem, 0);
+        return Bytes(packet->Frame().begin(), packet->Frame().end());
+    }();
+    ASSERT_TRUE(socket->Send(identity.data(), int(identity.size()), 0)); // answered in one segment
+    EXPECT_EQ(socket->ReceiveShort(&length), 16);
+    EXPECT_EQ(socket->Receive(&length), 27 - 16);
 
     // The peer resets: sending fails (no SIGPIPE), and so does receiving.
     server->DropConnection(qxsim::SimServer::Drop::BeforeAnswer);
