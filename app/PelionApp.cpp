@@ -6,6 +6,7 @@
 #include "app/PelionDoc.h"
 #include "app/PlaceholderView.h"
 #include "controls/MessageBox.h"
+#include "controls/PopupMenu.h"
 #include "model/DataDefine.h"
 #include "model/OutputMap.h"
 #include "model/SharedGlobals.h"
@@ -15,6 +16,7 @@
 #include "platform/Sync.h"
 #include "res/Artwork.h"
 #include "res/ResourceIds.h"
+#include "res/Strings.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -126,6 +128,8 @@ BOOL CPelionApp::InitInstance()
     InitLanguageFromLocale();
     CreateDialogBrush();
     qx::InstallArtwork();
+    qx::InstallStrings();
+    qx::InstallPopupRunner();
     RegisterRoleNames();
 
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(

@@ -2,7 +2,9 @@
 #include "link/LinkGlobals.h"
 #include "model/DataDefine.h"
 #include "platform/MsgBox.h"
+#include "platform/Clipboard.h"
 #include "platform/NetGuard.h"
+#include "platform/Popup.h"
 #include "platform/Settings.h"
 #include <QCoreApplication>
 #include <cstdlib>
@@ -26,6 +28,13 @@ int StrictSink(const QString& text, UINT type, int mode)
     return qx::DefaultAnswer(type);
 }
 
+UINT StrictPopupRunner(const std::vector<qx::PopupItem>& items, const QPoint&)
+{
+    ADD_FAILURE() << "unexpected popup menu of " << items.size()
+                  << " items: a test must script its menus with qx::SetPopupRunner";
+    return 0;
+}
+
 } // namespace
 
 namespace qxtest {
@@ -41,12 +50,16 @@ void InstallProcessGuards()
         return false;
     });
     qx::SetMessageBoxSink(StrictSink);
+    // No test shows a real menu or touches the user's clipboard.
+    qx::SetPopupRunner(StrictPopupRunner);
+    qx::UseInProcessClipboard(true);
 }
 
 void RemoveProcessGuards()
 {
     qx::NetGuard::SetPolicy({});
     qx::SetMessageBoxSink({});
+    qx::SetPopupRunner({});
 }
 
 } // namespace qxtest

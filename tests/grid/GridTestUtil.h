@@ -1,0 +1,159 @@
+#pragma once
+// What the grid tests share: an owner window that records the grid's
+// notifications (the WM_NOTIFY record lives only while it is sent, so the
+// recorder copies it), a host widget that is that owner, and the preset
+// grid as the machine-preset dialog sets it up.
+#include "controls/ControlsTestUtil.h"
+#include "controls/grid/ComboGridCtrl.h"
+#include "model/SharedGlobals.h"
+#include "platform/Popup.h"
+#include "res/Strings.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
+#include <functional>
+#include <vector>
+
+namespace gridtest {
+
+// One message the owner received; for WM_NOTIFY the record's fields.
+struct Note {
+    UINT msg = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    int code = 0;
+    std::uintptr_t idFrom = 0;
+    const qx::Wnd* from = nullptr;
+    CGridCellPos cell;
+};
+
+// A notification as tests compare it: code and cell.
+struct Cell {
+    int code;
+    CGridCellPos cell;
+    bool operator==(const Cell&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const Cell& c) { return os << c.code << " " << c.cell; }
+};
+
+class Recorder : public qx::Wnd {
+public:
+    std::vector<Note> notes;
+    // Runs inside each notification, as an owner's handler would.
+    std::function<void(const Note&)> onNotify;
+
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        Note note{msg, wParam, lParam};
+        if (msg == WM_NOTIFY && lParam) {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            note.code = header->code;
+            note.idFrom = header->idFrom;
+            note.from = header->hwndFrom;
+            if (dynamic_cast<const CGridCtrl*>(header->hwndFrom)) {
+                const auto* record = reinterpret_cast<const NMGRIDCELL*>(lParam);
+                note.cell = CGridCellPos(record->row, record->column);
+            }
+        }
+        notes.push_back(note);
+        if (onNotify)
+            onNotify(note);
+        return 0;
+    }
+
+    // The notifications so far, leaving the record empty.
+    std::vector<Cell> TakeCells()
+    {
+        std::vector<Cell> cells;
+        for (const Note& note : notes)
+            if (note.msg == WM_NOTIFY)
+                cells.push_back({note.code, note.cell});
+        notes.clear();
+        return cells;
+    }
+    std::vector<Note> Take() { return std::exchange(notes, {}); }
+    std::size_t Count(UINT msg) const
+    {
+        return std::size_t(std::count_if(notes.begin(), notes.end(), [msg](const Note& n) { return n.msg == msg; }));
+    }
+};
+
+// A widget that is the grid's owner.
+class Host : public QWidget, public Recorder {
+};
+
+constexpr UINT kPresetFormat = 0x8025; // centred, vertically centred, single line, end ellipsis
+constexpr int kPresetGridId = 2724;
+
+// The machine-preset dialog's set-up of its grid.
+inline void SetUpPresetGrid(CGridCtrl& grid)
+{
+    grid.SetRowCount(7);
+    grid.SetFixedRowCount(1);
+    grid.SetColumnCount(2);
+    grid.SetFixedColumnCount(1);
+    grid.SetColumnWidth(1, 262);
+    grid.SetRowResize(FALSE);
+    grid.SetListMode(TRUE);
+    grid.SetSingleRowSelection(TRUE);
+    grid.SetEditable(FALSE);
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+        for (int column = 0; column < grid.GetColumnCount(); ++column) {
+            CGridItemInfo item(row, column, GCIF_TEXT | GCIF_FORMAT, 0, kPresetFormat);
+            if (row == 0)
+                item.text = column == 0 ? QStringLiteral("No.") : QStringLiteral("Name");
+            grid.SetItem(&item);
+        }
+    }
+    grid.SetSelectedRange(1, 0, 1, 1, FALSE);
+    grid.EnsureVisible(1, 0);
+    grid.SetGridLineColor(0xFF9933);
+    grid.OnSetFont(g_fontArial16.GetLogFont());
+    const QString names[] = {QStringLiteral("Rock"), QString(), QStringLiteral("Jazz"),
+                             QStringLiteral("Pop"), QStringLiteral("Live"), QStringLiteral("Club")};
+    for (int row = 1; row <= 6; ++row) {
+        grid.SetItemText(row, 0, QString::number(row));
+        grid.SetItemText(row, 1, names[row - 1]);
+    }
+    grid.SetFocusCellRC(1, 1);
+}
+
+inline int ScrollBarExtent(const QWidget& w)
+{
+    return w.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &w);
+}
+
+// The outer size that shows the header row and rows * row height below it
+// with every column in full, the vertical bar beside them.
+inline QSize SizeShowing(const CGridCtrl& grid, double rows)
+{
+    const int frame = 2 * grid.frameWidth();
+    const int height = grid.GetRowHeight(0) + int(rows * grid.GetRowHeight(1));
+    return QSize(grid.GetTotalWidth() + frame + ScrollBarExtent(grid), height + frame);
+}
+
+// Deletes what deleteLater left (closed editors).
+inline void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A popup runner that records the items and answers one id.
+struct ScriptedPopup {
+    std::vector<qx::PopupItem> items;
+    int runs = 0;
+    UINT answer = 0;
+    qx::PopupRunner previous = qx::CurrentPopupRunner();
+
+    ScriptedPopup()
+    {
+        qx::SetPopupRunner([this](const std::vector<qx::PopupItem>& shown, const QPoint&) {
+            items = shown;
+            ++runs;
+            return answer;
+        });
+    }
+    ~ScriptedPopup() { qx::SetPopupRunner(previous); }
+};
+
+} // namespace gridtest
