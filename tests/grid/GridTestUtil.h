@@ -156,4 +156,87 @@ struct ScriptedPopup {
     ~ScriptedPopup() { qx::SetPopupRunner(previous); }
 };
 
+// A grid attached to a shown host that owns it, after the strings and the
+// shared fonts the program makes at start-up.
+class GridTest : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        qx::InstallStrings();
+        CreateSharedFonts();
+        host.resize(700, 500);
+    }
+    void TearDown() override
+    {
+        qx::ResetSysColors();
+        ControlsTest::TearDown();
+    }
+
+    // A plain grid of rows x columns with cell texts "r,c", attached and shown.
+    template <typename Grid = CGridCtrl>
+    Grid* MakeGrid(int rows, int columns, int fixedRows, int fixedColumns, QSize size = {400, 300})
+    {
+        auto* grid = new Grid();
+        grid->Attach(&host, QRect(QPoint(10, 10), size), 1234);
+        grid->SetRowCount(rows);
+        grid->SetColumnCount(columns);
+        grid->SetFixedRowCount(fixedRows);
+        grid->SetFixedColumnCount(fixedColumns);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                grid->SetItemText(r, c, QStringLiteral("%1,%2").arg(r).arg(c));
+        Show();
+        return grid;
+    }
+
+    void Show()
+    {
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ProcessEvents();
+    }
+
+    Host host;
+};
+
+// The machine-preset dialog's grid: id 2724, set up as the dialog does it,
+// sized to show the header row and four and a half preset rows, both columns
+// in full.
+class PresetGridTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        grid = new CComboGridCtrl;
+        grid->Attach(&host, QRect(10, 10, 100, 100), kPresetGridId);
+        SetUpPresetGrid(*grid);
+        grid->resize(SizeShowing(*grid, 4.5));
+        Show();
+        host.notes.clear();
+    }
+
+    QWidget* View() const { return grid->viewport(); }
+    // The centre of a cell in client coordinates.
+    QPoint Centre(int row, int column) const
+    {
+        CRect rect;
+        grid->GetCellRect(row, column, &rect);
+        return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    CRect Rect(int row, int column) const
+    {
+        CRect rect;
+        grid->GetCellRect(row, column, &rect);
+        return rect;
+    }
+    void Click(int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        qxtest::Press(View(), Centre(row, column), modifiers);
+        qxtest::Release(View(), Centre(row, column), modifiers);
+    }
+
+    CComboGridCtrl* grid = nullptr;
+};
+
 } // namespace gridtest
