@@ -38,6 +38,8 @@ run_tests() {
   configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address \
     -DQX_CORE_ONLY=ON -DQX_BUILD_TESTS=OFF -DQX_FUZZ=ON
   cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run
+  # Fuzzing the grid's text parsers (pasted text, text-file lines).
+  cmake --build build/fuzz -j "$JOBS" --target fuzz_grid_text_run
   # ASan + UBSan: every test.
   configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=address
   cmake --build build/asan -j "$JOBS"

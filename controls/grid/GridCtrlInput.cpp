@@ -367,6 +367,12 @@ bool CGridCtrl::event(QEvent* event)
 void CGridCtrl::keyPressEvent(QKeyEvent* event)
 {
     Qt::KeyboardModifiers modifiers = event->modifiers();
+    // A Tab the grid does not want (Ctrl+Tab, or Tab handling off) is the window's.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (!m_bHandleTabKey || (modifiers & Qt::ControlModifier))) {
+        event->ignore();
+        return;
+    }
     int key = qx::VirtualKeyFromQt(event->key());
     if (event->key() == Qt::Key_Backtab) {
         key = VK_TAB; // Shift+Tab

@@ -5,7 +5,7 @@
 // grid as the machine-preset dialog sets it up.
 #include "controls/ControlsTestUtil.h"
 #include "controls/grid/ComboGridCtrl.h"
-#include "model/SharedGlobals.h"
+#include "grid/PresetGrid.h"
 #include "platform/Popup.h"
 #include "res/Strings.h"
 
@@ -44,7 +44,10 @@ public:
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
     {
-        Note note{msg, wParam, lParam};
+        Note note;
+        note.msg = msg;
+        note.wParam = wParam;
+        note.lParam = lParam;
         if (msg == WM_NOTIFY && lParam) {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             note.code = header->code;
@@ -81,42 +84,6 @@ public:
 // A widget that is the grid's owner.
 class Host : public QWidget, public Recorder {
 };
-
-constexpr UINT kPresetFormat = 0x8025; // centred, vertically centred, single line, end ellipsis
-constexpr int kPresetGridId = 2724;
-
-// The machine-preset dialog's set-up of its grid.
-inline void SetUpPresetGrid(CGridCtrl& grid)
-{
-    grid.SetRowCount(7);
-    grid.SetFixedRowCount(1);
-    grid.SetColumnCount(2);
-    grid.SetFixedColumnCount(1);
-    grid.SetColumnWidth(1, 262);
-    grid.SetRowResize(FALSE);
-    grid.SetListMode(TRUE);
-    grid.SetSingleRowSelection(TRUE);
-    grid.SetEditable(FALSE);
-    for (int row = 0; row < grid.GetRowCount(); ++row) {
-        for (int column = 0; column < grid.GetColumnCount(); ++column) {
-            CGridItemInfo item(row, column, GCIF_TEXT | GCIF_FORMAT, 0, kPresetFormat);
-            if (row == 0)
-                item.text = column == 0 ? QStringLiteral("No.") : QStringLiteral("Name");
-            grid.SetItem(&item);
-        }
-    }
-    grid.SetSelectedRange(1, 0, 1, 1, FALSE);
-    grid.EnsureVisible(1, 0);
-    grid.SetGridLineColor(0xFF9933);
-    grid.OnSetFont(g_fontArial16.GetLogFont());
-    const QString names[] = {QStringLiteral("Rock"), QString(), QStringLiteral("Jazz"),
-                             QStringLiteral("Pop"), QStringLiteral("Live"), QStringLiteral("Club")};
-    for (int row = 1; row <= 6; ++row) {
-        grid.SetItemText(row, 0, QString::number(row));
-        grid.SetItemText(row, 1, names[row - 1]);
-    }
-    grid.SetFocusCellRC(1, 1);
-}
 
 inline int ScrollBarExtent(const QWidget& w)
 {
