@@ -97,7 +97,16 @@ CGridCellPos CGridCtrl::SetFocusCell(CGridCellPos cell)
 void CGridCtrl::SetSelectedRange(int minRow, int minColumn, int maxRow, int maxColumn, BOOL redrawNow)
 {
     QX_UI_THREAD_ONLY();
-    m_model.SetSelectedRange(minRow, minColumn, maxRow, maxColumn, [this, redrawNow](int row, int column) {
+    // Only cells on the screen need drawing: a selection of the whole grid
+    // visits every cell, and asks no geometry of the ones out of view.
+    const CGridCellBlock visible = GetVisibleScrollBlock();
+    const int fixedRows = GetFixedRowCount();
+    const int fixedColumns = GetFixedColumnCount();
+    m_model.SetSelectedRange(minRow, minColumn, maxRow, maxColumn, [&](int row, int column) {
+        const bool rowShown = row < fixedRows || (row >= visible.minRow && row <= visible.maxRow);
+        const bool columnShown = column < fixedColumns || (column >= visible.minColumn && column <= visible.maxColumn);
+        if (!rowShown || !columnShown)
+            return;
         if (redrawNow)
             RedrawCell(row, column);
         else

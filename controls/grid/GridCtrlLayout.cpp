@@ -164,8 +164,10 @@ void CGridCtrl::UpdateScrollBars()
     const int fixedHeight = GetFixedRowHeight();
     if (CRect(fixedWidth, fixedHeight, client.right, client.bottom).IsRectEmpty())
         return;
-    // Without non-fixed rows or columns the bars stay as they were.
-    if (!IsValid(GetFullyVisibleScrollBlock()))
+    // Without non-fixed rows or columns the bars stay as they were. (A row or
+    // column wider than the client area still needs its bar: the fully
+    // visible block is empty then, but there is something to scroll to.)
+    if (GetRowCount() <= GetFixedRowCount() || GetColumnCount() <= GetFixedColumnCount())
         return;
     const auto vertical = qx::grid::ScrollRangeOf(fixedHeight, GetTotalHeight(), client.bottom);
     const auto horizontal = qx::grid::ScrollRangeOf(fixedWidth, GetTotalWidth(), client.right);

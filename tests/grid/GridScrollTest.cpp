@@ -106,6 +106,23 @@ TEST_F(GridTest, ScrollBarsAndSteps)
     EXPECT_EQ(bar->maximum(), 1800);
 }
 
+TEST_F(GridTest, AColumnWiderThanTheClientAreaStillGetsItsBars)
+{
+    // The machine-preset dialog's grid item: 352 x 161 px, narrower than the
+    // two columns together.
+    auto* grid = new CComboGridCtrl;
+    grid->Attach(&host, QRect(0, 0, 352, 161), kPresetGridId);
+    SetUpPresetGrid(*grid);
+    Show();
+    EXPECT_FALSE(grid->IsValid(grid->GetFullyVisibleScrollBlock()));
+    EXPECT_GT(grid->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0);
+    grid->SetFocusCellRC(6, 1);
+    grid->EnsureVisible(6, 1);
+    EXPECT_TRUE(grid->IsCellVisible(6, 1));
+    EXPECT_GT(grid->GetTopLeftScrollCell().row, 1);
+}
+
 TEST_F(GridTest, WheelPostsLineOrPageSteps)
 {
     qx::SetWheelScrollLinesOverride(3);
