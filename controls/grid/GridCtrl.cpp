@@ -132,35 +132,41 @@ void DDX_GridCtrl(QWidget* dialog, UINT id, const QRect& itemRect, CGridCtrl& gr
 
 BOOL CGridCtrl::SetRowCount(int rows)
 {
-    QX_UI_THREAD_ONLY(FALSE);
-    if (rows < 0) {
-        qCWarning(lcGrid, "SetRowCount(%d): a count cannot be negative", rows);
-        return FALSE;
-    }
-    if (rows == GetRowCount())
-        return TRUE;
-    if (m_idCurrentCell.row >= rows)
-        SetFocusCellRC(-1, -1);
-    m_model.SetRowCount(rows);
-    if (IsWindowAlive() && m_bAllowDraw) {
-        UpdateScrollBars();
-        viewport()->update();
-    }
-    return TRUE;
+    return SetCount(true, rows);
 }
 
 BOOL CGridCtrl::SetColumnCount(int columns)
 {
+    return SetCount(false, columns);
+}
+
+BOOL CGridCtrl::SetFixedRowCount(int rows)
+{
+    return SetFixedCount(true, rows);
+}
+
+BOOL CGridCtrl::SetFixedColumnCount(int columns)
+{
+    return SetFixedCount(false, columns);
+}
+
+BOOL CGridCtrl::SetCount(bool rows, int count)
+{
     QX_UI_THREAD_ONLY(FALSE);
-    if (columns < 0) {
-        qCWarning(lcGrid, "SetColumnCount(%d): a count cannot be negative", columns);
+    const char* what = rows ? "rows" : "columns";
+    if (count < 0) {
+        qCWarning(lcGrid, "%d %s: a count cannot be negative", count, what);
         return FALSE;
     }
-    if (columns == GetColumnCount())
+    if (count == (rows ? GetRowCount() : GetColumnCount()))
         return TRUE;
-    if (m_idCurrentCell.column >= columns)
+    // The focus cell is let go (and the owner told) before its cell goes.
+    if ((rows ? m_idCurrentCell.row : m_idCurrentCell.column) >= count)
         SetFocusCellRC(-1, -1);
-    m_model.SetColumnCount(columns);
+    if (rows)
+        m_model.SetRowCount(count);
+    else
+        m_model.SetColumnCount(count);
     if (IsWindowAlive() && m_bAllowDraw) {
         UpdateScrollBars();
         viewport()->update();
@@ -168,36 +174,19 @@ BOOL CGridCtrl::SetColumnCount(int columns)
     return TRUE;
 }
 
-BOOL CGridCtrl::SetFixedRowCount(int rows)
+BOOL CGridCtrl::SetFixedCount(bool rows, int count)
 {
     QX_UI_THREAD_ONLY(FALSE);
-    if (rows < 0) {
-        qCWarning(lcGrid, "SetFixedRowCount(%d): a count cannot be negative", rows);
+    if (count < 0) {
+        qCWarning(lcGrid, "%d fixed %s: a count cannot be negative", count, rows ? "rows" : "columns");
         return FALSE;
     }
-    if (rows > GetRowCount() && !SetRowCount(rows))
+    if (count > (rows ? GetRowCount() : GetColumnCount()) && !SetCount(rows, count))
         return FALSE;
-    if (m_idCurrentCell.row < rows)
+    // A focus cell that would become fixed is let go.
+    if ((rows ? m_idCurrentCell.row : m_idCurrentCell.column) < count)
         SetFocusCellRC(-1, -1);
-    if (!m_model.SetFixedRowCount(rows))
-        return FALSE;
-    if (IsWindowAlive() && m_bAllowDraw)
-        viewport()->update();
-    return TRUE;
-}
-
-BOOL CGridCtrl::SetFixedColumnCount(int columns)
-{
-    QX_UI_THREAD_ONLY(FALSE);
-    if (columns < 0) {
-        qCWarning(lcGrid, "SetFixedColumnCount(%d): a count cannot be negative", columns);
-        return FALSE;
-    }
-    if (columns > GetColumnCount() && !SetColumnCount(columns))
-        return FALSE;
-    if (m_idCurrentCell.column < columns)
-        SetFocusCellRC(-1, -1);
-    if (!m_model.SetFixedColumnCount(columns))
+    if (!(rows ? m_model.SetFixedRowCount(count) : m_model.SetFixedColumnCount(count)))
         return FALSE;
     if (IsWindowAlive() && m_bAllowDraw)
         viewport()->update();
@@ -300,34 +289,28 @@ int CGridCtrl::InsertColumn(const QString& heading, UINT format, int column)
 
 BOOL CGridCtrl::DeleteRow(int row)
 {
-    QX_UI_THREAD_ONLY(FALSE);
-    if (row < 0 || row >= GetRowCount())
-        return FALSE;
-    SetSelectedRange(-1, -1, -1, -1);
-    if (!m_model.DeleteRow(row))
-        return FALSE;
-    // The focus cell's row is gone, or it moved up with the rows below.
-    if (m_idCurrentCell.row == row)
-        m_idCurrentCell = CGridCellPos();
-    else if (m_idCurrentCell.row > row)
-        --m_idCurrentCell.row;
-    UpdateScrollBars();
-    viewport()->update();
-    return TRUE;
+    return DeleteLine(true, row);
 }
 
 BOOL CGridCtrl::DeleteColumn(int column)
 {
+    return DeleteLine(false, column);
+}
+
+BOOL CGridCtrl::DeleteLine(bool row, int index)
+{
     QX_UI_THREAD_ONLY(FALSE);
-    if (column < 0 || column >= GetColumnCount())
+    if (index < 0 || index >= (row ? GetRowCount() : GetColumnCount()))
         return FALSE;
     SetSelectedRange(-1, -1, -1, -1);
-    if (!m_model.DeleteColumn(column))
+    if (!(row ? m_model.DeleteRow(index) : m_model.DeleteColumn(index)))
         return FALSE;
-    if (m_idCurrentCell.column == column)
+    // The focus cell's row (column) is gone, or it moved back with the ones after it.
+    int& focus = row ? m_idCurrentCell.row : m_idCurrentCell.column;
+    if (focus == index)
         m_idCurrentCell = CGridCellPos();
-    else if (m_idCurrentCell.column > column)
-        --m_idCurrentCell.column;
+    else if (focus > index)
+        --focus;
     UpdateScrollBars();
     viewport()->update();
     return TRUE;

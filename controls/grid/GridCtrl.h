@@ -410,7 +410,12 @@ protected:
 
 private:
     void AfterAttach(const QRect& rect, UINT id, DWORD style);
+    BOOL SetCount(bool rows, int count);
+    BOOL SetFixedCount(bool rows, int count);
+    BOOL DeleteLine(bool row, int index);
+    CGridCellBlock ScrollBlock(bool fully, CRect* rect) const;
     void OnScrollAction(int bar, int action);
+    void OnScroll(int bar, int code);
     void ScrollBy(int bar, int step, bool forward);
     void InvalidateScrollBand(int bar);
     void MarkFocusCell(const CGridCellPos& cell);
@@ -421,6 +426,7 @@ private:
     void DrawCellImage(QPainter& dc, const CGridCell& cell, CRect& rect) const;
     void BuildPopupMenu();
     int PrintRowsOfPage(int page, int* firstRow) const;
+    void PrintRow(QPainter& dc, int row, int y, bool topLine, bool fixed);
 
     CGridModel m_model;
 

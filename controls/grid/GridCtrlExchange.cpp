@@ -497,25 +497,8 @@ void CGridCtrl::OnPrint(QPainter& dc, CGridPrintInfo& info)
     dc.translate(0, GetFixedRowHeight());
     int y = 0;
     for (int row = firstRow; row < firstRow + rows; ++row) {
-        const int height = GetRowHeight(row);
-        int x = 0;
-        for (int column = 0; column < GetColumnCount(); ++column) {
-            const int width = GetColumnWidth(column);
-            const CRect rect(x, y, x + width - 1, y + height - 1);
-            DrawCell(dc, row, column, rect);
-            if (m_nGridLines & 2) {
-                if (column == 0)
-                    qx::grid::Line(dc, x, y, x, y + height, m_crGridColour);
-                qx::grid::Line(dc, rect.right, y, rect.right, y + height, m_crGridColour);
-            }
-            if (m_nGridLines & 1) {
-                if (row == firstRow)
-                    qx::grid::Line(dc, x, y, x + width, y, m_crGridColour);
-                qx::grid::Line(dc, x, rect.bottom, x + width, rect.bottom, m_crGridColour);
-            }
-            x += width;
-        }
-        y += height;
+        PrintRow(dc, row, y, row == firstRow, false);
+        y += GetRowHeight(row);
     }
     dc.restore();
 
@@ -527,25 +510,35 @@ void CGridCtrl::PrintFixedRows(QPainter& dc)
 {
     int y = 0;
     for (int row = 0; row < GetFixedRowCount(); ++row) {
-        const int height = GetRowHeight(row);
-        int x = 0;
-        for (int column = 0; column < GetColumnCount(); ++column) {
-            const int width = GetColumnWidth(column);
-            const CRect rect(x, y, x + width - 1, y + height - 1);
+        PrintRow(dc, row, y, row == 0, true);
+        y += GetRowHeight(row);
+    }
+}
+
+void CGridCtrl::PrintRow(QPainter& dc, int row, int y, bool topLine, bool fixed)
+{
+    // Every cell of the row, framed by grid lines; the first row of a band
+    // and the first column get their top and left lines too.
+    const int height = GetRowHeight(row);
+    int x = 0;
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        const int width = GetColumnWidth(column);
+        const CRect rect(x, y, x + width - 1, y + height - 1);
+        if (fixed)
             DrawFixedCell(dc, row, column, rect);
-            if (m_nGridLines & 2) {
-                if (column == 0)
-                    qx::grid::Line(dc, x, y, x, y + height, m_crGridColour);
-                qx::grid::Line(dc, rect.right, y, rect.right, y + height, m_crGridColour);
-            }
-            if (m_nGridLines & 1) {
-                if (row == 0)
-                    qx::grid::Line(dc, x, y, x + width, y, m_crGridColour);
-                qx::grid::Line(dc, x, rect.bottom, x + width, rect.bottom, m_crGridColour);
-            }
-            x += width;
+        else
+            DrawCell(dc, row, column, rect);
+        if (m_nGridLines & 2) {
+            if (column == 0)
+                qx::grid::Line(dc, x, y, x, y + height, m_crGridColour);
+            qx::grid::Line(dc, rect.right, y, rect.right, y + height, m_crGridColour);
         }
-        y += height;
+        if (m_nGridLines & 1) {
+            if (topLine)
+                qx::grid::Line(dc, x, y, x + width, y, m_crGridColour);
+            qx::grid::Line(dc, x, rect.bottom, x + width, rect.bottom, m_crGridColour);
+        }
+        x += width;
     }
 }
 

@@ -53,24 +53,24 @@ CGridCellPos CGridCtrl::GetTopLeftScrollCell() const
 
 CGridCellBlock CGridCtrl::GetVisibleScrollBlock(CRect* rect) const
 {
-    const CGridCellPos topLeft = GetTopLeftScrollCell();
-    const CRect client = ClientRect();
-    const auto rows = qx::grid::VisibleRange(m_model.RowHeights(), GetFixedRowCount(), topLeft.row, client.bottom);
-    const auto columns =
-        qx::grid::VisibleRange(m_model.ColumnWidths(), GetFixedColumnCount(), topLeft.column, client.right);
-    if (rect)
-        *rect = CRect(0, 0, columns.edge, rows.edge);
-    return {rows.min, columns.min, rows.max, columns.max};
+    return ScrollBlock(false, rect);
 }
 
 CGridCellBlock CGridCtrl::GetFullyVisibleScrollBlock() const
 {
+    return ScrollBlock(true, nullptr);
+}
+
+CGridCellBlock CGridCtrl::ScrollBlock(bool fully, CRect* rect) const
+{
     const CGridCellPos topLeft = GetTopLeftScrollCell();
     const CRect client = ClientRect();
     const auto rows =
-        qx::grid::VisibleRange(m_model.RowHeights(), GetFixedRowCount(), topLeft.row, client.bottom, true);
+        qx::grid::VisibleRange(m_model.RowHeights(), GetFixedRowCount(), topLeft.row, client.bottom, fully);
     const auto columns =
-        qx::grid::VisibleRange(m_model.ColumnWidths(), GetFixedColumnCount(), topLeft.column, client.right, true);
+        qx::grid::VisibleRange(m_model.ColumnWidths(), GetFixedColumnCount(), topLeft.column, client.right, fully);
+    if (rect)
+        *rect = CRect(0, 0, columns.edge, rows.edge);
     return {rows.min, columns.min, rows.max, columns.max};
 }
 
@@ -215,10 +215,7 @@ void CGridCtrl::OnScrollAction(int bar, int action)
     (bar == SB_VERT ? m_nVTrackPos : m_nHTrackPos) = scrollBar->sliderPosition();
     // The bar proposed a position; the grid decides where it goes.
     scrollBar->setSliderPosition(scrollBar->value());
-    if (bar == SB_VERT)
-        OnVScroll(code);
-    else
-        OnHScroll(code);
+    OnScroll(bar, code);
 }
 
 void CGridCtrl::InvalidateScrollBand(int bar)
@@ -270,104 +267,68 @@ void CGridCtrl::ScrollBy(int bar, int step, bool forward)
 
 void CGridCtrl::OnVScroll(int code)
 {
-    QX_UI_THREAD_ONLY();
-    if (!hasFocus())
-        setFocus();
-    if (m_pTitleTip)
-        m_pTitleTip->Hide();
-    const int position = GetScrollPosition(SB_VERT);
-    const CGridCellPos topLeft = GetTopLeftScrollCell();
-    const int band = ClientRect().bottom - GetFixedRowHeight();
-    switch (code) {
-    case SB_LINEDOWN:
-        if (position < m_nVScrollMax)
-            ScrollBy(SB_VERT, GetRowHeight(topLeft.row), true);
-        break;
-    case SB_LINEUP:
-        if (position > 0 && topLeft.row > GetFixedRowCount())
-            ScrollBy(SB_VERT, GetRowHeight(topLeft.row - 1), false);
-        break;
-    case SB_PAGEDOWN:
-        if (position < m_nVScrollMax) {
-            SetScrollPosition(SB_VERT, std::min(m_nVScrollMax, position + band));
-            InvalidateScrollBand(SB_VERT);
-        }
-        break;
-    case SB_PAGEUP:
-        if (position > 0) {
-            SetScrollPosition(SB_VERT, std::max(0, position - band));
-            InvalidateScrollBand(SB_VERT);
-        }
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        SetScrollPosition(SB_VERT, GetScrollPosition(SB_VERT, TRUE));
-        if (!(GetTopLeftScrollCell() == topLeft))
-            InvalidateScrollBand(SB_VERT);
-        break;
-    case SB_TOP:
-        if (position > 0) {
-            SetScrollPosition(SB_VERT, 0);
-            viewport()->update();
-        }
-        break;
-    case SB_BOTTOM:
-        if (position < m_nVScrollMax) {
-            SetScrollPosition(SB_VERT, m_nVScrollMax);
-            viewport()->update();
-        }
-        break;
-    default:
-        break;
-    }
+    OnScroll(SB_VERT, code);
 }
 
 void CGridCtrl::OnHScroll(int code)
+{
+    OnScroll(SB_HORZ, code);
+}
+
+void CGridCtrl::OnScroll(int bar, int code)
 {
     QX_UI_THREAD_ONLY();
     if (!hasFocus())
         setFocus();
     if (m_pTitleTip)
         m_pTitleTip->Hide();
-    const int position = GetScrollPosition(SB_HORZ);
+    // One axis: rows for the vertical bar, columns for the horizontal one.
+    // The codes of both bars share their numbers (SB_LINEDOWN is SB_LINERIGHT).
+    const bool vertical = bar == SB_VERT;
+    const std::vector<int>& sizes = vertical ? m_model.RowHeights() : m_model.ColumnWidths();
+    const int fixed = vertical ? GetFixedRowCount() : GetFixedColumnCount();
+    const int maximum = vertical ? m_nVScrollMax : m_nHScrollMax;
+    const CRect client = ClientRect();
+    const int band = vertical ? client.bottom - GetFixedRowHeight() : client.right - GetFixedColumnWidth();
+    const int position = GetScrollPosition(bar);
     const CGridCellPos topLeft = GetTopLeftScrollCell();
-    const int band = ClientRect().right - GetFixedColumnWidth();
+    const int first = vertical ? topLeft.row : topLeft.column;
     switch (code) {
-    case SB_LINERIGHT:
-        if (position < m_nHScrollMax)
-            ScrollBy(SB_HORZ, GetColumnWidth(topLeft.column), true);
+    case SB_LINEDOWN:
+        if (position < maximum && first < int(sizes.size()))
+            ScrollBy(bar, sizes[std::size_t(first)], true);
         break;
-    case SB_LINELEFT:
-        if (position > 0 && topLeft.column > GetFixedColumnCount())
-            ScrollBy(SB_HORZ, GetColumnWidth(topLeft.column - 1), false);
+    case SB_LINEUP:
+        if (position > 0 && first > fixed && first <= int(sizes.size()))
+            ScrollBy(bar, sizes[std::size_t(first - 1)], false);
         break;
-    case SB_PAGERIGHT:
-        if (position < m_nHScrollMax) {
-            SetScrollPosition(SB_HORZ, std::min(m_nHScrollMax, position + band));
-            InvalidateScrollBand(SB_HORZ);
+    case SB_PAGEDOWN:
+        if (position < maximum) {
+            SetScrollPosition(bar, std::min(maximum, position + band));
+            InvalidateScrollBand(bar);
         }
         break;
-    case SB_PAGELEFT:
+    case SB_PAGEUP:
         if (position > 0) {
-            SetScrollPosition(SB_HORZ, std::max(0, position - band));
-            InvalidateScrollBand(SB_HORZ);
+            SetScrollPosition(bar, std::max(0, position - band));
+            InvalidateScrollBand(bar);
         }
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        SetScrollPosition(SB_HORZ, GetScrollPosition(SB_HORZ, TRUE));
+        SetScrollPosition(bar, GetScrollPosition(bar, TRUE));
         if (!(GetTopLeftScrollCell() == topLeft))
-            InvalidateScrollBand(SB_HORZ);
+            InvalidateScrollBand(bar);
         break;
-    case SB_LEFT:
+    case SB_TOP:
         if (position > 0) {
-            SetScrollPosition(SB_HORZ, 0);
+            SetScrollPosition(bar, 0);
             viewport()->update();
         }
         break;
-    case SB_RIGHT:
-        if (position < m_nHScrollMax) {
-            SetScrollPosition(SB_HORZ, m_nHScrollMax);
+    case SB_BOTTOM:
+        if (position < maximum) {
+            SetScrollPosition(bar, maximum);
             viewport()->update();
         }
         break;

@@ -111,14 +111,9 @@ UINT NavigationKey(int qtKey)
 
 CInPlaceEdit::CInPlaceEdit(CGridCtrl* grid, const CRect& rect, DWORD style, UINT id, int row, int column,
                            const QString& text, UINT key, BOOL typed)
-    : QLineEdit(grid ? grid->viewport() : nullptr),
-      m_pGrid(grid),
-      m_ending(row, column, text),
-      m_bExitOnArrows(typed || key != UINT(VK_LBUTTON)),
+    : InPlaceEditor(grid, grid ? grid->viewport() : nullptr, id, row, column, text, typed || key != UINT(VK_LBUTTON)),
       m_rect(rect)
 {
-    SetDlgCtrlID(int(id));
-    SetParentWnd(grid);
     setContextMenuPolicy(Qt::PreventContextMenu);
     setAlignment((style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
     setValidator(new qx::grid::SingleByteTextValidator(kTextLimit, this));
@@ -133,63 +128,30 @@ CInPlaceEdit::CInPlaceEdit(CGridCtrl* grid, const CRect& rect, DWORD style, UINT
 
 CInPlaceEdit::~CInPlaceEdit() = default;
 
-bool CInPlaceEdit::event(QEvent* event)
-{
-    // Tab ends the editing instead of moving the focus on.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return QLineEdit::event(event);
-}
-
 void CInPlaceEdit::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    event->accept();
-    if (modifiers & Qt::AltModifier)
-        return; // system keys do nothing here
-    if (const UINT navigation = qx::grid::NavigationKey(event->key())) {
-        if (m_bExitOnArrows || (modifiers & Qt::ControlModifier))
-            EndWith(navigation, modifiers);
-        else
-            QLineEdit::keyPressEvent(event);
+    // System keys (with Alt) do nothing here.
+    if (event->modifiers() & Qt::AltModifier) {
         event->accept();
         return;
     }
-    switch (event->key()) {
-    case Qt::Key_Tab: EndWith(VK_TAB, modifiers); return;
-    case Qt::Key_Backtab: EndWith(VK_TAB, modifiers | Qt::ShiftModifier); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: OnChar(u'\r', modifiers); return;
-    case Qt::Key_Escape: OnChar(QChar(0x1B), modifiers); return;
-    default: break;
-    }
+    InPlaceEditor::keyPressEvent(event);
+}
+
+void CInPlaceEdit::OtherKey(QKeyEvent* event)
+{
     const QString before = text();
     QLineEdit::keyPressEvent(event);
-    event->accept();
     if (text() != before)
         Widen();
 }
 
-void CInPlaceEdit::OnChar(QChar c, Qt::KeyboardModifiers modifiers)
+void CInPlaceEdit::TypeChar(QChar c)
 {
-    if (c == u'\t') {
-        EndWith(VK_TAB, modifiers);
-    } else if (c == u'\r') {
-        EndWith(VK_RETURN, modifiers);
-    } else if (c.unicode() == 0x1B) {
-        setText(m_ending.InitialText());
-        EndWith(VK_ESCAPE, modifiers);
-    } else {
-        // As typed: the validator refuses a ninth or a double-byte character.
-        QKeyEvent typedKey(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QLineEdit::keyPressEvent(&typedKey);
-        Widen();
-    }
+    // As typed: the validator refuses a ninth or a double-byte character.
+    QKeyEvent typedKey(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QLineEdit::keyPressEvent(&typedKey);
+    Widen();
 }
 
 void CInPlaceEdit::Widen()
@@ -200,33 +162,4 @@ void CInPlaceEdit::Widen()
     const int clientRight = parentWidget() ? parentWidget()->width() : m_rect.right;
     m_rect.right = std::min(m_rect.left + width, std::max(m_rect.right, clientRight));
     setGeometry(qx::ToQRect(m_rect));
-}
-
-void CInPlaceEdit::EndWith(UINT key, Qt::KeyboardModifiers modifiers)
-{
-    m_ending.SetEndingKey(key, modifiers);
-    // The focus goes back to the grid, which ends the editing; a window that
-    // is not active moves no focus, so end it here then.
-    QPointer<CInPlaceEdit> self(this);
-    if (m_pGrid)
-        m_pGrid->setFocus(Qt::OtherFocusReason);
-    if (self)
-        EndEdit();
-}
-
-void CInPlaceEdit::focusOutEvent(QFocusEvent* event)
-{
-    QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
-        return;
-    EndEdit();
-}
-
-void CInPlaceEdit::EndEdit()
-{
-    QPointer<CInPlaceEdit> self(this);
-    if (!m_ending.Report(*this, text()) || !self)
-        return;
-    hide();
-    deleteLater();
 }

@@ -17,6 +17,8 @@
 #include "platform/Geometry.h"
 #include "platform/Wnd.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QValidator>
@@ -85,9 +87,128 @@ void ApplyFirstKey(QLineEdit& edit, UINT key, bool typed, bool spaceSelects, con
 // The navigation key of a Qt key that ends editing (arrows, Page Up/Down), 0 for others.
 UINT NavigationKey(int qtKey);
 
+// What both editors share: the keys that end them, the one report and the
+// closing. Base is the Qt control; the editor supplies its text, how a text
+// is restored and how a character is typed.
+template <typename Base>
+class InPlaceEditor : public Base, public qx::Wnd {
+public:
+    int GetRow() const { return m_ending.Row(); }
+    int GetColumn() const { return m_ending.Column(); }
+    UINT GetEndingKey() const { return m_ending.EndingKey(); }
+    bool ExitsOnArrows() const { return m_bExitOnArrows; }
+
+protected:
+    InPlaceEditor(QWidget* grid, QWidget* parent, UINT id, int row, int column, const QString& text, bool exitOnArrows)
+        : Base(parent), m_pGrid(grid), m_ending(row, column, text), m_bExitOnArrows(exitOnArrows)
+    {
+        SetDlgCtrlID(int(id));
+        SetParentWnd(dynamic_cast<qx::Wnd*>(grid));
+    }
+
+    virtual QString EditorText() const = 0;
+    virtual void RestoreText() = 0;
+    virtual void TypeChar(QChar c) = 0;
+    // A key that neither ends the editing nor moves in it.
+    virtual void OtherKey(QKeyEvent* event) { Base::keyPressEvent(event); }
+    // Whether the focus, though it left the control itself, stays in a part of it.
+    virtual bool FocusStaysInside() const { return false; }
+    virtual void Close()
+    {
+        this->hide();
+        this->deleteLater();
+    }
+    const QString& InitialText() const { return m_ending.InitialText(); }
+
+    bool event(QEvent* event) override
+    {
+        // Tab ends the editing instead of moving the focus on.
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                keyPressEvent(key);
+                return true;
+            }
+        }
+        return Base::event(event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        event->accept();
+        if (const UINT navigation = NavigationKey(event->key())) {
+            if (m_bExitOnArrows || (modifiers & Qt::ControlModifier))
+                EndWith(navigation, modifiers);
+            else
+                Base::keyPressEvent(event);
+            event->accept();
+            return;
+        }
+        switch (event->key()) {
+        case Qt::Key_Tab: EndWith(VK_TAB, modifiers); return;
+        case Qt::Key_Backtab: EndWith(VK_TAB, modifiers | Qt::ShiftModifier); return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: OnChar(u'\r', modifiers); return;
+        case Qt::Key_Escape: OnChar(QChar(0x1B), modifiers); return;
+        default: break;
+        }
+        OtherKey(event);
+        event->accept();
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Base::focusOutEvent(event);
+        // A drop-down list of its own takes the focus for a while: no end.
+        if (event->reason() == Qt::PopupFocusReason || FocusStaysInside())
+            return;
+        EndEdit();
+    }
+
+    // A character as the editor's WM_CHAR handler takes it.
+    void OnChar(QChar c, Qt::KeyboardModifiers modifiers)
+    {
+        if (c == u'\t') {
+            EndWith(VK_TAB, modifiers);
+        } else if (c == u'\r') {
+            EndWith(VK_RETURN, modifiers);
+        } else if (c.unicode() == 0x1B) {
+            RestoreText();
+            EndWith(VK_ESCAPE, modifiers);
+        } else {
+            TypeChar(c);
+        }
+    }
+
+    void EndWith(UINT key, Qt::KeyboardModifiers modifiers)
+    {
+        m_ending.SetEndingKey(key, modifiers);
+        // The focus goes back to the grid, which ends the editing; a window
+        // that is not active moves no focus, so it ends here then.
+        QPointer<QWidget> self(this);
+        if (m_pGrid)
+            m_pGrid->setFocus(Qt::OtherFocusReason);
+        if (self)
+            EndEdit();
+    }
+
+    void EndEdit()
+    {
+        QPointer<QWidget> self(this);
+        if (!m_ending.Report(*this, EditorText()) || !self)
+            return;
+        Close();
+    }
+
+    QPointer<QWidget> m_pGrid;
+    InPlaceEnding m_ending;
+    bool m_bExitOnArrows;
+};
+
 } // namespace qx::grid
 
-class CInPlaceEdit : public QLineEdit, public qx::Wnd {
+class CInPlaceEdit : public qx::grid::InPlaceEditor<QLineEdit> {
 public:
     static constexpr int kTextLimit = 8;
 
@@ -96,27 +217,18 @@ public:
                  const QString& text, UINT key, BOOL typed = FALSE);
     ~CInPlaceEdit() override;
 
-    int GetRow() const { return m_ending.Row(); }
-    int GetColumn() const { return m_ending.Column(); }
-    UINT GetEndingKey() const { return m_ending.EndingKey(); }
-    bool ExitsOnArrows() const { return m_bExitOnArrows; }
     // Where the editor lies in the grid's client area (widened while typing).
     const CRect& GetEditorRect() const { return m_rect; }
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    QString EditorText() const override { return text(); }
+    void RestoreText() override { setText(InitialText()); }
+    void TypeChar(QChar c) override;
+    void OtherKey(QKeyEvent* event) override;
 
 private:
-    // A character as the edit's WM_CHAR handler takes it.
-    void OnChar(QChar c, Qt::KeyboardModifiers modifiers);
-    void EndWith(UINT key, Qt::KeyboardModifiers modifiers);
-    void EndEdit();
     void Widen();
 
-    QPointer<CGridCtrl> m_pGrid;
-    qx::grid::InPlaceEnding m_ending;
-    bool m_bExitOnArrows;
     CRect m_rect;
 };

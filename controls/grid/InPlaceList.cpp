@@ -17,10 +17,9 @@ CInPlaceListEdit::CInPlaceListEdit(QWidget* parent) : QLineEdit(parent)
 
 CInPlaceList::CInPlaceList(CGridCtrl* grid, const CRect& rect, DWORD style, UINT id, int row, int column,
                            const QStringList& options, const QString& text, UINT key, BOOL typed)
-    : QComboBox(grid ? grid->viewport() : nullptr), m_pGrid(grid), m_ending(row, column, text)
+    // The arrows move in the list; only with Ctrl do they end the editing.
+    : InPlaceEditor(grid, grid ? grid->viewport() : nullptr, id, row, column, text, false)
 {
-    SetDlgCtrlID(int(id));
-    SetParentWnd(grid);
     const bool dropDownList = (style & 0x3) == CBS_DROPDOWNLIST;
     if (!dropDownList) {
         m_pEdit = new CInPlaceListEdit(this);
@@ -67,99 +66,30 @@ CInPlaceList::CInPlaceList(CGridCtrl* grid, const CRect& rect, DWORD style, UINT
 
 CInPlaceList::~CInPlaceList() = default;
 
-bool CInPlaceList::event(QEvent* event)
+void CInPlaceList::TypeChar(QChar c)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return QComboBox::event(event);
-}
-
-void CInPlaceList::keyPressEvent(QKeyEvent* event)
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    event->accept();
-    if (const UINT navigation = qx::grid::NavigationKey(event->key())) {
-        // The keys move in the list; with Ctrl they end the editing.
-        if (modifiers & Qt::ControlModifier)
-            EndWith(navigation, modifiers);
-        else
-            QComboBox::keyPressEvent(event);
-        event->accept();
+    if (!m_pEdit)
         return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Tab: EndWith(VK_TAB, modifiers); return;
-    case Qt::Key_Backtab: EndWith(VK_TAB, modifiers | Qt::ShiftModifier); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: EndWith(VK_RETURN, modifiers); return;
-    case Qt::Key_Escape:
-        RestoreText();
-        EndWith(VK_ESCAPE, modifiers);
-        return;
-    default: break;
-    }
-    QComboBox::keyPressEvent(event);
-    event->accept();
-}
-
-void CInPlaceList::OnChar(QChar c, Qt::KeyboardModifiers modifiers)
-{
-    if (c == u'\t') {
-        EndWith(VK_TAB, modifiers);
-    } else if (c == u'\r') {
-        EndWith(VK_RETURN, modifiers);
-    } else if (c.unicode() == 0x1B) {
-        RestoreText();
-        EndWith(VK_ESCAPE, modifiers);
-    } else if (m_pEdit) {
-        QKeyEvent typedKey(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(m_pEdit, &typedKey);
-    }
+    QKeyEvent typedKey(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(m_pEdit, &typedKey);
 }
 
 void CInPlaceList::RestoreText()
 {
-    const int index = findText(m_ending.InitialText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (m_pEdit) {
-        setEditText(m_ending.InitialText());
-    } else {
-        setCurrentIndex(index);
-    }
+    if (m_pEdit)
+        setEditText(InitialText());
+    else
+        setCurrentIndex(findText(InitialText(), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void CInPlaceList::EndWith(UINT key, Qt::KeyboardModifiers modifiers)
+bool CInPlaceList::FocusStaysInside() const
 {
-    m_ending.SetEndingKey(key, modifiers);
-    QPointer<CInPlaceList> self(this);
-    if (m_pGrid)
-        m_pGrid->setFocus(Qt::OtherFocusReason);
-    if (self)
-        EndEdit();
-}
-
-void CInPlaceList::focusOutEvent(QFocusEvent* event)
-{
-    QComboBox::focusOutEvent(event);
-    // Its own drop-down list takes the focus for a while: that is no end.
-    if (event->reason() == Qt::PopupFocusReason)
-        return;
     const QWidget* now = QApplication::focusWidget();
-    if (now && (now == this || isAncestorOf(now) || view()->isAncestorOf(now) || now == view()))
-        return;
-    EndEdit();
+    return now && (now == this || isAncestorOf(now) || now == view() || view()->isAncestorOf(now));
 }
 
-void CInPlaceList::EndEdit()
+void CInPlaceList::Close()
 {
-    QPointer<CInPlaceList> self(this);
-    if (!m_ending.Report(*this, currentText()) || !self)
-        return;
     hidePopup();
-    hide();
-    deleteLater();
+    InPlaceEditor::Close();
 }

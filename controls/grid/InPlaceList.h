@@ -23,7 +23,7 @@ public:
     explicit CInPlaceListEdit(QWidget* parent);
 };
 
-class CInPlaceList : public QComboBox, public qx::Wnd {
+class CInPlaceList : public qx::grid::InPlaceEditor<QComboBox> {
 public:
     static constexpr int kDropDownRows = 4;
 
@@ -31,23 +31,15 @@ public:
                  const QStringList& options, const QString& text, UINT key, BOOL typed = FALSE);
     ~CInPlaceList() override;
 
-    int GetRow() const { return m_ending.Row(); }
-    int GetColumn() const { return m_ending.Column(); }
-    UINT GetEndingKey() const { return m_ending.EndingKey(); }
     CInPlaceListEdit* GetEditPart() const { return m_pEdit; }
 
 protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    QString EditorText() const override { return currentText(); }
+    void RestoreText() override;
+    void TypeChar(QChar c) override;
+    bool FocusStaysInside() const override;
+    void Close() override;
 
 private:
-    void OnChar(QChar c, Qt::KeyboardModifiers modifiers);
-    void RestoreText();
-    void EndWith(UINT key, Qt::KeyboardModifiers modifiers);
-    void EndEdit();
-
-    QPointer<CGridCtrl> m_pGrid;
     CInPlaceListEdit* m_pEdit = nullptr;
-    qx::grid::InPlaceEnding m_ending;
 };

@@ -12,6 +12,7 @@
 // each page step and after seeded thumb jumps, with double buffering on and
 // off; for the stress grid also select-all and copy of every cell. Each line
 // gives the median and the 95th percentile and their ratio to one 60 Hz frame.
+#include "bench/BenchUtil.h"
 #include "controls/grid/ComboGridCtrl.h"
 #include "grid/PresetGrid.h"
 #include "platform/DialogUnits.h"
@@ -34,29 +35,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qxbench::Ms;
+using qxbench::Option;
+using qxbench::Percentile;
 constexpr double kFrameMs = 1000.0 / 60.0;
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t at = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
-    return values[at];
-}
-
-int Option(int argc, char** argv, const char* name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return std::atoi(argv[i + 1]);
-    return fallback;
-}
 
 // Prints one line; the ratio is the 95th percentile over one frame.
 double Report(const char* grid, const char* what, const std::vector<double>& times)

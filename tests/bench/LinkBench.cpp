@@ -8,6 +8,7 @@
 // exchanges of one pass sleep each. Edit to wire: band edits made at random
 // moments while the link idles, timed from the setter to the frame's arrival
 // at the device, against one pass sleep.
+#include "bench/BenchUtil.h"
 #include "link/LinkController.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkRuntime.h"
@@ -35,15 +36,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qxbench::Ms;
+using qxbench::Option;
+using qxbench::Percentile;
 using qxsim::IsStatusPoll;
 using qxsim::SimRequest;
 
 constexpr int kStateReadRequests = 27;
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 // Runs posted messages until done() holds; false after 30 s.
 bool RunUntil(const std::function<bool()>& done)
@@ -57,21 +56,6 @@ bool RunUntil(const std::function<bool()>& done)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
-}
-
-double Percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t at = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
-    return values[at];
-}
-
-int Option(int argc, char** argv, const char* name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return std::atoi(argv[i + 1]);
-    return fallback;
 }
 
 } // namespace
