@@ -239,6 +239,29 @@ TEST_F(PresetGridTest, ArrowsWrapAndTellOnlyTheFocusLeaving)
     EXPECT_TRUE(host.TakeCells().empty());
 }
 
+TEST_F(GridTest, WrapsLandOnTheFirstNonFixedRow)
+{
+    CGridCtrl* grid = MakeGrid(8, 3, 2, 1);
+    grid->SetFocusCellRC(7, 1);
+    grid->OnKeyDown(VK_DOWN);
+    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 1));
+    grid->OnKeyDown(VK_UP);
+    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(7, 1));
+    grid->SetFocusCellRC(7, 2);
+    grid->OnKeyDown(VK_TAB);
+    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 1));
+    grid->OnKeyDown(VK_HOME);
+    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 1));
+    {
+        const CGridCtrl::KeyModifierScope shift(Qt::ShiftModifier);
+        grid->OnKeyDown(VK_TAB); // the first cell: stays
+        EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 1));
+        grid->SetFocusCellRC(3, 1);
+        grid->OnKeyDown(VK_TAB);
+        EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 2));
+    }
+}
+
 TEST_F(PresetGridTest, DownFromTheLastRowShowsRowOne)
 {
     SendKey(grid, Qt::Key_End);
@@ -361,6 +384,13 @@ TEST_F(PresetGridTest, LeftClickMovesFocusAndSelection)
     EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(5, 1));
     EXPECT_EQ(grid->GetSelectedBlock(), CGridCellBlock(5, 1, 5, 1));
     EXPECT_EQ(grid->GetLeftClickDownCell(), CGridCellPos(5, 1));
+
+    // A clicked cell keeps whether it may be edited and whether it was changed.
+    grid->SetItemState(4, 1, GCS_READONLY | GCS_MODIFIED);
+    Click(4, 1);
+    EXPECT_EQ(grid->GetItemState(4, 1), GCS_SELECTED | GCS_READONLY | GCS_MODIFIED);
+    grid->OnKeyDown(VK_DELETE);
+    EXPECT_EQ(grid->GetItemText(4, 1), QStringLiteral("Pop"));
 }
 
 TEST_F(PresetGridTest, ClickOnTheHeaderRowChangesNothing)

@@ -188,6 +188,12 @@ TEST_F(GridTest, ScrolledPixelsMatchAFreshPaint)
     same("page down");
     grid->verticalScrollBar()->setSliderPosition(437);
     same("thumb");
+    // Near the end the bar stops short of a whole row: the pixels move only
+    // as far as the rows shown did.
+    grid->verticalScrollBar()->setSliderPosition(grid->verticalScrollBar()->maximum() - 5);
+    same("thumb near the end");
+    grid->OnVScroll(SB_LINEDOWN);
+    same("line down to the end");
     grid->OnHScroll(SB_LINERIGHT);
     same("line right");
     grid->OnHScroll(SB_LINELEFT);
