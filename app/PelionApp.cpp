@@ -7,6 +7,7 @@
 #include "app/PlaceholderView.h"
 #include "controls/FileDialogST.h"
 #include "controls/MessageBox.h"
+#include "controls/PopupMenu.h"
 #include "model/DataDefine.h"
 #include "model/OutputMap.h"
 #include "model/SharedGlobals.h"
@@ -16,6 +17,7 @@
 #include "platform/Sync.h"
 #include "res/Artwork.h"
 #include "res/ResourceIds.h"
+#include "res/Strings.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -122,12 +124,21 @@ BOOL CPelionApp::InitInstance()
     std::fill_n(m_nGroupCount, kClearedSlots, 0);
     std::fill_n(m_nGroupMask, kClearedSlots, 0);
     InitAllData();
-    ApplyDeviceOverride();
+    if (!ApplyDeviceOverride()) {
+        std::fprintf(stderr,
+                     "quorix: QUORIX_DEVICE must be a dotted IPv4 address with an optional port of 1..65535, "
+                     "not \"%s\"\n",
+                     qPrintable(qEnvironmentVariable("QUORIX_DEVICE")));
+        m_nExitCode = 2;
+        return FALSE;
+    }
     CreateSharedFonts();
     InitLanguageFromLocale();
     CreateDialogBrush();
     qx::InstallArtwork();
     qx::InstallFileChooser();
+    qx::InstallStrings();
+    qx::InstallPopupRunner();
     RegisterRoleNames();
 
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(

@@ -1,6 +1,6 @@
 #include "model/PresetFiles.h"
 
-#include "link/LinkGlobals.h"
+#include "model/wire/LinkGlobals.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"

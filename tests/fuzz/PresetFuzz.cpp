@@ -11,7 +11,7 @@
 //   change flag and the image the model packs are byte-identical;
 // - a load that succeeds leaves a model whose file, written back, loads too.
 #include "harness/PresetFileFixture.h"
-#include "link/LinkGlobals.h"
+#include "model/wire/LinkGlobals.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/PresetFiles.h"

@@ -6,7 +6,7 @@
 // the earlier program (same layout).
 //
 // Header-only: the fuzz seed writer uses it without the test harness.
-#include "link/LinkGlobals.h"
+#include "model/wire/LinkGlobals.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 

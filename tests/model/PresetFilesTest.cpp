@@ -4,7 +4,7 @@
 #include "ModelTestUtil.h"
 #include "fuzz/PresetSeeds.h"
 #include "harness/PresetFileFixture.h"
-#include "link/LinkGlobals.h"
+#include "model/wire/LinkGlobals.h"
 #include "model/KTV_Data.h"
 #include "model/ChannelParts.h"
 #include "model/PresetFiles.h"
