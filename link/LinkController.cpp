@@ -49,6 +49,9 @@ bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
     case WM_LONG_COMMAND_DONE:
         OnLongCommandDone(int(lParam));
         return true;
+    case WM_SEND_PROGRESS:
+        OnSendProgress();
+        return true;
     default:
         return false;
     }

@@ -411,6 +411,12 @@ void LinkController::ExitLink()
 {
     StopLink(0);
     ForgetUsbDevice();
+    m_net.StopWatch(0);
+}
+
+void LinkController::OnSendProgress()
+{
+    g_bLongCommand = 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,9 @@ public:
 
     // (Re)starts the watch for the module on the local network.
     virtual void StartWatch() = 0;
+    // Stops the watch; with flag 0 (the program closes) its thread also ends
+    // and is joined.
+    virtual void StopWatch(int flag) = 0;
     // The watch found the module (m_bReachable), and its reset.
     virtual bool IsReachable() = 0;
     virtual void ClearReachable() = 0;
@@ -29,6 +32,7 @@ class NullNetSide : public NetSide
 {
 public:
     void StartWatch() override {}
+    void StopWatch(int) override {}
     bool IsReachable() override { return false; }
     void ClearReachable() override {}
     bool ConnectNetwork() override { return false; }

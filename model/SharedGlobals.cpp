@@ -72,6 +72,7 @@ QString g_strLanguage;
 QString g_strDeviceIp;
 QString g_strHidPath;
 QString g_strUpdateFile;
+QString& g_strUpdateFileName = g_strUpdateFile;
 QString g_strAllPresetsPath;
 QStringList g_arrHidPaths;
 QStringList g_arrMenuPaths;
@@ -79,6 +80,7 @@ int g_nDevicePort;
 std::atomic<int> g_bSocketReplyDone;
 std::atomic<int> g_bSocketFeedReplies;
 int g_nInputPageFlag;
+int g_nLineSetting = kRegLineSetDefault;
 int g_nStripSelOutput;
 int g_nStripSelRole;
 std::int64_t g_liPerfFreq;
@@ -112,6 +114,7 @@ void ResetSharedGlobals()
     g_bSocketReplyDone = 1;
     g_bSocketFeedReplies = 1;
     g_nInputPageFlag = 1;
+    g_nLineSetting = kRegLineSetDefault;
     g_nStripSelOutput = -1;
     g_nStripSelRole = -1;
     g_liPerfFreq = qx::CounterFrequency();
@@ -151,9 +154,14 @@ void SetLocaleSource(std::function<QLocale()> source)
     s_localeSource = source ? std::move(source) : std::function<QLocale()>(SystemLocale);
 }
 
+unsigned SystemLocaleId()
+{
+    return LcidFromLocale(s_localeSource());
+}
+
 void InitLanguageFromLocale()
 {
-    g_lcidSystem = LcidFromLocale(s_localeSource());
+    g_lcidSystem = SystemLocaleId();
     g_bChinese = g_lcidSystem == 0x0804 ? 1 : 0;
 }
 

@@ -4,11 +4,17 @@
 //   quorix -RegServer       register the program in the settings store, no window
 //   quorix -UnregServer     remove that registration, no window
 //   quorix --grab FILE.png  start, save the visible window as FILE.png, close
+//
+// With QUORIX_NO_USB=1 in the environment the program looks for no USB
+// device at all (no discovery, no device arrival).
+#include "app/LinkEnvironment.h"
 #include "app/MainFrm.h"
 #include "app/PelionApp.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"
 #include "platform/MsgBox.h"
+#include "platform/hw/HidapiBackend.h"
+#include "link/NetSide.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -52,6 +58,11 @@ void ScheduleGrab(const QString& file)
     });
 }
 
+bool UsbDisabled()
+{
+    return qEnvironmentVariable("QUORIX_NO_USB") == QLatin1String("1");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -72,8 +83,22 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    qx::SetMessageBoxPresenter(
-        [](const QString& text, UINT type, int mode) { return theApp.DoMessageBox(text, type, mode); });
+    qx::SetMessageBoxPresenter([](const QString& text, UINT type, int mode, const QString& caption) {
+        return theApp.DoMessageBox(text, type, mode, caption);
+    });
+    // The link's backends outlive the program's windows (ExitInstance).
+    qx::HidapiBackend hidapi;
+    NullNetSide noNetwork;
+    LinkEnvironment environment;
+    environment.net = &noNetwork;
+    if (UsbDisabled()) {
+        std::fprintf(stderr, "quorix: QUORIX_NO_USB is set: no USB device is looked for\n");
+    } else {
+        environment.hid = &hidapi;
+        environment.arrivalSource = true;
+    }
+    theApp.SetLinkEnvironment(environment);
+
     theApp.SetArguments(arguments);
     if (theApp.InitInstance()) {
         if (grabFile)

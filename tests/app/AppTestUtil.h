@@ -1,28 +1,78 @@
 #pragma once
-// The fixture of the shell's tests: QxTest, an injected en_US locale, and the
+// The fixture of the shell's tests: QxTest, an injected en_US locale, the
+// language reset, the documents folder and the start folder in the test's
+// temporary folder, no help opener that reaches the desktop, and the
 // application object back in its state before start-up around every test.
+//
+// The link environment is device-free but real: the fake HID backend (no
+// device until a test adds one), a recording network side and scaled
+// timings. A test that starts the link has it closed at its end, and the
+// fixture checks that no I/O thread is left.
 #include "app/PelionApp.h"
+#include "app/PelionView.h"
 #include "harness/QxTest.h"
+#include "link/KTVCommand.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
+#include "platform/Shell.h"
+#include "sim/FakeHidBackend.h"
+#include "sim/LinkStandIns.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class AppTest : public QxTest {
 protected:
     void SetUp() override
     {
         QxTest::SetUp();
+        // A modal box while the lock is held can run a handler that joins the
+        // I/O thread waiting for that lock.
+        ForbidBoxesWhen([] { return g_csSendQueue.HeldByCurrentThread(); }, QStringLiteral("holding g_csSendQueue"));
         theApp.ResetState();
+        ResetLinkRuntime();
         SetLocaleSource([] { return QLocale(QStringLiteral("en_US")); });
+        g_bChinese = 0;
+        m_previousDir = QDir::currentPath();
+        ASSERT_TRUE(QDir(SettingsDir()).mkpath(QStringLiteral("Documents")));
+        ASSERT_TRUE(QDir(SettingsDir()).mkpath(QStringLiteral("Start")));
+        qx::SetDocumentsFolder(DocumentsDir());
+        QDir::setCurrent(StartDir());
+        qx::SetShellOpener([this](const QString& path) {
+            opened.push_back(path);
+            return openAnswer;
+        });
+        fake = std::make_unique<qxsim::FakeHidBackend>();
+        SetEnvironment(qxsim::ScaledTimings());
     }
 
     void TearDown() override
     {
+        if (CPelionView* view = View()) {
+            view->StopLink(1);
+            EXPECT_FALSE(view->Link().HasIoThread()) << "an I/O thread was left running";
+        }
         theApp.ResetState();
+        qx::SetShellOpener({});
+        qx::SetDocumentsFolder({});
+        QDir::setCurrent(m_previousDir);
         QxTest::TearDown();
+    }
+
+    // The link environment of the next start-up.
+    void SetEnvironment(const LinkTimings& timings)
+    {
+        LinkEnvironment environment;
+        environment.hid = fake.get();
+        environment.net = &net;
+        environment.arrivalSource = false;
+        environment.timings = timings;
+        theApp.SetLinkEnvironment(environment);
     }
 
     // Starts the program with these arguments; fails the test when it does not.
@@ -33,6 +83,14 @@ protected:
         ASSERT_NE(theApp.GetMainWnd(), nullptr);
     }
 
+    static CPelionView* View()
+    {
+        return theApp.m_pDocTemplate ? dynamic_cast<CPelionView*>(theApp.m_pDocTemplate->GetView()) : nullptr;
+    }
+
+    QString DocumentsDir() const { return QDir(SettingsDir()).filePath(QStringLiteral("Documents")); }
+    QString StartDir() const { return QDir(SettingsDir()).filePath(QStringLiteral("Start")); }
+
     // Runs f once the event loop runs and keeps it running until f returns
     // true, then lets Run() go on. Used to act on a modal box while it is open.
     static void WhenLoopRuns(std::function<bool()> f)
@@ -42,4 +100,14 @@ protected:
                 WhenLoopRuns(f);
         });
     }
+
+    static bool WaitUntil(const std::function<bool()>& done, int ms = 10000) { return WaitFor(done, true, ms); }
+
+    std::unique_ptr<qxsim::FakeHidBackend> fake;
+    qxsim::RecordingNetSide net;
+    std::vector<QString> opened; // paths handed to the help opener
+    bool openAnswer = true;
+
+private:
+    QString m_previousDir;
 };

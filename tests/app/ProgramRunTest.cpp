@@ -31,6 +31,7 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("QUORIX_DEVICE"), QStringLiteral("127.0.0.1:8899"));
+        env.insert(QStringLiteral("QUORIX_NO_USB"), QStringLiteral("1"));
         if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
             env.insert(QStringLiteral("LSAN_OPTIONS"),
                        QStringLiteral("suppressions=" QX_FIXTURES_DIR "/../lsan.supp:print_suppressions=0"));
@@ -52,10 +53,12 @@ protected:
         return outcome;
     }
 
-    // The program's own lines on stderr (Qt may add notes of its own).
+    // The program's own lines on stderr (Qt may add notes of its own), the
+    // note that USB is off left out.
     static int ProgramLines(const QString& errors)
     {
-        return int(errors.split(u'\n').filter(QRegularExpression(QStringLiteral("^quorix: "))).size());
+        const QStringList lines = errors.split(u'\n').filter(QRegularExpression(QStringLiteral("^quorix: ")));
+        return int(lines.size() - lines.filter(QStringLiteral("QUORIX_NO_USB")).size());
     }
 };
 
@@ -74,8 +77,8 @@ TEST_F(ProgramRun, GrabSavesTheVisibleWindowAndEndsCleanly)
         EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
         const QImage image(file);
         ASSERT_EQ(image.size(), QSize(1250, 705)) << "no high-DPI scaling";
-        for (const QPoint p : {QPoint(5, 5), QPoint(600, 16), QPoint(20, 300), QPoint(625, 400), QPoint(1240, 700),
-                               QPoint(8, 40)})
+        // Where no control sits: the pages and strips cover the rest.
+        for (const QPoint p : {QPoint(5, 5), QPoint(600, 16), QPoint(960, 16)})
             EXPECT_EQ(image.pixel(p) & 0xFFFFFF, background.pixel(p) & 0xFFFFFF) << p.x() << "," << p.y();
     }
 }

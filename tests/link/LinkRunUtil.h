@@ -31,20 +31,7 @@ inline const QString kPath2 = QStringLiteral("/dev/hidraw2");
 // Every wait short; the reply waits long enough never to fire by accident.
 inline LinkTimings TestTimings()
 {
-    LinkTimings t;
-    t.passSleep = 1;
-    t.waitAny = 50;
-    t.netNotConnected = 5;
-    t.perReport = 3000;
-    t.overall = 6000;
-    t.longWaitPerReport = 6000;
-    t.longWaitOverall = 12000;
-    t.lostSleep = 1;
-    t.disconnectSleep = 1;
-    t.firmwareNotRunning = 5;
-    t.readSlice = 10;
-    t.arrivalPoll = 20;
-    return t;
+    return qxsim::ScaledTimings();
 }
 
 // A queued packet as the tests read it.
@@ -74,6 +61,9 @@ protected:
     void SetUp() override
     {
         QxTest::SetUp();
+        // A modal box while the lock is held can run a handler that joins the
+        // I/O thread waiting for that lock.
+        ForbidBoxesWhen([] { return g_csSendQueue.HeldByCurrentThread(); }, QStringLiteral("holding g_csSendQueue"));
         ResetLinkGlobals();
         ResetLinkRuntime();
         g_bChinese = 0;
@@ -139,19 +129,6 @@ protected:
                 requests.push_back(frame.request);
         }
         return requests;
-    }
-
-    static bool WaitFor(const std::function<bool()>& done, bool runEvents, int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            if (runEvents)
-                ProcessEvents();
-            qx::Sleep(1);
-        }
-        return true;
     }
 
     static std::optional<QString> Mark(const QString& path)

@@ -4,6 +4,7 @@
 // connects, and a view that records every message and forwards it to the
 // controller's OnLinkMessage. All of them live on the user-interface thread.
 #include "link/LinkController.h"
+#include "link/LinkTimings.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
 #include "platform/RecordingWnd.h"
@@ -16,6 +17,26 @@
 #include <vector>
 
 namespace qxsim {
+
+// The link's timings for tests: every wait short; the reply waits long
+// enough never to fire by accident.
+inline LinkTimings ScaledTimings()
+{
+    LinkTimings t;
+    t.passSleep = 1;
+    t.waitAny = 50;
+    t.netNotConnected = 5;
+    t.perReport = 3000;
+    t.overall = 6000;
+    t.longWaitPerReport = 6000;
+    t.longWaitOverall = 12000;
+    t.lostSleep = 1;
+    t.disconnectSleep = 1;
+    t.firmwareNotRunning = 5;
+    t.readSlice = 10;
+    t.arrivalPoll = 20;
+    return t;
+}
 
 class RecordingLinkUi : public LinkUi
 {
@@ -95,6 +116,7 @@ class RecordingNetSide : public NetSide
 public:
     bool reachable = false;
     int startWatch = 0;
+    std::vector<int> stopWatch; // the flag of each StopWatch
     int connectNetwork = 0;
     std::atomic<int> netExchange{0}; // counted on the I/O thread
     int close = 0;
@@ -102,6 +124,7 @@ public:
     int clearReachable = 0;
 
     void StartWatch() override { ++startWatch; }
+    void StopWatch(int flag) override { stopWatch.push_back(flag); }
     bool IsReachable() override { return reachable; }
     void ClearReachable() override
     {

@@ -1,0 +1,23 @@
+#pragma once
+// What the main view's link is built on, besides the view itself and the
+// document: set with CPelionApp::SetLinkEnvironment before start-up and read
+// by the view's constructor. Neither pointer is owned; whoever sets them
+// keeps them alive until the program's windows are gone.
+//
+// The default is device-free: no HID devices, no network side, no device
+// arrival, the link's own timings. main() gives the program the hidapi
+// backend with device arrival; tests give the fake backend over the
+// simulated device, a recording network side and scaled timings.
+#include "link/LinkTimings.h"
+
+class NetSide;
+namespace qx {
+class HidBackend;
+}
+
+struct LinkEnvironment {
+    qx::HidBackend* hid = nullptr; // null: no devices are ever found
+    NetSide* net = nullptr;        // null: a network side that never pings or connects
+    bool arrivalSource = false;    // the view starts device arrival in its initial update
+    LinkTimings timings;
+};

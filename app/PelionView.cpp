@@ -1,0 +1,526 @@
+// The main view: construction, layout, painting, the mouse, the close steps
+// and the link's and the editors' hooks.
+#include "app/PelionView.h"
+
+#include "app/ChildFrm.h"
+#include "app/DisplayDlg.h"
+#include "app/LockDataDlg.h"
+#include "app/MainFrm.h"
+#include "app/PelionApp.h"
+#include "app/PelionDoc.h"
+#include "controls/GradientProgressCtrl.h"
+#include "controls/MessageBox.h"
+#include "editors/Adv_Seting.h"
+#include "editors/GainDlg.h"
+#include "editors/MixInPutCom.h"
+#include "editors/OutRoute_Dlg.h"
+#include "editors/OutputDlg.h"
+#include "link/KTVCommand.h"
+#include "link/LinkGlobals.h"
+#include "link/NetSide.h"
+#include "model/DataDefine.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "platform/Resources.h"
+#include "platform/Shell.h"
+#include "platform/hw/HidBackend.h"
+#include "res/ResourceIds.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+namespace {
+
+// A backend that never finds a device: the program without USB, and every
+// test that gives none.
+class NoHidDevices : public qx::HidBackend {
+public:
+    std::vector<qx::HidDeviceInfo> Enumerate(int, int) override { return {}; }
+    std::unique_ptr<qx::HidDevice> Open(const QString&) override { return nullptr; }
+};
+
+// Under Wayland a client cannot place its own window: the compositor moves it.
+bool CompositorMovesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+CMainFrame* MainFrameOf(QWidget* widget)
+{
+    return dynamic_cast<CMainFrame*>(widget->window());
+}
+
+} // namespace
+
+// The reply side's transfer positions, from any thread: the bar queues its
+// own repaint. The update dialog's bar and text have no window yet.
+class CPelionView::TransferHook : public CLinkUiHook {
+public:
+    explicit TransferHook(CGradientProgressCtrl* bar) : m_pBar(bar) {}
+    void SetTransferPos(int pos) override
+    {
+        if (m_pBar)
+            m_pBar->SetPos(pos);
+    }
+    void SetUpdatePos(int) override {}
+    void SetUpdateText(const QString&) override {}
+
+private:
+    CGradientProgressCtrl* const m_pBar;
+};
+
+CFrameButton::CFrameButton(QWidget* parent, int normalBitmap, int activeBitmap)
+    : QAbstractButton(parent), m_normal(qx::LoadBitmap(normalBitmap)), m_active(qx::LoadBitmap(activeBitmap))
+{
+    setFixedSize(m_normal.size());
+    setAttribute(Qt::WA_Hover);
+}
+
+void CFrameButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, isDown() || underMouse() ? m_active : m_normal);
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+const std::array<CPelionView::Place, 14>& CPelionView::Layout()
+{
+    static const std::array<Place, 14> places = {{
+        {IDC_BTN_PRESET_MENU, QRect(8, 4, 100, 24)},
+        {IDC_BTN_SETTINGS_MENU, QRect(112, 4, 100, 24)},
+        {IDC_BTN_CONNECT, QRect(990, 4, 180, 24)},
+        {IDC_BTN_MINIMIZE, QRect(1178, 4, 30, 24)},
+        {IDC_BTN_CLOSE, QRect(1212, 4, 30, 24)},
+        {IDC_TAB_PAGES, QRect(0, 32, 1250, 673)},
+        {IDD_GAIN_STRIP, QRect(12, 451, 103, 242)},
+        {IDC_BTN_PRESET_NAME, QRect(220, 4, 220, 24)},
+        {IDC_EDIT_PRESET_NAME, QRect(444, 4, 200, 24)},
+        {IDC_LINK_STATUS, QRect(648, 6, 180, 20)},
+        {IDC_PROGRESS_VIEW, QRect(648, 28, 180, 3)},
+        {IDC_BTN_PAGE_1, QRect(832, 4, 36, 24)},
+        {IDC_BTN_PAGE_0, QRect(872, 4, 36, 24)},
+        {IDC_BTN_PAGE_2, QRect(912, 4, 36, 24)},
+    }};
+    return places;
+}
+
+QRect CPelionView::PlaceOf(int id)
+{
+    for (const Place& place : Layout()) {
+        if (place.id == id)
+            return place.rect;
+    }
+    return {};
+}
+
+QRect CPelionView::StripRect(int i)
+{
+    return QRect(140 * i + 126, 452, COutRoute_Dlg::kWidth, COutRoute_Dlg::kHeight);
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+CPelionView::CPelionView(CChildFrame* frame, CPelionDoc* document)
+    : CView(frame, document),
+      m_noDevices(std::make_unique<NoHidDevices>()),
+      m_noNet(std::make_unique<NullNetSide>()),
+      m_link(std::make_unique<LinkController>(
+          document->GetKTVData(), this,
+          theApp.GetLinkEnvironment().hid ? *theApp.GetLinkEnvironment().hid : *m_noDevices, *this,
+          theApp.GetLinkEnvironment().net ? *theApp.GetLinkEnvironment().net : *m_noNet,
+          theApp.GetLinkEnvironment().timings)),
+      m_bLinked(m_link->m_bLinked),
+      m_command(m_link->Command()),
+      m_bmpBackCn(qx::LoadBitmap(IDB_VIEW_BACK)),
+      m_bmpBackEn(qx::LoadBitmap(IDB_VIEW_BACK)),
+      m_msgBox(std::make_unique<CMsgBox>())
+{
+    setGeometry(0, 0, kWidth, kHeight);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+CPelionView::~CPelionView()
+{
+    RunCloseSteps();
+    if (m_transferHook && GetLinkUiHook() == m_transferHook.get())
+        SetLinkUiHook(nullptr);
+    if (g_pMainView == this)
+        g_pMainView = nullptr;
+    if (g_pEditorHost == this)
+        g_pEditorHost = nullptr;
+    if (g_pNotifyView == this)
+        g_pNotifyView = nullptr;
+    if (g_pDisplayDlg == m_displayDlg) {
+        g_pDisplayDlg = nullptr;
+        g_pTransferProgress = nullptr;
+    }
+    if (g_pLockDataDlg == m_lockDataDlg)
+        g_pLockDataDlg = nullptr;
+    m_link.reset();
+}
+
+void CPelionView::OnInitialUpdate()
+{
+    const LinkEnvironment& environment = theApp.GetLinkEnvironment();
+
+    GetParentFrame()->ShrinkTo(size());
+    g_pMainView = this;
+    g_pEditorHost = this;
+    m_command.SetView(this);
+    m_pData = &GetDocument()->GetKTVData();
+    m_strStartFolder = QDir::currentPath();
+    std::fill(std::begin(g_OutLinkTable.group), std::end(g_OutLinkTable.group), 0);
+    m_strHelpCn = m_strStartFolder + QStringLiteral("/CH_Help.chm");
+    m_strHelpEn = m_strStartFolder + QStringLiteral("/EN_Help.chm");
+    SetFolder(kFolderFirmware, qx::DocumentsFolder());
+    m_bLinked = 0;
+
+    ReadDspMcuSettings();
+    if (g_strLanguage.isEmpty()) {
+        g_strLanguage = g_bChinese ? QStringLiteral("Chinese") : QStringLiteral("English");
+        SaveDspMcuSettings();
+    } else {
+        g_bChinese = g_strLanguage == QLatin1String("Chinese") ? 1 : 0;
+    }
+
+    CreatePages();
+    SwitchLanguage(0);
+    SelectPage(g_nCurPage, 0);
+    if (environment.arrivalSource)
+        RegisterHidNotification();
+    m_link->m_bIoThreadAlive = 0;
+    m_link->m_bIoThreadAwake = 1;
+    SetTitle();
+    g_pKTVCommand = &m_command;
+    g_pNotifyView = this;
+    m_transferHook = std::make_unique<TransferHook>(g_pTransferProgress);
+    SetLinkUiHook(m_transferHook.get());
+
+    m_lockDataDlg = new CLockDataDlg(this);
+    g_pLockDataDlg = m_lockDataDlg;
+    m_msgBox->EnsureWindow(this, this);
+
+    ReadDspMcuSettings();
+    CreateUsbRegKey();
+    SaveFolderSetting(0);
+    ReadLineSetting();
+
+    m_rcDrag = rect();
+    m_bDragging = false;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { OnSettingChange(47); });
+    qx::PostMessage(this, WM_FIRST_CONNECT, 0, 0);
+}
+
+void CPelionView::CreatePages()
+{
+    SetPresetNameCaption(QString(), false);
+    m_btnMinimize = new CFrameButton(this, IDB_MINIMIZE, IDB_MINIMIZE_HOVER);
+    m_btnMinimize->move(PlaceOf(IDC_BTN_MINIMIZE).topLeft());
+    connect(m_btnMinimize, &QAbstractButton::clicked, this, [this] { OnMinimize(); });
+    m_btnClose = new CFrameButton(this, IDB_CLOSE, IDB_CLOSE_HOVER);
+    m_btnClose->move(PlaceOf(IDC_BTN_CLOSE).topLeft());
+    connect(m_btnClose, &QAbstractButton::clicked, this, [this] { OnClose(); });
+
+    // The pages fill the area under the row of buttons.
+    const QRect pageArea = PlaceOf(IDC_TAB_PAGES);
+    m_outputPage = new COutputDlg(this);
+    m_outputPage->SetData(m_pData);
+    m_mixerPage = new CMixInPutCom(this);
+    for (QWidget* page : {static_cast<QWidget*>(m_outputPage), static_cast<QWidget*>(m_mixerPage)}) {
+        page->hide();
+        page->setGeometry(pageArea);
+    }
+
+    m_editName = new QLineEdit(this);
+    m_editName->setGeometry(PlaceOf(IDC_EDIT_PRESET_NAME));
+    m_editName->hide();
+    m_fontName.CreateFont(26, FW_NORMAL, QStringLiteral("Arial"));
+    m_editName->setFont(m_fontName);
+    m_progress = new CGradientProgressCtrl(this, IDC_PROGRESS_VIEW, PlaceOf(IDC_PROGRESS_VIEW));
+    m_progress->hide();
+
+    m_outputPage->SetOwner(this);
+    m_outputPage->SetData(m_pData);
+    m_outputPage->ShowPage(SW_HIDE);
+    m_outputPage->RefreshAll();
+
+    m_mixerPage->SetOwner(this);
+    m_mixerPage->SetData(m_pData);
+    m_mixerPage->hide();
+    m_mixerPage->InitStrips();
+
+    // The gain strip's drop list of the template is not part of the strip.
+    m_gainStrip = new CGainDlg(this);
+    m_gainStrip->SetBackground(739);
+    m_gainStrip->SetOwner(this);
+    m_gainStrip->SetData(m_pData);
+    m_gainStrip->SetFaderChannelBitmap(357, 357);
+    m_gainStrip->SetFaderThumbBitmap(358, 282);
+    m_gainStrip->SetFaderRange(0, 66);
+    m_gainStrip->move(PlaceOf(IDD_GAIN_STRIP).topLeft());
+    m_gainStrip->show();
+    m_gainStrip->raise();
+
+    for (int i = 0; i < kStripCount; ++i) {
+        auto* strip = new COutRoute_Dlg(this);
+        m_strips[std::size_t(i)] = strip;
+        strip->SetBackground(851);
+        strip->SetTitleBitmaps(3 * i + 818, 3 * i + 817, 3 * i + 819);
+        strip->SetFaderChannelBitmap(281, 281);
+        strip->SetFaderThumbBitmap(358, 280);
+        strip->SetNameBitmap(633 + i);
+        strip->setGeometry(StripRect(i));
+        strip->show();
+        strip->raise();
+        strip->SetIndex(i);
+        strip->SetOutput(m_pData->GetOutput(i));
+        strip->SetOwner(this);
+        strip->SetSelected(FALSE);
+        strip->SetLinkMask(1 << i);
+    }
+    if (COutRoute_Dlg* strip = GetStrip(g_nCurOutput))
+        strip->SetSelected(TRUE);
+    m_gainStrip->SetLevel(MasterLevel());
+    LoadStrips();
+
+    m_displayDlg = new CDisplayDlg(this);
+    m_displayDlg->HideProgress();
+    g_pDisplayDlg = m_displayDlg;
+    g_pTransferProgress = m_displayDlg->Bar();
+}
+
+void CPelionView::SelectPage(int page, int)
+{
+    if (page != 1)
+        return;
+    m_outputPage->ShowPage(SW_SHOW);
+    m_outputPage->RefreshChannel();
+}
+
+void CPelionView::SetTitle()
+{
+    window()->setWindowTitle(g_strAppTitle);
+}
+
+COutRoute_Dlg* CPelionView::GetStrip(int output)
+{
+    return output >= 0 && output < kStripCount ? m_strips[std::size_t(output)] : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void CPelionView::RunCloseSteps()
+{
+    if (m_bClosed)
+        return;
+    m_bClosed = true;
+    m_link->ExitLink();
+}
+
+void CPelionView::OnDestroy()
+{
+    RunCloseSteps();
+}
+
+void CPelionView::OnMinimize()
+{
+    qx::PostMessage(MainFrameOf(this), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
+void CPelionView::OnClose()
+{
+    RunCloseSteps();
+    qx::SendMessage(MainFrameOf(this), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void CPelionView::OnSettingChange(UINT flag)
+{
+    if (flag != 0 && flag != 47)
+        return;
+    SetTitle();
+    window()->update();
+}
+
+// ---------------------------------------------------------------------------
+// Painting and the mouse
+
+void CPelionView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, g_bChinese ? m_bmpBackCn : m_bmpBackEn);
+}
+
+// Dragging the background moves the main frame with the pointer. Presses on
+// the view's controls, pages and strips never reach here: only a press where
+// no child sits starts a drag.
+void CPelionView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || !m_rcDrag.contains(at) || childAt(at))
+        return;
+    if (CompositorMovesWindows()) {
+        if (QWindow* handle = window()->windowHandle())
+            handle->startSystemMove();
+        return;
+    }
+    m_bDragging = true;
+    m_ptDrag = mapTo(window(), at);
+}
+
+void CPelionView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_bDragging)
+        window()->move(event->globalPosition().toPoint() - m_ptDrag);
+}
+
+void CPelionView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_bDragging = false;
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+BOOL CPelionView::PreTranslateMessage(qx::MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN)
+        return FALSE;
+    switch (int(pMsg->wParam)) {
+    case VK_RETURN:
+    case VK_ESCAPE:
+        // Never the form's OK or Cancel: an edit being typed in commits.
+        setFocus(Qt::OtherFocusReason);
+        return FALSE;
+    case VK_TAB:
+        // A dispatched Tab never moved the focus on the form: Qt's Tab chain
+        // must not either.
+        m_outputPage->FocusFirstBand();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The link's hooks
+
+void CPelionView::SetLinkBitmaps(int first, int second)
+{
+    m_linkBitmaps = {first, second, second};
+}
+
+void CPelionView::SetLinkStatus(const QString& text, bool blink)
+{
+    m_strLinkStatus = text;
+    m_bLinkStatusBlinks = blink;
+}
+
+void CPelionView::SetProgressRange(int upper)
+{
+    for (CGradientProgressCtrl* bar : {m_progress, g_pTransferProgress}) {
+        if (bar) {
+            bar->SetRange(0, upper);
+            bar->SetPos(0);
+        }
+    }
+}
+
+void CPelionView::SetTransferPos(int pos)
+{
+    for (CGradientProgressCtrl* bar : {m_progress, g_pTransferProgress}) {
+        if (bar)
+            bar->SetPos(pos);
+    }
+}
+
+void CPelionView::ShowProgress(int fromDialog)
+{
+    if (g_pDisplayDlg)
+        g_pDisplayDlg->ShowProgress(fromDialog);
+}
+
+void CPelionView::HideProgress()
+{
+    if (g_pDisplayDlg)
+        g_pDisplayDlg->HideProgress();
+}
+
+void CPelionView::SetFactoryResetMode()
+{
+    if (g_pDisplayDlg)
+        g_pDisplayDlg->SetFactoryResetMode(0);
+}
+
+void CPelionView::EnableResetButton(int enable)
+{
+    if (g_pAdvancedDlg)
+        g_pAdvancedDlg->EnableResetButton(enable);
+}
+
+void CPelionView::RefreshNetwork()
+{
+    if (g_pAdvancedDlg)
+        g_pAdvancedDlg->RefreshNetwork();
+}
+
+int CPelionView::ShowConnectPopup(const std::vector<MenuEntry>&)
+{
+    return 0;
+}
+
+void CPelionView::SetStripSelected(int output, bool selected)
+{
+    if (COutRoute_Dlg* strip = GetStrip(output))
+        strip->SetSelected(selected ? TRUE : FALSE);
+}
+
+void CPelionView::SetStripGroup(int output, int group)
+{
+    if (COutRoute_Dlg* strip = GetStrip(output))
+        strip->SetGroup(group);
+}
+
+void CPelionView::SetLinkButton(int output, int group, bool set)
+{
+    COutRoute_Dlg* strip = GetStrip(output);
+    if (!strip)
+        return;
+    const bool cn = g_bChinese;
+    strip->SetLinkBitmaps(COutRoute_Dlg::LinkColourBitmap(-1, cn));
+    strip->SetLinkCheckedBitmap(COutRoute_Dlg::LinkColourBitmap(group - 1, cn));
+    strip->SetLinkDown(set ? TRUE : FALSE);
+}
+
+bool CPelionView::IsLinkButtonSet(int output)
+{
+    const COutRoute_Dlg* strip = GetStrip(output);
+    return strip && strip->IsLinkDown();
+}
+
+void CPelionView::SetLevelPos(int output, int pos)
+{
+    if (COutRoute_Dlg* strip = GetStrip(output))
+        strip->SetLevelPos(std::clamp(pos, 0, 600));
+}
+
+void CPelionView::RedrawLinkMarks()
+{
+    m_outputPage->update();
+}
+
+void CPelionView::RefreshBands()
+{
+    m_outputPage->RefreshBands();
+}
