@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kMixBytes = 264; // the six mix levels in an output record
+constexpr int kMixBytes = OutRec::kMixLevels;
 
 } // namespace
 

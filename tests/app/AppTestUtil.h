@@ -8,6 +8,8 @@
 // device until a test adds one), a recording network side and scaled
 // timings. A test that starts the link has it closed at its end, and the
 // fixture checks that no I/O thread is left.
+#include "app/DisplayDlg.h"
+#include "app/MainFrm.h"
 #include "app/PelionApp.h"
 #include "app/PelionView.h"
 #include "harness/QxTest.h"
@@ -102,6 +104,28 @@ protected:
     }
 
     static bool WaitUntil(const std::function<bool()>& done, int ms = 10000) { return WaitFor(done, true, ms); }
+
+    // Runs the event loop until the program ends; after ms (a hang guard,
+    // never a timing check) the test fails and the frame is closed.
+    static void RunGuarded(int ms = 20000)
+    {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the program did not end";
+            if (CMainFrame* frame = theApp.GetMainWnd())
+                frame->close();
+        });
+        guard.start(ms);
+        theApp.Run();
+    }
+
+    // The state read of a new link has ended: the model follows the device
+    // and the transfer window has gone again.
+    static bool StateReadDone()
+    {
+        return g_nChangeMark == 1 && g_pDisplayDlg && !g_pDisplayDlg->isVisible() && View() && View()->isEnabled();
+    }
 
     std::unique_ptr<qxsim::FakeHidBackend> fake;
     qxsim::RecordingNetSide net;

@@ -124,7 +124,7 @@ TEST_F(AppTest, TheCloseButtonEndsTheProgramThroughTheClosePath)
     auto* view = View();
     QPointer<QObject> document = theApp.m_pDocTemplate->GetDocument();
     QTimer::singleShot(0, [view] { QTest::mouseClick(view->CloseButton(), Qt::LeftButton); });
-    theApp.Run();
+    RunGuarded();
     EXPECT_EQ(theApp.GetMainWnd(), nullptr);
     EXPECT_TRUE(document.isNull());
 }

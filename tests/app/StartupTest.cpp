@@ -189,7 +189,7 @@ TEST_F(AppTest, SystemCloseDestroysViewChildFrameAndDocumentThenEndsTheLoop)
 
     CMainFrame* frame = theApp.GetMainWnd();
     QTimer::singleShot(0, [frame] { qx::SendMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0); });
-    theApp.Run(); // returns once the frame is gone
+    RunGuarded(); // returns once the frame is gone
     EXPECT_EQ(destroyed, (std::vector<std::string>{"view", "child frame", "document", "frame"}));
     EXPECT_EQ(theApp.GetMainWnd(), nullptr);
     EXPECT_EQ(theApp.ExitInstance(), 0);
