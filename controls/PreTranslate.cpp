@@ -22,7 +22,9 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !object->isWidgetType())
+        // The receiver first: a window port's wake-up events are made on
+        // other threads, and only the port may look at them (under its lock).
+        if (!object->isWidgetType() || event->type() != QEvent::KeyPress)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = static_cast<QWidget*>(object);
