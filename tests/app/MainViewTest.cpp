@@ -466,6 +466,20 @@ TEST_F(MainViewTest, HelpOpensTheFileOfTheLanguageOrSaysItIsMissing)
     g_bChinese = 0;
 }
 
+TEST_F(MainViewTest, ASettingChangeOfTheWorkAreaSetsTheTitleAgain)
+{
+    Start();
+    CMainFrame* frame = theApp.GetMainWnd();
+    for (const UINT flag : {0u, 47u}) {
+        frame->setWindowTitle("x");
+        qx::SendMessage(view, WM_SETTINGCHANGE, flag, 0);
+        EXPECT_EQ(frame->windowTitle(), "Quorix") << flag;
+    }
+    frame->setWindowTitle("x");
+    view->OnSettingChange(42);
+    EXPECT_EQ(frame->windowTitle(), "x");
+}
+
 TEST_F(MainViewTest, TheDesktopOpenerRefusesAMissingFile)
 {
     qx::SetShellOpener({});
