@@ -87,6 +87,10 @@ constexpr UINT WM_DROP_SELCHANGE = WM_USER + 802;  // wParam notify id, lParam n
 constexpr UINT WM_NUMSPIN_STEP = WM_USER + 1100;   // wParam spin control id, lParam step delta
 constexpr UINT WM_SLIDER_MOVING = WM_USER + 9425;  // wParam control id, lParam stored position
 constexpr UINT WM_SLIDER_MOVED = WM_USER + 9426;   // wParam control id, lParam stored position
+// A skin radio button to the other skin radio buttons of its group (posted;
+// wParam the order of that check, lParam 0): clear your check, another one of
+// the group was checked.
+constexpr UINT WM_SKINBTN_UNCHECK = WM_USER + 16;
 
 // ---------------------------------------------------------------------------
 // Between the windows of the shell and the editors.
@@ -203,3 +207,9 @@ constexpr int VK_DOWN = 0x28;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_F1 = 0x70; // VK_F1 + n - 1 for F1..F12
+// The numeric keypad and the main keyboard's '.' and '-' (numeric edits).
+constexpr int VK_NUMPAD0 = 0x60; // VK_NUMPAD0 + n for keypad digit n
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_DECIMAL = 0x6E;
+constexpr int VK_OEM_MINUS = 0xBD;
+constexpr int VK_OEM_PERIOD = 0xBE;
