@@ -8,8 +8,12 @@
 #include "app/MainFrm.h"
 #include "app/PelionApp.h"
 #include "app/PelionDoc.h"
+#include "controls/BitButton.h"
 #include "controls/GradientProgressCtrl.h"
 #include "controls/MessageBox.h"
+#include "controls/Show_Link.h"
+#include "controls/TextFormat.h"
+#include "controls/XPButton.h"
 #include "editors/Adv_Seting.h"
 #include "editors/GainDlg.h"
 #include "editors/MixInPutCom.h"
@@ -74,19 +78,6 @@ public:
 private:
     CGradientProgressCtrl* const m_pBar;
 };
-
-CFrameButton::CFrameButton(QWidget* parent, int normalBitmap, int activeBitmap)
-    : QAbstractButton(parent), m_normal(qx::LoadBitmap(normalBitmap)), m_active(qx::LoadBitmap(activeBitmap))
-{
-    setFixedSize(m_normal.size());
-    setAttribute(Qt::WA_Hover);
-}
-
-void CFrameButton::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, isDown() || underMouse() ? m_active : m_normal);
-}
 
 // ---------------------------------------------------------------------------
 // Layout
@@ -172,6 +163,7 @@ void CPelionView::OnInitialUpdate()
 {
     const LinkEnvironment& environment = theApp.GetLinkEnvironment();
 
+    CreateControls();
     GetParentFrame()->ShrinkTo(size());
     g_pMainView = this;
     g_pEditorHost = this;
@@ -221,15 +213,38 @@ void CPelionView::OnInitialUpdate()
     qx::PostMessage(this, WM_FIRST_CONNECT, 0, 0);
 }
 
+void CPelionView::CreateControls()
+{
+    m_btnPresetMenu = new CXPButton(this, IDC_BTN_PRESET_MENU, PlaceOf(IDC_BTN_PRESET_MENU));
+    m_btnSettingsMenu = new CXPButton(this, IDC_BTN_SETTINGS_MENU, PlaceOf(IDC_BTN_SETTINGS_MENU));
+    m_btnConnect = new CXPButton(this, IDC_BTN_CONNECT, PlaceOf(IDC_BTN_CONNECT));
+    m_btnMinimize = new CBitButton(this, IDC_BTN_MINIMIZE, PlaceOf(IDC_BTN_MINIMIZE));
+    m_btnClose = new CBitButton(this, IDC_BTN_CLOSE, PlaceOf(IDC_BTN_CLOSE));
+    for (int k = 0; k < 3; ++k)
+        m_btnPages[std::size_t(k)] = new CBitButton(this, IDC_BTN_PAGE_1 + k, PlaceOf(IDC_BTN_PAGE_1 + k));
+    m_linkStatus = new CShow_Link(this, IDC_LINK_STATUS, PlaceOf(IDC_LINK_STATUS));
+    m_linkStatus->SetText(LangText(g_strNotConnectedCn, g_strNotConnectedEn));
+
+    // Hidden in the template.
+    m_btnPresetName = new CBitButton(this, IDC_BTN_PRESET_NAME, PlaceOf(IDC_BTN_PRESET_NAME));
+    m_btnPresetName->ShowWindow(SW_HIDE);
+    m_editName = new QLineEdit(this);
+    m_editName->setGeometry(PlaceOf(IDC_EDIT_PRESET_NAME));
+    m_editName->hide();
+    m_progress = new CGradientProgressCtrl(this, IDC_PROGRESS_VIEW, PlaceOf(IDC_PROGRESS_VIEW));
+    m_progress->hide();
+}
+
 void CPelionView::CreatePages()
 {
+    m_btnPresetName->SetDisabledBitmaps(IDB_PRESET_NAME, IDB_PRESET_NAME_CHECKED);
+    m_btnPresetName->SetDisabledTextFormat(DT_LEFT);
+    m_btnPresetName->SetDisabledTextOffset(65);
+    m_btnPresetName->setEnabled(false);
     SetPresetNameCaption(QString(), false);
-    m_btnMinimize = new CFrameButton(this, IDB_MINIMIZE, IDB_MINIMIZE_HOVER);
-    m_btnMinimize->move(PlaceOf(IDC_BTN_MINIMIZE).topLeft());
-    connect(m_btnMinimize, &QAbstractButton::clicked, this, [this] { OnMinimize(); });
-    m_btnClose = new CFrameButton(this, IDB_CLOSE, IDB_CLOSE_HOVER);
-    m_btnClose->move(PlaceOf(IDC_BTN_CLOSE).topLeft());
-    connect(m_btnClose, &QAbstractButton::clicked, this, [this] { OnClose(); });
+    m_linkStatus->StartBlink();
+    m_btnMinimize->SetBitmaps(IDB_MINIMIZE, IDB_MINIMIZE_HOVER, IDB_MINIMIZE_HOVER, 0, 0, 0);
+    m_btnClose->SetBitmaps(IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_HOVER, 0, 0, 0);
 
     // The pages fill the area under the row of buttons.
     const QRect pageArea = PlaceOf(IDC_TAB_PAGES);
@@ -241,13 +256,8 @@ void CPelionView::CreatePages()
         page->setGeometry(pageArea);
     }
 
-    m_editName = new QLineEdit(this);
-    m_editName->setGeometry(PlaceOf(IDC_EDIT_PRESET_NAME));
-    m_editName->hide();
     m_fontName.CreateFont(26, FW_NORMAL, QStringLiteral("Arial"));
     m_editName->setFont(m_fontName);
-    m_progress = new CGradientProgressCtrl(this, IDC_PROGRESS_VIEW, PlaceOf(IDC_PROGRESS_VIEW));
-    m_progress->hide();
 
     m_outputPage->SetOwner(this);
     m_outputPage->SetData(m_pData);
@@ -416,15 +426,35 @@ BOOL CPelionView::PreTranslateMessage(qx::MSG* pMsg)
 // ---------------------------------------------------------------------------
 // The link's hooks
 
+// The connect button looks the same in both of its states.
 void CPelionView::SetLinkBitmaps(int first, int second)
 {
-    m_linkBitmaps = {first, second, second};
+    m_btnConnect->SetBitmaps(UINT(first), UINT(second), UINT(second), UINT(first), UINT(second), UINT(second));
+}
+
+std::array<int, 3> CPelionView::LinkBitmaps() const
+{
+    const qx::button::XPBitmaps& ids = m_btnConnect->GetBitmaps();
+    return {int(ids.normal[1]), int(ids.hover[1]), int(ids.pressed[1])};
 }
 
 void CPelionView::SetLinkStatus(const QString& text, bool blink)
 {
-    m_strLinkStatus = text;
-    m_bLinkStatusBlinks = blink;
+    m_linkStatus->SetText(text);
+    if (blink)
+        m_linkStatus->StartBlink();
+    else
+        m_linkStatus->StopBlink();
+}
+
+QString CPelionView::LinkStatusText() const
+{
+    return m_linkStatus->GetWindowText();
+}
+
+bool CPelionView::LinkStatusBlinks() const
+{
+    return m_linkStatus->IsBlinking();
 }
 
 void CPelionView::SetProgressRange(int upper)

@@ -22,37 +22,26 @@
 #include "platform/Display.h"
 #include "platform/Wnd.h"
 
-#include <QAbstractButton>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <array>
 #include <memory>
 
+class CBitButton;
 class CGainDlg;
 class CGradientProgressCtrl;
 class CMixInPutCom;
 class CMsgBox;
 class COutRoute_Dlg;
 class COutputDlg;
+class CShow_Link;
+class CXPButton;
 class NetSide;
 class QLineEdit;
 namespace qx {
 class HidBackend;
 }
-
-// A button drawn from two bitmaps: one at rest, one under the pointer or pressed.
-class CFrameButton : public QAbstractButton {
-public:
-    CFrameButton(QWidget* parent, int normalBitmap, int activeBitmap);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QPixmap m_normal;
-    QPixmap m_active;
-};
 
 class CPelionView : public CView, public qx::Wnd, public LinkUi, public CEditorHost {
     // First: the link and what it is built on, before the references to it.
@@ -90,6 +79,9 @@ public:
     void OnDestroy() override;
 
     // ---- Construction, pages and layout ----
+    // The controls of the view's form, at their places (the template's hidden
+    // ones hidden); the initial update makes them first.
+    void CreateControls();
     void CreatePages();
     // Shows page 1 (the output page) and reloads its channel.
     void SelectPage(int page, int bSwitch);
@@ -217,15 +209,22 @@ public:
     CGainDlg* GetGainStrip() const { return m_gainStrip; }
     CGradientProgressCtrl* GetProgressBar() const { return m_progress; }
     QLineEdit* GetNameEdit() const { return m_editName; }
-    CFrameButton* MinimizeButton() const { return m_btnMinimize; }
-    CFrameButton* CloseButton() const { return m_btnClose; }
+    CXPButton* PresetMenuButton() const { return m_btnPresetMenu; }
+    CXPButton* SettingsMenuButton() const { return m_btnSettingsMenu; }
+    CXPButton* ConnectButton() const { return m_btnConnect; }
+    CBitButton* MinimizeButton() const { return m_btnMinimize; }
+    CBitButton* CloseButton() const { return m_btnClose; }
+    CBitButton* PresetNameButton() const { return m_btnPresetName; }
+    // Page button k = 0, 1, 2 (2561, 2562, 2563).
+    CBitButton* PageButton(int k) const { return m_btnPages[std::size_t(k)]; }
+    CShow_Link* LinkStatus() const { return m_linkStatus; }
     const qx::Font& NameFont() const { return m_fontName; }
-    const QString& PresetNameCaption() const { return m_strNameCaption; }
-    bool IsPresetNameChecked() const { return m_bNameChecked; }
-    // The link button's bitmaps (normal, hover, pressed) as the link set them.
-    std::array<int, 3> LinkBitmaps() const { return m_linkBitmaps; }
-    const QString& LinkStatusText() const { return m_strLinkStatus; }
-    bool LinkStatusBlinks() const { return m_bLinkStatusBlinks; }
+    QString PresetNameCaption() const;
+    bool IsPresetNameChecked() const;
+    // The connect button's bitmaps (normal, hover, pressed) of its state 1.
+    std::array<int, 3> LinkBitmaps() const;
+    QString LinkStatusText() const;
+    bool LinkStatusBlinks() const;
     bool IsDragging() const { return m_bDragging; }
 
     std::atomic<int>& m_bLinked; // a link is up and exchanges run
@@ -263,8 +262,14 @@ private:
     std::array<COutRoute_Dlg*, kStripCount> m_strips{};
     CGradientProgressCtrl* m_progress = nullptr; // 1414
     QLineEdit* m_editName = nullptr;             // 1002
-    CFrameButton* m_btnMinimize = nullptr;       // 2772
-    CFrameButton* m_btnClose = nullptr;          // 2773
+    CXPButton* m_btnPresetMenu = nullptr;        // 8801
+    CXPButton* m_btnSettingsMenu = nullptr;      // 8802
+    CXPButton* m_btnConnect = nullptr;           // 1413
+    CBitButton* m_btnMinimize = nullptr;         // 2772
+    CBitButton* m_btnClose = nullptr;            // 2773
+    CBitButton* m_btnPresetName = nullptr;       // 2770
+    std::array<CBitButton*, 3> m_btnPages{};     // 2561, 2562, 2563
+    CShow_Link* m_linkStatus = nullptr;          // 2776
     qx::Font m_fontName;
     std::unique_ptr<CMsgBox> m_msgBox;
     CDisplayDlg* m_displayDlg = nullptr;
@@ -278,12 +283,6 @@ private:
     QString m_strFolders[4]; // kinds 1..4
     QString m_strHelpCn;
     QString m_strHelpEn;
-
-    QString m_strNameCaption; // 2770's caption
-    bool m_bNameChecked = false;
-    std::array<int, 3> m_linkBitmaps{};
-    QString m_strLinkStatus;
-    bool m_bLinkStatusBlinks = false;
 
     bool m_bClosed = false; // the close steps ran
 };

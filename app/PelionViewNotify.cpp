@@ -3,6 +3,7 @@
 // preset's name.
 #include "app/PelionView.h"
 
+#include "controls/BitButton.h"
 #include "editors/Adv_Seting.h"
 #include "editors/GainDlg.h"
 #include "editors/MixInPutCom.h"
@@ -403,10 +404,19 @@ void CPelionView::OnDelayUnit(int unit)
 
 void CPelionView::SetPresetNameCaption(const QString& caption, bool checked)
 {
-    m_strNameCaption = caption;
-    m_bNameChecked = checked;
-    if (m_editName)
-        m_editName->setText(caption);
+    m_btnPresetName->SetWindowText(caption);
+    m_btnPresetName->SetCheck(checked ? TRUE : FALSE);
+    m_editName->setText(caption);
+}
+
+QString CPelionView::PresetNameCaption() const
+{
+    return m_btnPresetName->GetWindowText();
+}
+
+bool CPelionView::IsPresetNameChecked() const
+{
+    return m_btnPresetName->GetCheck() != FALSE;
 }
 
 // The display text never ends in half a character, and the name field takes

@@ -6,6 +6,9 @@
 // terminator). A key counts as "cannot be opened" when it does not exist.
 #include "app/PelionView.h"
 
+#include "controls/BitButton.h"
+#include "controls/Show_Link.h"
+#include "controls/XPButton.h"
 #include "editors/GainDlg.h"
 #include "editors/MixInPutCom.h"
 #include "editors/OutRoute_Dlg.h"
@@ -172,17 +175,27 @@ void CPelionView::SwitchLanguage(int toggle)
 void CPelionView::ApplyLanguage()
 {
     const bool cn = g_bChinese;
+    for (CBitButton* page : m_btnPages)
+        page->ShowWindow(SW_HIDE);
+    m_linkStatus->ShowWindow(SW_HIDE);
     g_strLanguage = cn ? kChinese : kEnglish;
 
+    if (cn) {
+        m_btnPresetMenu->SetBitmaps(8701, 8710, 8710, 8710, 8710, 8710);
+        m_btnSettingsMenu->SetBitmaps(8702, 8711, 8711, 8711, 8711, 8711);
+    } else {
+        m_btnPresetMenu->SetBitmaps(8720, 8730, 8730, 8730, 8730, 8730);
+        m_btnSettingsMenu->SetBitmaps(8721, 8731, 8731, 8731, 8731, 8731);
+    }
     // The link state on screen follows the link itself: during a state read
     // the change mark is still 0 while the link is up.
     ShowLinkState(m_bLinked ? 1 : 0);
 
     if (g_nChangeMark && g_byCurrentPreset == 0) {
-        if (cn && m_strNameCaption == g_strCustomName)
-            SetPresetNameCaption(QStringLiteral("自定义"), m_bNameChecked);
-        else if (!cn && m_strNameCaption == QStringLiteral("自定义"))
-            SetPresetNameCaption(g_strCustomName, m_bNameChecked);
+        if (cn && PresetNameCaption() == g_strCustomName)
+            SetPresetNameCaption(QStringLiteral("自定义"), IsPresetNameChecked());
+        else if (!cn && PresetNameCaption() == QStringLiteral("自定义"))
+            SetPresetNameCaption(g_strCustomName, IsPresetNameChecked());
     }
 
     m_gainStrip->SetBackground(cn ? kGainBackCn : kGainBackEn);

@@ -92,18 +92,18 @@ TEST_F(AppTest, DraggingTheBackgroundMovesTheFrameWithThePointer)
     CMainFrame* frame = theApp.GetMainWnd();
     auto* view = View();
     const QPoint start = frame->pos();
-    const QPoint press(100, 10);
+    const QPoint press(960, 10); // the top band, where no control sits
     const QPoint global = view->mapToGlobal(press);
 
     SendMouse(view, QEvent::MouseButtonPress, press, global, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(view, QEvent::MouseMove, press + QPoint(50, 30), global + QPoint(50, 30), Qt::NoButton,
+    SendMouse(view, QEvent::MouseMove, press + QPoint(40, 25), global + QPoint(40, 25), Qt::NoButton,
               Qt::LeftButton);
-    EXPECT_EQ(frame->pos(), start + QPoint(50, 30));
+    EXPECT_EQ(frame->pos(), start + QPoint(40, 25));
     EXPECT_EQ(frame->size(), QSize(1254, 709));
 
-    SendMouse(view, QEvent::MouseButtonRelease, press, global + QPoint(50, 30), Qt::LeftButton, Qt::NoButton);
+    SendMouse(view, QEvent::MouseButtonRelease, press, global + QPoint(40, 25), Qt::LeftButton, Qt::NoButton);
     SendMouse(view, QEvent::MouseMove, press, global + QPoint(200, 200), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(frame->pos(), start + QPoint(50, 30)) << "released: moves do nothing";
+    EXPECT_EQ(frame->pos(), start + QPoint(40, 25)) << "released: moves do nothing";
 }
 
 TEST_F(AppTest, PressingAButtonStartsNoDrag)

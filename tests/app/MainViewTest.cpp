@@ -58,8 +58,18 @@ TEST_F(MainViewTest, TheWindowsSitWhereTheLayoutPutsThem)
     EXPECT_EQ(view->geometry(), QRect(0, 0, 1250, 705));
     EXPECT_EQ(view->GetParentFrame()->size(), QSize(1250, 705));
 
+    EXPECT_EQ(view->PresetMenuButton()->geometry(), QRect(8, 4, 100, 24));
+    EXPECT_EQ(view->SettingsMenuButton()->geometry(), QRect(112, 4, 100, 24));
+    EXPECT_EQ(view->ConnectButton()->geometry(), QRect(990, 4, 180, 24));
     EXPECT_EQ(view->MinimizeButton()->geometry(), QRect(1178, 4, 30, 24));
     EXPECT_EQ(view->CloseButton()->geometry(), QRect(1212, 4, 30, 24));
+    EXPECT_EQ(view->PresetNameButton()->geometry(), QRect(220, 4, 220, 24));
+    EXPECT_EQ(view->LinkStatus()->geometry(), QRect(648, 6, 180, 20));
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(view->PageButton(k)->geometry(), QRect(832 + 40 * k, 4, 36, 24)) << k;
+        EXPECT_EQ(view->PageButton(k)->GetDlgCtrlID(), 2561 + k);
+        EXPECT_EQ(view->PageButton(k)->ChosenBitmap(), 0u) << "no bitmaps";
+    }
     EXPECT_EQ(view->GetGainStrip()->geometry(), QRect(12, 451, 103, 242));
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(view->GetStrip(i)->geometry(), QRect(140 * i + 126, 452, 131, 243)) << i;
@@ -90,8 +100,16 @@ TEST_F(MainViewTest, WhatStartUpShowsAndHides)
     EXPECT_TRUE(view->GetGainStrip()->isVisible());
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(view->GetStrip(i)->isVisible()) << i;
-    EXPECT_TRUE(view->MinimizeButton()->isVisible());
-    EXPECT_TRUE(view->CloseButton()->isVisible());
+    for (QWidget* button : std::initializer_list<QWidget*>{view->PresetMenuButton(), view->SettingsMenuButton(),
+                                                         view->ConnectButton(), view->MinimizeButton(),
+                                                         view->CloseButton()})
+        EXPECT_TRUE(button->isVisible()) << button->geometry().x();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FALSE(view->PageButton(k)->isVisible()) << k;
+    EXPECT_FALSE(view->LinkStatus()->isVisible());
+    EXPECT_FALSE(view->PresetNameButton()->isVisible());
+    EXPECT_FALSE(view->PresetNameButton()->isEnabled());
+    EXPECT_EQ(view->PresetNameButton()->ChosenBitmap(), UINT(IDB_PRESET_NAME));
     EXPECT_FALSE(view->GetNameEdit()->isVisible());
     EXPECT_FALSE(view->GetProgressBar()->isVisible());
     EXPECT_FALSE(g_pDisplayDlg->isVisible());
@@ -135,7 +153,12 @@ TEST_F(MainViewTest, TheFirstConnectRunsOnceAndFindsNoDevice)
     EXPECT_EQ(fake->Opens(), 0);
     EXPECT_EQ(view->m_bLinked, 0);
     EXPECT_FALSE(view->Link().HasIoThread());
-    EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8753, 8742, 8742}));
+    const qx::button::XPBitmaps& ids = view->ConnectButton()->GetBitmaps();
+    for (int state : {0, 1}) {
+        EXPECT_EQ(ids.normal[std::size_t(state)], 8753u) << state;
+        EXPECT_EQ(ids.hover[std::size_t(state)], 8742u) << state;
+        EXPECT_EQ(ids.pressed[std::size_t(state)], 8742u) << state;
+    }
     EXPECT_EQ(view->LinkStatusText(), "Not connected devices");
     EXPECT_TRUE(view->LinkStatusBlinks());
     EXPECT_TRUE(TakeBoxes().empty());
@@ -325,7 +348,7 @@ TEST_F(MainViewTest, EnterAndEscapeMoveTheFocusToTheViewAndTabToTheOutputPage)
     target->hide();
 }
 
-TEST_F(MainViewTest, DraggingStartsOnlyOnTheViewsOwnBackground)
+TEST_F(MainViewTest, APressOnAStripOrAPageStartsNoDrag)
 {
     Start();
     CMainFrame* frame = theApp.GetMainWnd();
@@ -334,12 +357,6 @@ TEST_F(MainViewTest, DraggingStartsOnlyOnTheViewsOwnBackground)
                           Qt::NoModifier);
         QApplication::sendEvent(w, &event);
     };
-    const QPoint start = frame->pos();
-    send(view, QEvent::MouseButtonPress, QPoint(960, 10), Qt::LeftButton, Qt::LeftButton);
-    send(view, QEvent::MouseMove, QPoint(1000, 35), Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(frame->pos(), start + QPoint(40, 25));
-    send(view, QEvent::MouseButtonRelease, QPoint(1000, 35), Qt::LeftButton, Qt::NoButton);
-
     const QPoint before = frame->pos();
     COutRoute_Dlg* strip = view->GetStrip(2);
     QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(20, 20));
@@ -348,6 +365,8 @@ TEST_F(MainViewTest, DraggingStartsOnlyOnTheViewsOwnBackground)
     EXPECT_EQ(frame->pos(), before);
     send(view, QEvent::MouseButtonPress, strip->geometry().center(), Qt::LeftButton, Qt::LeftButton);
     EXPECT_FALSE(view->IsDragging()) << "a press where a child sits moves nothing";
+    QTest::mousePress(view->GetOutputPage(), Qt::LeftButton, {}, QPoint(600, 200));
+    EXPECT_FALSE(view->IsDragging());
 }
 
 TEST_F(MainViewTest, TheCloseButtonRunsTheCloseStepsAndEndsTheProgram)

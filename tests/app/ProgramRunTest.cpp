@@ -62,6 +62,22 @@ protected:
     }
 };
 
+// Whether the image shows the bitmap with its top-left corner at topLeft
+// (sampled on a grid of points inside it).
+bool ShowsBitmap(const QImage& image, QPoint topLeft, int bitmap)
+{
+    const QImage art = qx::LoadBitmapImage(bitmap);
+    if (art.isNull())
+        return false;
+    for (int y = 2; y < art.height() - 2; y += 5) {
+        for (int x = 2; x < art.width() - 2; x += 7) {
+            if ((image.pixel(topLeft + QPoint(x, y)) & 0xFFFFFF) != (art.pixel(x, y) & 0xFFFFFF))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 TEST_F(ProgramRun, GrabSavesTheVisibleWindowAndEndsCleanly)
@@ -80,6 +96,11 @@ TEST_F(ProgramRun, GrabSavesTheVisibleWindowAndEndsCleanly)
         // Where no control sits: the pages and strips cover the rest.
         for (const QPoint p : {QPoint(5, 5), QPoint(600, 16), QPoint(960, 16)})
             EXPECT_EQ(image.pixel(p) & 0xFFFFFF, background.pixel(p) & 0xFFFFFF) << p.x() << "," << p.y();
+        // The menu buttons in English and the connect button without a link.
+        for (const auto& [bitmap, topLeft] : {std::pair{IDB_MENU_PRESETS_EN, QPoint(8, 4)},
+                                              std::pair{IDB_MENU_SETTINGS_EN, QPoint(112, 4)},
+                                              std::pair{IDB_LINK_OFF_EN, QPoint(990, 4)}})
+            EXPECT_TRUE(ShowsBitmap(image, topLeft, bitmap)) << bitmap;
     }
 }
 
