@@ -5,6 +5,7 @@
 #include "app/MainFrm.h"
 #include "app/PelionDoc.h"
 #include "app/PelionView.h"
+#include "controls/FileDialogST.h"
 #include "controls/MessageBox.h"
 #include "controls/PreTranslate.h"
 #include "model/DataDefine.h"
@@ -127,6 +128,7 @@ BOOL CPelionApp::InitInstance()
     InitLanguageFromLocale();
     CreateDialogBrush();
     qx::InstallArtwork();
+    qx::InstallFileChooser();
     RegisterRoleNames();
     qx::InstallKeyPreTranslation();
 
