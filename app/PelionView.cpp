@@ -9,6 +9,7 @@
 #include "app/PelionApp.h"
 #include "app/PelionDoc.h"
 #include "controls/BitButton.h"
+#include "controls/EnTabCtrl.h"
 #include "controls/GradientProgressCtrl.h"
 #include "controls/MessageBox.h"
 #include "controls/Show_Link.h"
@@ -215,6 +216,7 @@ void CPelionView::OnInitialUpdate()
 
 void CPelionView::CreateControls()
 {
+    m_tabCtrl = new CEnTabCtrl(this, IDC_TAB_PAGES, PlaceOf(IDC_TAB_PAGES));
     m_btnPresetMenu = new CXPButton(this, IDC_BTN_PRESET_MENU, PlaceOf(IDC_BTN_PRESET_MENU));
     m_btnSettingsMenu = new CXPButton(this, IDC_BTN_SETTINGS_MENU, PlaceOf(IDC_BTN_SETTINGS_MENU));
     m_btnConnect = new CXPButton(this, IDC_BTN_CONNECT, PlaceOf(IDC_BTN_CONNECT));
@@ -246,11 +248,17 @@ void CPelionView::CreatePages()
     m_btnMinimize->SetBitmaps(IDB_MINIMIZE, IDB_MINIMIZE_HOVER, IDB_MINIMIZE_HOVER, 0, 0, 0);
     m_btnClose->SetBitmaps(IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_HOVER, 0, 0, 0);
 
-    // The pages fill the area under the row of buttons.
-    const QRect pageArea = PlaceOf(IDC_TAB_PAGES);
-    m_outputPage = new COutputDlg(this);
+    // The tab control has no tabs: it frames the two pages, which fill its
+    // client rectangle.
+    m_tabCtrl->SetBackColor(RGB(227, 228, 238));
+    m_tabCtrl->SetDrawMode(2);
+    CEnTabCtrl::SetLookStyle(TRUE, CEnTabCtrl::kLookFlat | CEnTabCtrl::kLookColour | CEnTabCtrl::kLookSelection
+                                       | CEnTabCtrl::kLookGradient | CEnTabCtrl::kLookBackTabs);
+    m_tabCtrl->SetItemSize(CSize(-1, -20));
+    m_outputPage = new COutputDlg(m_tabCtrl);
     m_outputPage->SetData(m_pData);
-    m_mixerPage = new CMixInPutCom(this);
+    m_mixerPage = new CMixInPutCom(m_tabCtrl);
+    const QRect pageArea = m_tabCtrl->rect();
     for (QWidget* page : {static_cast<QWidget*>(m_outputPage), static_cast<QWidget*>(m_mixerPage)}) {
         page->hide();
         page->setGeometry(pageArea);

@@ -29,6 +29,7 @@
 #include <memory>
 
 class CBitButton;
+class CEnTabCtrl;
 class CGainDlg;
 class CGradientProgressCtrl;
 class CMixInPutCom;
@@ -218,6 +219,7 @@ public:
     // Page button k = 0, 1, 2 (2561, 2562, 2563).
     CBitButton* PageButton(int k) const { return m_btnPages[std::size_t(k)]; }
     CShow_Link* LinkStatus() const { return m_linkStatus; }
+    CEnTabCtrl* TabControl() const { return m_tabCtrl; }
     const qx::Font& NameFont() const { return m_fontName; }
     QString PresetNameCaption() const;
     bool IsPresetNameChecked() const;
@@ -270,6 +272,7 @@ private:
     CBitButton* m_btnPresetName = nullptr;       // 2770
     std::array<CBitButton*, 3> m_btnPages{};     // 2561, 2562, 2563
     CShow_Link* m_linkStatus = nullptr;          // 2776
+    CEnTabCtrl* m_tabCtrl = nullptr;             // 1368
     qx::Font m_fontName;
     std::unique_ptr<CMsgBox> m_msgBox;
     CDisplayDlg* m_displayDlg = nullptr;

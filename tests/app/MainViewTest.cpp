@@ -7,6 +7,7 @@
 #include "app/LockDataDlg.h"
 #include "app/MainFrm.h"
 #include "app/ProgramDlg.h"
+#include "controls/EnTabCtrl.h"
 #include "controls/GradientProgressCtrl.h"
 #include "controls/PreTranslate.h"
 #include "editors/Adv_Seting.h"
@@ -76,8 +77,16 @@ TEST_F(MainViewTest, TheWindowsSitWhereTheLayoutPutsThem)
     EXPECT_EQ(view->GetStrip(7)->geometry().right(), 1236);
     EXPECT_EQ(view->GetNameEdit()->geometry(), QRect(444, 4, 200, 24));
     EXPECT_EQ(view->GetProgressBar()->geometry(), QRect(648, 28, 180, 3));
-    EXPECT_EQ(view->GetOutputPage()->size(), QSize(1250, 673));
-    EXPECT_EQ(view->GetMixerPage()->size(), QSize(1250, 673));
+    CEnTabCtrl* tab = view->TabControl();
+    EXPECT_EQ(tab->geometry(), QRect(0, 32, 1250, 673));
+    EXPECT_EQ(tab->GetItemCount(), 0);
+    EXPECT_EQ(tab->GetBackColor(), RGB(227, 228, 238));
+    EXPECT_EQ(tab->GetDrawMode(), 2);
+    EXPECT_EQ(CEnTabCtrl::GetLookStyle(), 0x1Fu);
+    for (QWidget* page : {static_cast<QWidget*>(view->GetOutputPage()), static_cast<QWidget*>(view->GetMixerPage())}) {
+        EXPECT_EQ(page->parentWidget(), tab);
+        EXPECT_EQ(page->geometry(), QRect(0, 0, 1250, 673));
+    }
     for (int i = 0; i < 8; ++i) {
         const CRouteMixCom* mix = view->GetMixerPage()->GetStrip(i);
         EXPECT_EQ(mix->geometry(), QRect(140 * i + (i < 4 ? 127 : 126), 12, 129, 379)) << i;
