@@ -340,8 +340,7 @@ TEST_F(MainViewTest, EnterAndEscapeMoveTheFocusToTheViewAndTabToTheOutputPage)
     Start();
     CMainFrame* frame = theApp.GetMainWnd();
     QApplication::setActiveWindow(frame);
-    QWidget* target = view->GetNameEdit();
-    target->show();
+    QWidget* target = view->PresetMenuButton();
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
         target->setFocus();
         ASSERT_EQ(frame->focusWidget(), target);
@@ -354,7 +353,6 @@ TEST_F(MainViewTest, EnterAndEscapeMoveTheFocusToTheViewAndTabToTheOutputPage)
     EXPECT_EQ(frame->focusWidget(), view->GetOutputPage());
     EXPECT_TRUE(qx::PreTranslateKey(view, VK_TAB)) << "Tab ends at the view";
     EXPECT_FALSE(qx::PreTranslateKey(view, VK_RETURN)) << "Enter goes on";
-    target->hide();
 }
 
 TEST_F(MainViewTest, APressOnAStripOrAPageStartsNoDrag)

@@ -14,10 +14,13 @@
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"
 
+#include <QDir>
 #include <QPointer>
+#include <QTest>
 #include <cstring>
 
 namespace {
@@ -77,6 +80,30 @@ protected:
         view = View();
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(WaitUntil(StateReadDone)) << "the state read did not end";
+    }
+
+    // Saves the visible window under the build tree's screenshots folder.
+    static QImage Screenshot(const QString& name)
+    {
+        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(name);
+        EXPECT_TRUE(theApp.GetMainWnd()->SaveVisibleImage(file)) << file.toStdString();
+        return QImage(file);
+    }
+
+    // The connect button shows the bitmap (sampled on a grid inside it).
+    static bool ConnectButtonShows(const QImage& window, int bitmap)
+    {
+        const QImage art = qx::LoadBitmapImage(bitmap);
+        const QPoint at = CPelionView::PlaceOf(IDC_BTN_CONNECT).topLeft();
+        for (int y = 2; y < art.height() - 2; y += 4) {
+            for (int x = 2; x < art.width() - 2; x += 6) {
+                if ((window.pixel(at + QPoint(x, y)) & 0xFFFFFF) != (art.pixel(x, y) & 0xFFFFFF))
+                    return false;
+            }
+        }
+        return !art.isNull();
     }
 
     std::vector<SimRequest> Requests() const
@@ -170,6 +197,10 @@ TEST_F(MainViewOnThreads, TheDeviceStateReachesEveryWindow)
     EXPECT_EQ(view->PresetNameCaption(), "Stage");
     EXPECT_TRUE(view->IsPresetNameChecked());
     EXPECT_TRUE(TakeBoxes().empty());
+
+    const QImage window = Screenshot(QStringLiteral("main-view-en.png"));
+    ASSERT_EQ(window.size(), QSize(1250, 705));
+    EXPECT_TRUE(ConnectButtonShows(window, IDB_LINK_ON_EN)) << "the green lamp";
 }
 
 TEST_F(MainViewOnThreads, AnEditReachesTheDeviceAndTheCustomNameFollows)
@@ -204,8 +235,10 @@ TEST_F(MainViewOnThreads, ChineseDisconnectReconnectAndClose)
     EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8741, 8750, 8750}));
     EXPECT_EQ(view->LinkStatusText(), "已连接设备");
     EXPECT_EQ(qx::Settings::ReadString(QString::fromLatin1(kRegKeyDspMcu), "Language").value_or(""), "Chinese");
+    const QImage window = Screenshot(QStringLiteral("main-view-cn.png"));
+    EXPECT_TRUE(ConnectButtonShows(window, IDB_LINK_ON_CN));
 
-    ASSERT_TRUE(view->OnCommand(IDC_BTN_CONNECT));
+    QTest::mouseClick(view->ConnectButton(), Qt::LeftButton);
     EXPECT_EQ(view->m_bLinked, 0);
     EXPECT_FALSE(view->Link().HasIoThread());
     EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8751, 8740, 8740}));
@@ -213,7 +246,7 @@ TEST_F(MainViewOnThreads, ChineseDisconnectReconnectAndClose)
     EXPECT_TRUE(view->LinkStatusBlinks());
 
     fake->ClearFrames();
-    ASSERT_TRUE(view->OnCommand(IDC_BTN_CONNECT));
+    QTest::mouseClick(view->ConnectButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil(StateReadDone));
     EXPECT_EQ(CountOf([](const SimRequest& r) { return r.command == SendFrame::kRead && r.cls == 4 && r.wire8 == 7; }),
               1)
@@ -221,7 +254,7 @@ TEST_F(MainViewOnThreads, ChineseDisconnectReconnectAndClose)
     EXPECT_EQ(view->LinkStatusText(), "已连接设备");
 
     QPointer<CPelionView> watched = view;
-    QTimer::singleShot(0, [this] { view->OnCommand(IDC_BTN_CLOSE); });
+    QTimer::singleShot(0, [this] { QTest::mouseClick(view->CloseButton(), Qt::LeftButton); });
     RunGuarded();
     EXPECT_TRUE(watched.isNull());
     EXPECT_FALSE(qx::Settings::ReadString(QString::fromLatin1(kRegKeyUsb), kPath).has_value()) << "the mark is gone";
