@@ -21,7 +21,7 @@
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
 #include "link/KTVCommand.h"
-#include "link/LinkGlobals.h"
+#include "model/wire/LinkGlobals.h"
 #include "link/NetSide.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
@@ -134,10 +134,13 @@ CPelionView::CPelionView(CChildFrame* frame, CPelionDoc* document)
       m_command(m_link->Command()),
       m_bmpBackCn(qx::LoadBitmap(IDB_VIEW_BACK)),
       m_bmpBackEn(qx::LoadBitmap(IDB_VIEW_BACK)),
-      m_msgBox(std::make_unique<CMsgBox>())
+      m_msgBox(std::make_unique<CMsgBox>()),
+      m_environment(theApp.GetLinkEnvironment())
 {
     setGeometry(0, 0, kWidth, kHeight);
     setFocusPolicy(Qt::ClickFocus);
+    m_readDoneWatch.setInterval(20);
+    connect(&m_readDoneWatch, &QTimer::timeout, this, [this] { ReportStateReadDone(); });
 }
 
 CPelionView::~CPelionView()
@@ -162,7 +165,7 @@ CPelionView::~CPelionView()
 
 void CPelionView::OnInitialUpdate()
 {
-    const LinkEnvironment& environment = theApp.GetLinkEnvironment();
+    const LinkEnvironment& environment = m_environment;
 
     CreateControls();
     GetParentFrame()->ShrinkTo(size());
@@ -453,6 +456,8 @@ void CPelionView::SetLinkStatus(const QString& text, bool blink)
         m_linkStatus->StartBlink();
     else
         m_linkStatus->StopBlink();
+    if (m_environment.statusShown)
+        m_environment.statusShown(text);
 }
 
 QString CPelionView::LinkStatusText() const

@@ -15,6 +15,7 @@
 // notifications of pages, strips and the reply side, and its commands), then
 // to the link's OnLinkMessage; what neither takes is logged and dropped.
 #include "app/DocTemplate.h"
+#include "app/LinkEnvironment.h"
 #include "editors/PublishedWindows.h"
 #include "link/LinkController.h"
 #include "link/LinkUi.h"
@@ -25,6 +26,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
+#include <QTimer>
 #include <array>
 #include <memory>
 
@@ -249,6 +251,9 @@ private:
     // The strips' fader, delay, on, phase and mix flags from their outputs.
     void LoadStrips();
     void SetPresetNameCaption(const QString& caption, bool checked);
+    // The first state read's end, once the transfer window has gone: told to
+    // the environment.
+    void ReportStateReadDone();
     // The master level from bytes 8-9 of the system bytes (signed 16 bits).
     static int MasterLevel();
     static void SetMasterLevel(int level);
@@ -287,5 +292,8 @@ private:
     QString m_strHelpCn;
     QString m_strHelpEn;
 
-    bool m_bClosed = false; // the close steps ran
+    LinkEnvironment m_environment; // as it was when the view was made
+    QTimer m_readDoneWatch;        // until the first state read's window has gone
+    bool m_bReadReported = false;
+    bool m_bClosed = false;        // the close steps ran
 };

@@ -4,15 +4,16 @@
 #include "app/PelionView.h"
 
 #include "controls/BitButton.h"
+#include "app/DisplayDlg.h"
 #include "editors/Adv_Seting.h"
 #include "editors/GainDlg.h"
 #include "editors/MixInPutCom.h"
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
 #include "link/KTVCommand.h"
-#include "link/LinkGlobals.h"
+#include "model/wire/LinkGlobals.h"
 #include "link/LinkRuntime.h"
-#include "link/SendFrame.h"
+#include "model/wire/SendFrame.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -211,6 +212,24 @@ void CPelionView::OnPresetRead(int preset)
     g_bLongCommand = 0;
     if (g_pAdvancedDlg)
         g_pAdvancedDlg->RefreshAll();
+    if (!m_bReadReported && m_environment.stateReadDone)
+        m_readDoneWatch.start();
+}
+
+void CPelionView::ReportStateReadDone()
+{
+    if (g_pDisplayDlg && g_pDisplayDlg->isVisible())
+        return;
+    m_readDoneWatch.stop();
+    if (m_bReadReported)
+        return;
+    m_bReadReported = true;
+    QString name;
+    {
+        CModelLock lock;
+        name = FieldToString(g_CurPresetImage.bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
+    }
+    m_environment.stateReadDone(name, m_bLinked != 0);
 }
 
 void CPelionView::OnStoredPresetsRead()

@@ -17,7 +17,7 @@
 #include "controls/XPButton.h"
 #include "harness/QxTest.h"
 #include "link/KTVCommand.h"
-#include "link/LinkGlobals.h"
+#include "model/wire/LinkGlobals.h"
 #include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
 #include "platform/Shell.h"

@@ -389,7 +389,8 @@ TEST_F(MainViewTest, TheCloseButtonRunsTheCloseStepsAndEndsTheProgram)
     RunGuarded();
     EXPECT_TRUE(watched.isNull());
     EXPECT_EQ(theApp.GetMainWnd(), nullptr);
-    EXPECT_EQ(net.stopWatch, std::vector<int>{0}) << "the watch ends once";
+    EXPECT_EQ(net.stopWatchEnd, 1) << "the watch ends once";
+    EXPECT_EQ(net.stopWatch, 1);
     EXPECT_FALSE(qx::Settings::ReadString(QString::fromLatin1(kRegKeyUsb), path).has_value());
     EXPECT_EQ(g_pMainView, nullptr);
     EXPECT_EQ(g_pNotifyView.load(), nullptr);
@@ -406,7 +407,7 @@ TEST_F(MainViewTest, AWindowManagerCloseRunsTheCloseStepsOnce)
     CMainFrame* frame = theApp.GetMainWnd();
     QTimer::singleShot(0, [frame] { frame->close(); });
     RunGuarded();
-    EXPECT_EQ(net.stopWatch, std::vector<int>{0});
+    EXPECT_EQ(net.stopWatchEnd, 1);
     EXPECT_EQ(g_pMainView, nullptr);
     EXPECT_EQ(g_pKTVCommand, nullptr);
 }

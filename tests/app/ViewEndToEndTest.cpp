@@ -10,7 +10,7 @@
 #include "editors/GainDlg.h"
 #include "editors/MixInPutCom.h"
 #include "editors/OutRoute_Dlg.h"
-#include "link/SendFrame.h"
+#include "model/wire/SendFrame.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -258,7 +258,7 @@ TEST_F(MainViewOnThreads, ChineseDisconnectReconnectAndClose)
     RunGuarded();
     EXPECT_TRUE(watched.isNull());
     EXPECT_FALSE(qx::Settings::ReadString(QString::fromLatin1(kRegKeyUsb), kPath).has_value()) << "the mark is gone";
-    EXPECT_EQ(net.stopWatch, std::vector<int>{0});
+    EXPECT_EQ(net.stopWatchEnd, 1);
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
