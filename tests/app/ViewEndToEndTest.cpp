@@ -133,37 +133,12 @@ TEST_F(MainViewOnThreads, TheDeviceStateReachesEveryWindow)
 
     // The device's log: handshake, identity, the 25 state reads, then the
     // current preset's name once.
-    std::vector<SimRequest> expected;
-    const auto read = [&](int cls, int wire8, int preset, int wire9) {
-        SimRequest r;
-        r.command = SendFrame::kRead;
-        r.cls = BYTE(cls);
-        r.wire8 = BYTE(wire8);
-        r.preset = BYTE(preset);
-        r.wire9 = BYTE(wire9);
-        expected.push_back(r);
-    };
-    read(9, SendFrame::kHandshakeItem, 0, 0);
-    read(9, SendFrame::kIdentityItem, 0, 0);
-    for (int p = 1; p <= 6; ++p)
-        read(9, 0, p, 0);
-    for (const int item : {0, 52, 2, 5, 6})
-        read(9, item, 0, 0);
-    for (int i = 0; i < 6; ++i)
-        read(3, i, 0, 0x77);
-    for (int i = 0; i < 8; ++i)
-        read(4, i, 0, 0x77);
+    const std::vector<SimRequest> expected = qxsim::StateReadRequests();
     ASSERT_TRUE(WaitUntil([&] { return CountOf([](const SimRequest& r) { return IsSystemWrite(r, 0); }) >= 1; }));
     const auto requests = Requests();
     ASSERT_EQ(requests.size(), expected.size() + 1);
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(requests[k].command, expected[k].command);
-        EXPECT_EQ(requests[k].cls, expected[k].cls);
-        EXPECT_EQ(requests[k].wire8, expected[k].wire8);
-        EXPECT_EQ(requests[k].preset, expected[k].preset);
-        EXPECT_EQ(requests[k].wire9, expected[k].wire9);
-    }
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_TRUE(qxsim::SameRequestHeader(requests[k], expected[k])) << k;
     const SimRequest& name = requests.back();
     EXPECT_TRUE(IsSystemWrite(name, SendFrame::kNameItem));
     EXPECT_EQ(name.preset, 0);

@@ -65,35 +65,10 @@ inline void FillDevice(qxsim::SimDevice& sim)
 // stored names, system items 0, 52, 2, 5, 6, the six inputs and eight outputs.
 inline void ExpectStateReadRequests(const std::vector<qxsim::SimRequest>& requests)
 {
-    std::vector<qxsim::SimRequest> expected;
-    auto read = [&](int cls, int wire8, int preset, int wire9) {
-        qxsim::SimRequest r;
-        r.command = SendFrame::kRead;
-        r.cls = BYTE(cls);
-        r.wire8 = BYTE(wire8);
-        r.preset = BYTE(preset);
-        r.wire9 = BYTE(wire9);
-        expected.push_back(r);
-    };
-    read(9, SendFrame::kHandshakeItem, 0, 0);
-    read(9, SendFrame::kIdentityItem, 0, 0);
-    for (int p = 1; p <= 6; ++p)
-        read(9, 0, p, 0);
-    for (int item : {0, 52, 2, 5, 6})
-        read(9, item, 0, 0);
-    for (int i = 0; i < 6; ++i)
-        read(3, i, 0, 0x77);
-    for (int i = 0; i < 8; ++i)
-        read(4, i, 0, 0x77);
+    const std::vector<qxsim::SimRequest> expected = qxsim::StateReadRequests();
     ASSERT_EQ(requests.size(), expected.size());
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(requests[k].command, expected[k].command);
-        EXPECT_EQ(requests[k].cls, expected[k].cls);
-        EXPECT_EQ(requests[k].wire8, expected[k].wire8);
-        EXPECT_EQ(requests[k].preset, expected[k].preset);
-        EXPECT_EQ(requests[k].wire9, expected[k].wire9);
-    }
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_TRUE(qxsim::SameRequestHeader(requests[k], expected[k])) << k;
 }
 
 // After a state read from a FillDevice device: the model holds its records,
