@@ -7,6 +7,7 @@
 #include "app/PelionView.h"
 #include "controls/FileDialogST.h"
 #include "controls/MessageBox.h"
+#include "controls/PopupMenu.h"
 #include "controls/PreTranslate.h"
 #include "model/DataDefine.h"
 #include "model/OutputMap.h"
@@ -16,7 +17,9 @@
 #include "platform/Settings.h"
 #include "platform/Sync.h"
 #include "res/Artwork.h"
+#include "res/Menus.h"
 #include "res/ResourceIds.h"
+#include "res/Strings.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -136,6 +139,9 @@ BOOL CPelionApp::InitInstance()
     CreateDialogBrush();
     qx::InstallArtwork();
     qx::InstallFileChooser();
+    qx::InstallStrings();
+    qx::InstallMenus();
+    qx::InstallPopupRunner();
     RegisterRoleNames();
     qx::InstallKeyPreTranslation();
 

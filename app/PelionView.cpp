@@ -318,6 +318,7 @@ void CPelionView::CreatePages()
     m_displayDlg->HideProgress();
     g_pDisplayDlg = m_displayDlg;
     g_pTransferProgress = m_displayDlg->Bar();
+    LoadMenus();
 }
 
 void CPelionView::SelectPage(int page, int)
@@ -518,9 +519,12 @@ void CPelionView::RefreshNetwork()
         g_pAdvancedDlg->RefreshNetwork();
 }
 
-int CPelionView::ShowConnectPopup(const std::vector<MenuEntry>&)
+int CPelionView::ShowConnectPopup(const std::vector<MenuEntry>& entries)
 {
-    return 0;
+    std::vector<qx::PopupItem> items;
+    for (const auto& [id, text] : entries)
+        items.push_back({UINT(id), text});
+    return int(qx::RunPopup(items, PopupPlace(m_btnConnect)));
 }
 
 void CPelionView::SetStripSelected(int output, bool selected)

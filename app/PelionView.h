@@ -21,6 +21,7 @@
 #include "link/LinkUi.h"
 #include "link/LinkUiHook.h"
 #include "platform/Display.h"
+#include "platform/Popup.h"
 #include "platform/Wnd.h"
 
 #include <QPixmap>
@@ -105,6 +106,17 @@ public:
     // ---- Buttons, menus and commands ----
     // A command of a button or a popup item; false when it is not the view's.
     bool OnCommand(int id);
+    // The popups of the menu buttons: items 720, 721, 722, 724 and 726 of
+    // the preset menu only while a link is up.
+    void OnPresetMenuButton();
+    void OnSettingsMenuButton();
+    // The items of the menus as the view shows them (the language's texts).
+    const std::vector<qx::PopupItem>& PresetMenu() const { return m_menuPreset; }
+    const std::vector<qx::PopupItem>& SettingsMenu() const { return m_menuSettings; }
+    const std::vector<qx::PopupItem>& LinkMenu() const { return m_menuLink; }
+    // Where a popup of a button opens: the button's left edge, 2 pixels under
+    // its bottom edge (global coordinates).
+    static QPoint PopupPlace(const QWidget* button);
     void OnMinimize();
     // The close steps (once), then the main window closes.
     void OnClose();
@@ -251,6 +263,8 @@ private:
     // The strips' fader, delay, on, phase and mix flags from their outputs.
     void LoadStrips();
     void SetPresetNameCaption(const QString& caption, bool checked);
+    // Menus 112, 113 and 114 as their resources give them.
+    void LoadMenus();
     // The first state read's end, once the transfer window has gone: told to
     // the environment.
     void ReportStateReadDone();
@@ -278,6 +292,9 @@ private:
     std::array<CBitButton*, 3> m_btnPages{};     // 2561, 2562, 2563
     CShow_Link* m_linkStatus = nullptr;          // 2776
     CEnTabCtrl* m_tabCtrl = nullptr;             // 1368
+    std::vector<qx::PopupItem> m_menuPreset;     // 112
+    std::vector<qx::PopupItem> m_menuSettings;   // 113
+    std::vector<qx::PopupItem> m_menuLink;       // 114
     qx::Font m_fontName;
     std::unique_ptr<CMsgBox> m_msgBox;
     CDisplayDlg* m_displayDlg = nullptr;

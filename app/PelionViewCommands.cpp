@@ -6,7 +6,9 @@
 #include "app/VersionDlg.h"
 #include "editors/Adv_Seting.h"
 #include "link/LinkRuntime.h"
+#include "controls/XPButton.h"
 #include "platform/MsgBox.h"
+#include "platform/Resources.h"
 #include "platform/Shell.h"
 #include "res/ResourceIds.h"
 
@@ -17,9 +19,54 @@ constexpr UINT kQuitOnly = 6;
 
 } // namespace
 
+void CPelionView::LoadMenus()
+{
+    const auto load = [](int id) {
+        std::vector<qx::PopupItem> items;
+        const std::optional<qx::MenuItem> menu = qx::LoadMenu(id);
+        if (!menu || menu->items.empty())
+            return items;
+        for (const qx::MenuItem& item : menu->items.front().items)
+            items.push_back({item.id, item.Text(g_bChinese != 0), item.separator});
+        return items;
+    };
+    m_menuPreset = load(IDR_MENU_PRESETS);
+    m_menuSettings = load(IDR_MENU_SETTINGS);
+    m_menuLink = load(IDR_MENU_LINK);
+}
+
+QPoint CPelionView::PopupPlace(const QWidget* button)
+{
+    return button->mapToGlobal(QPoint(0, button->height() + 2));
+}
+
+void CPelionView::OnPresetMenuButton()
+{
+    for (qx::PopupItem& item : m_menuPreset) {
+        switch (item.id) {
+        case ID_LOAD_MACHINE_PRESET:
+        case ID_SAVE_MACHINE_PRESET:
+        case ID_DELETE_MACHINE_PRESET:
+        case ID_LOAD_ALL_PRESETS:
+        case ID_SAVE_ALL_PRESETS: item.enabled = m_bLinked != 0; break;
+        default: break;
+        }
+    }
+    if (const UINT id = qx::RunPopup(m_menuPreset, PopupPlace(m_btnPresetMenu)))
+        OnCommand(int(id));
+}
+
+void CPelionView::OnSettingsMenuButton()
+{
+    if (const UINT id = qx::RunPopup(m_menuSettings, PopupPlace(m_btnSettingsMenu)))
+        OnCommand(int(id));
+}
+
 bool CPelionView::OnCommand(int id)
 {
     switch (id) {
+    case IDC_BTN_PRESET_MENU: OnPresetMenuButton(); return true;
+    case IDC_BTN_SETTINGS_MENU: OnSettingsMenuButton(); return true;
     case IDC_BTN_CONNECT: OnConnectButton(); return true;
     case IDC_BTN_MINIMIZE: OnMinimize(); return true;
     case IDC_BTN_CLOSE: OnClose(); return true;

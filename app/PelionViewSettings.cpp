@@ -13,7 +13,10 @@
 #include "editors/MixInPutCom.h"
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
+#include "res/Menus.h"
+#include "res/ResourceIds.h"
 #include "model/DataDefine.h"
+#include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
@@ -24,6 +27,7 @@
 namespace {
 
 constexpr int kGainBackCn = 739, kGainBackEn = 853;
+constexpr unsigned kLocaleChinese = 0x0804;
 constexpr int kStripBackCn = 851, kStripBackEn = 852;
 
 const QString kChinese = QStringLiteral("Chinese");
@@ -187,6 +191,17 @@ void CPelionView::ApplyLanguage()
         m_btnPresetMenu->SetBitmaps(8720, 8730, 8730, 8730, 8730, 8730);
         m_btnSettingsMenu->SetBitmaps(8721, 8731, 8731, 8731, 8731, 8731);
     }
+    for (qx::PopupItem& item : m_menuPreset)
+        item.text = qx::LoadString(qx::MenuTextId(item.id, cn), cn);
+    for (qx::PopupItem& item : m_menuSettings) {
+        if (item.id != ID_SWITCH_LANGUAGE)
+            item.text = qx::LoadString(qx::MenuTextId(item.id, cn), cn);
+        else if (cn)
+            item.text = qx::LoadString(IDS_LANGUAGE_CN, true);
+        else // the other language's own name where the system speaks it
+            item.text = SystemLocaleId() == kLocaleChinese ? QStringLiteral("中文") : qx::LoadString(IDS_LANGUAGE_EN, false);
+    }
+
     // The link state on screen follows the link itself: during a state read
     // the change mark is still 0 while the link is up.
     ShowLinkState(m_bLinked ? 1 : 0);

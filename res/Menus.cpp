@@ -35,9 +35,9 @@ MenuItem Popup(std::initializer_list<UINT> items)
 int MenuTextId(UINT item, bool chinese)
 {
     if (item >= ID_LOAD_MACHINE_PRESET && item <= ID_SAVE_ALL_PRESETS)
-        return (chinese ? IDS_MENU_PRESETS_CN : IDS_MENU_PRESETS_EN) + int(item - ID_LOAD_MACHINE_PRESET);
+        return (chinese ? IDS_LOAD_MACHINE_PRESET_CN : IDS_LOAD_MACHINE_PRESET_EN) + int(item - ID_LOAD_MACHINE_PRESET);
     if (item >= ID_FIRMWARE_UPDATE && item <= ID_ABOUT)
-        return (chinese ? IDS_MENU_SETTINGS_CN : IDS_MENU_SETTINGS_EN) + int(item - ID_FIRMWARE_UPDATE);
+        return (chinese ? IDS_FIRMWARE_UPDATE_CN : IDS_FIRMWARE_UPDATE_EN) + int(item - ID_FIRMWARE_UPDATE);
     return 0;
 }
 

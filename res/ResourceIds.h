@@ -34,6 +34,44 @@ constexpr int IDB_CLOSE_HOVER = 4949;    // close button under the pointer and p
 constexpr int IDC_BTN_MINIMIZE = 2772;   // minimise button at (1178, 4)
 constexpr int IDC_BTN_CLOSE = 2773;      // close button at (1212, 4)
 
+// Strings: the machine-preset grid's popup menu (Chinese 61xx, English 612x).
+constexpr int IDS_LOAD_MACHINE_PRESET_CN = 6100;    // "加载 机器预置场景(&E)"
+constexpr int IDS_SAVE_MACHINE_PRESET_CN = 6101;    // "另存为 机器预置场景(&I)"
+constexpr int IDS_LOAD_MACHINE_PRESET_EN = 6120;    // "Load Machine Preset(&E)"
+constexpr int IDS_SAVE_MACHINE_PRESET_EN = 6121;    // "Save As Machine Preset(&I)"
+
+// Commands of the machine-preset grid's popup menu (sent to the grid's owner).
+constexpr int ID_MACHINE_PRESET_SAVE_AS = 713;
+constexpr int ID_MACHINE_PRESET_LOAD = 714;
+constexpr int ID_MACHINE_PRESET_DELETE = 715;
+
+// Controls of the machine-preset dialog.
+constexpr int IDC_PRESET_GRID = 2724;
+
+// Strings: the rest of the main view's menu texts. Item 720 + k has string
+// 6100 + k (Chinese) and 6120 + k (English); items 727..731 have 6110..6114
+// and 6130..6134.
+constexpr int IDS_DELETE_MACHINE_PRESET_CN = 6102;  // "删除 机器预置场景(&D)"
+constexpr int IDS_LOAD_PC_PRESET_CN = 6103;         // "加载 电脑上场景文件(&O)"
+constexpr int IDS_LOAD_ALL_PRESETS_CN = 6104;       // "加载 整机场景"
+constexpr int IDS_SAVE_PC_PRESET_CN = 6105;         // "另存为 电脑上场景文件(&S)"
+constexpr int IDS_SAVE_ALL_PRESETS_CN = 6106;       // "保存 整机场景"
+constexpr int IDS_FIRMWARE_UPDATE_CN = 6110;        // "固件更新"
+constexpr int IDS_ADVANCED_CN = 6111;               // "高级"
+constexpr int IDS_LANGUAGE_CN = 6112;               // "English": the language item on a Chinese menu
+constexpr int IDS_HELP_CN = 6113;                   // "帮助(&F)"
+constexpr int IDS_ABOUT_CN = 6114;                  // "关于(&A)..."
+constexpr int IDS_DELETE_MACHINE_PRESET_EN = 6122;  // "Delete Machine Preset(&D)"
+constexpr int IDS_LOAD_PC_PRESET_EN = 6123;         // "Load PC Presets File(&O)"
+constexpr int IDS_LOAD_ALL_PRESETS_EN = 6124;       // "Load All Presets"
+constexpr int IDS_SAVE_PC_PRESET_EN = 6125;         // "Save As PC Presets File(&S)"
+constexpr int IDS_SAVE_ALL_PRESETS_EN = 6126;       // "Save All Presets"
+constexpr int IDS_FIRMWARE_UPDATE_EN = 6130;        // "Firmware Update"
+constexpr int IDS_ADVANCED_EN = 6131;               // "Advanced"
+constexpr int IDS_LANGUAGE_EN = 6132;               // "Chinese": the language item on an English menu
+constexpr int IDS_HELP_EN = 6133;                   // "Help(&F)"
+constexpr int IDS_ABOUT_EN = 6134;                  // "About(&A)"
+
 // Bitmaps: the main view's top row. The menu buttons' hover ids are also
 // their pressed looks; the connect button's "hover" ids serve hover and press.
 constexpr int IDB_MENU_PRESETS_CN = 8701;         // preset menu button "场景", 100 x 24
@@ -102,9 +140,3 @@ constexpr int ID_ABOUT = 731;
 constexpr int ID_LINK_USB = 732;
 constexpr int ID_LINK_NETWORK = 733;
 
-// Strings of the main view's menus: item 720 + k <-> 6100 + k (Chinese) and
-// 6120 + k (English); items 727..731 <-> 6110..6114 and 6130..6134.
-constexpr int IDS_MENU_PRESETS_CN = 6100;         // 6100..6106
-constexpr int IDS_MENU_SETTINGS_CN = 6110;        // 6110..6114
-constexpr int IDS_MENU_PRESETS_EN = 6120;         // 6120..6126
-constexpr int IDS_MENU_SETTINGS_EN = 6130;        // 6130..6134

@@ -20,6 +20,7 @@
 #include "model/wire/LinkGlobals.h"
 #include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
+#include "platform/Popup.h"
 #include "platform/Shell.h"
 #include "sim/FakeHidBackend.h"
 #include "sim/LinkStandIns.h"
@@ -28,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -54,6 +56,15 @@ protected:
         });
         fake = std::make_unique<qxsim::FakeHidBackend>();
         SetEnvironment(qxsim::ScaledTimings());
+        m_previousRunner = qx::CurrentPopupRunner();
+        qx::SetPopupRunner([this](const std::vector<qx::PopupItem>& items, const QPoint& at) {
+            popups.push_back({items, at});
+            if (popupAnswers.empty())
+                return 0u;
+            const UINT answer = popupAnswers.front();
+            popupAnswers.pop_front();
+            return answer;
+        });
     }
 
     void TearDown() override
@@ -63,6 +74,7 @@ protected:
             EXPECT_FALSE(view->Link().HasIoThread()) << "an I/O thread was left running";
         }
         theApp.ResetState();
+        qx::SetPopupRunner(m_previousRunner);
         qx::SetShellOpener({});
         qx::SetDocumentsFolder({});
         QDir::setCurrent(m_previousDir);
@@ -135,6 +147,16 @@ protected:
     std::vector<QString> opened; // paths handed to the help opener
     bool openAnswer = true;
 
+    // The popups the runner was given, and its answers in turn (0 once they
+    // run out: dismissed).
+    struct Popup {
+        std::vector<qx::PopupItem> items;
+        QPoint at;
+    };
+    std::vector<Popup> popups;
+    std::deque<UINT> popupAnswers;
+
 private:
     QString m_previousDir;
+    qx::PopupRunner m_previousRunner;
 };

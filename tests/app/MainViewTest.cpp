@@ -19,6 +19,7 @@
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"
 
@@ -240,9 +241,12 @@ TEST_F(MainViewTest, SwitchingTheLanguageAppliesItAndStoresIt)
     ASSERT_EQ(g_bChinese, 1);
     g_OutLinkTable.group[2] = 3;
     view->GetStrip(2)->SetLinkDown(TRUE);
-    ASSERT_TRUE(view->OnCommand(ID_SWITCH_LANGUAGE));
+    popupAnswers = {ID_SWITCH_LANGUAGE};
+    QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
     EXPECT_EQ(g_bChinese, 0);
     EXPECT_EQ(g_strLanguage, "English");
+    EXPECT_EQ(view->PresetMenu()[0].text, qx::LoadString(6120, false));
+    EXPECT_EQ(view->SettingsMenu()[2].text, qx::LoadString(6130, false));
     EXPECT_EQ(Read(kRegKeyDspMcu, kRegLanguage), "English");
     EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8753, 8742, 8742}));
     EXPECT_EQ(view->LinkStatusText(), "Not connected devices");
@@ -412,6 +416,105 @@ TEST_F(MainViewTest, AWindowManagerCloseRunsTheCloseStepsOnce)
     EXPECT_EQ(g_pKTVCommand, nullptr);
 }
 
+TEST_F(MainViewTest, ThePresetMenuOpensBelowItsButtonWithTheLinkedItemsOnlyWhileLinked)
+{
+    Start();
+    for (const int linked : {0, 1}) {
+        popups.clear();
+        view->Link().m_bLinkUp = linked;
+        QTest::mouseClick(view->PresetMenuButton(), Qt::LeftButton);
+        ASSERT_EQ(popups.size(), 1u) << linked;
+        EXPECT_EQ(popups[0].at, view->mapToGlobal(QPoint(8, 30)));
+        const std::vector<UINT> ids = {720, 721, 722, 0, 723, 725, 0, 724, 726};
+        ASSERT_EQ(popups[0].items.size(), ids.size());
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            const qx::PopupItem& item = popups[0].items[k];
+            EXPECT_EQ(item.separator, k == 3 || k == 6) << k;
+            if (item.separator)
+                continue;
+            EXPECT_EQ(item.id, ids[k]);
+            EXPECT_EQ(item.enabled, linked || item.id == 723 || item.id == 725) << item.id << " linked " << linked;
+        }
+    }
+    view->Link().m_bLinkUp = 0;
+}
+
+TEST_F(MainViewTest, TheMenusCarryTheTextsOfTheLanguage)
+{
+    struct Case {
+        const char* locale;
+        int chinese;
+        std::vector<const char*> presets; // 720, 721, 722, 723, 725, 724, 726
+        std::vector<const char*> settings; // 729, 728, 727, 730, 731
+    };
+    const std::vector<const char*> presetsCn = {"加载 机器预置场景(&E)", "另存为 机器预置场景(&I)", "删除 机器预置场景(&D)",
+                                                "加载 电脑上场景文件(&O)", "另存为 电脑上场景文件(&S)", "加载 整机场景",
+                                                "保存 整机场景"};
+    const std::vector<const char*> presetsEn = {"Load Machine Preset(&E)", "Save As Machine Preset(&I)",
+                                                "Delete Machine Preset(&D)", "Load PC Presets File(&O)",
+                                                "Save As PC Presets File(&S)", "Load All Presets", "Save All Presets"};
+    const Case cases[] = {
+        {"zh_CN", 1, presetsCn, {"English", "高级", "固件更新", "帮助(&F)", "关于(&A)..."}},
+        {"en_US", 0, presetsEn, {"Chinese", "Advanced", "Firmware Update", "Help(&F)", "About(&A)"}},
+        {"zh_CN", 0, presetsEn, {"中文", "Advanced", "Firmware Update", "Help(&F)", "About(&A)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale + std::string(c.chinese ? " Chinese" : " English"));
+        SetLocaleSource([&c] { return QLocale(QString::fromLatin1(c.locale)); });
+        if (c.chinese == 0 && std::string(c.locale) == "zh_CN") // English chosen on a Chinese system
+            qx::Settings::WriteString(QString::fromLatin1(kRegKeyDspMcu), "Language", "English");
+        Start();
+        ASSERT_EQ(g_bChinese, c.chinese);
+        std::vector<QString> presets, settings;
+        for (const qx::PopupItem& item : view->PresetMenu()) {
+            if (!item.separator)
+                presets.push_back(item.text);
+        }
+        for (const qx::PopupItem& item : view->SettingsMenu())
+            settings.push_back(item.text);
+        ASSERT_EQ(presets.size(), c.presets.size());
+        for (std::size_t k = 0; k < presets.size(); ++k)
+            EXPECT_EQ(presets[k], QString::fromUtf8(c.presets[k])) << k;
+        ASSERT_EQ(settings.size(), c.settings.size());
+        for (std::size_t k = 0; k < settings.size(); ++k)
+            EXPECT_EQ(settings[k], QString::fromUtf8(c.settings[k])) << k;
+        EXPECT_EQ(view->SettingsMenu()[0].id, 729u);
+        EXPECT_EQ(view->SettingsMenu()[1].id, 728u);
+        EXPECT_EQ(view->SettingsMenu()[2].id, 727u);
+        theApp.ResetState();
+        qx::Settings::DeleteKey(QString::fromLatin1(kRegKeyDspMcu));
+        g_strLanguage.clear();
+    }
+}
+
+TEST_F(MainViewTest, AChosenItemOfTheSettingsMenuRunsItsCommand)
+{
+    Start();
+    popupAnswers = {ID_SWITCH_LANGUAGE};
+    QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].at, view->mapToGlobal(QPoint(112, 30)));
+    EXPECT_EQ(g_bChinese, 1);
+    EXPECT_EQ(view->PresetMenu()[0].text, "加载 机器预置场景(&E)");
+    QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton); // dismissed
+    EXPECT_EQ(g_bChinese, 1);
+    EXPECT_EQ(view->LinkMenu().size(), 2u);
+}
+
+TEST_F(MainViewTest, TheConnectPopupOpensBelowTheConnectButton)
+{
+    Start();
+    fake->AddDevice(QStringLiteral("/dev/hidraw1"));
+    fake->AddDevice(QStringLiteral("/dev/hidraw2"));
+    QTest::mouseClick(view->ConnectButton(), Qt::LeftButton);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].at, view->mapToGlobal(QPoint(990, 30)));
+    ASSERT_EQ(popups[0].items.size(), 2u);
+    EXPECT_EQ(popups[0].items[0].id, 6600u);
+    EXPECT_EQ(popups[0].items[1].id, 6601u);
+    EXPECT_EQ(view->m_bLinked, 0) << "dismissed: nothing connects";
+}
+
 TEST_F(MainViewTest, TheMachinePresetItemsOpenTheDialogInTheirModes)
 {
     Start();
@@ -431,7 +534,8 @@ TEST_F(MainViewTest, TheMachinePresetItemsOpenTheDialogInTheirModes)
                 dialog->reject();
                 return true;
             });
-            ASSERT_TRUE(view->OnCommand(id));
+            popupAnswers = {UINT(id)};
+            QTest::mouseClick(view->PresetMenuButton(), Qt::LeftButton);
             EXPECT_EQ(mode, id - ID_LOAD_MACHINE_PRESET);
             EXPECT_EQ(seenLinked, linked);
             EXPECT_EQ(g_pProgramDlg, nullptr);
@@ -452,7 +556,8 @@ TEST_F(MainViewTest, TheAdvancedItemOpensTheAdvancedDialog)
         QTest::keyClick(dialog, Qt::Key_Escape);
         return true;
     });
-    ASSERT_TRUE(view->OnCommand(ID_ADVANCED));
+    popupAnswers = {ID_ADVANCED};
+    QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
     EXPECT_TRUE(seen);
     EXPECT_EQ(g_pAdvancedDlg, nullptr);
 }
@@ -477,7 +582,8 @@ TEST_F(MainViewTest, HelpOpensTheFileOfTheLanguageOrSaysItIsMissing)
         g_bChinese = c.chinese;
         openAnswer = c.opens;
         opened.clear();
-        ASSERT_TRUE(view->OnCommand(ID_HELP));
+        popupAnswers = {ID_HELP};
+        QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
         EXPECT_EQ(opened, std::vector<QString>{StartDir() + QString::fromLatin1(c.file)});
         const auto boxes = TakeBoxes();
         if (c.opens) {

@@ -205,7 +205,8 @@ TEST_F(MainViewOnThreads, ChineseDisconnectReconnectAndClose)
     StartAndRead();
 
     g_nChangeMark = 0; // as during a state read: the link state must still show
-    ASSERT_TRUE(view->OnCommand(ID_SWITCH_LANGUAGE));
+    popupAnswers = {ID_SWITCH_LANGUAGE};
+    QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
     g_nChangeMark = 1;
     EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8741, 8750, 8750}));
     EXPECT_EQ(view->LinkStatusText(), "已连接设备");
