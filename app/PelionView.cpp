@@ -428,7 +428,8 @@ BOOL CPelionView::PreTranslateMessage(qx::MSG* pMsg)
     case VK_TAB:
         // A dispatched Tab never moved the focus on the form: Qt's Tab chain
         // must not either.
-        m_outputPage->FocusFirstBand();
+        if (m_outputPage)
+            m_outputPage->FocusFirstBand();
         return TRUE;
     default:
         return FALSE;

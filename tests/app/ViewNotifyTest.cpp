@@ -307,6 +307,23 @@ TEST_F(ViewNotifyTest, TheSystemReadRemovesDuplicateRolesAndQueuesTheMapAndTheNa
     EXPECT_TRUE(QueuedSystemWrites().empty()) << "nothing is queued without a link";
 }
 
+TEST_F(ViewNotifyTest, AStoredMapFromAFileIsCorrectedWithoutQueueingIt)
+{
+    const BYTE duplicated[8] = {1, 5, 7, 5, 15, 18, 21, 24};
+    const BYTE corrected[8] = {1, 5, 7, 0, 15, 18, 21, 24};
+    view->Link().m_bLinkUp = 1;
+    for (const int keepLock : {1, 0}) {
+        std::copy(std::begin(duplicated), std::end(duplicated), g_byOutputMap.begin());
+        g_bOutputMapLocked = 1;
+        view->ApplyStoredOutputMap(keepLock);
+        EXPECT_TRUE(std::equal(g_byOutputMap.begin(), g_byOutputMap.end(), std::begin(corrected))) << keepLock;
+        EXPECT_TRUE(std::equal(g_byOutputRole.begin(), g_byOutputRole.end(), std::begin(corrected))) << keepLock;
+        EXPECT_EQ(g_bOutputMapLocked, keepLock);
+        EXPECT_TRUE(QueuedSystemWrites().empty());
+    }
+    view->Link().m_bLinkUp = 0;
+}
+
 TEST_F(ViewNotifyTest, AStatusReplyAppliesTheSourceOnlyWhileLinkedAndTheModeDiffers)
 {
     struct Case {
