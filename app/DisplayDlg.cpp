@@ -1,20 +1,36 @@
 #include "app/DisplayDlg.h"
 
 #include "app/ProgramDlg.h"
+#include "controls/FontStatic.h"
 #include "controls/GradientProgressCtrl.h"
 #include "editors/Adv_Seting.h"
 #include "editors/PublishedWindows.h"
+#include "editors/StandIn.h"
 #include "link/LinkRuntime.h"
+#include "model/SharedGlobals.h"
 #include "platform/DialogUnits.h"
+#include "platform/Display.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
 
 CDisplayDlg::CDisplayDlg(QWidget* view)
-    : CStandInDialog(view, IDD, 191, 50, 10, QStringLiteral("Data transmission")),
-      m_pBar(new CGradientProgressCtrl(this, IDC_BAR, qx::DialogUnits(font()).Rect(22, 30, 136, 10)))
+    : QDialog(view, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    SetDlgCtrlID(IDD);
     setModal(false);
+    setFont(TemplateFont(QStringLiteral("Arial"), 10));
+    const qx::DialogUnits du(font());
+    setFixedSize(du.Size(191, 50));
+    setWindowTitle(QStringLiteral("Data transmission"));
+    m_pText = new CFontStatic(this, IDC_TEXT, du.Rect(22, 10, 136, 12));
+    m_pBar = new CGradientProgressCtrl(this, IDC_BAR, du.Rect(22, 30, 136, 10));
+
+    // The framework's initial-dialog step, done at once: the view hides the
+    // window right after creating it.
+    m_pText->SetFontStyle(QString(), 18, kNavy, CFontStatic::kRegular | CFontStatic::kAlignCentre);
+    m_pText->SetBkColor(kTextBackColor);
 }
 
 QWidget* CDisplayDlg::TransferOwner() const
@@ -29,8 +45,18 @@ QWidget* CDisplayDlg::TransferOwner() const
 void CDisplayDlg::ShowProgress(int fromDialog)
 {
     m_nFromDialog = fromDialog;
-    if (QWidget* owner = TransferOwner())
+    m_bBlink = 0;
+    if (m_bFactoryReset) {
+        m_pText->SetText(LangText(QStringLiteral("正在恢复出厂设置"), QStringLiteral("Load factory defaults")));
+        setWindowTitle(LangText(QStringLiteral("高级"), QStringLiteral("Advanced")));
+    } else {
+        m_pText->SetText(LangText(m_strTransferCn, m_strTransferEn));
+        setWindowTitle(LangText(QStringLiteral("数据传输"), QStringLiteral("Data transmission")));
+    }
+    if (QWidget* owner = TransferOwner()) {
         owner->setEnabled(false);
+        m_disabled.emplace_back(owner);
+    }
     show();
     raise();
     if (QWidget* view = parentWidget())
@@ -41,8 +67,11 @@ void CDisplayDlg::ShowProgress(int fromDialog)
 void CDisplayDlg::HideProgress()
 {
     KillTimer(kTickTimer);
-    if (QWidget* owner = TransferOwner())
-        owner->setEnabled(true);
+    for (const QPointer<QWidget>& window : m_disabled) {
+        if (window)
+            window->setEnabled(true);
+    }
+    m_disabled.clear();
     m_nFromDialog = 0;
     m_bFactoryReset = 0;
     hide();
@@ -51,17 +80,70 @@ void CDisplayDlg::HideProgress()
 void CDisplayDlg::SetFactoryResetMode(int)
 {
     m_bFactoryReset = 1;
-    m_pBar->SetRange(0, 110);
+    m_pBar->SetRange(0, kResetRange);
     m_pBar->SetPos(0);
+}
+
+void CDisplayDlg::Tick()
+{
+    const int upper = m_pBar->GetUpper();
+    if (g_bLongCommand) {
+        m_bBlink = !m_bBlink;
+        m_pText->SetTextColor(m_bBlink ? kNavy : kRed);
+        if (m_bFactoryReset) {
+            // The device gives no progress of a reset: the bar creeps up to
+            // just short of full while it works.
+            m_nTickCount = m_pBar->GetPos();
+            if (m_nTickCount < upper - 2)
+                ++m_nTickCount;
+            m_pBar->SetPos(m_nTickCount);
+        }
+        return;
+    }
+    if (!m_bFactoryReset) {
+        m_pText->SetText(LangText(QStringLiteral("数据传输结束"), QStringLiteral("End of data transmission")));
+        HideProgress();
+        return;
+    }
+    // The reset is done: the full bar shows for a while before the window ends.
+    if (m_nTickCount > upper + 10) {
+        m_pText->SetText(LangText(QStringLiteral("恢复出厂设置成功"), QStringLiteral("Load factory default success")));
+        HideProgress();
+    } else if (m_nTickCount < upper) {
+        m_nTickCount = upper;
+        m_pBar->SetPos(upper);
+    } else {
+        ++m_nTickCount;
+    }
 }
 
 void CDisplayDlg::OnTimer(UINT id)
 {
-    if (id == kTickTimer && !g_bLongCommand)
-        HideProgress();
+    if (id == kTickTimer)
+        Tick();
+}
+
+void CDisplayDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), qx::ToQColor(kBackColor));
 }
 
 void CDisplayDlg::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+}
+
+void CDisplayDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        setFocus();
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
 }

@@ -359,8 +359,9 @@ TEST_F(PresetFilesTest, FuzzSeedsHaveTheirOutcome)
         const bool loaded =
             seed.input[0] & 1 ? LoadAllPresetsFileBytes(*m_data, file) : LoadPresetFileBytes(*m_data, file);
         EXPECT_EQ(loaded, seed.loads);
-        if (!loaded)
+        if (!loaded) {
             EXPECT_TRUE(TakeSnapshot(*m_data) == before);
+        }
     }
 }
 
