@@ -25,22 +25,13 @@ inline QByteArray All(const QByteArray& file) { return QByteArray(1, char(1)) + 
 inline std::vector<Seed> Seeds(const QByteArray& base, const BYTE (&system)[24])
 {
     using namespace qxfixture;
-    QByteArray road = base;
-    PutName(road, 0, "Old");
-    PutU16(road, OutputRecordAt(2) + kOutGain, 500);
-    PutU16(road, OutputRecordAt(2) + kOutDelay, 96);
-    road[OutputRecordAt(2) + kOutGroup] = 3;
-    road[OutputRecordAt(5) + kOutGroup] = 3;
+    const QByteArray road = RoadImage(base);
     QByteArray hostile = road;
     PutU16(hostile, OutputRecordAt(1) + kOutGain, 0xFFFF);
     hostile[OutputRecordAt(4) + kOutRole] = char(200);
     hostile[OutputRecordAt(6) + kOutGroup] = char(9);
 
-    std::array<QByteArray, 6> stored;
-    for (int k = 0; k < 6; ++k) {
-        stored[std::size_t(k)] = base;
-        PutName(stored[std::size_t(k)], 0, QByteArray("P").append(char('1' + k)).constData());
-    }
+    const std::array<QByteArray, 6> stored = NamedStored(base);
     const QByteArray single = SingleFile(road);
     const QByteArray all = AllFile(stored, road, Tail(system));
     QByteArray allModes = all;

@@ -123,6 +123,51 @@ inline QByteArray AllFile(const std::array<QByteArray, 6>& stored, const QByteAr
     return file + current + tail;
 }
 
+// The image of a file in the original layout: base with the name "Old",
+// output 2 at gain 500 and delay 96, outputs 2 and 5 in link group 3.
+inline QByteArray RoadImage(const QByteArray& base)
+{
+    QByteArray image = base;
+    PutName(image, 0, "Old");
+    PutU16(image, OutputRecordAt(2) + kOutGain, 500);
+    PutU16(image, OutputRecordAt(2) + kOutDelay, 96);
+    image[OutputRecordAt(2) + kOutGroup] = 3;
+    image[OutputRecordAt(5) + kOutGroup] = 3;
+    return image;
+}
+
+// Six stored images named "P1".."P6".
+inline std::array<QByteArray, 6> NamedStored(const QByteArray& base)
+{
+    std::array<QByteArray, 6> stored;
+    for (int k = 0; k < 6; ++k) {
+        stored[std::size_t(k)] = base;
+        const char name[3] = {'P', char('1' + k), 0};
+        PutName(stored[std::size_t(k)], 0, name);
+    }
+    return stored;
+}
+
+// An image every field of which the model keeps as it is: the base image
+// with another name, other levels, delays and groups, and an effect block
+// unlike the model's own (another name, other group values).
+inline QByteArray WellFormedImage(const QByteArray& base, const char* name)
+{
+    QByteArray image = base;
+    PutName(image, 0, name);
+    for (int j = 0; j < 8; ++j) {
+        PutU16(image, OutputRecordAt(j) + kOutGain, 400 + 13 * j);
+        PutU16(image, OutputRecordAt(j) + kOutDelay, 17 * j);
+        image[OutputRecordAt(j) + kOutGroup] = char(j < 4 ? 1 + j % 2 : 0);
+    }
+    std::memcpy(image.data() + kImageEffect + kEffectName, "Room\0\0\0\0", 8);
+    for (int k = 0; k < 8; ++k)
+        image[kImageEffect + kEffectGroup1 + k] = char(k == 4 || k == 5 || k == 7 ? 0 : 11 + k);
+    for (int k = 0; k < 8; ++k)
+        image[kImageEffect + kEffectGroup2 + k] = char(k == 5 || k == 6 ? 0 : 21 + k);
+    return image;
+}
+
 // Everything a preset-file load may change, to show that a failed load
 // changed nothing.
 struct ModelSnapshot {

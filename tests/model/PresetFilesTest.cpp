@@ -47,28 +47,8 @@ protected:
         QxTest::TearDown();
     }
 
-    // The base image with output 2's gain 500 and delay 96, outputs 2 and 5
-    // in group 3, and the name "Old".
-    QByteArray RoadImage() const
-    {
-        QByteArray image = m_base;
-        PutName(image, 0, "Old");
-        PutU16(image, OutputRecordAt(2) + kOutGain, 500);
-        PutU16(image, OutputRecordAt(2) + kOutDelay, 96);
-        image[OutputRecordAt(2) + kOutGroup] = 3;
-        image[OutputRecordAt(5) + kOutGroup] = 3;
-        return image;
-    }
-
-    std::array<QByteArray, 6> NamedStored() const
-    {
-        std::array<QByteArray, 6> stored;
-        for (int k = 0; k < 6; ++k) {
-            stored[std::size_t(k)] = m_base;
-            PutName(stored[std::size_t(k)], 0, QByteArray("P").append(char('1' + k)).constData());
-        }
-        return stored;
-    }
+    QByteArray RoadImage() const { return qxfixture::RoadImage(m_base); }
+    std::array<QByteArray, 6> NamedStored() const { return qxfixture::NamedStored(m_base); }
 
     QByteArray StartTail() const { return Tail(g_SystemBytes); }
 
@@ -293,25 +273,6 @@ TEST_F(PresetFilesTest, FailedLoadsChangeNothing)
         EXPECT_FALSE(c.all ? LoadAllPresetsFileBytes(*m_data, c.file) : LoadPresetFileBytes(*m_data, c.file));
         EXPECT_TRUE(TakeSnapshot(*m_data) == before);
     }
-}
-
-// An image every field of which the model keeps as it is: the base image
-// with other names, levels, delays, groups and another effect block.
-QByteArray WellFormedImage(const QByteArray& base, const char* name)
-{
-    QByteArray image = base;
-    PutName(image, 0, name);
-    for (int j = 0; j < 8; ++j) {
-        PutU16(image, OutputRecordAt(j) + kOutGain, 400 + 13 * j);
-        PutU16(image, OutputRecordAt(j) + kOutDelay, 17 * j);
-        image[OutputRecordAt(j) + kOutGroup] = char(j < 4 ? 1 + j % 2 : 0);
-    }
-    std::memcpy(image.data() + kImageEffect + kEffectName, "Room\0\0\0\0", 8);
-    for (int k = 0; k < 8; ++k)
-        image[kImageEffect + kEffectGroup1 + k] = char(k == 4 || k == 5 || k == 7 ? 0 : 11 + k);
-    for (int k = 0; k < 8; ++k)
-        image[kImageEffect + kEffectGroup2 + k] = char(k == 5 || k == 6 ? 0 : 21 + k);
-    return image;
 }
 
 TEST_F(PresetFilesTest, WellFormedFilesComeBackByteForByte)
