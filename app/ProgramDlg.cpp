@@ -2,7 +2,6 @@
 
 #include "app/SaveDlg.h"
 #include "editors/PublishedWindows.h"
-#include "editors/StandIn.h"
 #include "link/KTVCommand.h"
 #include "model/DataDefine.h"
 #include "model/SharedGlobals.h"
@@ -71,11 +70,19 @@ std::pair<bool, QString> RunNameDialog(int preset)
 CProgramDlg::CProgramDlg(QWidget* parent) : QDialog(parent), m_namePrompt(RunNameDialog)
 {
     SetDlgCtrlID(IDD);
-    setFont(TemplateFont(QStringLiteral("Arial"), 9));
+    // The template's font, Arial 9.
+    qx::LogFont templateFont;
+    templateFont.height = -qx::MulDiv(9, 96, 72);
+    templateFont.weight = FW_NORMAL;
+    templateFont.faceName = QStringLiteral("Arial");
+    setFont(qx::MakeFont(templateFont));
     const qx::DialogUnits du(font());
     setFixedSize(du.Size(245, 120));
 
     DDX_GridCtrl(this, IDC_GRID, du.Rect(21, 4, 201, 92), m_grid);
+    // As every control of a dialog, the grid first gets the dialog's font:
+    // the sizes of the rows and columns it makes come from it.
+    m_grid.OnSetFont(templateFont, FALSE);
     m_pAction = new QPushButton(this);
     m_pAction->setGeometry(du.Rect(52, 101, 50, 14));
     m_pQuit = new QPushButton(this);

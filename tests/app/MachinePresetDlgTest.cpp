@@ -13,6 +13,7 @@
 #include "res/ResourceIds.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QPushButton>
 #include <cstring>
 #include <string>
@@ -142,6 +143,9 @@ TEST_F(MachinePresetDlgTest, ItOpensWithTheStoredNamesAndTheTextsOfItsMode)
     EXPECT_FALSE(grid.GetRowResize());
     EXPECT_EQ(grid.GetItemFormat(3, 1), 0x8025u);
     EXPECT_EQ(grid.GetGridLineColor(), RGB(51, 153, 255));
+    // Sized by the dialog's font, all six presets show without scrolling.
+    EXPECT_TRUE(grid.IsCellVisible(6, 1));
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
     EXPECT_EQ(g_pProgramDlg, &d);
     EXPECT_EQ(grid.GetDlgCtrlID(), IDC_PRESET_GRID);
     EXPECT_EQ(grid.geometry().topLeft(), qx::DialogUnits(d.font()).Rect(21, 4, 201, 92).topLeft());
