@@ -15,7 +15,7 @@
 // notifications of pages, strips and the reply side, and its commands), then
 // to the link's OnLinkMessage; what neither takes is logged and dropped.
 #include "app/DocTemplate.h"
-#include "app/ProgramDlg.h"
+#include "app/ProgramDlgOwner.h"
 #include "app/LinkEnvironment.h"
 #include "editors/PublishedWindows.h"
 #include "link/LinkController.h"

@@ -11,6 +11,7 @@
 // transfers. It is published in g_pProgramDlg from its initialisation; the
 // opener clears the pointer when it has ended. Enter and Escape never close
 // it; Quit and the close box do. User-interface thread only.
+#include "app/ProgramDlgOwner.h"
 #include "controls/grid/ComboGridCtrl.h"
 #include "platform/Wnd.h"
 
@@ -20,19 +21,6 @@
 #include <utility>
 
 class QPushButton;
-
-// What the machine-preset dialog asks of the main view.
-class CProgramDlgOwner {
-public:
-    virtual ~CProgramDlgOwner() = default;
-    virtual bool IsLinkOpen() const = 0;
-    virtual void ShowNotConnected() = 0;
-    virtual void LoadDevicePreset(int preset, int unused) = 0;
-    virtual void StorePresetToDevice(int preset, int pack) = 0;
-    virtual void DeleteActivePreset(int preset) = 0;
-    virtual void SendCommand(int item, int argument) = 0;
-    virtual void ShowPresetName(int pending) = 0;
-};
 
 class CProgramDlg : public QDialog, public qx::Wnd {
 public:
