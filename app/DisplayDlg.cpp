@@ -5,24 +5,19 @@
 #include "controls/GradientProgressCtrl.h"
 #include "editors/Adv_Seting.h"
 #include "editors/PublishedWindows.h"
-#include "editors/StandIn.h"
 #include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
-#include "platform/DialogUnits.h"
 #include "platform/Display.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QPainter>
 
 CDisplayDlg::CDisplayDlg(QWidget* view)
-    : QDialog(view, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    : CShellDialog(view, {IDD, 191, 50, 10, false, true},
+                   Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
-    SetDlgCtrlID(IDD);
     setModal(false);
-    setFont(TemplateFont(QStringLiteral("Arial"), 10));
-    const qx::DialogUnits du(font());
-    setFixedSize(du.Size(191, 50));
+    const qx::DialogUnits du = Units();
     setWindowTitle(QStringLiteral("Data transmission"));
     m_pText = new CFontStatic(this, IDC_TEXT, du.Rect(22, 10, 136, 12));
     m_pBar = new CGradientProgressCtrl(this, IDC_BAR, du.Rect(22, 30, 136, 10));
@@ -132,18 +127,4 @@ void CDisplayDlg::paintEvent(QPaintEvent*)
 void CDisplayDlg::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-}
-
-void CDisplayDlg::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        setFocus();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

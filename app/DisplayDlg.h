@@ -12,16 +12,15 @@
 //
 // User-interface thread only; the tick (timer 8, every 200 ms) is public so
 // that tests run it directly.
-#include "platform/Wnd.h"
+#include "app/ShellDialog.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <vector>
 
 class CFontStatic;
 class CGradientProgressCtrl;
 
-class CDisplayDlg : public QDialog, public qx::Wnd {
+class CDisplayDlg : public CShellDialog {
 public:
     static constexpr int IDD = 104;
     static constexpr int IDC_TEXT = 1433;
@@ -60,7 +59,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void reject() override {}
     void accept() override {}
 

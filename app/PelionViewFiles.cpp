@@ -25,6 +25,7 @@
 #include "platform/MsgBox.h"
 
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 
@@ -74,6 +75,39 @@ QString ChooseFile(CPelionView& view, bool save, int kind)
     return path;
 }
 
+// The document's routine of a format, which reads or writes by the archive's mode.
+using FormatRoutine = int (CPelionDoc::*)(qx::Archive&);
+
+// The file's bytes built by the routine under g_csSendQueue (a snapshot the
+// I/O thread cannot tear), then written outside it. False when any step failed.
+bool WriteFormat(CPelionDoc& document, FormatRoutine routine, const QString& path)
+{
+    QByteArray bytes;
+    bool built = false;
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        qx::Archive ar(&bytes, qx::Archive::Store);
+        built = (document.*routine)(ar) != 0;
+    }
+    return built && WriteWholeFile(path, bytes);
+}
+
+// The file read, then, under g_csSendQueue, handed to the routine, and when
+// the routine took it, `apply` run under the same hold. False when the file
+// could not be read or was refused (nothing changed then).
+bool LoadFormat(CPelionDoc& document, FormatRoutine routine, const QString& path, const std::function<void()>& apply)
+{
+    QByteArray file;
+    if (!ReadRegularFile(path, PresetFileFormat::kMaxFileRead, file))
+        return false;
+    qx::ScopedLock lock(g_csSendQueue);
+    qx::Archive ar(&file, qx::Archive::Load);
+    if (!(document.*routine)(ar))
+        return false;
+    apply();
+    return true;
+}
+
 } // namespace
 
 int CPelionView::SavePresetToFile()
@@ -81,14 +115,7 @@ int CPelionView::SavePresetToFile()
     const QString path = ChooseFile(*this, true, kFolderPreset);
     if (path.isEmpty())
         return 0;
-    QByteArray bytes;
-    bool built = false;
-    {
-        qx::ScopedLock lock(g_csSendQueue);
-        qx::Archive ar(&bytes, qx::Archive::Store);
-        built = GetDocument()->SavePresetFile(ar) != 0;
-    }
-    if (!built || !WriteWholeFile(path, bytes)) {
+    if (!WriteFormat(*GetDocument(), &CPelionDoc::SavePresetFile, path)) {
         Notice(QStringLiteral("保存场景文件错误!"), QStringLiteral("Save presets file error!"));
         return 0;
     }
@@ -106,20 +133,13 @@ int CPelionView::LoadPresetFromFile()
     const QString path = ChooseFile(*this, false, kFolderPreset);
     if (path.isEmpty())
         return 0;
-    QByteArray file;
-    bool loaded = false;
-    if (ReadRegularFile(path, PresetFileFormat::kMaxFileRead, file)) {
-        qx::ScopedLock lock(g_csSendQueue);
-        qx::Archive ar(&file, qx::Archive::Load);
-        loaded = GetDocument()->SavePresetFile(ar) != 0;
-        if (loaded) {
-            RefreshLinkGroups();
-            SetPresetName(FileTitle(path));
-            StorePresetToDevice(0, 0);
-            RefreshAllPages();
-            m_outputPage->CheckMapLockAfterLoad();
-        }
-    }
+    const bool loaded = LoadFormat(*GetDocument(), &CPelionDoc::SavePresetFile, path, [this, &path] {
+        RefreshLinkGroups();
+        SetPresetName(FileTitle(path));
+        StorePresetToDevice(0, 0);
+        RefreshAllPages();
+        m_outputPage->CheckMapLockAfterLoad();
+    });
     if (!loaded) {
         Notice(QStringLiteral("读场景文件错误!"), QStringLiteral("Read presets file  error!"));
         return 0;
@@ -138,14 +158,7 @@ bool CPelionView::ChooseAllPresetsFile()
 
 int CPelionView::WriteAllPresetsFile()
 {
-    QByteArray bytes;
-    bool built = false;
-    {
-        qx::ScopedLock lock(g_csSendQueue);
-        qx::Archive ar(&bytes, qx::Archive::Store);
-        built = GetDocument()->SaveAllPresetsFile(ar) != 0;
-    }
-    if (!built || !WriteWholeFile(g_strAllPresetsPath, bytes)) {
+    if (!WriteFormat(*GetDocument(), &CPelionDoc::SaveAllPresetsFile, g_strAllPresetsPath)) {
         Notice(QStringLiteral("保存整机场景文件错误!"), QStringLiteral("Save all presets file error!"));
         return 0;
     }
@@ -157,21 +170,14 @@ int CPelionView::LoadAllPresetsFile()
     const QString path = ChooseFile(*this, false, kFolderAllPresets);
     if (path.isEmpty())
         return 0;
-    QByteArray file;
-    bool loaded = false;
-    if (ReadRegularFile(path, PresetFileFormat::kMaxFileRead, file)) {
-        qx::ScopedLock lock(g_csSendQueue);
-        qx::Archive ar(&file, qx::Archive::Load);
-        loaded = GetDocument()->SaveAllPresetsFile(ar) != 0;
-        if (loaded) {
-            RefreshLinkGroups();
-            ApplyStoredOutputMap(0);
-            SendAllPresets();
-            RefreshAllPages();
-            m_outputPage->CheckMapLockAfterLoad();
-            ShowCurrentPresetName();
-        }
-    }
+    const bool loaded = LoadFormat(*GetDocument(), &CPelionDoc::SaveAllPresetsFile, path, [this] {
+        RefreshLinkGroups();
+        ApplyStoredOutputMap(0);
+        SendAllPresets();
+        RefreshAllPages();
+        m_outputPage->CheckMapLockAfterLoad();
+        ShowCurrentPresetName();
+    });
     if (!loaded) {
         Notice(QStringLiteral("读整机场景文件错误!"), QStringLiteral("Read all presets file error!"));
         return 0;

@@ -6,17 +6,14 @@
 #include "model/DataDefine.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/SendFrame.h"
-#include "platform/DialogUnits.h"
-#include "platform/Display.h"
 #include "platform/Messages.h"
 #include "platform/MsgBox.h"
 #include "platform/Sync.h"
 #include "platform/Text.h"
 #include "res/ResourceIds.h"
 
-#include <QKeyEvent>
-#include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -67,22 +64,14 @@ std::pair<bool, QString> RunNameDialog(int preset)
 
 } // namespace
 
-CProgramDlg::CProgramDlg(QWidget* parent) : QDialog(parent), m_namePrompt(RunNameDialog)
+CProgramDlg::CProgramDlg(QWidget* parent)
+    : CShellDialog(parent, {IDD, 245, 120, 9, true, true}), m_namePrompt(RunNameDialog)
 {
-    SetDlgCtrlID(IDD);
-    // The template's font, Arial 9.
-    qx::LogFont templateFont;
-    templateFont.height = -qx::MulDiv(9, 96, 72);
-    templateFont.weight = FW_NORMAL;
-    templateFont.faceName = QStringLiteral("Arial");
-    setFont(qx::MakeFont(templateFont));
-    const qx::DialogUnits du(font());
-    setFixedSize(du.Size(245, 120));
-
+    const qx::DialogUnits du = Units();
     DDX_GridCtrl(this, IDC_GRID, du.Rect(21, 4, 201, 92), m_grid);
     // As every control of a dialog, the grid first gets the dialog's font:
     // the sizes of the rows and columns it makes come from it.
-    m_grid.OnSetFont(templateFont, FALSE);
+    m_grid.OnSetFont(TemplateFont(), FALSE);
     m_pAction = new QPushButton(this);
     m_pAction->setGeometry(du.Rect(52, 101, 50, 14));
     m_pQuit = new QPushButton(this);
@@ -226,55 +215,44 @@ void CProgramDlg::DeletePreset(int n, int cellRow)
         m_pView->SendCommand(SendFrame::kNameItem, n);
 }
 
-void CProgramDlg::RunModeAction(const CGridCellPos& cell)
+CGridCellPos& CProgramDlg::CellOf(Action action)
 {
-    switch (m_nMode) {
-    case 1:
-        m_saveCell = cell;
-        if (IsPresetRow(cell.row))
-            SavePresetAs(cell.row);
-        break;
-    case 2:
-        m_deleteCell = cell;
-        if (IsPresetRow(cell.row))
-            DeletePreset(cell.row, cell.row);
-        break;
-    default:
-        m_loadCell = cell;
-        if (IsPresetRow(cell.row))
-            LoadPreset(cell.row);
-        break;
+    switch (action) {
+    case kSaveAs: return m_saveCell;
+    case kDelete: return m_deleteCell;
+    default: return m_loadCell;
+    }
+}
+
+void CProgramDlg::RunAction(Action action, int row)
+{
+    if (!IsPresetRow(row))
+        return;
+    switch (action) {
+    case kSaveAs: SavePresetAs(row); break;
+    case kDelete: DeletePreset(row, row); break;
+    default: LoadPreset(row); break;
     }
 }
 
 void CProgramDlg::OnNotify(const NMGRIDCELL& record)
 {
+    static constexpr UINT kPosted[] = {WM_GRID_LOAD, WM_GRID_EDIT, WM_GRID_DELETE};
     const CGridCellPos cell{record.row, record.column};
     switch (record.hdr.code) {
-    case NM_DBLCLK:
-        switch (m_nMode) {
-        case 1:
-            m_saveCell = cell;
-            PostMessage(WM_GRID_EDIT, 0, 0);
-            break;
-        case 2:
-            m_deleteCell = cell;
-            PostMessage(WM_GRID_DELETE, 0, 0);
-            break;
-        default:
-            m_loadCell = cell;
-            PostMessage(WM_GRID_LOAD, 0, 0);
-            break;
-        }
+    case NM_DBLCLK: { // the mode's action, once the click has been handled
+        const Action action = Action(std::clamp(m_nMode, 0, 2));
+        CellOf(action) = cell;
+        PostMessage(kPosted[action], 0, 0);
         break;
+    }
     case GRIDN_ENDEDIT:
         m_saveCell = cell;
         PostMessage(WM_GRID_EDIT, 0, 0);
         break;
     case GRIDN_CELLCLEARED:
         m_deleteCell = cell;
-        if (IsPresetRow(cell.row))
-            DeletePreset(cell.row, cell.row);
+        RunAction(kDelete, cell.row);
         break;
     default:
         break;
@@ -283,29 +261,20 @@ void CProgramDlg::OnNotify(const NMGRIDCELL& record)
 
 void CProgramDlg::OnCommand(UINT id)
 {
-    const CGridCellPos clicked = m_grid.GetRightClickCell();
+    Action action = kLoad;
+    CGridCellPos cell = m_grid.GetRightClickCell();
     switch (id) {
     case IDC_ACTION:
-        RunModeAction(m_grid.GetFocusCell());
+        action = Action(std::clamp(m_nMode, 0, 2));
+        cell = m_grid.GetFocusCell();
         break;
-    case ID_MACHINE_PRESET_LOAD:
-        m_loadCell = clicked;
-        if (IsPresetRow(clicked.row))
-            LoadPreset(clicked.row);
-        break;
-    case ID_MACHINE_PRESET_SAVE_AS:
-        m_saveCell = clicked;
-        if (IsPresetRow(clicked.row))
-            SavePresetAs(clicked.row);
-        break;
-    case ID_MACHINE_PRESET_DELETE:
-        m_deleteCell = clicked;
-        if (IsPresetRow(clicked.row))
-            DeletePreset(clicked.row, clicked.row);
-        break;
-    default:
-        break;
+    case ID_MACHINE_PRESET_LOAD: action = kLoad; break;
+    case ID_MACHINE_PRESET_SAVE_AS: action = kSaveAs; break;
+    case ID_MACHINE_PRESET_DELETE: action = kDelete; break;
+    default: return;
     }
+    CellOf(action) = cell;
+    RunAction(action, cell.row);
 }
 
 LRESULT CProgramDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -320,48 +289,9 @@ LRESULT CProgramDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         OnCommand(LOWORD(wParam));
         return 0;
-    case WM_GRID_EDIT:
-        if (IsPresetRow(m_saveCell.row))
-            SavePresetAs(m_saveCell.row);
-        return 0;
-    case WM_GRID_LOAD:
-        if (IsPresetRow(m_loadCell.row))
-            LoadPreset(m_loadCell.row);
-        return 0;
-    case WM_GRID_DELETE:
-        if (IsPresetRow(m_deleteCell.row))
-            DeletePreset(m_deleteCell.row, m_deleteCell.row);
-        return 0;
-    default:
-        return qx::Wnd::OnMessage(msg, wParam, lParam);
-    }
-}
-
-void CProgramDlg::showEvent(QShowEvent* event)
-{
-    if (!m_bInitialised) {
-        m_bInitialised = true;
-        OnInitDialog();
-    }
-    QDialog::showEvent(event);
-}
-
-void CProgramDlg::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), g_brDialog ? *g_brDialog : QBrush(qx::ToQColor(kDialogColor)));
-}
-
-void CProgramDlg::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        setFocus();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case WM_GRID_LOAD: RunAction(kLoad, m_loadCell.row); return 0;
+    case WM_GRID_EDIT: RunAction(kSaveAs, m_saveCell.row); return 0;
+    case WM_GRID_DELETE: RunAction(kDelete, m_deleteCell.row); return 0;
+    default: return qx::Wnd::OnMessage(msg, wParam, lParam);
     }
 }

@@ -12,17 +12,16 @@
 // opener clears the pointer when it has ended. Enter and Escape never close
 // it; Quit and the close box do. User-interface thread only.
 #include "app/ProgramDlgOwner.h"
+#include "app/ShellDialog.h"
 #include "controls/grid/ComboGridCtrl.h"
-#include "platform/Wnd.h"
 
-#include <QDialog>
 #include <QString>
 #include <functional>
 #include <utility>
 
 class QPushButton;
 
-class CProgramDlg : public QDialog, public qx::Wnd {
+class CProgramDlg : public CShellDialog {
 public:
     static constexpr int IDD = 170;
     static constexpr int IDC_ACTION = 2727;
@@ -40,8 +39,10 @@ public:
 
     // The grid, the texts of the mode and language, the focus cell (1, 1);
     // g_pProgramDlg = this. Runs when the dialog is first shown.
-    void OnInitDialog();
+    void OnInitDialog() override;
 
+    // The three actions, in the order of the modes.
+    enum Action { kLoad, kSaveAs, kDelete };
     // The actions on preset n (1..6).
     void LoadPreset(int n);
     void SavePresetAs(int n);
@@ -68,20 +69,17 @@ public:
     // The name dialog; by default CSaveDlg run modally.
     NamePrompt m_namePrompt;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void OnNotify(const NMGRIDCELL& record);
     void OnCommand(UINT id);
-    void RunModeAction(const CGridCellPos& cell);
+    // The cell the last input of an action recorded.
+    CGridCellPos& CellOf(Action action);
+    // The action on the preset of a row, when the row is one.
+    void RunAction(Action action, int row);
     // The stored name of preset n into its name cell.
     void ShowStoredName(int n, int row);
 
     QPushButton* m_pQuit;
     QPushButton* m_pAction;
     CComboGridCtrl m_grid;
-    bool m_bInitialised = false;
 };

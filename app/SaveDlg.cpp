@@ -1,21 +1,17 @@
 #include "app/SaveDlg.h"
 
 #include "controls/ChEnEdit.h"
-#include "editors/StandIn.h"
 #include "model/DataDefine.h"
 #include "model/SharedGlobals.h"
-#include "platform/DialogUnits.h"
 #include "platform/Text.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPushButton>
 
-CSaveDlg::CSaveDlg(QWidget* parent) : QDialog(parent)
+CSaveDlg::CSaveDlg(QWidget* parent) : CShellDialog(parent, {IDD, 135, 51, 9, false, false})
 {
-    SetDlgCtrlID(IDD);
-    setFont(TemplateFont(QStringLiteral("Arial"), 9));
-    const qx::DialogUnits du(font());
-    setFixedSize(du.Size(135, 51));
+    const qx::DialogUnits du = Units();
     m_pLabel = new QLabel(this);
     m_pLabel->setGeometry(du.Rect(4, 10, 38, 8));
     m_pEdit = new CChEnEdit(this, IDC_NAME, du.Rect(43, 7, 79, 13));
@@ -47,13 +43,4 @@ void CSaveDlg::accept()
 {
     m_strName = m_pEdit->text();
     QDialog::accept();
-}
-
-void CSaveDlg::showEvent(QShowEvent* event)
-{
-    if (!m_bInitialised) {
-        m_bInitialised = true;
-        OnInitDialog();
-    }
-    QDialog::showEvent(event);
 }

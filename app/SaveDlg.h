@@ -2,16 +2,15 @@
 // The name dialog of the machine-preset dialog's save-as action (template
 // 666): the preset's number and an edit of at most 13 single-byte
 // characters that starts with the stored name. Enter is OK, Escape Cancel.
-#include "platform/Wnd.h"
+#include "app/ShellDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 class CChEnEdit;
 class QLabel;
 class QPushButton;
 
-class CSaveDlg : public QDialog, public qx::Wnd {
+class CSaveDlg : public CShellDialog {
 public:
     static constexpr int IDD = 666;
     static constexpr int IDC_LABEL = 2725;
@@ -22,7 +21,7 @@ public:
 
     // The edit limited and filled from stored preset m_nPreset, the texts in
     // the language of this moment; runs when the dialog is first shown.
-    void OnInitDialog();
+    void OnInitDialog() override;
 
     int m_nPreset = 1;  // set by the caller, 1..6
     QString m_strName;  // the entered name, after OK
@@ -34,7 +33,6 @@ public:
 
 protected:
     void accept() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QPushButton* m_pOk;
@@ -42,5 +40,4 @@ private:
     CChEnEdit* m_pEdit;
     QLabel* m_pLabel;
     QString m_strLabel;
-    bool m_bInitialised = false;
 };

@@ -1,25 +1,18 @@
 #include "app/VersionDlg.h"
 
 #include "controls/TransparentStatic.h"
-#include "editors/StandIn.h"
 #include "model/wire/LinkGlobals.h"
 #include "link/LinkRuntime.h"
 #include "model/DataDefine.h"
-#include "platform/DialogUnits.h"
-#include "platform/Display.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
-CVersionDlg::CVersionDlg(QWidget* parent) : QDialog(parent)
+CVersionDlg::CVersionDlg(QWidget* parent) : CShellDialog(parent, {IDD, 203, 84, 9, true, false})
 {
-    SetDlgCtrlID(IDD);
-    setFont(TemplateFont(QStringLiteral("Arial"), 9));
-    const qx::DialogUnits du(font());
-    setFixedSize(du.Size(203, 84));
+    const qx::DialogUnits du = Units();
 
     // A picture static takes the size of its bitmap.
     m_pPicture = new QLabel(this);
@@ -41,19 +34,4 @@ void CVersionDlg::OnInitDialog()
     const QString id = FieldToString(g_byDeviceId, kDeviceIdSize);
     m_pDevice->SetText(LangText(QStringLiteral("设备版本 "), QStringLiteral("Device version ")) + id);
     m_pSoftware->SetText(LangText(g_strSoftwareVersionCn, g_strSoftwareVersionEn));
-}
-
-void CVersionDlg::showEvent(QShowEvent* event)
-{
-    if (!m_bInitialised) {
-        m_bInitialised = true;
-        OnInitDialog();
-    }
-    QDialog::showEvent(event);
-}
-
-void CVersionDlg::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), g_brDialog ? *g_brDialog : QBrush(qx::ToQColor(kDialogColor)));
 }

@@ -3,15 +3,13 @@
 // reported and the program's version. Modal, opened from the settings menu;
 // opening it ends a firmware-update state. Its one button, Enter, Escape and
 // the close box end it.
-#include "platform/Wnd.h"
-
-#include <QDialog>
+#include "app/ShellDialog.h"
 
 class CTransparentStatic;
 class QLabel;
 class QPushButton;
 
-class CVersionDlg : public QDialog, public qx::Wnd {
+class CVersionDlg : public CShellDialog {
 public:
     static constexpr int IDD = 269;
     static constexpr int IDC_PICTURE = 2065;
@@ -23,21 +21,16 @@ public:
 
     // Caption, button and labels in the language of this moment;
     // g_bFirmwareMode = 0. Runs when the dialog is first shown.
-    void OnInitDialog();
+    void OnInitDialog() override;
 
     QLabel* Picture() const { return m_pPicture; }
     CTransparentStatic* SoftwareLabel() const { return m_pSoftware; }
     CTransparentStatic* DeviceLabel() const { return m_pDevice; }
     QPushButton* QuitButton() const { return m_pQuit; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     QLabel* m_pPicture;
     CTransparentStatic* m_pSoftware;
     CTransparentStatic* m_pDevice;
     QPushButton* m_pQuit;
-    bool m_bInitialised = false;
 };

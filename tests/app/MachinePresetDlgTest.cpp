@@ -7,6 +7,7 @@
 #include "app/SaveDlg.h"
 #include "controls/ChEnEdit.h"
 #include "controls/ControlsTestUtil.h"
+#include "harness/PresetFileFixture.h"
 #include "model/DataDefine.h"
 #include "platform/DialogUnits.h"
 #include "platform/Messages.h"
@@ -18,19 +19,10 @@
 #include <cstring>
 #include <string>
 
+using qxfixture::NameField;
+using qxfixture::Padded;
+
 namespace {
-
-QByteArray NameField(const PresetImage& image)
-{
-    return QByteArray(reinterpret_cast<const char*>(image.bytes), PresetImage::kNameSize);
-}
-
-QByteArray Padded(const char* name)
-{
-    QByteArray field(PresetImage::kNameSize, 0);
-    std::memcpy(field.data(), name, std::strlen(name));
-    return field;
-}
 
 // The main view as the dialog's owner, recorded.
 struct RecordingOwner : CProgramDlgOwner {

@@ -5,6 +5,7 @@
 
 #include "app/PelionDoc.h"
 #include "app/PresetFileIo.h"
+#include "fuzz/PresetSeeds.h"
 #include "harness/PresetFileFixture.h"
 #include "harness/ScriptedFileChooser.h"
 #include "model/DataDefine.h"
@@ -46,18 +47,6 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 QString Read(const char* key, const char* name)
 {
     return qx::Settings::ReadString(QString::fromLatin1(key), QString::fromLatin1(name)).value_or("<missing>");
-}
-
-QByteArray NameField(const PresetImage& image)
-{
-    return QByteArray(reinterpret_cast<const char*>(image.bytes), PresetImage::kNameSize);
-}
-
-QByteArray Padded(const char* name)
-{
-    QByteArray field(PresetImage::kNameSize, 0);
-    std::memcpy(field.data(), name, std::strlen(name));
-    return field;
 }
 
 // A file writer that fails at one step and otherwise writes for real.
@@ -304,53 +293,35 @@ TEST_F(PresetFileCommandsTest, AnAllPresetsFileOfTheOriginalLayoutLoadsAndIsSent
     }
 }
 
+// The failing files of the fuzzer's seeds, a folder and a FIFO.
 TEST_F(PresetFileCommandsTest, AFailedLoadShowsOneNoticeAndChangesNothing)
 {
-    const QByteArray single = SingleFile(RoadImage(m_base));
-    const QByteArray all = AllFile(NamedStored(m_base), RoadImage(m_base), Tail(g_SystemBytes));
-    const auto withSignature = [&](const char* signature) {
-        return QByteArray(1, char(std::strlen(signature))) + QByteArray(signature) + all.mid(19);
+    struct Case {
+        std::string name;
+        bool all;
+        QString path;
     };
-    QByteArray wide = Hex("FF FE FF 0F");
-    for (char c : QByteArray("VLX-Q3_File_1.0"))
-        wide.append(c).append(char(0));
-    wide += RoadImage(m_base);
+    std::vector<Case> cases;
+    int k = 0;
+    for (const presetseeds::Seed& seed : presetseeds::Seeds(m_base, g_SystemBytes)) {
+        if (seed.loads)
+            continue;
+        const QString path = Tmp(QStringLiteral("case%1.bin").arg(k++));
+        ASSERT_TRUE(WriteAll(path, seed.input.mid(1)));
+        cases.push_back({seed.name, (seed.input[0] & 1) != 0, path});
+    }
     ASSERT_TRUE(QDir().mkpath(Tmp("folder.qzas")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(Tmp("pipe.qzas")).constData(), 0600), 0);
+    cases.push_back({"a folder", false, Tmp("folder.qzas")});
+    cases.push_back({"a folder, all presets", true, Tmp("folder.qzas")});
+    cases.push_back({"a FIFO without a writer: nothing waits", false, Tmp("pipe.qzas")});
 
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        bool all;
-        const char* path = nullptr; // given: that path instead of a file of the bytes
-    } cases[] = {
-        {"single-preset file to the all-presets load", single, true},
-        {"vlx-Q3_ALLFile_1.0", withSignature("vlx-Q3_ALLFile_1.0"), true},
-        {"VLX-Q3_ALLFile_1.1", withSignature("VLX-Q3_ALLFile_1.1"), true},
-        {"VLX-Q3_ALLFile_1.0 ", withSignature("VLX-Q3_ALLFile_1.0 "), true},
-        {".qzas of 0 bytes", QByteArray(), false},
-        {".qzas of 16 bytes", single.left(16), false},
-        {".qzas of 4407 bytes", single.left(4407), false},
-        {".qzaa of 0 bytes", QByteArray(), true},
-        {".qzaa of 19 bytes", all.left(19), true},
-        {".qzaa of 26371 bytes", all.left(26371), true},
-        {".qzaa of 30785 bytes", all.left(30785), true},
-        {"wide-character signature", wide, false},
-        {"forged length", Hex("FF FF FF FF FF FF FF") + QByteArray(40, 'x'), false},
-        {"a folder", {}, false, "folder.qzas"},
-        {"a folder, all presets", {}, true, "folder.qzas"},
-        {"a FIFO without a writer: nothing waits", {}, false, "pipe.qzas"},
-    };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = Tmp(QString::fromLatin1(c.path ? c.path : "case.bin"));
-        if (!c.path) {
-            ASSERT_TRUE(WriteAll(path, c.bytes));
-        }
         g_bChangeSent = 1;
         g_nInputMode = 3;
         const ModelSnapshot before = TakeSnapshot(Data());
-        chooser.Answer({path});
+        chooser.Answer({c.path});
         EXPECT_EQ(c.all ? view->LoadAllPresetsFile() : view->LoadPresetFromFile(), 0);
         ExpectOneNotice(c.all ? "Read all presets file error!" : "Read presets file  error!");
         EXPECT_TRUE(TakeSnapshot(Data()) == before);
@@ -387,21 +358,7 @@ TEST_F(PresetFileCommandsTest, WellFormedFilesComeBackByteForByte)
     ASSERT_EQ(view->SavePresetToFile(), 1);
     EXPECT_TRUE(ReadAll(Tmp("out/RT.qzas")) == single);
 
-    std::array<QByteArray, 6> stored;
-    for (int k = 0; k < 6; ++k) {
-        const char name[7] = {'S', 't', 'a', 'g', 'e', char('1' + k), 0};
-        stored[std::size_t(k)] = WellFormedImage(m_base, name);
-    }
-    BYTE system[kSystemBytesSize];
-    std::memcpy(system, g_SystemBytes, sizeof system);
-    system[0] = 1;  // input mode, both copies
-    system[8] = 42; // master level
-    system[11] = 7; // noise threshold
-    system[4] = 2;  // input source
-    QByteArray current = WellFormedImage(m_base, "Now");
-    for (int j = 0; j < 8; ++j)
-        current[OutputRecordAt(j) + kOutRole] = char(system[16 + j]);
-    const QByteArray all = AllFile(stored, current, Tail(system));
+    const QByteArray all = WellFormedAllFile(m_base, g_SystemBytes);
     ASSERT_TRUE(WriteAll(Tmp("all.qzaa"), all));
     chooser.Answer({Tmp("all.qzaa")});
     ASSERT_EQ(view->LoadAllPresetsFile(), 1);

@@ -168,6 +168,41 @@ inline QByteArray WellFormedImage(const QByteArray& base, const char* name)
     return image;
 }
 
+// A well-formed all-presets file: six well-formed stored images, a current
+// one whose speaker roles are those of the output map, and the system bytes
+// given with one input mode (both copies), master level 42, noise threshold 7
+// and input source 2.
+inline QByteArray WellFormedAllFile(const QByteArray& base, const BYTE (&start)[24])
+{
+    std::array<QByteArray, 6> stored;
+    for (int k = 0; k < 6; ++k) {
+        const char name[7] = {'S', 't', 'a', 'g', 'e', char('1' + k), 0};
+        stored[std::size_t(k)] = WellFormedImage(base, name);
+    }
+    BYTE system[24];
+    std::memcpy(system, start, sizeof system);
+    system[0] = 1;
+    system[8] = 42;
+    system[11] = 7;
+    system[4] = 2;
+    QByteArray current = WellFormedImage(base, "Now");
+    for (int j = 0; j < 8; ++j)
+        current[OutputRecordAt(j) + kOutRole] = char(system[16 + j]);
+    return AllFile(stored, current, Tail(system));
+}
+
+// The 16-byte name field of an image, and a name as such a field holds it.
+inline QByteArray NameField(const PresetImage& image)
+{
+    return QByteArray(reinterpret_cast<const char*>(image.bytes), kImageNameBytes);
+}
+inline QByteArray Padded(const char* name)
+{
+    QByteArray field(kImageNameBytes, 0);
+    std::memcpy(field.data(), name, std::strlen(name));
+    return field;
+}
+
 // Everything a preset-file load may change, to show that a failed load
 // changed nothing.
 struct ModelSnapshot {

@@ -229,52 +229,6 @@ TEST_F(PresetFilesTest, FileValuesOutOfRangeLoadAsTheyAre)
     EXPECT_EQ(GetU16(g_SystemBytes + 8), 0xFFFB);
 }
 
-TEST_F(PresetFilesTest, FailedLoadsChangeNothing)
-{
-    const QByteArray single = SingleFile(RoadImage());
-    const QByteArray all = AllFile(NamedStored(), RoadImage(), StartTail());
-    const auto withSignature = [&](const char* signature) {
-        QByteArray file = all;
-        const int n = int(std::strlen(signature));
-        return QByteArray(1, char(n)) + QByteArray(signature) + file.mid(19);
-    };
-    QByteArray wide = Hex("FF FE FF 0F");
-    for (char c : QByteArray("VLX-Q3_File_1.0"))
-        wide.append(c).append(char(0));
-    wide += RoadImage();
-
-    const struct {
-        const char* name;
-        QByteArray file;
-        bool all;
-    } cases[] = {
-        {"single-preset file to the all-presets load", single, true},
-        {"all-presets file to the single-preset load", all, false},
-        {"lower-case signature", withSignature("vlx-Q3_ALLFile_1.0"), true},
-        {"other version", withSignature("VLX-Q3_ALLFile_1.1"), true},
-        {"signature one character longer", withSignature("VLX-Q3_ALLFile_1.0 "), true},
-        {"empty .qzas", QByteArray(), false},
-        {".qzas of 16 bytes", single.left(16), false},
-        {".qzas of 4407 bytes", single.left(4407), false},
-        {"empty .qzaa", QByteArray(), true},
-        {".qzaa of 19 bytes", all.left(19), true},
-        {".qzaa of 26371 bytes", all.left(26371), true},
-        {".qzaa of 30785 bytes", all.left(30785), true},
-        {"wide-character signature", wide, false},
-        {"wide-character signature, all presets", wide, true},
-        {"forged 32-bit length", Hex("FF FF FF FF FF FF FF") + QByteArray(40, 'x'), false},
-        {"forged 32-bit length, all presets", Hex("FF FF FF FF FF FF FF") + QByteArray(40, 'x'), true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        g_bChangeSent = 1;
-        g_nInputMode = 3;
-        const ModelSnapshot before = TakeSnapshot(*m_data);
-        EXPECT_FALSE(c.all ? LoadAllPresetsFileBytes(*m_data, c.file) : LoadPresetFileBytes(*m_data, c.file));
-        EXPECT_TRUE(TakeSnapshot(*m_data) == before);
-    }
-}
-
 TEST_F(PresetFilesTest, WellFormedFilesComeBackByteForByte)
 {
     // The effect block as the model holds it differs from the file's.
@@ -285,27 +239,17 @@ TEST_F(PresetFilesTest, WellFormedFilesComeBackByteForByte)
     m_data->PackImage();
     EXPECT_EQ(FirstDifference(PresetFileBytes(g_CurPresetImage), single), -1);
 
-    std::array<QByteArray, 6> stored;
-    for (int k = 0; k < 6; ++k)
-        stored[std::size_t(k)] = WellFormedImage(m_base, QByteArray("Stage").append(char('1' + k)).constData());
-    BYTE system[kSystemBytesSize];
-    std::memcpy(system, g_SystemBytes, sizeof system);
-    system[0] = 1;  // input mode (both copies)
-    system[8] = 42; // master level
-    system[11] = 7; // noise threshold
-    system[4] = 2;  // input source
-    // The current image's roles are those of the map.
-    QByteArray current = WellFormedImage(m_base, "Now");
-    for (int j = 0; j < 8; ++j)
-        current[OutputRecordAt(j) + kOutRole] = char(system[16 + j]);
-    const QByteArray all = AllFile(stored, current, Tail(system));
+    const QByteArray all = WellFormedAllFile(m_base, g_SystemBytes);
     ASSERT_TRUE(LoadAllPresetsFileBytes(*m_data, all));
     m_data->PackImage();
     EXPECT_EQ(FirstDifference(AllPresetsFileBytes(g_StoredPresets, g_CurPresetImage, g_SystemBytes), all), -1);
 }
 
-// The fuzzer's seeds have the outcomes it starts from.
-TEST_F(PresetFilesTest, FuzzSeedsHaveTheirOutcome)
+// The fuzzer's seeds, with the outcomes it starts from: files of the original
+// layout load; wrong signatures (letter case, version, length, the wide
+// form, a forged length), truncated files and the other format's file fail
+// and change nothing.
+TEST_F(PresetFilesTest, FailedLoadsChangeNothingAndGoodFilesLoad)
 {
     for (const presetseeds::Seed& seed : presetseeds::Seeds(m_base, g_SystemBytes)) {
         SCOPED_TRACE(seed.name);
