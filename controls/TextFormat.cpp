@@ -5,19 +5,12 @@
 
 namespace qx {
 
-void DrawText(QPainter& painter, const QRect& rect, const QString& text, UINT format)
+int DrawTextFlags(UINT format)
 {
-    int flags = (format & DT_RIGHT) ? Qt::AlignRight : (format & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
-    QString shown = text;
+    int flags = (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
     if (format & DT_SINGLELINE) {
         flags |= Qt::TextSingleLine;
         flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
-        if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
-            const Qt::TextElideMode mode = (format & DT_PATH_ELLIPSIS) && !(format & DT_END_ELLIPSIS)
-                                               ? Qt::ElideMiddle
-                                               : Qt::ElideRight;
-            shown = QFontMetrics(painter.font()).elidedText(text, mode, rect.width());
-        }
     } else {
         flags |= Qt::AlignTop;
         if (format & DT_WORDBREAK)
@@ -27,7 +20,19 @@ void DrawText(QPainter& painter, const QRect& rect, const QString& text, UINT fo
         flags |= Qt::TextDontClip;
     if (!(format & DT_NOPREFIX))
         flags |= Qt::TextShowMnemonic;
-    painter.drawText(rect, flags, shown);
+    return flags;
+}
+
+void DrawText(QPainter& painter, const QRect& rect, const QString& text, UINT format)
+{
+    QString shown = text;
+    if ((format & DT_SINGLELINE) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) {
+        const Qt::TextElideMode mode = (format & DT_PATH_ELLIPSIS) && !(format & DT_END_ELLIPSIS)
+                                           ? Qt::ElideMiddle
+                                           : Qt::ElideRight;
+        shown = QFontMetrics(painter.font()).elidedText(text, mode, rect.width());
+    }
+    painter.drawText(rect, DrawTextFlags(format), shown);
 }
 
 } // namespace qx

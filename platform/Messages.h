@@ -87,6 +87,10 @@ constexpr UINT WM_DROP_SELCHANGE = WM_USER + 802;  // wParam notify id, lParam n
 constexpr UINT WM_NUMSPIN_STEP = WM_USER + 1100;   // wParam spin control id, lParam step delta
 constexpr UINT WM_SLIDER_MOVING = WM_USER + 9425;  // wParam control id, lParam stored position
 constexpr UINT WM_SLIDER_MOVED = WM_USER + 9426;   // wParam control id, lParam stored position
+// A skin radio button to the other skin radio buttons of its group (posted;
+// wParam the order of that check, lParam 0): clear your check, another one of
+// the group was checked.
+constexpr UINT WM_SKINBTN_UNCHECK = WM_USER + 16;
 
 // ---------------------------------------------------------------------------
 // Between the windows of the shell and the editors.
