@@ -64,6 +64,8 @@ public:
 
     // The bitmap id the state and the mouse choose (0: keep the last picture).
     UINT ChosenBitmap() const;
+    // The ids given to SetBitmaps and the look setters.
+    const qx::button::XPBitmaps& GetBitmapIds() const { return m_ids; }
 
     void OnTimer(UINT id) override;
 
