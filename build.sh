@@ -38,6 +38,8 @@ run_tests() {
   configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address \
     -DQX_CORE_ONLY=ON -DQX_BUILD_TESTS=OFF -DQX_FUZZ=ON
   cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run
+  # Fuzzing the numeric edit's display types, in the same tree.
+  cmake --build build/fuzz -j "$JOBS" --target fuzz_numedit_run
   # ASan + UBSan: every test.
   configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=address
   cmake --build build/asan -j "$JOBS"

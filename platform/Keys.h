@@ -34,8 +34,26 @@ constexpr int VirtualKeyFromQt(int key)
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Period: return VK_OEM_PERIOD;
+    case Qt::Key_Minus: return VK_OEM_MINUS;
     default: return 0;
     }
+}
+
+// The same, telling the numeric keypad apart by Qt::KeypadModifier: its
+// digits, '.' and '-' have virtual keys of their own; its other keys (Enter,
+// the arrows without Num Lock) are those of the main keyboard.
+constexpr int VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::KeypadModifier) {
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            return VK_NUMPAD0 + (key - Qt::Key_0);
+        if (key == Qt::Key_Period)
+            return VK_DECIMAL;
+        if (key == Qt::Key_Minus)
+            return VK_SUBTRACT;
+    }
+    return VirtualKeyFromQt(key);
 }
 
 // The MK_* flags of a mouse message.

@@ -207,3 +207,9 @@ constexpr int VK_DOWN = 0x28;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_F1 = 0x70; // VK_F1 + n - 1 for F1..F12
+// The numeric keypad and the main keyboard's '.' and '-' (numeric edits).
+constexpr int VK_NUMPAD0 = 0x60; // VK_NUMPAD0 + n for keypad digit n
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_DECIMAL = 0x6E;
+constexpr int VK_OEM_MINUS = 0xBD;
+constexpr int VK_OEM_PERIOD = 0xBE;

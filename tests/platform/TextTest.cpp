@@ -1,75 +1,14 @@
 // C-locale number texts and the GBK code page.
-#include "PlatformTestUtil.h"
+#include "harness/CommaLocale.h"
 #include "platform/Text.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cfloat>
 #include <climits>
-#include <clocale>
 #include <cstdio>
 #include <string>
-#include <vector>
-#include <spawn.h>
-#include <sys/wait.h>
 
-extern char** environ;
-
-namespace {
-
-// Runs a program and returns its exit code (-1 when it could not run).
-// posix_spawn rather than QProcess: a vfork-style child of instrumented code
-// corrupts ThreadSanitizer's bookkeeping.
-int Run(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-// Puts a locale with a decimal comma in force for LC_NUMERIC while it lives:
-// an installed one when there is one, else one built with localedef into a
-// temporary folder. active() tells whether that worked.
-class CommaLocale {
-public:
-    CommaLocale() : m_saved(std::setlocale(LC_NUMERIC, nullptr))
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de_DE"})
-            if (TryUse(name))
-                return;
-        if (!m_dir.isValid())
-            return;
-        m_locpath.emplace("LOCPATH", m_dir.path());
-        if (Run({"localedef", "-i", "de_DE", "-f", "ISO-8859-1", m_dir.filePath("de_DE").toStdString()}) == 0)
-            TryUse("de_DE");
-    }
-    ~CommaLocale() { std::setlocale(LC_NUMERIC, m_saved.c_str()); }
-    bool active() const { return m_active; }
-
-private:
-    bool TryUse(const char* name)
-    {
-        m_active = std::setlocale(LC_NUMERIC, name) && std::string(std::localeconv()->decimal_point) == ",";
-        if (!m_active)
-            std::setlocale(LC_NUMERIC, m_saved.c_str());
-        return m_active;
-    }
-
-    std::string m_saved;
-    QTemporaryDir m_dir;
-    std::optional<qxtest::ScopedEnv> m_locpath;
-    bool m_active = false;
-};
-
-} // namespace
+using qxtest::CommaLocale;
 
 TEST(Text, NumbersUseThePointWhateverTheProcessLocale)
 {

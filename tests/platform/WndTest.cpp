@@ -204,4 +204,15 @@ TEST(Wnd, QtKeysAndMouseStateMapToTheProgramsCodes)
                          Case{Qt::Key_7, '7'}, Case{Qt::Key_F2, VK_F1 + 1}, Case{Qt::Key_Menu, 0}})
         EXPECT_EQ(qx::VirtualKeyFromQt(c.qtKey), c.vk) << c.qtKey;
     EXPECT_EQ(qx::MouseKeyFlags(Qt::LeftButton, Qt::ControlModifier), MK_LBUTTON | MK_CONTROL);
+
+    // The keypad has its own digits, '.' and '-'.
+    struct KeypadCase { int qtKey; Qt::KeyboardModifiers modifiers; int vk; };
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    for (const KeypadCase c : {KeypadCase{Qt::Key_0, keypad, 96}, KeypadCase{Qt::Key_9, keypad, 105},
+                               KeypadCase{Qt::Key_Period, keypad, 110}, KeypadCase{Qt::Key_Minus, keypad, 109},
+                               KeypadCase{Qt::Key_Enter, keypad, VK_RETURN}, KeypadCase{Qt::Key_Left, keypad, VK_LEFT},
+                               KeypadCase{Qt::Key_5, Qt::NoModifier, '5'}, KeypadCase{Qt::Key_Period, {}, 190},
+                               KeypadCase{Qt::Key_Minus, {}, 189}, KeypadCase{Qt::Key_Plus, keypad, 0},
+                               KeypadCase{Qt::Key_7, Qt::ShiftModifier | keypad, 103}})
+        EXPECT_EQ(qx::VirtualKeyFromQt(c.qtKey, c.modifiers), c.vk) << c.qtKey;
 }

@@ -1,0 +1,494 @@
+#include "controls/NumEdit.h"
+
+#include "controls/BitmapSlider.h"
+#include "controls/Control.h"
+#include "controls/NumSpin.h"
+#include "controls/SpinBtn.h"
+#include "controls/UiThread.h"
+#include "controls/numtypes/NumTypes.h"
+#include "model/DataDefine.h"
+#include "model/SharedGlobals.h"
+#include "platform/Display.h"
+#include "platform/Keys.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QValidator>
+#include <algorithm>
+
+using namespace qx;
+using numtypes::Parse;
+
+// The edit's own text limit: what the user types or pastes may not make the
+// text longer than the limit, while the program's own texts may be longer
+// ("20.000" in a five-character delay edit). Qt undoes a user edit that
+// turns valid text invalid; the program's texts are let through, so that
+// the text is valid whenever the user starts editing it.
+class CNumEdit::LimitValidator : public QValidator {
+public:
+    explicit LimitValidator(CNumEdit* edit) : QValidator(edit), m_edit(edit) {}
+
+    State validate(QString& input, int&) const override
+    {
+        const UINT limit = m_edit->m_nLimitText;
+        const bool fits = limit == 0 || UINT(input.size()) <= limit;
+        return fits || m_edit->m_bSettingText ? Acceptable : Invalid;
+    }
+
+private:
+    CNumEdit* m_edit;
+};
+
+CNumEdit::CNumEdit(QWidget* parent, int id, const QRect& rect) : QLineEdit(parent)
+{
+    InitControl(*this, *this, id, rect);
+    setFrame(false);
+    // The edit takes the focus itself when clicked, after it has told its
+    // parent (see mousePressEvent); Tab still reaches it.
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAutoFillBackground(false);
+    setValidator(new LimitValidator(this));
+    ApplyColours();
+    connect(this, &QLineEdit::textEdited, this, [this] { m_bModified = TRUE; });
+}
+
+CNumEdit::~CNumEdit() = default;
+
+// --- Settings --------------------------------------------------------------------
+
+numtypes::Settings CNumEdit::Rules() const
+{
+    numtypes::Settings s;
+    s.min = m_nMin;
+    s.max = m_nMax;
+    s.step = m_dStep;
+    s.offset = m_dOffset;
+    s.temperature = m_nTemperature;
+    s.unit = m_strUnit;
+    s.chinese = g_bChinese != 0;
+    return s;
+}
+
+void CNumEdit::SetRange(int minimum, int maximum)
+{
+    QX_UI_THREAD_ONLY();
+    if (minimum > maximum)
+        std::swap(minimum, maximum);
+    m_nMin = minimum;
+    m_nMax = maximum;
+    m_nPos = minimum;
+}
+
+void CNumEdit::SetPos(int position)
+{
+    QX_UI_THREAD_ONLY();
+    if (position < m_nMin || position > m_nMax)
+        return;
+    m_nPos = position;
+    RefreshText();
+}
+
+int CNumEdit::GetPos()
+{
+    QX_UI_THREAD_ONLY(m_nPos);
+    if (m_bModified) {
+        ParsePending();
+        m_bModified = FALSE;
+    }
+    return m_nPos;
+}
+
+void CNumEdit::SetStep(double step)
+{
+    QX_UI_THREAD_ONLY();
+    m_dStep = step;
+}
+
+void CNumEdit::SetOffset(double offset)
+{
+    QX_UI_THREAD_ONLY();
+    m_dOffset = offset;
+}
+
+void CNumEdit::SetType(int type, const QString& unit)
+{
+    QX_UI_THREAD_ONLY();
+    m_nType = type;
+    m_strUnit = unit;
+    RefreshText();
+}
+
+void CNumEdit::SetHighlight(bool on)
+{
+    QX_UI_THREAD_ONLY();
+    if (on != m_bHighlight)
+        SetHighlightLook(on);
+}
+
+void CNumEdit::SetLinkedWnd(CBitmapSlider* slider)
+{
+    QX_UI_THREAD_ONLY();
+    m_pSlider = slider;
+}
+
+void CNumEdit::SetLimitText(UINT limit)
+{
+    QX_UI_THREAD_ONLY();
+    m_nLimitText = limit;
+}
+
+void CNumEdit::SetTemperature(int temperature)
+{
+    QX_UI_THREAD_ONLY();
+    m_nTemperature = temperature;
+    RefreshText();
+}
+
+void CNumEdit::StepBy(int delta)
+{
+    QX_UI_THREAD_ONLY();
+    m_nPos = int(std::clamp<long long>((long long)m_nPos + delta, m_nMin, m_nMax));
+    RefreshText();
+    SendCommand(0);
+}
+
+double CNumEdit::RoundDecimals(double x, int n)
+{
+    return ::RoundDecimals(x, n);
+}
+
+void CNumEdit::SetSpin(CNumSpin* spin)
+{
+    QX_UI_THREAD_ONLY();
+    m_pSpin = spin;
+}
+
+// --- Step button -------------------------------------------------------------------
+
+void CNumEdit::CreateStepButton(UINT id)
+{
+    QX_UI_THREAD_ONLY();
+    if (m_bStepButton)
+        return;
+    m_pStepButton = new CSpinBtn(this, int(id), rect());
+    m_pStepButton->hide();
+    m_pStepButton->setFont(font());
+    m_pStepButton->SetText(text());
+    m_bStepButton = TRUE;
+}
+
+void CNumEdit::AttachSpin(int id, CNumSpin* spin)
+{
+    QX_UI_THREAD_ONLY();
+    if (m_pStepButton)
+        m_pStepButton->AttachSpin(id, spin);
+}
+
+// --- Text ----------------------------------------------------------------------------
+
+void CNumEdit::ShowText(const QString& text)
+{
+    m_bSettingText = true;
+    setText(text);
+    m_bSettingText = false;
+    if (m_pStepButton)
+        m_pStepButton->SetText(text);
+}
+
+BOOL CNumEdit::RefreshText()
+{
+    QX_UI_THREAD_ONLY(FALSE);
+    const numtypes::Text shown = numtypes::FormatText(m_nType, m_nPos, Rules());
+    if (shown.has) {
+        m_nPos = shown.pos;
+        ShowText(shown.text);
+    }
+    update();
+    return TRUE;
+}
+
+void CNumEdit::RefreshLanguage()
+{
+    QX_UI_THREAD_ONLY();
+    if (m_nType >= 0 && m_nType <= 2) {
+        RefreshText(); // the unit texts of the delays are in the language
+        return;
+    }
+    static const QString off = QStringLiteral("OFF"), offChinese = QStringLiteral("关闭");
+    QString shown = text();
+    if (g_bChinese && shown == off)
+        shown = offChinese;
+    else if (!g_bChinese && shown == offChinese)
+        shown = off;
+    ShowText(shown);
+}
+
+void CNumEdit::ParsePending()
+{
+    const Parse r = numtypes::SilentParse(m_nType, text(), m_nPos, Rules());
+    if (r.kind != Parse::Nothing)
+        m_nPos = r.pos;
+}
+
+// The commit when the focus leaves. A parent whose handler moves the focus
+// back here, or runs an event loop (a modal box), can make the edit lose the
+// focus again while the commit is on the stack: that loss commits nothing.
+void CNumEdit::KillFocusParse()
+{
+    if (m_bInKillFocus)
+        return;
+    const Parse r = numtypes::KillFocusParse(m_nType, text(), m_nPos, m_bModified, Rules());
+    if (r.kind == Parse::Nothing)
+        return;
+    m_nPos = r.pos;
+    if (!m_bModified)
+        return;
+    RefreshText();
+    m_bInKillFocus = true;
+    QPointer<CNumEdit> self(this);
+    SendCommand(0);
+    if (self)
+        m_bInKillFocus = false;
+}
+
+// --- Look ------------------------------------------------------------------------------
+
+void CNumEdit::ApplyColours()
+{
+    QPalette pal = palette();
+    // Not highlighted, the edit paints no background: the parent's skin shows
+    // through under white text.
+    const QColor base = m_bHighlight ? ToQColor(m_crHighlight) : QColor(Qt::transparent);
+    const QColor ink = m_bHighlight ? QColor(Qt::black) : QColor(Qt::white);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Base, base);
+        pal.setColor(group, QPalette::Text, ink);
+    }
+    pal.setColor(QPalette::Disabled, QPalette::Base, base);
+    pal.setColor(QPalette::Disabled, QPalette::Text, ToQColor(GetSysColor(COLOR_GRAYTEXT)));
+    setPalette(pal);
+}
+
+void CNumEdit::SetHighlightLook(bool on)
+{
+    m_bHighlight = on;
+    ApplyColours();
+    update();
+}
+
+BOOL CNumEdit::ShowWindow(int command)
+{
+    QX_UI_THREAD_ONLY(m_bShown);
+    if (command != SW_HIDE && command != SW_SHOW)
+        return m_bShown;
+    const BOOL wasVisible = !isHidden();
+    if (m_bShown && command == SW_HIDE) {
+        m_bShown = FALSE;
+        hide();
+    } else if (!m_bShown && command == SW_SHOW) {
+        m_bShown = TRUE;
+        show();
+    } else if (m_bShown && !wasVisible && command == SW_SHOW) {
+        show();
+    } else if (!m_bShown && wasVisible && command == SW_HIDE) {
+        hide();
+    } else {
+        return m_bShown;
+    }
+    return wasVisible;
+}
+
+BOOL CNumEdit::EnableWindow(BOOL enable)
+{
+    QX_UI_THREAD_ONLY(FALSE);
+    const BOOL wasDisabled = !isEnabled();
+    setEnabled(enable);
+    return wasDisabled;
+}
+
+void CNumEdit::SetReadOnly(BOOL readOnly)
+{
+    QX_UI_THREAD_ONLY();
+    update();
+    if (m_pStepButton)
+        m_pStepButton->setVisible(readOnly);
+    setReadOnly(readOnly);
+}
+
+// --- Focus -------------------------------------------------------------------------------
+
+void CNumEdit::FocusGained()
+{
+    SetHighlightLook(true);
+    if (m_pSlider)
+        m_pSlider->SetHighlight(TRUE);
+    if (isReadOnly()) {
+        if (m_pStepButton)
+            m_pStepButton->SetActive(TRUE);
+    } else {
+        selectAll();
+    }
+}
+
+void CNumEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // The context menu gives the focus back: nothing to select anew.
+    if (event->reason() != Qt::PopupFocusReason)
+        FocusGained();
+}
+
+void CNumEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Opening the context menu is no loss of focus; losing the activation is.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    QPointer<CNumEdit> self(this);
+    KillFocusParse();
+    // The parent's handler may have destroyed the edit or given it the focus back.
+    if (!self || hasFocus())
+        return;
+    if (m_pStepButton)
+        m_pStepButton->SetActive(FALSE);
+    SetHighlightLook(false);
+    if (m_pSlider)
+        m_pSlider->SetHighlight(FALSE);
+}
+
+// --- Mouse -------------------------------------------------------------------------------
+
+// The left button's press: the parent hears of it first, then an edit without
+// the focus takes it. True when the press gave the edit the focus (or the
+// parent destroyed it): the press then places no caret.
+bool CNumEdit::LeftButtonDown()
+{
+    QPointer<CNumEdit> self(this);
+    if (GetParentWnd())
+        SendCommand(0);
+    if (!self)
+        return true;
+    if (hasFocus())
+        return false;
+    setFocus(Qt::MouseFocusReason);
+    return true;
+}
+
+LRESULT CNumEdit::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_LBUTTONDOWN) {
+        LeftButtonDown();
+        return 0;
+    }
+    return Wnd::OnMessage(msg, wParam, lParam);
+}
+
+void CNumEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QLineEdit::mousePressEvent(event);
+        return;
+    }
+    QPointer<CNumEdit> self(this);
+    if (LeftButtonDown()) {
+        // The focus gain selected the whole text; the press and its drag and
+        // release must not move the caret over it.
+        if (self)
+            m_bSwallowClick = true;
+        event->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void CNumEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    // A read-only edit has no drag selection.
+    if (m_bSwallowClick || isReadOnly()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void CNumEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_bSwallowClick && event->button() == Qt::LeftButton) {
+        m_bSwallowClick = false;
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void CNumEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Only the first press of a double click notifies; the second one selects
+    // a word, and then the focus-gained behaviour selects the whole text again.
+    QLineEdit::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                FocusGained();
+        },
+        Qt::QueuedConnection);
+}
+
+// --- Keys ----------------------------------------------------------------------------------
+
+void CNumEdit::PostKey(int virtualKey)
+{
+    if (virtualKey != 0)
+        PostMessage(GetParentWnd(), WM_NUMEDIT_KEY, WPARAM(GetDlgCtrlID()), LPARAM(virtualKey));
+}
+
+void CNumEdit::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // The dialog's keys belong to the screen.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Tab
+        || key == Qt::Key_Backtab) {
+        event->ignore();
+        return;
+    }
+    if (isReadOnly() && (modifiers & Qt::ShiftModifier)) {
+        event->accept();
+        return;
+    }
+    // Alt combinations are system keys.
+    if (modifiers & Qt::AltModifier) {
+        event->ignore();
+        return;
+    }
+    const bool plain = !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier));
+    if (plain && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        const int delta = key == Qt::Key_Up ? 1 : -1;
+        QPointer<CNumEdit> self(this);
+        if (m_pSpin)
+            m_pSpin->DeltaPos(delta);
+        if (self)
+            PostKey(delta > 0 ? VK_UP : VK_DOWN);
+        event->accept();
+        return;
+    }
+    // Only printable ASCII is typed; a paste is not filtered (every parse
+    // copes with any text).
+    const QString typed = event->text();
+    const bool foreign = !(modifiers & (Qt::ControlModifier | Qt::MetaModifier))
+                         && std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() > 0x7F; });
+    if (foreign)
+        event->accept();
+    else
+        QLineEdit::keyPressEvent(event);
+    // A modifier key's own press is made with that modifier held.
+    const bool modifierKey = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
+                             || key == Qt::Key_AltGr || key == Qt::Key_Meta;
+    if (plain && !modifierKey)
+        PostKey(VirtualKeyFromQt(key, event->modifiers()));
+}
