@@ -258,12 +258,20 @@ TEST_F(OutputPageTest, ABareClickWritesNothingYetMarksTheBand)
 {
     ClearFlags();
     ClickInto(IDC_BAND_GAIN + 11);
-    LeaveEdit();
     EXPECT_EQ(Band(0, 11).GetChanged(), 0);
     EXPECT_EQ(graph->m_nSelPoint, 11);
+    EXPECT_EQ(graph->m_pSelBand, &Band(0, 11));
     EXPECT_EQ(page->HighlightedLabel(), page->Label(11));
+    EXPECT_EQ(page->Label(11)->GetTextColor(), RGB(255, 0, 0));
     EXPECT_EQ(page->HighlightedEdit(), Edit(IDC_BAND_GAIN + 11));
+    EXPECT_TRUE(Edit(IDC_BAND_GAIN + 11)->IsHighlighted());
     EXPECT_EQ(g_bOutputModified[0], 1);
+    LeaveEdit();
+    EXPECT_EQ(Band(0, 11).GetChanged(), 0);
+    // The next band takes the highlight; the label before goes back to white.
+    ClickInto(IDC_BAND_GAIN + 12);
+    EXPECT_EQ(page->Label(11)->GetTextColor(), RGB(255, 255, 255));
+    EXPECT_EQ(page->HighlightedEdit(), Edit(IDC_BAND_GAIN + 12));
 }
 
 TEST_F(OutputPageTest, ClampedValuesAreNotWrittenBack)
