@@ -555,39 +555,33 @@ void COutputDlg::UpdateAllBypassButton()
 
 void COutputDlg::OnBandFreqChange(int i)
 {
-    const auto k = std::size_t(i);
-    int hz = 0;
-    const bool changed = TakeChange(*m_freqSpins[k], hz);
-    CKTV_OutData* out = CurrentOutput();
-    if (!out)
-        return;
-    CFilter* band = out->GetBand(i);
-    if (changed && band->GetFreq() != hz) {
-        band->SetFreq(hz, 1);
-        ForEachLinked([i, hz](CKTV_OutData& other) { other.GetBand(i)->SetFreq(hz, 1); });
-    }
-    m_pGraph->Refresh(i);
-    HighlightBandLabel(i, TRUE);
-    HighlightBandEdit(i, kRowFreq, TRUE);
-    SetModified();
+    EditBandValue(i, *m_freqSpins[std::size_t(i)], kRowFreq, [](const CFilter& band) { return band.GetFreq(); },
+                  [](CFilter& band, int hz) { band.SetFreq(hz, 1); });
 }
 
 void COutputDlg::OnBandQChange(int i)
 {
-    const auto k = std::size_t(i);
-    int step = 0;
-    const bool changed = TakeChange(*m_qSpins[k], step);
+    EditBandValue(i, *m_qSpins[std::size_t(i)], kRowQ,
+                  [](const CFilter& band) { return band.GetBandwidthCode(); },
+                  [](CFilter& band, int step) { band.SetBandwidth(step); });
+}
+
+void COutputDlg::EditBandValue(int i, CNumSpin& spin, int row, int (*get)(const CFilter&),
+                               void (*set)(CFilter&, int))
+{
+    int value = 0;
+    const bool changed = TakeChange(spin, value);
     CKTV_OutData* out = CurrentOutput();
     if (!out)
         return;
     CFilter* band = out->GetBand(i);
-    if (changed && band->GetBandwidthCode() != step) {
-        band->SetBandwidth(step);
-        ForEachLinked([i, step](CKTV_OutData& other) { other.GetBand(i)->SetBandwidth(step); });
+    if (changed && get(*band) != value) {
+        set(*band, value);
+        ForEachLinked([i, value, set](CKTV_OutData& other) { set(*other.GetBand(i), value); });
     }
     m_pGraph->Refresh(i);
     HighlightBandLabel(i, TRUE);
-    HighlightBandEdit(i, kRowQ, TRUE);
+    HighlightBandEdit(i, row, TRUE);
     SetModified();
 }
 
@@ -597,19 +591,9 @@ void COutputDlg::OnBandGainChange(int i)
     int step = 0;
     if (TakeChange(*m_gainSpins[k], step)) {
         ShowValue(*m_faders[k], step);
-        if (CKTV_OutData* out = CurrentOutput()) {
-            CFilter* band = out->GetBand(i);
-            if (band->GetGainCode() != step) {
-                band->SetGain(step);
-                ShowBandBypass(band->IsBypassed(), i);
-                ForEachLinked([i, step](CKTV_OutData& other) { other.GetBand(i)->SetGain(step); });
-                UpdateAllBypassButton();
-            }
-        }
+        ApplyGainStep(i, step);
     }
-    m_pGraph->Refresh(i);
-    HighlightBandLabel(i, TRUE);
-    HighlightBandEdit(i, kRowGain, TRUE);
+    MarkGainEdit(i);
     SetModified();
 }
 
@@ -619,16 +603,29 @@ void COutputDlg::OnFaderChange(int i)
     int step = 0;
     if (TakeChange(*m_faders[k], step)) {
         ShowValue(*m_gainSpins[k], step);
-        if (CKTV_OutData* out = CurrentOutput()) {
-            CFilter* band = out->GetBand(i);
-            if (band->GetGainCode() != step) {
-                band->SetGain(step);
-                ShowBandBypass(band->IsBypassed(), i);
-                ForEachLinked([i, step](CKTV_OutData& other) { other.GetBand(i)->SetGain(step); });
-                UpdateAllBypassButton();
-            }
-        }
+        ApplyGainStep(i, step);
     }
+    MarkGainEdit(i);
+}
+
+void COutputDlg::ApplyGainStep(int i, int step)
+{
+    CKTV_OutData* out = CurrentOutput();
+    if (!out)
+        return;
+    CFilter* band = out->GetBand(i);
+    if (band->GetGainCode() == step)
+        return;
+    // A gain of exactly 0 dB makes the band flat, any other takes it out of
+    // every bypass.
+    band->SetGain(step);
+    ShowBandBypass(band->IsBypassed(), i);
+    ForEachLinked([i, step](CKTV_OutData& other) { other.GetBand(i)->SetGain(step); });
+    UpdateAllBypassButton();
+}
+
+void COutputDlg::MarkGainEdit(int i)
+{
     m_pGraph->Refresh(i);
     HighlightBandLabel(i, TRUE);
     HighlightBandEdit(i, kRowGain, TRUE);

@@ -33,6 +33,7 @@ class CBitmapSlider;
 class CChangnal_Line;
 class CComBoxBtn;
 class CDelayDlg;
+class CFilter;
 class CFStatic;
 class CFontStatic;
 class CKTV_Data;
@@ -163,6 +164,15 @@ private:
     // Runs edit on every other output of the current output's nonzero link group.
     void ForEachLinked(const std::function<void(CKTV_OutData&)>& edit) const;
     void CopyBandToLinked(int i);
+    // The frequency or bandwidth edit of band i: a value the user changed
+    // that differs from the model's is set (get and set read and write it on
+    // a band) and copied to the linked outputs; then the band is marked.
+    void EditBandValue(int i, CNumSpin& spin, int row, int (*get)(const CFilter&), void (*set)(CFilter&, int));
+    // The gain step the user set on band i, when it differs from the model's:
+    // written, shown, copied to the linked outputs.
+    void ApplyGainStep(int i, int step);
+    // Band i selected on the graph, its label red and its gain edit highlighted.
+    void MarkGainEdit(int i);
     void SendAllBypassToGroup();
     void KeepRoleOutputCurrent();
     void SetHighlightedEdit(CNumEdit* edit);

@@ -59,19 +59,6 @@ void Panel(QPainter& p, const QRect& r)
     Fill(p, QRect(r.right(), r.top(), 1, r.height()), pal::kBevelDark);
 }
 
-void Caption(QPainter& p, const QRect& r, const QString& text, bool chinese, int size,
-             QRgb colour, Qt::Alignment align = Qt::AlignCenter)
-{
-    QFont font(chinese ? QStringLiteral("WenQuanYi Zen Hei") : QStringLiteral("Liberation Sans"));
-    font.setPixelSize(size);
-    font.setBold(!chinese);
-    p.save();
-    p.setFont(font);
-    p.setPen(QColor::fromRgb(colour));
-    p.drawText(r, int(align) | Qt::TextSingleLine, text);
-    p.restore();
-}
-
 // A button face of the page (80 x 25 or the drop face): the face gradient, or
 // its hover look (lighter, with an accent rim).
 QImage ButtonFace(int width, int height, bool hover)
@@ -114,7 +101,7 @@ QImage PaintCaptionButton(const QString& text, bool chinese, bool hover, QRgb te
         Lamp(p, QRectF(6.5, 8.5, 8, 8), body, pal::kBevelDark);
         textRect.setLeft(16);
     }
-    Caption(p, textRect, text, chinese, chinese ? 12 : 10, textColour);
+    DrawCaption(p, textRect, text, chinese, chinese ? 12 : 10, textColour);
     return image;
 }
 
@@ -122,7 +109,7 @@ QImage PaintCaptionButton(const QString& text, bool chinese, bool hover, QRgb te
 void PaintCaptions(QPainter& p, bool chinese)
 {
     const auto row = [&](int y, const char* en, const char* cn) {
-        Caption(p, QRect(4, y, 34, P::kRowHeight), chinese ? QString::fromUtf8(cn) : QString::fromLatin1(en),
+        DrawCaption(p, QRect(4, y, 34, P::kRowHeight), chinese ? QString::fromUtf8(cn) : QString::fromLatin1(en),
                 chinese, chinese ? 12 : 11, kCaptionColour);
     };
     row(P::kFreqRowY, "Hz", "频率");
@@ -132,7 +119,7 @@ void PaintCaptions(QPainter& p, bool chinese)
 
     const auto group = [&](int classY, const char* en, const char* cn) {
         const QRect r(P::kCrossoverX, classY - 19, P::kCrossoverWidth, 16);
-        Caption(p, r, chinese ? QString::fromUtf8(cn) : QString::fromLatin1(en), chinese,
+        DrawCaption(p, r, chinese ? QString::fromUtf8(cn) : QString::fromLatin1(en), chinese,
                 chinese ? 13 : 11, pal::kText);
         Fill(p, QRect(r.left(), r.bottom() + 1, r.width(), 1), pal::kAccentDeep);
     };
@@ -143,7 +130,7 @@ void PaintCaptions(QPainter& p, bool chinese)
     const char* const cn[3] = {"毫秒", "厘米", "英寸"};
     for (int u = 0; u < 3; ++u) {
         const QRect r(P::kUnitX, P::kUnitY[u] - 8, 44, 16);
-        Caption(p, r, chinese ? QString::fromUtf8(cn[u]) : QString::fromLatin1(en[u]), chinese,
+        DrawCaption(p, r, chinese ? QString::fromUtf8(cn[u]) : QString::fromLatin1(en[u]), chinese,
                 chinese ? 12 : 11, kCaptionColour, Qt::AlignLeft | Qt::AlignVCenter);
     }
 }
@@ -263,7 +250,7 @@ QImage PaintCurveButton(int k, int look)
         colour = pal::kLampOn;
         Frame(p, image.rect(), pal::kLampOn);
     }
-    Caption(p, image.rect(), QStringLiteral("CH%1").arg(k), false, 10, colour);
+    DrawCaption(p, image.rect(), QStringLiteral("CH%1").arg(k), false, 10, colour);
     return image;
 }
 

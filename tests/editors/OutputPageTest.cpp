@@ -316,11 +316,7 @@ TEST_F(OutputPageTest, AllBypassAsksAndSendsTheGroup)
     Current(1);
     AnswerNextBox(IDYES);
     ClickButton(IDC_ALL_BYPASS);
-    auto boxes = TakeBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Whether ByPass All EQ?");
-    EXPECT_EQ(boxes[0].type, 4u);
-    EXPECT_EQ(boxes[0].mode, -3);
+    ExpectAsked("Whether ByPass All EQ?");
     for (int j : {1, 3})
         for (int i = 0; i < 33; ++i)
             EXPECT_EQ(Band(j, i).IsBypassed(), 1) << j << " " << i;
@@ -370,9 +366,7 @@ TEST_F(OutputPageTest, EqModeAndResetAsk)
     SetMode(1);
     AnswerNextBox(IDNO);
     ClickButton(IDC_EQ_MODE);
-    auto boxes = TakeBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Whether the GEQ Mode convert to PEQ Mode?");
+    ExpectAsked("Whether the GEQ Mode convert to PEQ Mode?");
     EXPECT_EQ(Out(1).GetEqMode(), 1);
     EXPECT_TRUE(host.Take().empty());
 
@@ -386,19 +380,13 @@ TEST_F(OutputPageTest, EqModeAndResetAsk)
 
     AnswerNextBox(IDYES);
     ClickButton(IDC_RESET_EQ);
-    boxes = TakeBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Whether the reset All EQ?");
-    EXPECT_EQ(boxes[0].mode, -3);
+    ExpectAsked("Whether the reset All EQ?");
     EXPECT_EQ(host.Take(), (Calls{{"SendSelectedOutput"}}));
 
     g_bChinese = 1;
     AnswerNextBox(IDNO);
     ClickButton(IDC_EQ_MODE);
-    boxes = TakeBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "是否把参量均衡模式转换为图示均衡模式?");
-    EXPECT_EQ(boxes[0].mode, -2);
+    ExpectAsked("是否把参量均衡模式转换为图示均衡模式?", -2);
 }
 
 // ---------------------------------------------------------------------------

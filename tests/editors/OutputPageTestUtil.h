@@ -135,6 +135,15 @@ protected:
         page->setFocus(Qt::OtherFocusReason);
         Posted();
     }
+    // Exactly one question was asked, with this text and mode, yes/no.
+    void ExpectAsked(const QString& text, int mode = -3)
+    {
+        const auto boxes = TakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, text);
+        EXPECT_EQ(boxes[0].type, UINT(MB_YESNO));
+        EXPECT_EQ(boxes[0].mode, mode);
+    }
     // Posted messages delivered; what the owner got.
     std::vector<qx::RecordingWnd::Message> Posted()
     {
