@@ -437,6 +437,22 @@ TEST_F(OutputPageTest, SlopeAndClassChanges)
     EXPECT_EQ(g_bOutputModified[0], 1);
 }
 
+TEST_F(OutputPageTest, ACodeTheListLacksChangesNothing)
+{
+    // A device may report a class or slope code the lists do not hold: the
+    // list then selects no row, and a notice from it changes nothing.
+    Out(0).GetHPF()->SetFilterClass(5, 0);
+    Out(0).GetLPF()->SetSlope(9, 0);
+    page->RefreshAll();
+    ClearFlags();
+    EXPECT_EQ(page->List(IDC_HP_CLASS)->GetCurSel(), -1);
+    page->OnMessage(WM_DROP_SELCHANGE, IDC_HP_CLASS_NOTIFY, 0);
+    page->OnMessage(WM_DROP_SELCHANGE, IDC_LP_SLOPE_NOTIFY, 0);
+    EXPECT_EQ(Out(0).GetHPF()->GetFilterClass(), 5);
+    EXPECT_EQ(Out(0).GetLPF()->GetSlope(), 9);
+    EXPECT_EQ(Out(0).GetHPF()->GetChanged() + Out(0).GetLPF()->GetChanged(), 0);
+}
+
 TEST_F(OutputPageTest, ThumbsFollowTheHighPass)
 {
     SetMode(1);
