@@ -64,8 +64,7 @@ public:
 
     // The bitmap id the state and the mouse choose (0: keep the last picture).
     UINT ChosenBitmap() const;
-    // The ids given to SetBitmaps and the look setters.
-    const qx::button::XPBitmaps& GetBitmapIds() const { return m_ids; }
+    const qx::button::XPBitmaps& GetBitmaps() const { return m_ids; }
 
     void OnTimer(UINT id) override;
 

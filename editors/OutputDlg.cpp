@@ -10,6 +10,7 @@
 #include "editors/Changnal_Line.h"
 #include "editors/DelayDlg.h"
 #include "editors/OutputPageLayout.h"
+#include "editors/PublishedWindows.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -980,7 +981,8 @@ void COutputDlg::KeepRoleOutputCurrent()
 void COutputDlg::ApplyMapLock()
 {
     if (!g_bOutputMapLocked) {
-        // MERGE: the view rebuilds the link groups (g_pEditorHost->RefreshLinkGroups()).
+        if (g_pEditorHost)
+            g_pEditorHost->RefreshLinkGroups();
         return;
     }
     KeepRoleOutputCurrent();

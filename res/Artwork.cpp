@@ -2,6 +2,7 @@
 
 #include "res/CoreArt.h"
 #include "res/FrameArt.h"
+#include "res/ViewArt.h"
 #include "res/OutputPageArt.h"
 
 #include <mutex>
@@ -14,6 +15,7 @@ void InstallArtwork()
     std::call_once(once, [] {
         art::RegisterCoreArt();
         art::RegisterFrameArt();
+        art::RegisterViewArt();
         art::RegisterOutputPageArt();
     });
 }

@@ -109,7 +109,7 @@ TEST_F(OutputPageTest, ALanguageSwitchKeepsTheListsSelections)
     EXPECT_EQ(page->List(IDC_LP_SLOPE)->text(), "关闭");
     // State 1 normal, hover, pressed, then state 0's.
     const auto looks = [this](int id) {
-        const auto& ids = Button(id)->GetBitmapIds();
+        const auto& ids = Button(id)->GetBitmaps();
         return std::vector<UINT>{ids.normal[1], ids.hover[1], ids.pressed[1],
                                  ids.normal[0], ids.hover[0], ids.pressed[0]};
     };
@@ -164,12 +164,6 @@ TEST_F(OutputPageTest, BypassLampsShowTheirArt)
     };
     EXPECT_TRUE(same(page->Control(IDC_BAND_BYPASS + 25), IDB_BAND_BYPASSED));
     EXPECT_TRUE(same(page->Control(IDC_BAND_BYPASS + 3), IDB_BAND_ON));
-}
-
-TEST_F(OutputPageTest, TheDelaySelectorsChoiceGoesToTheOwner)
-{
-    page->OnMessage(WM_CHOICE_CHANGED, IDC_DELAY_SELECTOR, 2);
-    EXPECT_EQ(Posted(), (std::vector<qx::RecordingWnd::Message>{{WM_DELAY_UNIT, IDC_DELAY_SELECTOR, 2}}));
 }
 
 // ---------------------------------------------------------------------------

@@ -3,10 +3,14 @@
 #include "model/wire/LinkGlobals.h"
 #include "platform/FileChooser.h"
 #include "platform/MsgBox.h"
+#include "platform/Clipboard.h"
 #include "platform/NetGuard.h"
+#include "platform/Popup.h"
 #include "platform/Settings.h"
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -35,6 +39,14 @@ qx::FileChooserAnswer StrictChooser(const qx::FileChooserRequest& request)
     return {};
 }
 
+// A popup menu that a test did not script fails it.
+UINT StrictPopupRunner(const std::vector<qx::PopupItem>& items, const QPoint&)
+{
+    ADD_FAILURE() << "unexpected popup menu of " << items.size()
+                  << " items: a test must script its menus with qx::SetPopupRunner";
+    return 0;
+}
+
 } // namespace
 
 namespace qxtest {
@@ -51,6 +63,9 @@ void InstallProcessGuards()
     });
     qx::SetMessageBoxSink(StrictSink);
     qx::SetFileChooser(StrictChooser);
+    // No test shows a real menu or touches the user's clipboard.
+    qx::SetPopupRunner(StrictPopupRunner);
+    qx::UseInProcessClipboard(true);
 }
 
 void RemoveProcessGuards()
@@ -58,6 +73,7 @@ void RemoveProcessGuards()
     qx::NetGuard::SetPolicy({});
     qx::SetMessageBoxSink({});
     qx::SetFileChooser({});
+    qx::SetPopupRunner({});
 }
 
 } // namespace qxtest
@@ -72,9 +88,12 @@ void QxTest::SetUp()
     ResetLinkGlobals();
     InitAllData();
 
-    qx::SetMessageBoxSink([this](const QString& text, UINT type, int mode) {
+    m_boxForbidden = {};
+    qx::SetMessageBoxSink([this](const QString& text, UINT type, int mode, const QString& caption) {
+        if (m_boxForbidden && m_boxForbidden())
+            ADD_FAILURE() << "message box \"" << text.toStdString() << "\" asked for " << m_boxForbiddenWhy.toStdString();
         std::lock_guard lock(m_mutex);
-        m_boxes.push_back({text, type, mode});
+        m_boxes.push_back({text, type, mode, caption});
         if (!m_answers.empty()) {
             int answer = m_answers.front();
             m_answers.pop_front();
@@ -97,6 +116,12 @@ void QxTest::TearDown()
     PointSettingsAt(g_runSettingsDir);
 }
 
+void QxTest::ForbidBoxesWhen(std::function<bool()> forbidden, QString why)
+{
+    m_boxForbidden = std::move(forbidden);
+    m_boxForbiddenWhy = std::move(why);
+}
+
 std::vector<RecordedBox> QxTest::TakeBoxes()
 {
     std::lock_guard lock(m_mutex);
@@ -113,4 +138,17 @@ void QxTest::ProcessEvents()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+bool QxTest::WaitFor(const std::function<bool()>& done, bool runEvents, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        if (runEvents)
+            ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }

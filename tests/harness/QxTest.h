@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct RecordedBox {
     QString text;
     UINT type = 0;
     int mode = 0;
+    QString caption; // empty: the program's name
 };
 
 class QxTest : public ::testing::Test {
@@ -30,10 +32,19 @@ protected:
     void AnswerNextBox(int answer);
     // Lets queued (posted) messages and events run.
     static void ProcessEvents();
+    // Waits until done() holds, running posted messages meanwhile when
+    // runEvents is set. False after ms: a hang guard, never a timing check.
+    static bool WaitFor(const std::function<bool()>& done, bool runEvents, int ms);
 
     const QString& SettingsDir() const { return m_settingsPath; }
 
+    // A box asked for while forbidden() holds fails the test (the text names
+    // why). Fixtures of code that holds locks install one.
+    void ForbidBoxesWhen(std::function<bool()> forbidden, QString why);
+
 private:
+    std::function<bool()> m_boxForbidden;
+    QString m_boxForbiddenWhy;
     QTemporaryDir m_settingsDir;
     QString m_settingsPath;
     std::mutex m_mutex;
@@ -45,7 +56,8 @@ namespace qxtest {
 // Installed for the whole run by the test main: network access to anything but
 // the loopback fails the test that tried it, and a box shown outside a QxTest
 // fixture fails the test too, as does a file chooser the test did not script
-// (ScriptedFileChooser, harness/ScriptedFileChooser.h).
+// (ScriptedFileChooser, harness/ScriptedFileChooser.h) or a popup menu it did
+// not script (qx::SetPopupRunner). The clipboard is the in-process one.
 void InstallProcessGuards();
 void RemoveProcessGuards();
 } // namespace qxtest
