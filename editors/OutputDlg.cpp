@@ -41,6 +41,7 @@ constexpr int kTypeGain = 10;
 constexpr int kTypeQ = 11;
 constexpr int kMinFreq = 20, kMaxFreq = 20000;
 constexpr int kMinGainStep = 80, kMaxGainStep = 320, kFaderTravel = 240;
+constexpr double kGainStepDb = 0.1, kGainOffsetDb = 20.0; // dB = step x 0.1 - 20
 constexpr int kCrossoverTextLimit = 7;
 
 constexpr int kFaderScaleMode = 10; // the fader takes and returns the gain step 80..320
@@ -75,9 +76,22 @@ struct ButtonLooks {
     int cn[6];
     int en[6];
 };
-constexpr ButtonLooks kAllBypassLooks = {{7002, 7001, 7001, 7000, 7005, 7005}, {8822, 8823, 8823, 8820, 8821, 8821}};
-constexpr ButtonLooks kEqModeLooks = {{746, 745, 745, 744, 747, 747}, {743, 741, 741, 740, 742, 743}};
-constexpr ButtonLooks kResetEqLooks = {{7004, 7003, 7003, 7004, 7003, 7003}, {359, 360, 360, 359, 360, 360}};
+constexpr ButtonLooks kAllBypassLooks = {
+    {IDB_ALLBYPASS_ON_CN, IDB_ALLBYPASS_ON_HOVER_CN, IDB_ALLBYPASS_ON_HOVER_CN, IDB_ALLBYPASS_OFF_CN,
+     IDB_ALLBYPASS_OFF_HOVER_CN, IDB_ALLBYPASS_OFF_HOVER_CN},
+    {IDB_ALLBYPASS_ON_EN, IDB_ALLBYPASS_ON_HOVER_EN, IDB_ALLBYPASS_ON_HOVER_EN, IDB_ALLBYPASS_OFF_EN,
+     IDB_ALLBYPASS_OFF_HOVER_EN, IDB_ALLBYPASS_OFF_HOVER_EN}};
+// The English parametric look is pressed as the graphic one, as the program
+// has always had it.
+constexpr ButtonLooks kEqModeLooks = {
+    {IDB_GEQ_CN, IDB_GEQ_HOVER_CN, IDB_GEQ_HOVER_CN, IDB_PEQ_CN, IDB_PEQ_HOVER_CN, IDB_PEQ_HOVER_CN},
+    {IDB_GEQ_EN, IDB_GEQ_HOVER_EN, IDB_GEQ_HOVER_EN, IDB_PEQ_EN, IDB_PEQ_HOVER_EN, IDB_GEQ_EN}};
+// One look for both states.
+constexpr ButtonLooks kResetEqLooks = {
+    {IDB_RESET_EQ_CN, IDB_RESET_EQ_HOVER_CN, IDB_RESET_EQ_HOVER_CN, IDB_RESET_EQ_CN, IDB_RESET_EQ_HOVER_CN,
+     IDB_RESET_EQ_HOVER_CN},
+    {IDB_RESET_EQ_EN, IDB_RESET_EQ_HOVER_EN, IDB_RESET_EQ_HOVER_EN, IDB_RESET_EQ_EN, IDB_RESET_EQ_HOVER_EN,
+     IDB_RESET_EQ_HOVER_EN}};
 
 void ApplyLooks(CXPButton& button, const ButtonLooks& looks)
 {
@@ -161,11 +175,15 @@ void COutputDlg::InitControls()
     crossoverEdit(IDC_LP_FREQ, IDC_LP_FREQ_SPIN, L::kLpFreq, m_pLpEdit, m_pLpSpin);
 
     // The band columns.
-    const auto bandEdit = [&](int id, const CRect& rect, int type) {
+    // The scale before the type, the type before the spin's range: the
+    // spin takes its stepping rule from the type.
+    const auto bandEdit = [&](int id, const CRect& rect, int type, double step = 0.0, double offset = 0.0) {
         auto* edit = new CNumEdit(this, id, qx::ToQRect(rect));
         edit->setFont(font12);
         edit->setFrame(false);
         edit->setAlignment(Qt::AlignCenter);
+        edit->SetStep(step);
+        edit->SetOffset(offset);
         edit->SetType(type);
         return edit;
     };
@@ -182,9 +200,7 @@ void COutputDlg::InitControls()
         m_freqSpins[k] = bandSpin(IDC_BAND_FREQ_SPIN + i, m_freqEdits[k], kMinFreq, kMaxFreq);
         m_qEdits[k] = bandEdit(IDC_BAND_Q + i, L::BandQ(i), kTypeQ);
         m_qSpins[k] = bandSpin(IDC_BAND_Q_SPIN + i, m_qEdits[k], 0, CFilter::kMaxBandwidthStep);
-        m_gainEdits[k] = bandEdit(IDC_BAND_GAIN + i, L::BandGain(i), kTypeGain);
-        m_gainEdits[k]->SetStep(0.1);
-        m_gainEdits[k]->SetOffset(20);
+        m_gainEdits[k] = bandEdit(IDC_BAND_GAIN + i, L::BandGain(i), kTypeGain, kGainStepDb, kGainOffsetDb);
         m_gainSpins[k] = bandSpin(IDC_BAND_GAIN_SPIN + i, m_gainEdits[k], kMinGainStep, kMaxGainStep);
 
         auto* fader = new CBitmapSlider(this, IDC_BAND_FADER + i, qx::ToQRect(L::BandFader(i)));
