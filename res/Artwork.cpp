@@ -3,6 +3,7 @@
 #include "res/CoreArt.h"
 #include "res/FrameArt.h"
 #include "res/ViewArt.h"
+#include "res/OutputPageArt.h"
 #include "res/VersionArt.h"
 
 #include <mutex>
@@ -16,6 +17,7 @@ void InstallArtwork()
         art::RegisterCoreArt();
         art::RegisterFrameArt();
         art::RegisterViewArt();
+        art::RegisterOutputPageArt();
         art::RegisterVersionArt();
     });
 }
