@@ -3,6 +3,7 @@
 // and the close and failure paths.
 #include "link/LinkController.h"
 
+#include "link/LinkNotice.h"
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
@@ -21,28 +22,16 @@ Q_LOGGING_CATEGORY(lcLife, "quorix.link", QtInfoMsg)
 
 namespace {
 
+using namespace linknotice;
+
 constexpr int kSoftwareMajor = 1; // the major version this program talks to
 constexpr int kFamilyLength = 7;  // "MPQZ-VI": the device family
-constexpr int kPromptMs = 2000;   // prompt caption, closes after 2 s
-constexpr int kWarningMs = 2001;  // warning caption, closes after 2 s
-constexpr int kWarningCn = -4;    // warning caption, waits for the user
-constexpr int kWarningEn = -5;
 
 // Link button bitmaps (Chinese / English).
 constexpr int kLinkOnCn[2] = {8741, 8750};
 constexpr int kLinkOnEn[2] = {8743, 8752};
 constexpr int kLinkOffCn[2] = {8751, 8740};
 constexpr int kLinkOffEn[2] = {8753, 8742};
-
-void Notice(const QString& cn, const QString& en, int mode)
-{
-    TimedMessageBox(nullptr, LangText(cn, en), QString(), MB_OK, g_bChinese, mode);
-}
-
-void ShowUsbFailure()
-{
-    Notice(g_strUsbFailCn, g_strUsbFailEn, kPromptMs);
-}
 
 } // namespace
 
@@ -383,6 +372,7 @@ void LinkController::AbortUpdate()
 void LinkController::ResetAfterClose()
 {
     m_bLinkUp = 0;
+    m_nCurUpdateCode = 0;
     g_bLongCommand = 0;
     g_nChangeMark = 0;
     m_ui.SetTransferPos(0);
@@ -397,6 +387,7 @@ void LinkController::ResetAfterClose()
 void LinkController::CloseNetLink()
 {
     m_net.CloseOldClient();
+    m_clientSocket.Close();
     m_net.Close();
     ResetAfterClose();
     g_nLinkType = kLinkNone;

@@ -30,6 +30,7 @@ public:
     bool updateDlgExists = false;
     int popupAnswer = 0;
     bool chooseFileAnswer = true;
+    QString updateFileAnswer; // ChooseUpdateFile's path (empty: cancelled)
     std::array<bool, 8> linkButtonSet{};
 
     // ---- Record ----
@@ -42,6 +43,7 @@ public:
     std::vector<int> showProgress;    // the fromDialog of each call
     std::vector<int> resetButton;     // each EnableResetButton argument
     QString updateStatus;
+    std::vector<QString> updateFolders; // the start folder of each ChooseUpdateFile
     std::vector<std::vector<MenuEntry>> popups;
     std::array<bool, 8> selected{};
     std::array<int, 8> group{};
@@ -72,6 +74,17 @@ public:
     void RefreshNetwork() override { Note("RefreshNetwork"); }
     bool UpdateDlgExists() override { return updateDlgExists; }
     void SetUpdateStatus(const QString& text) override { Note("SetUpdateStatus"); updateStatus = text; }
+    QString ChooseUpdateFile(const QString& startFolder) override
+    {
+        Note("ChooseUpdateFile");
+        updateFolders.push_back(startFolder);
+        return updateFileAnswer;
+    }
+    BOOL SaveDspMcuSettings() override
+    {
+        Note("SaveDspMcuSettings");
+        return TRUE;
+    }
     int ShowConnectPopup(const std::vector<MenuEntry>& entries) override
     {
         Note("ShowConnectPopup");
