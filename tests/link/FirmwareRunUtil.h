@@ -1,16 +1,20 @@
 #pragma once
-// The fixture of the firmware update tests over the fake HID backend: the
-// link runtime fixture with firmware timings scaled down, a recording UI hook
-// for the update's texts and bar, update files in a temporary folder, and the
-// update started as the update dialog starts it.
+// The fixtures of the firmware update tests: over the fake HID backend
+// (FirmwareRunTest, on the link runtime fixture) and over TCP to the
+// simulated device on the loopback (FirmwareNetTest, on the WiFi fixture),
+// with firmware timings scaled down, a recording UI hook for the update's
+// texts and bar, update files in a temporary folder, and the update started
+// as the update dialog starts it.
 #include "LinkRunUtil.h"
 #include "LinkTestUtil.h"
+#include "NetRunUtil.h"
 #include "link/LinkUiHook.h"
 #include "link/UpdateFile.h"
 #include "sim/SimFirmware.h"
 #include "sim/UpdateFiles.h"
 
 #include <QTemporaryDir>
+#include <type_traits>
 
 namespace fwrun {
 
@@ -61,30 +65,47 @@ inline qxsim::SimFault::Match NthOf(int code, int n)
     return [code, n, seen](const qxsim::SimRequest& r) { return qxsim::IsUpdateFrame(r, code) && ++*seen == n; };
 }
 
-class FirmwareRunTest : public linkrun::LinkRunTest
+// The address of a DSP data frame.
+inline std::uint32_t DspAddress(const qxsim::SimRequest& r)
+{
+    return r.payload.size() < 4 ? 0 : r.payload[0] | r.payload[1] << 8 | r.payload[2] << 16 | std::uint32_t(r.payload[3]) << 24;
+}
+
+// DSP data frame k (0, 1, ...), however often it is sent.
+inline qxsim::SimFault::Match DspFrame(int k)
+{
+    return [k](const qxsim::SimRequest& r) { return qxsim::IsUpdateFrame(r, 0x3B) && DspAddress(r) == 44u * k; };
+}
+
+template <typename Base>
+class FirmwareFixture : public Base
 {
 protected:
+    static constexpr bool kNet = std::is_base_of_v<netrun::NetRunTest, Base>;
+
     void SetUp() override
     {
-        LinkRunTest::SetUp();
+        Base::SetUp();
         ASSERT_TRUE(dir.isValid());
-        timings = FirmwareTimings();
-        MakeController(timings);
+        Rebuild(FirmwareTimings());
         SetLinkUiHook(&hook);
     }
 
     void TearDown() override
     {
-        link->StopLink(1);
+        this->link->StopLink(1);
         SetLinkUiHook(nullptr);
-        LinkRunTest::TearDown();
+        Base::TearDown();
     }
 
-    // A fresh controller with these timings (no link may run).
+    // A fresh controller (and client) with these timings (no link may run).
     void Rebuild(const LinkTimings& t)
     {
         timings = t;
-        MakeController(t);
+        if constexpr (kNet)
+            this->Build(t);
+        else
+            this->MakeController(t);
     }
 
     // Writes the update file and loads it; the load's result.
@@ -94,44 +115,78 @@ protected:
         const QString path = dir.filePath(QStringLiteral("update.bin"));
         EXPECT_TRUE(qxsim::WriteFile(path, bytes));
         g_strUpdateFile = path;
-        return link->LoadUpdateFile(1);
+        return this->link->LoadUpdateFile(1);
     }
 
-    // Starts the update over USB as the update dialog does once the file is
-    // loaded: link type, a fresh start for the bar and the texts, the update
-    // link to this path. Whether it opened.
-    bool StartUsbUpdate(const QString& path = linkrun::kPath1)
+    // Starts the update as the update dialog does once the file is loaded:
+    // link type, a fresh start for the bar and the texts, the update link
+    // (over USB to this path). Whether it opened.
+    bool StartUpdate(const QString& path = linkrun::kPath1)
     {
-        link->CloseLink();
-        g_nLinkType = kLinkUsb;
-        link->PrepareUpdate();
-        return link->ConnectUsbForUpdate(path) == 1;
+        this->link->CloseLink();
+        g_nLinkType = kNet ? kLinkNet : kLinkUsb;
+        this->link->PrepareUpdate();
+        if constexpr (kNet) {
+            this->socket->m_bReachable = 1;
+            return this->link->ConnectNetForUpdate() == 1;
+        } else {
+            return this->link->ConnectUsbForUpdate(path) == 1;
+        }
     }
 
     // Waits (running the view's messages) until the update has ended, well
     // or not.
-    bool WaitForEnd(int ms = 30000)
+    bool WaitForEnd(int ms = 60000)
     {
-        return WaitUntil([&] { return view.Count(WM_UPDATE_DONE) + view.Count(WM_LINK_LOST) > 0 && !link->HasIoThread(); },
-                         ms);
+        return this->WaitUntil(
+            [&] {
+                return this->view.Count(WM_UPDATE_DONE) + this->view.Count(WM_LINK_LOST) > 0
+                       && !this->link->HasIoThread();
+            },
+            ms);
     }
 
     std::vector<std::string> Violations()
     {
-        return fake->WithSim([&](qxsim::SimDevice& sim) { return sim.FirmwareViolations(std::span<const BYTE>(file)); });
+        auto check = [&](qxsim::SimDevice& sim) { return sim.FirmwareViolations(std::span<const BYTE>(file)); };
+        if constexpr (kNet)
+            return this->server->WithSim(check);
+        else
+            return this->fake->WithSim(check);
+    }
+
+    void ClearDevice()
+    {
+        auto clear = [](qxsim::SimDevice& sim) {
+            sim.firmware.Clear();
+            sim.ClearFaults();
+        };
+        if constexpr (kNet) {
+            this->server->WithSim(clear);
+            this->server->ClearLog();
+        } else {
+            this->fake->WithSim(clear);
+            this->fake->ClearFrames();
+        }
     }
 
     // The update frames the device received, by code.
     int FramesOf(int code) const
     {
-        const auto frames = fake->Frames();
-        return int(std::count_if(frames.begin(), frames.end(),
-                                 [&](const auto& f) { return qxsim::IsUpdateFrame(f.request, code); }));
+        if constexpr (kNet) {
+            const auto log = this->server->Log();
+            return int(std::count_if(log.begin(), log.end(),
+                                     [&](const auto& s) { return qxsim::IsUpdateFrame(s.request, code); }));
+        } else {
+            const auto frames = this->fake->Frames();
+            return int(std::count_if(frames.begin(), frames.end(),
+                                     [&](const auto& f) { return qxsim::IsUpdateFrame(f.request, code); }));
+        }
     }
 
     void ExpectBoxes(const std::vector<std::pair<QString, int>>& expected)
     {
-        const auto boxes = TakeBoxes();
+        const auto boxes = this->TakeBoxes();
         ASSERT_EQ(boxes.size(), expected.size());
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             SCOPED_TRACE(i);
@@ -146,5 +201,8 @@ protected:
     // Read once the update's thread has ended.
     linktest::HookRecorder hook;
 };
+
+using FirmwareRunTest = FirmwareFixture<linkrun::LinkRunTest>;
+using FirmwareNetTest = FirmwareFixture<netrun::NetRunTest>;
 
 } // namespace fwrun

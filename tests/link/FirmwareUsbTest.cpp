@@ -55,7 +55,7 @@ protected:
     void RunUpdate(const Bytes& bytes)
     {
         ASSERT_EQ(LoadFile(bytes), 1);
-        ASSERT_TRUE(StartUsbUpdate());
+        ASSERT_TRUE(StartUpdate());
         ASSERT_TRUE(WaitForEnd());
     }
 };
@@ -87,11 +87,7 @@ TEST_F(FirmwareUsbTest, TheDeviceComesBackUnderANewPathAfterTheApplyFrame)
         view.Take();
         hook.update.clear();
         hook.texts.clear();
-        fake->ClearFrames();
-        fake->WithSim([](qxsim::SimDevice& sim) {
-            sim.firmware.Clear();
-            sim.ClearFaults();
-        });
+        ClearDevice();
         fake->RemoveDevice(kPath2);
         fake->AddDevice(kPath1);
         SetHidPath({});
@@ -108,7 +104,7 @@ TEST_F(FirmwareUsbTest, TheDeviceComesBackUnderANewPathAfterTheApplyFrame)
                 sawMarks = HidPath() == kPath2 && Mark(kPath2) && !Mark(kPath1);
         };
         ASSERT_EQ(LoadFile(qxsim::McuOnlyFile()), 1);
-        ASSERT_TRUE(StartUsbUpdate());
+        ASSERT_TRUE(StartUpdate());
         // In the pause after the apply frame, the old path's removal notice
         // only stops the transport.
         ASSERT_TRUE(WaitQuietly([&] { return FramesOf(0x36) == 1 && fake->Enumerate(0x0483, 0x5750).size() == 1
@@ -176,12 +172,8 @@ TEST_F(FirmwareUsbTest, FailureRows)
         SCOPED_TRACE(row.name);
         view.Take();
         hook.update.clear();
-        fake->ClearFrames();
-        fake->WithSim([&](qxsim::SimDevice& sim) {
-            sim.firmware.Clear();
-            sim.ClearFaults();
-            row.fault(sim);
-        });
+        ClearDevice();
+        fake->WithSim(row.fault);
         LinkTimings t = FirmwareTimings();
         t.fwUsbBudget.dspData = 200; // a silent data frame runs out quickly
         Rebuild(t);
@@ -209,7 +201,7 @@ TEST_F(FirmwareUsbTest, RemovalDuringTheHandshakeChangesNothing)
     t.fwUsbHandshake = 60000;
     Rebuild(t);
     ASSERT_EQ(LoadFile(qxsim::McuOnlyFile()), 1);
-    ASSERT_TRUE(StartUsbUpdate());
+    ASSERT_TRUE(StartUpdate());
     ASSERT_TRUE(WaitQuietly([&] { return !fake->HandshakeReports().empty(); }));
     fake->RemoveDevice(kPath1);
     link->OnDeviceChange(false, kPath1);
@@ -233,7 +225,7 @@ TEST_P(RemovalInDataTest, ClosesWithOneFailureBox)
 {
     const bool readFailedFirst = GetParam();
     ASSERT_EQ(LoadFile(qxsim::DspOnlyFile()), 1);
-    ASSERT_TRUE(StartUsbUpdate());
+    ASSERT_TRUE(StartUpdate());
     ASSERT_TRUE(WaitQuietly([&] { return FramesOf(0x3B) > 20; }));
     fake->RemoveDevice(kPath1);
     if (readFailedFirst) {
@@ -272,17 +264,14 @@ TEST_F(FirmwareUsbTest, StopIsPromptInEveryWait)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         view.Take();
-        fake->ClearFrames();
-        fake->WithSim([&](qxsim::SimDevice& sim) {
-            sim.ClearFaults();
-            if (row.fault)
-                row.fault(sim);
-        });
+        ClearDevice();
+        if (row.fault)
+            fake->WithSim(row.fault);
         LinkTimings t = FirmwareTimings();
         row.lengthen(t);
         Rebuild(t);
         ASSERT_EQ(LoadFile(qxsim::DspOnlyFile()), 1);
-        ASSERT_TRUE(StartUsbUpdate());
+        ASSERT_TRUE(StartUpdate());
         ASSERT_TRUE(WaitQuietly(row.reached));
         qx::Sleep(20); // well into the wait
         const auto start = std::chrono::steady_clock::now();
