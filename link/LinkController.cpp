@@ -18,6 +18,7 @@ LinkController::LinkController(CKTV_Data& data, qx::Wnd* view, qx::HidBackend& h
     m_KTVCommand.SetView(view);
     g_pKTVCommand = &m_KTVCommand;
     m_clientSocket.SetOwner(&m_KTVCommand);
+    m_serial.SetTimings(m_timings);
 }
 
 LinkController::~LinkController()

@@ -28,6 +28,7 @@
 #include "link/ClientSocket.h"
 #include "link/KTVCommand.h"
 #include "link/LinkTimings.h"
+#include "link/SerialPort.h"
 #include "link/UpdateFile.h"
 #include "platform/Sync.h"
 #include "platform/WinTypes.h"
@@ -186,6 +187,22 @@ public:
     int BuildNextUpdatePacket();
     CUpdateFile& UpdateFile() { return m_update; }
     CClientSocket& ClientSocket() { return m_clientSocket; }
+    // The WiFi watch holds the module for reachable.
+    bool IsModuleReachable();
+    // The dialog closes with no update running: a link its opener opened
+    // is closed (device and mark, or socket), and no link type stays behind.
+    // A link that is up is left alone.
+    void CloseUnusedUpdateLink();
+
+    // ---- Serial transport (no user-interface path opens it) ----
+    // The serial port source; none: the system's ports. Set while the
+    // serial link is closed.
+    void SetSerialBackend(qx::SerialBackend* backend) { m_serial.SetBackend(backend); }
+    qx::SerialBackend& SerialBackend() const { return m_serial.Backend(); }
+    // Opens g_strSerialPort at 57600 8N1 and starts its thread: the link is
+    // up, of type 3. 0 when the port cannot be opened.
+    BOOL OpenSerial();
+    CSerialPort& SerialPort() { return m_serial; }
     // Before an update link is started: the update bar's position, the
     // confirmed packet count, the data stage, the code in hand and the last
     // status text start over.
@@ -331,4 +348,5 @@ private:
 
     CUpdateFile m_update;
     CClientSocket m_clientSocket;
+    CSerialPort m_serial;
 };

@@ -25,6 +25,8 @@ namespace {
 using namespace linknotice;
 
 constexpr int kSoftwareMajor = 1; // the major version this program talks to
+constexpr DWORD kSerialEventMask = 9;  // characters received, CTS changed
+constexpr UINT kSerialWriteBuffer = 512;
 constexpr int kFamilyLength = 7;  // "MPQZ-VI": the device family
 
 // Link button bitmaps (Chinese / English).
@@ -394,8 +396,27 @@ void LinkController::CloseNetLink()
     ClearNetLinkState();
 }
 
+BOOL LinkController::OpenSerial()
+{
+    if (!m_serial.InitPort(nullptr, g_strSerialPort, 57600, 'N', 8, 1, kSerialEventMask, kSerialWriteBuffer))
+        return FALSE;
+    m_serial.StartMonitoring();
+    g_nLinkType = kLinkSerial;
+    m_bLinkUp = 1;
+    return TRUE;
+}
+
 void LinkController::CloseSerial()
 {
+    m_serial.ClosePort();
+    m_bLinkUp = 0;
+    g_nChangeMark = 0;
+    m_ui.SetTransferPos(0);
+    m_ui.BlankStatusTexts();
+    m_data.ClearChanges(0);
+    g_bLongCommand = 0;
+    if (g_nLinkType == kLinkSerial)
+        g_nLinkType = kLinkNone;
 }
 
 void LinkController::ExitLink()

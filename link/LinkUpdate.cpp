@@ -197,6 +197,22 @@ void LinkController::OnSendProgress()
     g_bLongCommand = 0;
 }
 
+bool LinkController::IsModuleReachable()
+{
+    return m_net.IsReachable();
+}
+
+void LinkController::CloseUnusedUpdateLink()
+{
+    if (m_bLinkUp || g_bFirmwareMode)
+        return;
+    if (IsUsbOpen())
+        CloseUsbLink();
+    if (g_nLinkType == kLinkNet)
+        m_net.Close();
+    g_nLinkType = kLinkNone;
+}
+
 bool LinkController::SendAllowed() const
 {
     return m_bLinkUp && !g_bFirmwareMode;

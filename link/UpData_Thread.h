@@ -38,6 +38,8 @@ public:
 
     // The tries go on.
     bool IsRunning() const { return m_bRunning.load(); }
+    // The thread has not been ended yet (user-interface thread).
+    bool IsAlive() const { return m_thread.joinable(); }
     // Tries made since the last StartTimer.
     int Ticks() const { return m_nTicks.load(); }
     // The result of the last try.

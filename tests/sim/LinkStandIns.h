@@ -31,6 +31,10 @@ public:
     int popupAnswer = 0;
     bool chooseFileAnswer = true;
     QString updateFileAnswer; // ChooseUpdateFile's path (empty: cancelled)
+    // When set, UpdateDlgExists asks it, and SetUpdateStatus hands the text
+    // on (a real update dialog behind the stand-in).
+    std::function<bool()> updateDlgQuery;
+    std::function<void(const QString&)> updateStatusSink;
     std::array<bool, 8> linkButtonSet{};
 
     // ---- Record ----
@@ -72,8 +76,14 @@ public:
     bool IsAdvancedDlgOpen() override { return advancedOpen; }
     void EnableResetButton(int enable) override { Note("EnableResetButton"); resetButton.push_back(enable); }
     void RefreshNetwork() override { Note("RefreshNetwork"); }
-    bool UpdateDlgExists() override { return updateDlgExists; }
-    void SetUpdateStatus(const QString& text) override { Note("SetUpdateStatus"); updateStatus = text; }
+    bool UpdateDlgExists() override { return updateDlgQuery ? updateDlgQuery() : updateDlgExists; }
+    void SetUpdateStatus(const QString& text) override
+    {
+        Note("SetUpdateStatus");
+        updateStatus = text;
+        if (updateStatusSink)
+            updateStatusSink(text);
+    }
     QString ChooseUpdateFile(const QString& startFolder) override
     {
         Note("ChooseUpdateFile");
