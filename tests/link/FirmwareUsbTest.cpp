@@ -80,6 +80,41 @@ TEST_F(FirmwareUsbTest, DspAndMcuUpdateCompletes)
     EXPECT_EQ(link->Command().GetSumPos(), 5965);
 }
 
+TEST_F(FirmwareUsbTest, OnlyUpdatePacketsReachADeviceInUpdateMode)
+{
+    // The send operations queue nothing while an update owns the link.
+    LinkUpWithoutThread();
+    g_bFirmwareMode = 1;
+    link->SendCommand(SendFrame::kSysItem2, 0);
+    link->SendOutputChannel(2);
+    link->StorePresetToDevice(3, 1);
+    link->MuteForTransfer(0);
+    link->ResetOutputGroupFreqs();
+    link->SetSysItem5Pending(1);
+    EXPECT_EQ(link->Command().GetPacketCount(), 0);
+    EXPECT_EQ(g_bSysItem5Pending, 0);
+    EXPECT_TRUE(TakeBoxes().empty());
+    link->m_bLinkUp = 0;
+    g_bFirmwareMode = 0;
+    g_nLinkType = kLinkNone;
+
+    // A normal packet left at the head is dropped, never sent.
+    ASSERT_EQ(LoadFile(qxsim::McuOnlyFile()), 1);
+    link->CloseLink();
+    g_nLinkType = kLinkUsb;
+    link->PrepareUpdate();
+    ASSERT_EQ(link->ConnectUsbForUpdate(kPath1), 1);
+    {
+        // ConnectUsbForUpdate emptied the queue; the thread may not have
+        // taken its first packet yet, or has: either way this one is next.
+        qx::ScopedLock lock(g_csSendQueue);
+        link->Command().AddPacket(BuildItemWrite(SendFrame::kClassOutput, 2, 5));
+    }
+    ASSERT_TRUE(WaitForEnd());
+    ExpectCompleted(8);
+    EXPECT_EQ(RequestsBesidesPolls().size(), std::size_t(FramesOf(0)));
+}
+
 TEST_F(FirmwareUsbTest, TheDeviceComesBackUnderANewPathAfterTheApplyFrame)
 {
     for (const bool answered : {true, false}) {

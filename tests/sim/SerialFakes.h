@@ -25,6 +25,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_refused.insert(path);
     }
+    // Settings every open reports as failed: (call, error text).
+    void FailSettings(std::vector<std::pair<QString, QString>> failures)
+    {
+        std::lock_guard lock(m_mutex);
+        m_failures = std::move(failures);
+    }
     int Opens() const
     {
         std::lock_guard lock(m_mutex);
@@ -43,6 +49,9 @@ public:
             result.error = QStringLiteral("refused");
         else
             result.connection = std::make_unique<Silent>();
+        std::lock_guard lock(m_mutex);
+        if (result.connection)
+            result.setupFailures = m_failures;
         return result;
     }
     bool Probe(const QString& path) override { return OpenOne(path); }
@@ -72,6 +81,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<qx::SerialPortEntry> m_ports;
     QSet<QString> m_refused;
+    std::vector<std::pair<QString, QString>> m_failures;
     int m_opens = 0;
 };
 
