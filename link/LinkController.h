@@ -165,7 +165,11 @@ public:
     void ShowConnectFailed();
     void ShowLinkState(int connected);
     void OnLongCommandDone(int ack);
-    // The view's exit command: the thread ends and the device mark goes.
+    // WM_SEND_PROGRESS: a counted transfer ended; the transfer window closes
+    // on its next tick.
+    void OnSendProgress();
+    // The view's exit command: the thread ends, the device mark goes and the
+    // WiFi watch ends with its thread.
     void ExitLink();
     // What every connect does before it queues the handshake: an empty
     // queue, no change pending, the transfer count at 0, the link up.
@@ -217,11 +221,11 @@ public:
     // attempt was the last one, the update ends as failed (USB: the boxes;
     // network: the status text and WM_UPDATE_LINK_FAILED).
     void StartUpdateLink(BOOL opened, BOOL last);
-    // WM_UPDATE_DONE (lParam 57; any other is ignored), WM_UPDATE_LINK_FAILED,
-    // WM_SEND_PROGRESS.
+    // WM_UPDATE_DONE (lParam 57; any other is ignored): the link stopped
+    // and closed, the success box. WM_UPDATE_LINK_FAILED: the boxes of the
+    // link that did not open, and no link type stays behind.
     void OnUpdateDone(LPARAM lParam);
     void OnUpdateLinkFailed();
-    void OnSendProgress();
     int UsbWriteHexReport();
     int UsbReadHexReport();
     int NetWriteHexPacket();

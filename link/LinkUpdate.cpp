@@ -192,11 +192,6 @@ void LinkController::OnUpdateLinkFailed()
         g_nLinkType = kLinkNone;
 }
 
-void LinkController::OnSendProgress()
-{
-    g_bLongCommand = 0;
-}
-
 bool LinkController::IsModuleReachable()
 {
     return m_net.IsReachable();
