@@ -90,6 +90,8 @@ public:
     int StopLink(int reset);
     bool HasIoThread() const { return m_pIoThread.joinable(); }
     std::thread::id IoThreadId() const { return m_pIoThread.get_id(); }
+    // The thread's handle while it runs (its CPU time, for the benchmarks).
+    std::thread::native_handle_type IoThreadHandle() { return m_pIoThread.native_handle(); }
     // Passes of the thread loop so far.
     long PassCount() const { return m_nPasses.load(); }
     void DeviceIoThread();

@@ -2,6 +2,8 @@
 // dialog, the view's update hooks reach the dialog, its chooser and settings
 // keep the update folder, and an update started in the dialog runs over the
 // view's link to the simulated device.
+//
+// Its suite's name ends in "OnThreads": the thread-checking build runs it.
 #include "AppTestUtil.h"
 
 #include "controls/GradientProgressCtrl.h"
@@ -19,7 +21,7 @@ namespace {
 
 const QString kPath = QStringLiteral("/dev/hidraw1");
 
-class ViewFirmwareTest : public AppTest {
+class ViewFirmwareOnThreads : public AppTest {
 protected:
     void SetUp() override
     {
@@ -41,7 +43,7 @@ protected:
     CPelionView* view = nullptr;
 };
 
-TEST_F(ViewFirmwareTest, TheChooserStartsInTheUpdateFolderAndTheSettingsKeepIt)
+TEST_F(ViewFirmwareOnThreads, TheChooserStartsInTheUpdateFolderAndTheSettingsKeepIt)
 {
     const QString folder = QDir(DocumentsDir()).filePath(QStringLiteral("firmware"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -58,7 +60,7 @@ TEST_F(ViewFirmwareTest, TheChooserStartsInTheUpdateFolderAndTheSettingsKeepIt)
     EXPECT_EQ(qx::Settings::ReadString(key, QString::fromLatin1(kRegName)), folder + QStringLiteral("/a.bin"));
 }
 
-TEST_F(ViewFirmwareTest, TheCommandRunsTheDialogAndAnUpdateReachesTheDevice)
+TEST_F(ViewFirmwareOnThreads, TheCommandRunsTheDialogAndAnUpdateReachesTheDevice)
 {
     fake->AddDevice(kPath);
     const QString file = QDir(DocumentsDir()).filePath(QStringLiteral("update.bin"));
