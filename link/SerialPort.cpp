@@ -133,13 +133,17 @@ BOOL CSerialPort::InitPort(qx::Wnd* owner, const QString& port, UINT baud, char 
         ClosePort();
         return FALSE;
     }
-    for (const auto& [call, error] : failures) {
-        TimedMessageBox(nullptr,
-                        QStringLiteral("WARNING:  %1 Failed with the following error: \n%2\nPort: %3\n")
-                            .arg(call, error, port),
-                        QStringLiteral("Application Error"), MB_ICONHAND, g_bChinese, 0);
-    }
+    for (const auto& [call, error] : failures)
+        ProcessErrorMessage(call, error);
     return TRUE;
+}
+
+void CSerialPort::ProcessErrorMessage(const QString& call, const QString& error) const
+{
+    TimedMessageBox(nullptr,
+                    QStringLiteral("WARNING:  %1 Failed with the following error: \n%2\nPort: %3\n")
+                        .arg(call, error, m_strPort),
+                    QStringLiteral("Application Error"), MB_ICONHAND, g_bChinese, 0);
 }
 
 void CSerialPort::StartMonitoring()

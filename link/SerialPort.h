@@ -69,6 +69,7 @@ public:
     // The port source (none: the system's ports). Set while the port is closed.
     void SetBackend(qx::SerialBackend* backend) { m_pBackend = backend; }
     qx::SerialBackend& Backend() const;
+    // The waits (set while the port is closed).
     void SetTimings(const LinkTimings& timings) { m_timings = timings; }
 
     // Opens the port (any open one is closed first) with these settings and
@@ -104,6 +105,9 @@ private:
     bool Pause(int ms);
     // The packet goes out again.
     static void Rewrite();
+    // A setting that failed on the open port: the "Application Error" text,
+    // with the port's name.
+    void ProcessErrorMessage(const QString& call, const QString& error) const;
 
     LinkTimings m_timings;
     qx::SerialBackend* m_pBackend = nullptr;

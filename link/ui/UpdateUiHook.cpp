@@ -2,6 +2,12 @@
 
 #include "link/ui/UpgradeDlg.h"
 
+namespace {
+
+constexpr UINT kWake = WM_USER + 1; // the hook's own: something waits
+
+} // namespace
+
 CUpdateUiHook::CUpdateUiHook(std::function<void(int)> transferPos) : m_transferPos(std::move(transferPos))
 {
 }
@@ -12,28 +18,55 @@ CUpdateUiHook::~CUpdateUiHook()
         SetLinkUiHook(nullptr);
 }
 
+void CUpdateUiHook::Wake()
+{
+    if (m_bWakePosted)
+        return;
+    m_bWakePosted = true;
+    PostMessage(kWake, 0, 0);
+}
+
 void CUpdateUiHook::SetTransferPos(int pos)
 {
     if (!m_transferPos)
         return;
-    QMetaObject::invokeMethod(&m_context, [this, pos] { m_transferPos(pos); }, Qt::QueuedConnection);
+    std::lock_guard lock(m_mutex);
+    m_transfer = pos;
+    Wake();
 }
 
 void CUpdateUiHook::SetUpdatePos(int pos)
 {
-    m_nUpdatePos = pos;
-    if (m_bUpdatePosQueued.exchange(true))
-        return;
-    QMetaObject::invokeMethod(
-        &m_context,
-        [this] {
-            m_bUpdatePosQueued = false;
-            ShowUpdatePos(m_nUpdatePos);
-        },
-        Qt::QueuedConnection);
+    std::lock_guard lock(m_mutex);
+    m_updatePos = pos;
+    Wake();
 }
 
 void CUpdateUiHook::SetUpdateText(const QString& text)
 {
-    QMetaObject::invokeMethod(&m_context, [text] { ShowUpdateStatus(text); }, Qt::QueuedConnection);
+    std::lock_guard lock(m_mutex);
+    m_texts << text;
+    Wake();
+}
+
+LRESULT CUpdateUiHook::OnMessage(UINT msg, WPARAM, LPARAM)
+{
+    if (msg != kWake)
+        return 0;
+    QStringList texts;
+    std::optional<int> pos, transfer;
+    {
+        std::lock_guard lock(m_mutex);
+        m_bWakePosted = false;
+        texts.swap(m_texts);
+        pos = std::exchange(m_updatePos, std::nullopt);
+        transfer = std::exchange(m_transfer, std::nullopt);
+    }
+    for (const QString& text : texts)
+        ShowUpdateStatus(text);
+    if (pos)
+        ShowUpdatePos(*pos);
+    if (transfer && m_transferPos)
+        m_transferPos(*transfer);
+    return 0;
 }

@@ -152,4 +152,30 @@ TEST_F(FirmwareNetTest, StopIsPromptInEveryWait)
     }
 }
 
+// A module that takes connections but no data: every failed send connects
+// again and counts, so the packet's rounds end the update.
+using FirmwareSendFailTest = fwrun::FirmwareRunTest;
+
+TEST_F(FirmwareSendFailTest, AModuleThatTakesNoDataEndsAtTheRetryLimit)
+{
+    fake->RemoveDevice(linkrun::kPath1);
+    net.reachable = true;
+    net.connectAnswer = TRUE;
+    net.sendAnswer = FALSE;
+    ASSERT_EQ(LoadFile(qxsim::McuOnlyFile()), 1);
+    g_nLinkType = kLinkNet;
+    link->PrepareUpdate();
+    ASSERT_EQ(link->ConnectNetForUpdate(), 1);
+    ASSERT_TRUE(WaitForEnd());
+    int applySends = 0;
+    for (const auto& e : net.Events()) {
+        if (e.call == qxsim::RecordingNetSide::Call::Send && e.data.size() == 65 && e.data[9] == 0x36)
+            ++applySends;
+    }
+    EXPECT_EQ(applySends, 2);
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 1u);
+    ExpectBoxes({{kFailedEn, 2001}, {kWifiFailEn, 2000}});
+    EXPECT_EQ(g_nLinkType, kLinkNone);
+}
+
 } // namespace

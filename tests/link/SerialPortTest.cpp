@@ -143,10 +143,10 @@ TEST_F(SerialPortTest, TheApplyFrameIsFollowedByThePause)
 
 TEST_F(SerialPortTest, ClosingIsPromptAndClosesTheLinkState)
 {
-    ASSERT_EQ(link->OpenSerial(), 1);
     LinkTimings t = timings;
     t.serialWaitNormal = 60000;
-    link->SerialPort().SetTimings(t);
+    Rebuild(t);
+    ASSERT_EQ(link->OpenSerial(), 1);
     pty.WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, -1, IsBandWrite}); });
     InFlight(BuildItemWrite(SendFrame::kClassOutput, 2, 5));
     ASSERT_TRUE(WaitQuietly([&] { return pty.FramesMatching(IsBandWrite) == 1; }));
