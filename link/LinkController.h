@@ -353,6 +353,10 @@ private:
     std::unique_ptr<qx::DeviceArrivalSource> m_pArrival;
 
     CUpdateFile m_update;
+    // The TCP client's receive time-out is one slice (the firmware reader
+    // keeps its budgets itself). I/O thread during an update; the close of
+    // the network link puts the usual time-out back.
+    bool m_bNetReadSliced = false;
     CClientSocket m_clientSocket;
     CSerialPort m_serial;
 };

@@ -377,9 +377,14 @@ int LinkController::NetReadHexReply()
         UpdateText(QStringLiteral("擦除中......"), QStringLiteral("Erasing......"));
 
     // Receives wait one slice at a time; the budget is kept here, from the
-    // start of the exchange, and the time-out handling waits until it is used up.
-    m_net.SetRecvTimeout(m_timings.readSlice);
-    const int result = [&] {
+    // start of the exchange, and the time-out handling waits until it is used
+    // up. The client keeps the slice for the connections it makes later, and
+    // the link's close puts the usual time-out back.
+    if (!m_bNetReadSliced) {
+        m_net.SetRecvTimeout(m_timings.readSlice);
+        m_bNetReadSliced = true;
+    }
+    return [&] {
         for (;;) {
             if (!m_net.IsReachable())
                 return 0;
@@ -406,6 +411,4 @@ int LinkController::NetReadHexReply()
             }
         }
     }();
-    m_net.SetRecvTimeout(m_timings.netRecvTimeout);
-    return result;
 }

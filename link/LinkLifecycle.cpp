@@ -390,6 +390,10 @@ void LinkController::CloseNetLink()
 {
     m_net.CloseOldClient();
     m_clientSocket.Close();
+    if (m_bNetReadSliced) {
+        m_net.SetRecvTimeout(m_timings.netRecvTimeout); // kept for the next connection
+        m_bNetReadSliced = false;
+    }
     m_net.Close();
     ResetAfterClose();
     g_nLinkType = kLinkNone;

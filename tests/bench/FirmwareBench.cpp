@@ -12,8 +12,8 @@
 // USB, the pause after the apply frame; the device's own values, scaled by
 // --wait-scale), the data phase (the erase request's arrival at the device
 // to WM_UPDATE_DONE), the frames F in it, the ratio data phase / (F x r), and
-// the I/O thread's CPU time per frame. The fake HID answers after the reply
-// delay (default 1 ms); the loopback answers at once.
+// the I/O thread's CPU time per frame of the data phase. The fake HID answers
+// after the reply delay (default 1 ms); the loopback answers at once.
 #include "bench/BenchUtil.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <atomic>
 #include <ctime>
 #include <functional>
 #include <pthread.h>
@@ -95,6 +96,24 @@ qxsim::Bytes DspFrame()
     return qxsim::Bytes(frame.begin(), frame.end());
 }
 
+// The I/O thread's CPU time when the data phase begins: the reader shows
+// "Erasing......" on that thread right before it waits for the erase reply.
+class EraseClock : public CLinkUiHook
+{
+public:
+    void SetTransferPos(int) override {}
+    void SetUpdatePos(int) override {}
+    void SetUpdateText(const QString& text) override
+    {
+        if (text != QStringLiteral("Erasing......"))
+            return;
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        cpuMs = double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
+    std::atomic<double> cpuMs{0};
+};
+
 // The CPU time the thread has used so far, in ms.
 double ThreadCpuMs(std::thread::native_handle_type thread)
 {
@@ -144,6 +163,8 @@ bool Update(const char* name, const Settings& s, LinkController& link, qxsim::Vi
     }
     Clock::time_point done{};
     double cpu = 0;
+    EraseClock erase;
+    SetLinkUiHook(&erase);
     view.onArrival = [&](UINT msg, WPARAM, LPARAM) {
         if (msg == WM_UPDATE_DONE && done == Clock::time_point{}) {
             done = Clock::now();
@@ -161,22 +182,23 @@ bool Update(const char* name, const Settings& s, LinkController& link, qxsim::Vi
         return false;
     }
     view.onArrival = {};
+    SetLinkUiHook(nullptr);
     if (view.Count(WM_UPDATE_DONE) == 0) {
         std::printf("%s: the update failed\n", name);
         return false;
     }
-    Clock::time_point erase{};
+    Clock::time_point eraseAt{};
     int frames = 0;
     for (const auto& [code, at] : arrivals()) {
-        if (code == 0x3A && erase == Clock::time_point{})
-            erase = at;
-        if (erase != Clock::time_point{})
+        if (code == 0x3A && eraseAt == Clock::time_point{})
+            eraseAt = at;
+        if (eraseAt != Clock::time_point{})
             ++frames;
     }
     result.total = Ms(done - begin);
-    result.dataPhase = Ms(done - erase);
+    result.dataPhase = Ms(done - eraseAt);
     result.frames = frames;
-    result.cpuPerFrame = frames ? cpu / frames : 0;
+    result.cpuPerFrame = frames ? (cpu - erase.cpuMs) / frames : 0;
     return true;
 }
 

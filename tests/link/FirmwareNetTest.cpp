@@ -28,6 +28,8 @@ protected:
         EXPECT_FALSE(socket->IsOpen());
         EXPECT_EQ(g_nLinkType, kLinkNone);
         EXPECT_EQ(g_bFirmwareMode, 0);
+        // The next connection receives with the usual time-out again.
+        EXPECT_EQ(socket->m_nRecvTimeout, timings.netRecvTimeout);
     }
 
     // The connections on which the given frame came.
@@ -104,6 +106,7 @@ TEST_F(FirmwareNetTest, ASilentDataFrameIsSentTwiceThenTheUpdateFails)
     ExpectBoxes({{kFailedEn, 2001}, {kWifiFailEn, 2000}});
     EXPECT_EQ(g_nLinkType, kLinkNone);
     EXPECT_FALSE(socket->IsOpen());
+    EXPECT_EQ(socket->m_nRecvTimeout, timings.netRecvTimeout);
 }
 
 // Every long wait gives up at once when the link stops, and posts nothing.

@@ -130,15 +130,18 @@ TEST_F(SerialPortTest, ASilentDeviceGetsTheFrameTwiceThenTheLinkIsLost)
 
 TEST_F(SerialPortTest, TheApplyFrameIsFollowedByThePause)
 {
+    LinkTimings t = timings;
+    t.serialWaitNormal = 5000; // the answer is never waited out
+    Rebuild(t);
     ASSERT_EQ(link->OpenSerial(), 1);
     static constexpr BYTE kZeros[16] = {};
+    const auto start = std::chrono::steady_clock::now();
     InFlight(BuildUpdateFrame(0x36, kZeros));
     ASSERT_TRUE(WaitQuietly([] { return g_pCurSendData == nullptr; }));
-    const auto popped = std::chrono::steady_clock::now();
-    const auto frames = pty.Frames();
-    ASSERT_EQ(frames.size(), 1u);
-    // The reply came at once, but was read only after the pause.
-    EXPECT_GE(popped - frames[0].at, std::chrono::milliseconds(timings.serialApplyPause));
+    // The device answers at once; the answer is read only after the pause.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(t.serialApplyPause));
+    EXPECT_EQ(pty.Frames().size(), 1u);
+    EXPECT_EQ(link->SerialPort().WriteCount(), 1);
 }
 
 TEST_F(SerialPortTest, ClosingIsPromptAndClosesTheLinkState)
