@@ -301,6 +301,11 @@ private:
     // The head packet for a firmware writer (holding g_csSendQueue): built
     // when the queue is empty; a head that is no update packet is dropped.
     CSendData* FirmwareHead();
+    // A writer takes the head: its code (now the code in hand) and the
+    // number of this attempt, counted; rewound to its first byte when asked
+    // (an earlier R then answered). False, after a pause, when there is
+    // nothing to send.
+    bool TakeFirmwareHead(int& code, int& attempt, bool rewind);
     // After the apply frame over USB: the pause while the device restarts,
     // then the device opened again (wherever it came back); 1 when it is.
     int RestartAfterApply();

@@ -84,6 +84,26 @@ CSendData* LinkController::FirmwareHead()
     }
 }
 
+bool LinkController::TakeFirmwareHead(int& code, int& attempt, bool rewind)
+{
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        if (CSendData* head = FirmwareHead()) {
+            code = head->GetCommandCode();
+            attempt = head->GetRetryCount() + 1;
+            head->SetRetryCount(attempt);
+            if (rewind) {
+                head->Rewind();
+                head->SetResend(0);
+            }
+            m_nCurUpdateCode = code;
+            return true;
+        }
+    }
+    WaitUnlessExit(m_timings.fwNoPacket);
+    return false;
+}
+
 void LinkController::FailUpdateExchange()
 {
     // Suspended, the thread runs no further pass: one failure, one notice.
@@ -107,20 +127,8 @@ int LinkController::UsbWriteHexReport()
         return 0;
     int code = 0;
     int attempt = 0;
-    {
-        qx::ScopedLock lock(g_csSendQueue);
-        CSendData* head = FirmwareHead();
-        if (head) {
-            code = head->GetCommandCode();
-            attempt = head->GetRetryCount() + 1;
-            head->SetRetryCount(attempt);
-        }
-    }
-    if (!attempt) {
-        WaitUnlessExit(m_timings.fwNoPacket);
+    if (!TakeFirmwareHead(code, attempt, false))
         return 0;
-    }
-    m_nCurUpdateCode = code;
     const int rounds = code == FirmwareCode::kDspRequestInfo ? kUsbEraseRounds : kUsbRounds;
     if (attempt > rounds) {
         qCWarning(lcFirmware) << "update packet" << Qt::hex << code << "used up its" << Qt::dec << rounds << "rounds";
@@ -291,22 +299,9 @@ int LinkController::NetWriteHexPacket()
         return 0;
     int code = 0;
     int attempt = 0;
-    {
-        qx::ScopedLock lock(g_csSendQueue);
-        CSendData* head = FirmwareHead();
-        if (head) {
-            code = head->GetCommandCode();
-            attempt = head->GetRetryCount() + 1;
-            head->SetRetryCount(attempt);
-            head->Rewind();
-            head->SetResend(0);
-        }
-    }
-    if (!attempt) {
-        WaitUnlessExit(m_timings.fwNoPacket);
+    // Over TCP a packet always goes out from its first byte.
+    if (!TakeFirmwareHead(code, attempt, true))
         return 0;
-    }
-    m_nCurUpdateCode = code;
     if (attempt > kNetRounds) {
         qCWarning(lcFirmware) << "update packet" << Qt::hex << code << "used up its" << Qt::dec << kNetRounds << "rounds";
         g_nNetLinkState[0] = 0;

@@ -15,6 +15,7 @@
 // the I/O thread's CPU time per frame of the data phase. The fake HID answers
 // after the reply delay (default 1 ms); the loopback answers at once.
 #include "bench/BenchUtil.h"
+#include "bench/LinkBenchUtil.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "link/LinkUiHook.h"
@@ -53,6 +54,8 @@ using Clock = std::chrono::steady_clock;
 using qxbench::Ms;
 using qxbench::Option;
 using qxbench::Percentile;
+using qxbench::PrepareModel;
+using qxbench::RunUntil;
 
 struct Settings {
     int replyDelay = 1;
@@ -60,20 +63,6 @@ struct Settings {
     int roundTrips = 500;
     QString file;
 };
-
-// Runs posted messages until done() holds; false after the limit.
-bool RunUntil(const std::function<bool()>& done, int seconds = 300)
-{
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
 
 LinkTimings BenchTimings(const Settings& s)
 {
@@ -124,14 +113,6 @@ double ThreadCpuMs(std::thread::native_handle_type thread)
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-void PrepareModel()
-{
-    ResetGlobalData();
-    ResetLinkGlobals();
-    ResetLinkRuntime();
-    InitAllData();
-}
-
 // What one update took.
 struct Result {
     double total = 0;
@@ -177,7 +158,8 @@ bool Update(const char* name, const Settings& s, LinkController& link, qxsim::Vi
         std::printf("%s: the update link did not open\n", name);
         return false;
     }
-    if (!RunUntil([&] { return (view.Count(WM_UPDATE_DONE) > 0 || view.Count(WM_LINK_LOST) > 0) && !link.HasIoThread(); })) {
+    const auto ended = [&] { return (view.Count(WM_UPDATE_DONE) > 0 || view.Count(WM_LINK_LOST) > 0) && !link.HasIoThread(); };
+    if (!RunUntil(ended, 300)) {
         std::printf("%s: the update did not end\n", name);
         return false;
     }
@@ -353,13 +335,7 @@ int main(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     QTemporaryDir dir; // never the user's settings; the update file lives here too
-    ::setenv(qx::Settings::kDirVariable, dir.path().toLocal8Bit().constData(), 1);
-    qx::Settings::ResetLocation();
-    qx::NetGuard::SetPolicy([](const QString& host, int) { return qx::NetGuard::IsLoopback(host); });
-    qx::SetMessageBoxSink([](const QString& text, UINT type, int mode) {
-        std::printf("  (box, mode %d: %s)\n", mode, qPrintable(text));
-        return qx::DefaultAnswer(type);
-    });
+    qxbench::KeepToItself(dir);
     s.file = dir.filePath(QStringLiteral("update.bin"));
     if (!qxsim::WriteFile(s.file, qxsim::DspMcuFile()))
         return 1;

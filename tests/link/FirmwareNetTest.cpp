@@ -131,27 +131,13 @@ TEST_F(FirmwareNetTest, StopIsPromptInEveryWait)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        view.Take();
-        ClearDevice();
         LinkTimings t = FirmwareTimings();
         row.lengthen(t);
-        Rebuild(t);
-        if (row.fault)
-            row.fault(*server);
-        ASSERT_EQ(LoadFile(qxsim::DspOnlyFile()), 1);
-        ASSERT_TRUE(StartUpdate());
-        ASSERT_TRUE(WaitQuietly(row.reached));
-        qx::Sleep(20); // well into the wait
-        const auto start = std::chrono::steady_clock::now();
-        link->StopLink(1);
-        // A hang check, not a timing assertion.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-        ProcessEvents();
-        EXPECT_TRUE(view.messages.empty()) << ::testing::PrintToString(view.messages);
-        link->CloseNetLink();
-        g_bFirmwareMode = 0;
-        EXPECT_TRUE(TakeBoxes().empty());
-        socket->StopWatch(FALSE);
+        const auto fault = [&] {
+            if (row.fault)
+                row.fault(*server);
+        };
+        ExpectPromptStop(t, fault, row.reached);
     }
 }
 

@@ -184,6 +184,36 @@ protected:
         }
     }
 
+    // Starts an update of the DSP-only file with these timings and the
+    // device's fault, waits until reached() holds, and stops the link well
+    // into the wait that the timings made long: StopLink returns (a hang
+    // check, not a timing assertion) and nothing is posted or shown.
+    void ExpectPromptStop(const LinkTimings& t, const std::function<void()>& fault, const std::function<bool()>& reached)
+    {
+        this->view.Take();
+        ClearDevice();
+        Rebuild(t);
+        if (fault)
+            fault();
+        ASSERT_EQ(LoadFile(qxsim::DspOnlyFile()), 1);
+        ASSERT_TRUE(StartUpdate());
+        ASSERT_TRUE(this->WaitQuietly(reached));
+        qx::Sleep(20); // well into the wait
+        const auto start = std::chrono::steady_clock::now();
+        this->link->StopLink(1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        this->ProcessEvents();
+        EXPECT_TRUE(this->view.messages.empty()) << ::testing::PrintToString(this->view.messages);
+        if constexpr (kNet) {
+            this->link->CloseNetLink();
+            this->socket->StopWatch(FALSE);
+        } else {
+            this->link->CloseUsbLink();
+        }
+        g_bFirmwareMode = 0;
+        EXPECT_TRUE(this->TakeBoxes().empty());
+    }
+
     void ExpectBoxes(const std::vector<std::pair<QString, int>>& expected)
     {
         const auto boxes = this->TakeBoxes();

@@ -298,26 +298,13 @@ TEST_F(FirmwareUsbTest, StopIsPromptInEveryWait)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        view.Take();
-        ClearDevice();
-        if (row.fault)
-            fake->WithSim(row.fault);
         LinkTimings t = FirmwareTimings();
         row.lengthen(t);
-        Rebuild(t);
-        ASSERT_EQ(LoadFile(qxsim::DspOnlyFile()), 1);
-        ASSERT_TRUE(StartUpdate());
-        ASSERT_TRUE(WaitQuietly(row.reached));
-        qx::Sleep(20); // well into the wait
-        const auto start = std::chrono::steady_clock::now();
-        link->StopLink(1);
-        // A hang check, not a timing assertion.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-        ProcessEvents();
-        EXPECT_TRUE(view.messages.empty()) << ::testing::PrintToString(view.messages);
-        link->CloseUsbLink();
-        g_bFirmwareMode = 0;
-        EXPECT_TRUE(TakeBoxes().empty());
+        const auto fault = [&] {
+            if (row.fault)
+                fake->WithSim(row.fault);
+        };
+        ExpectPromptStop(t, fault, row.reached);
     }
 }
 
