@@ -199,16 +199,6 @@ public:
     // is closed (device and mark, or socket), and no link type stays behind.
     // A link that is up is left alone.
     void CloseUnusedUpdateLink();
-
-    // ---- Serial transport (no user-interface path opens it) ----
-    // The serial port source; none: the system's ports. Set while the
-    // serial link is closed.
-    void SetSerialBackend(qx::SerialBackend* backend) { m_serial.SetBackend(backend); }
-    qx::SerialBackend& SerialBackend() const { return m_serial.Backend(); }
-    // Opens g_strSerialPort at 57600 8N1 and starts its thread: the link is
-    // up, of type 3. 0 when the port cannot be opened.
-    BOOL OpenSerial();
-    CSerialPort& SerialPort() { return m_serial; }
     // Before an update link is started: the update bar's position, the
     // confirmed packet count, the data stage, the code in hand and the last
     // status text start over.
@@ -232,6 +222,16 @@ public:
     int UsbReadHexReport();
     int NetWriteHexPacket();
     int NetReadHexReply();
+
+    // ---- Serial transport (no user-interface path opens it) ----
+    // The serial port source; none: the system's ports. Set while the
+    // serial link is closed.
+    void SetSerialBackend(qx::SerialBackend* backend) { m_serial.SetBackend(backend); }
+    qx::SerialBackend& SerialBackend() const { return m_serial.Backend(); }
+    // Opens g_strSerialPort at 57600 8N1 and starts its thread: the link is
+    // up, of type 3. 0 when the port cannot be opened.
+    BOOL OpenSerial();
+    CSerialPort& SerialPort() { return m_serial; }
 
     // ---- Send operations ----
     void SendCommand(int item, int arg);
