@@ -210,3 +210,6 @@ constexpr int IDC_RESET_EQ = 5687;
 constexpr int IDC_DELAY_MS = 2819;         // delay-unit lamps
 constexpr int IDC_DELAY_CM = 2820;
 constexpr int IDC_DELAY_INCH = 2821;
+
+// Bitmaps: the version dialog.
+constexpr int IDB_VERSION_PICTURE = 275; // its picture, 134 x 91, opaque, no words
