@@ -5,6 +5,7 @@
 #include "app/MainFrm.h"
 #include "app/PelionDoc.h"
 #include "app/PlaceholderView.h"
+#include "controls/FileDialogST.h"
 #include "controls/MessageBox.h"
 #include "model/DataDefine.h"
 #include "model/OutputMap.h"
@@ -121,11 +122,19 @@ BOOL CPelionApp::InitInstance()
     std::fill_n(m_nGroupCount, kClearedSlots, 0);
     std::fill_n(m_nGroupMask, kClearedSlots, 0);
     InitAllData();
-    ApplyDeviceOverride();
+    if (!ApplyDeviceOverride()) {
+        std::fprintf(stderr,
+                     "quorix: QUORIX_DEVICE must be a dotted IPv4 address with an optional port of 1..65535, "
+                     "not \"%s\"\n",
+                     qPrintable(qEnvironmentVariable("QUORIX_DEVICE")));
+        m_nExitCode = 2;
+        return FALSE;
+    }
     CreateSharedFonts();
     InitLanguageFromLocale();
     CreateDialogBrush();
     qx::InstallArtwork();
+    qx::InstallFileChooser();
     RegisterRoleNames();
 
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
