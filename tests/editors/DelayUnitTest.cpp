@@ -13,12 +13,11 @@ namespace {
 class RecordingPanel : public QWidget, public qx::RecordingWnd {
 };
 
-class DelayUnitTest : public QxTest {
+class DelayUnitTest : public ControlsTest {
 protected:
     void SetUp() override
     {
-        QxTest::SetUp();
-        qx::InstallArtwork();
+        ControlsTest::SetUp();
         page.resize(100, 100);
         selector = new CDelayDlg(&page);
     }

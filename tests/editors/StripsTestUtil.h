@@ -3,7 +3,7 @@
 // program's art, a strip of output 2 on a host window that is not one of the
 // program's windows, a recording owner, and helpers for the user's clicks and
 // typing. Input is synthetic: the real pointer never moves.
-#include "harness/QxTest.h"
+#include "controls/ControlsTestUtil.h"
 
 #include "controls/BitButton.h"
 #include "controls/NumEdit.h"
@@ -11,42 +11,17 @@
 #include "editors/OutRoute_Dlg.h"
 #include "model/DataDefine.h"
 #include "platform/RecordingWnd.h"
-#include "res/Artwork.h"
-
-#include <QApplication>
-#include <QMouseEvent>
-#include <QTest>
 
 using Message = qx::RecordingWnd::Message;
 
 namespace qxtest {
 
-inline void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
 // A left click in the middle of w.
 inline void Click(QWidget* w)
 {
     const QPoint centre = w->rect().center();
-    SendMouse(w, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(w, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
-}
-
-// Shows the window of w, makes it active and waits until it is.
-inline bool ShowActive(QWidget* w)
-{
-    QWidget* window = w->window();
-    window->show();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
-inline QImage Grab(QWidget* w)
-{
-    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Press(w, centre);
+    Release(w, centre);
 }
 
 // The three bitmaps a button shows at rest, under the pointer and pressed,
@@ -59,14 +34,13 @@ inline std::array<UINT, 3> Looks(const CBitButton* button)
 
 } // namespace qxtest
 
-class StripTest : public QxTest {
+class StripTest : public ControlsTest {
 protected:
     static constexpr int kOutput = 2;
 
     void SetUp() override
     {
-        QxTest::SetUp();
-        qx::InstallArtwork();
+        ControlsTest::SetUp();
         host.resize(200, 280);
         strip = new COutRoute_Dlg(&host);
         strip->move(10, 10);

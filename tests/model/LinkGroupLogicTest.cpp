@@ -124,28 +124,54 @@ State Rebuild(State s)
     return s;
 }
 
+// Output k is a member of slot j.
+void Join(State& s, int k, int j)
+{
+    s.group[k] = j + 1;
+    s.used[j] = 1;
+    ++s.count[j];
+    s.mask[j] |= 1 << k;
+    s.outLink[k] = {0, j};
+}
+
+// Output k left slot j by a single click and may rejoin it.
+void Remember(State& s, int k, int j)
+{
+    s.outLink[k] = {1, j};
+    s.mask[j] |= 1 << k;
+}
+
+// Output k started a group in slot j and is the source.
+void Start(State& s, int k, int j)
+{
+    Join(s, k, j);
+    s.sourceValid = 1;
+    s.sourceOutput = k;
+}
+
+void MakeCurrent(State& s, int k)
+{
+    s.titleDown[s.current] = 0;
+    s.current = k;
+    s.titleDown[k] = 1;
+}
+
+void AllSlotsUsed(State& s)
+{
+    std::fill(std::begin(s.used), std::end(s.used), 1);
+}
+
 // After the row 7 case: output 2 alone in slot 0, source 2, output 0 current.
 State AfterRow7()
 {
-    return With(Clean(), [](State& s) {
-        s.group[2] = 1;
-        s.used[0] = 1;
-        s.count[0] = 1;
-        s.mask[0] = 0x04;
-        s.outLink[2] = {0, 0};
-        s.sourceValid = 1;
-        s.sourceOutput = 2;
-    });
+    return With(Clean(), [](State& s) { Start(s, 2, 0); });
 }
 
 // {2, 5} in slot 0, output 0 current and not linked.
 State Linked25()
 {
     return With(AfterRow7(), [](State& s) {
-        s.group[5] = 1;
-        s.count[0] = 2;
-        s.mask[0] = 0x24;
-        s.outLink[5] = {0, 0};
+        Join(s, 5, 0);
         s.anyLinked = 1;
     });
 }
@@ -179,10 +205,7 @@ TEST(LinkGroupLogicTest, DecisionTable)
         {"row 5: joins the current output's group", Select(AfterRow7(), 2), 5, kLinkPress,
          With(Select(AfterRow7(), 2),
               [](State& s) {
-                  s.group[5] = 1;
-                  s.count[0] = 2;
-                  s.mask[0] = 0x24;
-                  s.outLink[5] = {0, 0};
+                  Join(s, 5, 0);
                   s.anyLinked = 1;
                   s.titleDown[5] = 1;
               }),
@@ -192,35 +215,21 @@ TEST(LinkGroupLogicTest, DecisionTable)
         {"row 9: leaves, keeping the rejoin", With(Linked25(), [](State& s) { s.modified[5] = 1; }), 5,
          kLinkPress, AfterRow9(), 9, {Look(-1, false), Finish(false)}},
         {"row 4: rejoins the slot it left", AfterRow9(), 5, kLinkPress,
-         With(AfterRow9(),
-              [](State& s) {
-                  s.group[5] = 1;
-                  s.count[0] = 2;
-                  s.outLink[5] = {0, 0};
-              }),
-         4, {Copy(2, 1), Look(0, true), Finish(true)}},
+         With(AfterRow9(), [](State& s) { Join(s, 5, 0); }), 4, {Copy(2, 1), Look(0, true), Finish(true)}},
         {"rows 5-7 after an edit: a new group, the old bit gone",
          With(AfterRow9(), [](State& s) { s.modified[5] = 1; }), 5, kLinkPress,
          With(AfterRow9(),
               [](State& s) {
                   s.modified[5] = 1;
-                  s.group[5] = 2;
                   s.mask[0] = 0x04;
-                  s.used[1] = 1;
-                  s.count[1] = 1;
-                  s.mask[1] = 0x20;
-                  s.outLink[5] = {0, 1};
-                  s.sourceValid = 1;
-                  s.sourceOutput = 5;
+                  Start(s, 5, 1);
               }),
          7, {Look(1, true), Finish(true)}},
         {"row 2: a right press leaves for good", With(Linked25(), [](State& s) { s.modified[5] = 1; }), 5,
          kLinkRightPress,
-         With(Linked25(),
+         With(AfterRow7(),
               [](State& s) {
-                  s.group[5] = 0;
-                  s.mask[0] = 0x04;
-                  s.count[0] = 1;
+                  s.anyLinked = 1;
                   s.outLink[5] = {0, 0};
                   s.sourceValid = 0;
               }),
@@ -229,33 +238,16 @@ TEST(LinkGroupLogicTest, DecisionTable)
         {"row 3: a double click starts a group and makes it current", Clean(), 6, kLinkDoubleClick,
          With(Clean(),
               [](State& s) {
-                  s.group[6] = 1;
-                  s.current = 6;
-                  s.titleDown[0] = 0;
-                  s.titleDown[6] = 1;
-                  s.sourceValid = 1;
-                  s.sourceOutput = 6;
-                  s.used[0] = 1;
-                  s.count[0] = 1;
-                  s.mask[0] = 0x40;
-                  s.outLink[6] = {0, 0};
+                  Start(s, 6, 0);
+                  MakeCurrent(s, 6);
               }),
          3, {Look(0, true), MakeCurrent(), Finish(true)}},
         {"row 8: a double click on a member starts a new group", Linked25(), 5, kLinkDoubleClick,
-         With(Linked25(),
+         With(AfterRow7(),
               [](State& s) {
-                  s.mask[0] = 0x04;
-                  s.count[0] = 1;
-                  s.group[5] = 2;
-                  s.used[1] = 1;
-                  s.count[1] = 1;
-                  s.mask[1] = 0x20;
-                  s.outLink[5] = {0, 1};
-                  s.current = 5;
-                  s.titleDown[0] = 0;
-                  s.titleDown[5] = 1;
-                  s.sourceValid = 1;
-                  s.sourceOutput = 5;
+                  s.anyLinked = 1;
+                  Start(s, 5, 1);
+                  MakeCurrent(s, 5);
               }),
          8, {Look(1, true), MakeCurrent(), Finish(true)}},
 
@@ -263,124 +255,66 @@ TEST(LinkGroupLogicTest, DecisionTable)
         {"a stale source falls to row 7",
          With(Clean(),
               [](State& s) {
-                  s.group[1] = s.group[2] = 1;
-                  s.used[0] = 1;
-                  s.count[0] = 2;
-                  s.mask[0] = 0x06;
+                  Join(s, 1, 0);
+                  Join(s, 2, 0);
                   s.anyLinked = 1;
-                  s.current = 6;
-                  s.titleDown[0] = 0;
-                  s.titleDown[6] = 1;
+                  MakeCurrent(s, 6);
                   s.sourceValid = 1;
                   s.sourceOutput = 4;
               }),
          5, kLinkPress,
          With(Clean(),
               [](State& s) {
-                  s.group[1] = s.group[2] = 1;
-                  s.used[0] = 1;
-                  s.count[0] = 2;
-                  s.mask[0] = 0x06;
+                  Join(s, 1, 0);
+                  Join(s, 2, 0);
                   s.anyLinked = 1;
-                  s.current = 6;
-                  s.titleDown[0] = 0;
-                  s.titleDown[6] = 1;
-                  s.group[5] = 2;
-                  s.used[1] = 1;
-                  s.count[1] = 1;
-                  s.mask[1] = 0x20;
-                  s.outLink[5] = {0, 1};
-                  s.sourceValid = 1;
-                  s.sourceOutput = 5;
+                  MakeCurrent(s, 6);
+                  Start(s, 5, 1);
               }),
          7, {Look(1, true), Finish(true)}},
         // Group numbers outside 1..8 read as no group.
-        {"groups 9 and 255 are no groups",
-         With(Clean(), [](State& s) { s.group[3] = 9, s.group[4] = 255; }), 3, kLinkPress,
-         With(AfterRow7(),
-              [](State& s) {
-                  s.group[2] = 0;
-                  s.outLink[2] = {};
-                  s.group[3] = 1;
-                  s.mask[0] = 0x08;
-                  s.outLink[3] = {0, 0};
-                  s.sourceOutput = 3;
-              }),
-         7, {Look(0, true), Finish(true)}},
-        {"a right press on group 255 is row 1",
-         With(Clean(), [](State& s) { s.group[4] = 255; }), 4, kLinkRightPress, Clean(), 1, {}},
+        {"groups 9 and 255 are no groups", With(Clean(), [](State& s) { s.group[3] = 9, s.group[4] = 255; }), 3,
+         kLinkPress, With(Clean(), [](State& s) { Start(s, 3, 0); }), 7, {Look(0, true), Finish(true)}},
+        {"a right press on group 255 is row 1", With(Clean(), [](State& s) { s.group[4] = 255; }), 4,
+         kLinkRightPress, Clean(), 1, {}},
         // Slots 0..7 all taken (bookkeeping gone wrong): no group is formed.
-        {"no free slot: a press changes nothing",
-         With(Clean(), [](State& s) { std::fill(std::begin(s.used), std::end(s.used), 1); }), 5, kLinkPress,
-         With(Clean(), [](State& s) { std::fill(std::begin(s.used), std::end(s.used), 1); }), 7, {}},
-        {"no free slot: a double click changes nothing",
-         With(Clean(), [](State& s) { std::fill(std::begin(s.used), std::end(s.used), 1); }), 5,
-         kLinkDoubleClick,
-         With(Clean(), [](State& s) { std::fill(std::begin(s.used), std::end(s.used), 1); }), 3, {}},
+        {"no free slot: a press changes nothing", With(Clean(), AllSlotsUsed), 5, kLinkPress,
+         With(Clean(), AllSlotsUsed), 7, {}},
+        {"no free slot: a double click changes nothing", With(Clean(), AllSlotsUsed), 5, kLinkDoubleClick,
+         With(Clean(), AllSlotsUsed), 3, {}},
         {"no free slot: row 8 leaves and ends up",
          With(Clean(),
               [](State& s) {
-                  std::fill(std::begin(s.used), std::end(s.used), 1);
-                  std::fill(std::begin(s.count), std::end(s.count), 1);
-                  s.count[0] = 2;
-                  s.group[1] = s.group[5] = 1;
-                  s.mask[0] = 0x22;
+                  Join(s, 1, 0);
+                  Join(s, 5, 0);
+                  AllSlotsUsed(s);
               }),
          5, kLinkDoubleClick,
          With(Clean(),
               [](State& s) {
-                  std::fill(std::begin(s.used), std::end(s.used), 1);
-                  std::fill(std::begin(s.count), std::end(s.count), 1);
-                  s.group[1] = 1;
-                  s.mask[0] = 0x02;
+                  Join(s, 1, 0);
+                  AllSlotsUsed(s);
               }),
          8, {Look(-1, false), Finish(false)}},
         // The slot output 5 remembers has no member left: rows 5 to 7 instead.
-        {"a rejoin with nobody left to copy from",
-         With(Clean(),
-              [](State& s) {
-                  s.mask[0] = 0x20;
-                  s.outLink[5] = {1, 0};
-              }),
-         5, kLinkPress,
-         With(Clean(),
-              [](State& s) {
-                  s.group[5] = 1;
-                  s.used[0] = 1;
-                  s.count[0] = 1;
-                  s.mask[0] = 0x20;
-                  s.outLink[5] = {0, 0};
-                  s.sourceValid = 1;
-                  s.sourceOutput = 5;
-              }),
-         7, {Look(0, true), Finish(true)}},
+        {"a rejoin with nobody left to copy from", With(Clean(), [](State& s) { Remember(s, 5, 0); }), 5,
+         kLinkPress, With(Clean(), [](State& s) { Start(s, 5, 0); }), 7, {Look(0, true), Finish(true)}},
         // Output 3's bit in slot 0 is stale (3 is in slot 1 now): 6 is the source.
         {"a stale mask bit is never the source",
          With(Clean(),
               [](State& s) {
-                  s.group[6] = 1;
-                  s.group[3] = 2;
-                  s.used[0] = s.used[1] = 1;
-                  s.count[0] = s.count[1] = 1;
-                  s.mask[0] = 0x08 | 0x20 | 0x40;
-                  s.mask[1] = 0x08;
-                  s.outLink[3] = {0, 1};
-                  s.outLink[6] = {0, 0};
-                  s.outLink[5] = {1, 0};
+                  Join(s, 6, 0);
+                  Join(s, 3, 1);
+                  s.mask[0] |= 0x08;
+                  Remember(s, 5, 0);
               }),
          5, kLinkPress,
          With(Clean(),
               [](State& s) {
-                  s.group[6] = s.group[5] = 1;
-                  s.group[3] = 2;
-                  s.used[0] = s.used[1] = 1;
-                  s.count[0] = 2;
-                  s.count[1] = 1;
-                  s.mask[0] = 0x08 | 0x20 | 0x40;
-                  s.mask[1] = 0x08;
-                  s.outLink[3] = {0, 1};
-                  s.outLink[6] = {0, 0};
-                  s.outLink[5] = {0, 0};
+                  Join(s, 6, 0);
+                  Join(s, 3, 1);
+                  s.mask[0] |= 0x08;
+                  Join(s, 5, 0);
                   s.anyLinked = 1;
               }),
          4, {Copy(6, 1), Look(0, true), Finish(true)}},
@@ -388,57 +322,33 @@ TEST(LinkGroupLogicTest, DecisionTable)
         {"a rebuilt slot is not rejoined",
          With(Clean(),
               [](State& s) {
-                  s.group[1] = s.group[7] = 1;
-                  s.used[0] = 1;
-                  s.count[0] = 2;
-                  s.mask[0] = 0x82;
-                  s.outLink[1] = s.outLink[7] = {0, 0};
-                  s.outLink[5] = {1, 0};
+                  Join(s, 1, 0);
+                  Join(s, 7, 0);
                   s.anyLinked = 1;
+                  s.outLink[5] = {1, 0};
               }),
          5, kLinkPress,
          With(Clean(),
               [](State& s) {
-                  s.group[1] = s.group[7] = 1;
-                  s.used[0] = 1;
-                  s.count[0] = 2;
-                  s.mask[0] = 0x82;
-                  s.outLink[1] = s.outLink[7] = {0, 0};
+                  Join(s, 1, 0);
+                  Join(s, 7, 0);
                   s.anyLinked = 1;
-                  s.group[5] = 2;
-                  s.used[1] = 1;
-                  s.count[1] = 1;
-                  s.mask[1] = 0x20;
-                  s.outLink[5] = {0, 1};
-                  s.sourceValid = 1;
-                  s.sourceOutput = 5;
+                  Start(s, 5, 1);
               }),
          7, {Look(1, true), Finish(true)}},
         // Output 5 is slot 0's last member; 3 could still rejoin slot 0.
         {"a double click on the last member dissolves the slot first",
          With(Clean(),
               [](State& s) {
-                  s.group[5] = 1;
-                  s.used[0] = 1;
-                  s.count[0] = 1;
-                  s.mask[0] = 0x28;
-                  s.outLink[5] = {0, 0};
-                  s.outLink[3] = {1, 0};
+                  Join(s, 5, 0);
+                  Remember(s, 3, 0);
               }),
          5, kLinkDoubleClick,
          With(Clean(),
               [](State& s) {
-                  s.group[5] = 1;
-                  s.used[0] = 1;
-                  s.count[0] = 1;
-                  s.mask[0] = 0x20;
-                  s.outLink[5] = {0, 0};
+                  Start(s, 5, 0);
                   s.outLink[3] = {0, 0};
-                  s.current = 5;
-                  s.titleDown[0] = 0;
-                  s.titleDown[5] = 1;
-                  s.sourceValid = 1;
-                  s.sourceOutput = 5;
+                  MakeCurrent(s, 5);
               }),
          8, {Look(0, true), MakeCurrent(), Finish(true)}},
     };
