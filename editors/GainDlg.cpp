@@ -1,0 +1,5 @@
+#include "editors/GainDlg.h"
+
+CGainDlg::CGainDlg(QWidget* parent) : CStandInPanel(parent, IDD, QSize(kWidth, kHeight))
+{
+}
