@@ -560,11 +560,13 @@ bool CPelionView::IsLinkButtonSet(int output)
 void CPelionView::SetLevelPos(int output, int pos)
 {
     if (COutRoute_Dlg* strip = GetStrip(output))
-        strip->SetLevelPos(std::clamp(pos, 0, 600));
+        strip->SetLevelPos(COutRoute_Dlg::LevelFromModel(pos));
 }
 
 void CPelionView::RedrawLinkMarks()
 {
+    for (COutRoute_Dlg* strip : m_strips)
+        strip->update();
     m_outputPage->update();
 }
 

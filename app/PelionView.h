@@ -174,7 +174,7 @@ public:
     void CreateUsbRegKey() { m_link->CreateUsbRegKey(); }
     bool RegisterHidNotification() { return m_link->RegisterHidNotification(); }
     void RefreshLinkGroups() override { m_link->RefreshLinkGroups(); }
-    void SyncLinkGroupStrips(int output, int group) { m_link->SyncLinkGroupStrips(output, group); }
+    void SyncLinkGroupStrips(int output, int group) override { m_link->SyncLinkGroupStrips(output, group); }
     void SendCommand(int item, int arg) { m_link->SendCommand(item, arg); }
     void SetSysItem5Pending(BOOL set) { m_link->SetSysItem5Pending(set); }
     void StorePresetToDevice(int n, int pack) { m_link->StorePresetToDevice(n, pack); }
@@ -185,7 +185,7 @@ public:
     void SendOutputChannel(int output, int unused = 0) { m_link->SendOutputChannel(output, unused); }
     void SendSelectedOutput() { m_link->SendSelectedOutput(); }
     void SendOutputGroup() { m_link->SendOutputGroup(); }
-    void CopyOutput(int from, int to) { m_link->CopyOutput(from, to); }
+    void CopyOutput(int from, int to) override { m_link->CopyOutput(from, to); }
     void MuteForTransfer(int restore) { m_link->MuteForTransfer(restore); }
     void ShowLinkState(int connected) { m_link->ShowLinkState(connected); }
     void ShowNotConnected() { m_link->ShowNotConnected(); }

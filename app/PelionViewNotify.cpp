@@ -34,8 +34,6 @@ Q_LOGGING_CATEGORY(lcView, "quorix.view")
 
 constexpr int kMasterLevelMax = 66;
 constexpr int kMasterLevelDefault = 60;
-constexpr int kLevelMax = 600;
-constexpr int kDelayMax = kMaxDelayIndex;
 constexpr int kStatusLength = 16;
 constexpr int kStatusInputMode = 14;
 constexpr int kStatusInputSource = 15;
@@ -166,8 +164,8 @@ void CPelionView::LoadStrips()
     for (int i = 0; i < kStripCount; ++i) {
         COutRoute_Dlg* strip = m_strips[std::size_t(i)];
         const CKTV_OutData* out = m_pData->GetOutput(i);
-        strip->SetLevelPos(std::clamp(out->GetGain(), 0, kLevelMax));
-        strip->SetDelayPos(std::clamp(out->GetDelay(), 0, kDelayMax));
+        strip->SetLevelPos(COutRoute_Dlg::LevelFromModel(out->GetGain()));
+        strip->SetDelayPos(COutRoute_Dlg::DelayFromModel(out->GetDelay()));
         strip->SetOn(out->GetOn() ? TRUE : FALSE);
         strip->SetPhase(out->GetPhase() ? TRUE : FALSE);
         for (int k = 1; k <= 6; ++k)
@@ -353,6 +351,8 @@ void CPelionView::OnStripLevel(int output, int level)
     if (out->GetGain() != level) {
         out->SetGain(level);
         out->SetOn(1);
+        // A level moved on a switched-off output switches it on: the strip shows it.
+        m_strips[std::size_t(output)]->SetOn(TRUE);
     }
     if (const int group = GroupOf(output)) {
         for (int i = 0; i < kStripCount; ++i) {

@@ -64,6 +64,14 @@ LRESULT CDelayDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     return Wnd::OnMessage(msg, wParam, lParam);
 }
 
+BOOL CDelayDlg::PreTranslateMessage(qx::MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN || (pMsg->wParam != VK_RETURN && pMsg->wParam != VK_ESCAPE))
+        return FALSE;
+    setFocus(Qt::OtherFocusReason);
+    return TRUE;
+}
+
 void CDelayDlg::paintEvent(QPaintEvent*)
 {
     QPainter(this).drawPixmap(0, 0, m_pmBackground);

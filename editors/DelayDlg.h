@@ -39,6 +39,8 @@ public:
     CBitButton* Lamp(int unit) const; // 0..2
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Enter and Escape move the focus to the selector and go no further.
+    BOOL PreTranslateMessage(qx::MSG* pMsg) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

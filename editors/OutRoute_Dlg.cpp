@@ -4,7 +4,14 @@
 #include "controls/BitmapSlider.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
+#include "editors/OutputDlg.h"
+#include "editors/PublishedWindows.h"
+#include "link/KTVCommand.h"
+#include "link/LinkRuntime.h"
 #include "model/DataDefine.h"
+#include "model/KTV_OutData.h"
+#include "model/LinkGroupLogic.h"
+#include "model/ModelLock.h"
 #include "model/OutLink.h"
 #include "platform/Display.h"
 #include "platform/GeometryQt.h"
@@ -15,6 +22,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -291,6 +299,106 @@ int COutRoute_Dlg::GetLinkLook() const
     return IsLinkDown() ? m_nLinkHeld : m_nLinkReleased;
 }
 
+int COutRoute_Dlg::LevelFromModel(int gain)
+{
+    return std::clamp(int(std::int16_t(gain)), 0, kLevelMax);
+}
+
+int COutRoute_Dlg::DelayFromModel(int delay)
+{
+    return std::clamp(int(std::int16_t(delay)), 0, kDelayMax);
+}
+
+// --- Link groups -----------------------------------------------------------------------
+
+void COutRoute_Dlg::OnLinkOutput(int event)
+{
+    CEditorHost* host = g_pEditorHost;
+    const int n = m_nIndex;
+    if (!host || n < 0 || n >= kOutputCount)
+        return;
+
+    LinkGroupState state{};
+    {
+        CModelLock lock;
+        ReadLinkTables(state, g_OutLinkTable, g_LinkGroups, g_bOutputModified);
+    }
+    state.sourceValid = g_bLinkSourceValid;
+    state.sourceOutput = g_nLinkSourceOutput;
+    state.current = g_nCurOutput;
+    for (int i = 0; i < kOutputCount; ++i) {
+        const COutRoute_Dlg* strip = host->GetStrip(i);
+        state.titleDown[i] = strip && strip->IsSelected();
+    }
+
+    const LinkGroupResult result = DecideLinkGroup(state, n, event);
+    if (result.row == 0)
+        return;
+    const LinkGroupState& s = result.state;
+    {
+        // The I/O thread's frame builders read the table.
+        CModelLock lock;
+        WriteLinkTables(s, g_OutLinkTable, g_LinkGroups, g_bOutputModified);
+    }
+    g_bLinkSourceValid = s.sourceValid;
+    g_nLinkSourceOutput = s.sourceOutput;
+    g_nCurOutput = s.current;
+    m_nGroup = LinkGroupOf(s, n);
+
+    for (const LinkGroupAction& action : result.actions) {
+        switch (action.kind) {
+        case LinkGroupAction::kCopy:
+            CopyIntoThis(action.from, action.group);
+            break;
+        case LinkGroupAction::kMakeCurrent:
+            if (COutputDlg* page = host->GetOutputPage())
+                page->RefreshChannel();
+            host->RepaintView();
+            break;
+        case LinkGroupAction::kLook:
+            SetLinkBitmaps(LinkColourBitmap(-1, g_bChinese != 0));
+            SetLinkCheckedBitmap(LinkColourBitmap(action.slot, g_bChinese != 0));
+            break;
+        case LinkGroupAction::kFinish:
+            {
+                CModelLock lock;
+                g_OutImage[n][OutRec::kLinkGroup] = BYTE(m_nGroup);
+            }
+            // Item 35 carries the group byte to the device.
+            if (m_pOutput)
+                m_pOutput->SetLimiterChanged(1);
+            SetLinkDown(action.down ? TRUE : FALSE);
+            break;
+        }
+    }
+    // The titles as decided, also where the group's strips were synchronised.
+    for (int i = 0; i < kOutputCount; ++i) {
+        if (COutRoute_Dlg* strip = host->GetStrip(i))
+            strip->SetSelected(s.titleDown[i] ? TRUE : FALSE);
+    }
+}
+
+void COutRoute_Dlg::CopyIntoThis(int from, int group)
+{
+    CEditorHost* host = g_pEditorHost;
+    COutputDlg* page = host->GetOutputPage();
+    {
+        // The device gets the mute, the block and the unmute with nothing
+        // between them; nothing else runs while the lock is held.
+        qx::ScopedLock lock(g_csSendQueue);
+        if (page)
+            page->MuteForCopy(m_nIndex, TRUE);
+        host->CopyOutput(from, m_nIndex);
+        if (page)
+            page->MuteForCopy(m_nIndex, FALSE);
+    }
+    host->SyncLinkGroupStrips(from, group);
+    {
+        CModelLock lock;
+        g_OutLinkTable.anyLinked = 1;
+    }
+}
+
 // --- Notifications ---------------------------------------------------------------------
 
 void COutRoute_Dlg::PostToOwner(UINT msg, LPARAM lParam)
@@ -307,6 +415,9 @@ LRESULT COutRoute_Dlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SLIDER_MOVED:
     case WM_SLIDER_MOVING:
         OnSlider(msg, int(wParam));
+        return 0;
+    case WM_LINKBTN_MOUSE:
+        OnLinkOutput(int(wParam));
         return 0;
     default:
         return Wnd::OnMessage(msg, wParam, lParam);
@@ -360,6 +471,21 @@ void COutRoute_Dlg::OnSlider(UINT msg, int id)
 }
 
 // --- Painting and input ----------------------------------------------------------------
+
+BOOL COutRoute_Dlg::PreTranslateMessage(qx::MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN)
+        return FALSE;
+    switch (int(pMsg->wParam)) {
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_TAB:
+        setFocus(Qt::OtherFocusReason);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
 
 void COutRoute_Dlg::paintEvent(QPaintEvent*)
 {

@@ -123,7 +123,22 @@ public:
     CNumEdit* DelayEdit() const { return m_pDelayEdit; }
     CNumSpin* DelaySpin() const { return m_pDelaySpin; }
 
+    // A strip clamps nothing it is given: these are the values a model
+    // value shows as (the gain and the delay read as signed 16 bits).
+    static int LevelFromModel(int gain);
+    static int DelayFromModel(int delay);
+
+    // WM_LINKBTN_MOUSE from the link button: 513 press, 515 double click,
+    // 516 right press. Decides the new link groups (DecideLinkGroup), writes
+    // them back and carries out what the decision asks: the copy into this
+    // output muted around it, a new current output, the button's look and
+    // its final state.
+    void OnLinkOutput(int event);
+
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Enter, Escape and Tab move the focus to the strip and go no further:
+    // an edit being typed in commits, and the strip never tabs or closes.
+    BOOL PreTranslateMessage(qx::MSG* pMsg) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -137,6 +152,8 @@ private:
     void ApplyOnLook();
     void ApplyPhaseLook();
     void ApplyMixLook(int k);
+    // The source's settings into this output, muted around the copy.
+    void CopyIntoThis(int from, int group);
 
     int m_nIndex = 0;
     CKTV_OutData* m_pOutput = nullptr;

@@ -2,6 +2,7 @@
 
 #include "editors/OutRoute_Dlg.h"
 #include "editors/PublishedWindows.h"
+#include "link/KTVCommand.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -140,6 +141,27 @@ void COutputDlg::SetPendingMixLevel(int k, int level)
 int COutputDlg::GetPendingMixLevel(int k) const
 {
     return k >= 1 && k <= 6 ? m_byPendingMix[std::size_t(k - 1)] : 0;
+}
+
+void COutputDlg::MuteForCopy(int output, BOOL save)
+{
+    if (g_nChangeMark == 0)
+        return;
+    CKTV_OutData* out = Output(output);
+    if (!out)
+        return;
+    // Only the joining output is silenced: the copy changes its sound alone.
+    int& saved = m_nSavedOn[std::size_t(output)];
+    if (save) {
+        saved = out->GetOn();
+        out->SetOn(0);
+    } else {
+        out->SetOn(saved);
+    }
+    out->SetMainChanged(0);
+    std::unique_ptr<CSendData> packet = out->PackMain(1);
+    if (g_pKTVCommand && packet)
+        g_pKTVCommand->AddPacket(std::move(packet));
 }
 
 LRESULT COutputDlg::OnChoiceChanged(WPARAM wParam, LPARAM lParam)

@@ -64,6 +64,15 @@ public:
     void SetPendingMixLevel(int k, int level);
     int GetPendingMixLevel(int k) const;
 
+    // Around the copy of another output's settings into output k when k
+    // joins a link group: save 1 switches k off on the device before the
+    // copied block, save 0 switches it back as it was after it. Each queues
+    // k's main block (item 31) at once and leaves it unmarked, so the
+    // scheduler does not send it again; the model's on flag ends as it was.
+    // Nothing before the device's state has been read (no change mark). The
+    // caller holds g_csSendQueue.
+    void MuteForCopy(int output, BOOL save);
+
     // WM_CHOICE_CHANGED from the delay-unit selector: passed on to the view
     // as WM_DELAY_UNIT with the same parameters.
     LRESULT OnChoiceChanged(WPARAM wParam, LPARAM lParam);
@@ -77,4 +86,5 @@ private:
     CKTV_Data* m_pData = nullptr;
     qx::Wnd* m_pOwner = nullptr;
     std::array<BYTE, 6> m_byPendingMix{};
+    std::array<int, 8> m_nSavedOn{}; // MuteForCopy's on flags, by output
 };

@@ -241,6 +241,7 @@ TEST_F(MainViewTest, SwitchingTheLanguageAppliesItAndStoresIt)
     Start();
     ASSERT_EQ(g_bChinese, 1);
     g_OutLinkTable.group[2] = 3;
+    view->SetStripGroup(2, 3);
     view->GetStrip(2)->SetLinkDown(TRUE);
     popupAnswers = {ID_SWITCH_LANGUAGE};
     QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
