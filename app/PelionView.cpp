@@ -173,6 +173,7 @@ void CPelionView::OnInitialUpdate()
     g_pEditorHost = this;
     m_command.SetView(this);
     m_pData = &GetDocument()->GetKTVData();
+    GiveOutputsTheirRoles();
     m_strStartFolder = QDir::currentPath();
     std::fill(std::begin(g_OutLinkTable.group), std::end(g_OutLinkTable.group), 0);
     m_strHelpCn = m_strStartFolder + QStringLiteral("/CH_Help.chm");

@@ -139,6 +139,8 @@ public:
     void OnStoredPresetsRead();
     void OnSystemRead();
     void ApplyStoredOutputMap(int keepLock);
+    // Each output's own role from the output map (g_byOutputRole).
+    void GiveOutputsTheirRoles();
     void OnInputSourceRead(int length);
     void OnDeviceNameChanged();
     void OnSelectOutput(int output);

@@ -258,8 +258,7 @@ void CPelionView::OnSystemRead()
         corrected = RemoveDuplicateRoles() != 0;
         if (corrected)
             std::copy(g_byOutputRole.begin(), g_byOutputRole.end(), g_byOutputMap.begin());
-        for (int i = 0; i < kOutputCount; ++i)
-            m_pData->GetOutput(i)->SetRoleOnly(g_byOutputRole[std::size_t(i)]);
+        GiveOutputsTheirRoles();
         RefreshRoleStates();
     }
     if (corrected)
@@ -273,6 +272,16 @@ void CPelionView::OnSystemRead()
     SendCommand(SendFrame::kNameItem, 0);
 }
 
+// The outputs' own roles follow the map: the role copies for speakers
+// (CopyOutputForRole) read them, the rest of the program reads the map. No
+// change flag, the crossover untouched.
+void CPelionView::GiveOutputsTheirRoles()
+{
+    CModelLock modelLock;
+    for (int i = 0; i < kOutputCount; ++i)
+        m_pData->GetOutput(i)->SetRoleOnly(g_byOutputRole[std::size_t(i)]);
+}
+
 void CPelionView::ApplyStoredOutputMap(int keepLock)
 {
     {
@@ -282,6 +291,7 @@ void CPelionView::ApplyStoredOutputMap(int keepLock)
         if (RemoveDuplicateRoles())
             std::copy(g_byOutputRole.begin(), g_byOutputRole.end(), g_byOutputMap.begin());
         RefreshRoleStates();
+        GiveOutputsTheirRoles();
     }
     if (!keepLock && g_bOutputMapLocked) {
         g_bOutputMapLocked = 0;
