@@ -1,6 +1,7 @@
 #include "editors/DelayDlg.h"
 
 #include "controls/BitButton.h"
+#include "editors/OutputPageLayout.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
@@ -11,22 +12,17 @@ CDelayDlg::CDelayDlg(QWidget* parent) : QWidget(parent)
 {
     SetDlgCtrlID(IDC_DELAY_SELECTOR);
     SetParentWnd(dynamic_cast<qx::Wnd*>(parent));
-    resize(kWidth, kHeight);
+    resize(OutputPageLayout::kDelaySelector.Width(), OutputPageLayout::kDelaySelector.Height());
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_pmBackground = qx::LoadBitmap(IDB_DELAY_UNIT_BACK);
     for (int u = 0; u < kUnits; ++u) {
-        m_pLamp[std::size_t(u)] = new CBitButton(this, IDC_DELAY_MS + u, qx::ToQRect(LampRect(u)));
+        m_pLamp[std::size_t(u)] = new CBitButton(this, IDC_DELAY_MS + u, qx::ToQRect(OutputPageLayout::DelayLamp(u)));
         SetLit(u, FALSE);
     }
 }
 
 CDelayDlg::~CDelayDlg() = default;
-
-CRect CDelayDlg::LampRect(int unit)
-{
-    return CRect(CPoint(3, 5 + 24 * unit), CSize(13, 13));
-}
 
 CBitButton* CDelayDlg::Lamp(int unit) const
 {

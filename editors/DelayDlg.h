@@ -8,7 +8,6 @@
 // also when the lamp was lit already. The selector only reports: the page
 // passes the choice on to the view, which switches the strips. Stored delays
 // never change with the unit. User-interface thread only.
-#include "platform/Geometry.h"
 #include "platform/Wnd.h"
 
 #include <QPixmap>
@@ -19,14 +18,10 @@ class CBitButton;
 
 class CDelayDlg : public QWidget, public qx::Wnd {
 public:
-    static constexpr int kWidth = 20, kHeight = 72;
     static constexpr int kUnits = 3;
 
     explicit CDelayDlg(QWidget* parent = nullptr);
     ~CDelayDlg() override;
-
-    // Lamp u = 0..2 (milliseconds, centimetres, inches) in the selector.
-    static CRect LampRect(int unit);
 
     // Store the lamp's flag and show it; nothing is posted.
     void SetMsLit(BOOL lit) { SetLit(0, lit); }

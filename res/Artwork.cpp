@@ -4,6 +4,7 @@
 #include "res/FrameArt.h"
 #include "res/StripArt.h"
 #include "res/ViewArt.h"
+#include "res/OutputPageArt.h"
 
 #include <mutex>
 
@@ -17,6 +18,7 @@ void InstallArtwork()
         art::RegisterFrameArt();
         art::RegisterStripArt();
         art::RegisterViewArt();
+        art::RegisterOutputPageArt();
     });
 }
 

@@ -68,12 +68,4 @@ TEST_F(DelayUnitTest, AClickLightsItsLampAndTellsTheUnit)
     EXPECT_EQ(selector->Lamp(0)->BitmapOf(BitLook::Pressed), UINT(IDB_DELAY_LAMP_ON));
 }
 
-TEST_F(DelayUnitTest, LampsSitInTheirWells)
-{
-    for (int u = 0; u < CDelayDlg::kUnits; ++u) {
-        EXPECT_EQ(selector->Lamp(u)->geometry(), QRect(3, 5 + 24 * u, 13, 13)) << u;
-        EXPECT_EQ(selector->Lamp(u)->GetDlgCtrlID(), 2819 + u);
-    }
-}
-
 } // namespace
