@@ -4,6 +4,7 @@
 #include "controls/BitmapSlider.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
+#include "editors/CFStatic.h"
 #include "editors/OutputDlg.h"
 #include "editors/PublishedWindows.h"
 #include "link/KTVCommand.h"
@@ -397,6 +398,9 @@ void COutRoute_Dlg::CopyIntoThis(int from, int group)
         CModelLock lock;
         g_OutLinkTable.anyLinked = 1;
     }
+    // The copied curve, with no band highlighted.
+    if (page && page->Graph())
+        page->Graph()->Refresh(-1);
 }
 
 // --- Notifications ---------------------------------------------------------------------

@@ -284,11 +284,6 @@ void COutputDlg::ShowPage(int cmd)
     setVisible(cmd != SW_HIDE);
 }
 
-void COutputDlg::FocusFirstBand()
-{
-    setFocus(Qt::TabFocusReason);
-}
-
 void COutputDlg::FillList(CComBoxBtn& list, const QStringList& items)
 {
     list.ResetContent();
@@ -1130,9 +1125,13 @@ LRESULT COutputDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CHOICE_CHANGED:
         return OnChoiceChanged(wParam, lParam);
-    case WM_CTRL_HOVER:
-    case WM_NUMEDIT_KEY: // the field ring comes with the keyboard navigation
+    case WM_NUMEDIT_KEY:
+        OnNumEditKey(int(wParam), int(lParam));
+        return 0;
     case WM_EDIT_ENTER:
+        OnEditEnter(int(wParam));
+        return 0;
+    case WM_CTRL_HOVER:
         return 0;
     default:
         return qx::Wnd::OnMessage(msg, wParam, lParam);

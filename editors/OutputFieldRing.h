@@ -13,9 +13,12 @@
 // fields: 4999 (before the first gain, graphic mode) and 5199 (before the
 // first frequency, parametric mode). From 5199 the focus lands on 5200 with no
 // band marked. Any other id outside the ring moves nothing.
+#include "res/ResourceIds.h"
+
 namespace OutputFieldRing {
 
-constexpr int kFreq = 5200, kQ = 4500, kGain = 5000, kHighPass = 1004, kLowPass = 1005;
+constexpr int kFreq = IDC_BAND_FREQ, kQ = IDC_BAND_Q, kGain = IDC_BAND_GAIN;
+constexpr int kHighPass = IDC_HP_FREQ, kLowPass = IDC_LP_FREQ;
 constexpr int kBands = 31;
 constexpr int kBeforeGain = kGain - 1, kBeforeFreq = kFreq - 1;
 

@@ -9,6 +9,7 @@
 #include "controls/ControlsTestUtil.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
+#include "editors/DelayDlg.h"
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
 #include "link/LinkRunUtil.h"
@@ -341,4 +342,26 @@ TEST_F(StripsInViewTest, TheOutputsRolesFollowTheMap)
     g_byOutputMap[1] = 13; // rear left tweeter
     view->ApplyStoredOutputMap(1);
     EXPECT_EQ(Output(1)->GetRole(), 13);
+}
+
+TEST_F(StripsInViewTest, TheDelayUnitReachesEveryStrip)
+{
+    CDelayDlg* selector = view->GetOutputPage()->DelaySelector();
+    EXPECT_EQ(selector->Lamp(0)->ChosenBitmap(), UINT(IDB_DELAY_LAMP_ON)) << "milliseconds at start";
+    for (int i = 0; i < 8; ++i) {
+        Strip(i)->SetDelayPos(96 * i);
+        EXPECT_EQ(Strip(i)->DelayEdit()->GetType(), 0) << i;
+    }
+    ProcessEvents();
+    QTest::mouseClick(selector->Lamp(1), Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_EQ(selector->Lamp(0)->ChosenBitmap(), UINT(IDB_DELAY_LAMP_OFF));
+    EXPECT_EQ(selector->Lamp(1)->ChosenBitmap(), UINT(IDB_DELAY_LAMP_ON));
+    EXPECT_EQ(selector->Lamp(2)->ChosenBitmap(), UINT(IDB_DELAY_LAMP_OFF));
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(Strip(i)->DelayEdit()->GetType(), 1) << i;
+        EXPECT_EQ(Strip(i)->GetDelayPos(), 96 * i) << i;
+        EXPECT_EQ(Strip(i)->DelaySpin()->GetPos(), 96 * i) << i;
+    }
+    EXPECT_EQ(Strip(6)->DelayEdit()->text(), QStringLiteral("415")) << "12 ms at 346 m/s";
 }
