@@ -4,6 +4,8 @@
 #include "StripsTestUtil.h"
 
 #include "controls/BitmapSlider.h"
+#include "controls/PreTranslate.h"
+#include "editors/DelayDlg.h"
 #include "controls/NumSpin.h"
 #include "model/OutLink.h"
 #include "res/ResourceIds.h"
@@ -225,6 +227,44 @@ TEST_F(StripTest, LinkColoursBySlot)
     EXPECT_NEAR(first.hue(), QColor::fromRgb(0x7E57C2).hue(), 8) << "purple";
     EXPECT_EQ(COutRoute_Dlg::LinkColourBitmap(-1, true), 923);
     EXPECT_EQ(COutRoute_Dlg::LinkColourBitmap(8, false), 940);
+}
+
+} // namespace
+
+namespace {
+
+// Enter, Escape and Tab in a strip's edit commit it and stop at the strip;
+// the selector keeps Enter and Escape likewise.
+TEST_F(StripTest, DialogKeysStopAtTheStrip)
+{
+    qx::InstallKeyPreTranslation();
+    ASSERT_TRUE(qxtest::ShowActive(&host));
+    struct Case {
+        int key;
+        const char* text;
+        int delay;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, "1", 48}, Case{Qt::Key_Escape, "2", 96}, Case{Qt::Key_Tab, "3", 144}}) {
+        SCOPED_TRACE(c.key);
+        CNumEdit* edit = strip->DelayEdit();
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.text));
+        QTest::keyClick(edit, Qt::Key(c.key));
+        EXPECT_TRUE(strip->hasFocus());
+        std::vector<Message> posted = Posted();
+        std::erase_if(posted, [](const Message& m) { return m.msg == WM_NUMEDIT_KEY; });
+        EXPECT_EQ(posted, (std::vector<Message>{{WM_STRIP_DELAY, kOutput, LPARAM(c.delay)}}));
+    }
+
+    CDelayDlg selector(&host);
+    selector.show();
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        selector.Lamp(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(selector.Lamp(1), Qt::Key(key));
+        EXPECT_TRUE(selector.hasFocus()) << key;
+    }
+    EXPECT_FALSE(selector.IsCmLit()) << "no key chose a unit";
 }
 
 } // namespace
