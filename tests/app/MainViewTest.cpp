@@ -9,7 +9,10 @@
 #include "app/ProgramDlg.h"
 #include "controls/EnTabCtrl.h"
 #include "controls/GradientProgressCtrl.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
 #include "controls/PreTranslate.h"
+#include "controls/XPButton.h"
 #include "editors/Adv_Seting.h"
 #include "editors/GainDlg.h"
 #include "editors/MixInPutCom.h"
@@ -356,7 +359,10 @@ TEST_F(MainViewTest, EnterAndEscapeMoveTheFocusToTheViewAndTabToTheOutputPage)
     }
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Tab);
-    EXPECT_EQ(frame->focusWidget(), view->GetOutputPage());
+    ProcessEvents();
+    COutputDlg* page = view->GetOutputPage();
+    const bool graphic = page->Button(IDC_EQ_MODE)->GetState() == 1;
+    EXPECT_EQ(frame->focusWidget(), page->Edit(graphic ? IDC_BAND_GAIN : IDC_BAND_FREQ)) << "the first field";
     EXPECT_TRUE(qx::PreTranslateKey(view, VK_TAB)) << "Tab ends at the view";
     EXPECT_FALSE(qx::PreTranslateKey(view, VK_RETURN)) << "Enter goes on";
 }
