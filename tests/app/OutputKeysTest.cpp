@@ -29,10 +29,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        StartUp();
-        view = View();
+        view = StartWithoutDevice();
         ASSERT_NE(view, nullptr);
-        ProcessEvents(); // the first connect finds no device
         page = view->GetOutputPage();
         graph = page->Graph();
         ASSERT_TRUE(qxtest::ShowActive(view));

@@ -87,17 +87,7 @@ protected:
 
     // The user types into an edit and presses Escape, which takes the focus
     // away from it: the edit commits.
-    void TypeAndEscape(int id, const QString& text)
-    {
-        CNumEdit* edit = Page()->Edit(id);
-        QApplication::setActiveWindow(edit->window());
-        edit->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(edit->hasFocus());
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Escape);
-        EXPECT_FALSE(edit->hasFocus());
-    }
+    void TypeAndEscape(int id, const QString& text) { ViewOnDeviceTest::TypeAndEscape(Page()->Edit(id), text); }
 
     // What the device received apart from status polls and preset names.
     std::vector<SimRequest> Edits() const

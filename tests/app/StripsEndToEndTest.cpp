@@ -90,19 +90,6 @@ protected:
         qx::DispatchPostedMessages();
     }
 
-    // The user types into an edit and presses Escape: the focus leaves it
-    // and the edit commits.
-    void TypeAndEscape(CNumEdit* edit, const QString& text)
-    {
-        QApplication::setActiveWindow(edit->window());
-        edit->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(edit->hasFocus());
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Escape);
-        EXPECT_FALSE(edit->hasFocus());
-    }
-
     bool Received(const std::function<bool(const SimRequest&)>& match) const { return CountOf(match) >= 1; }
 
     // A received request's payload byte, or -1.

@@ -35,10 +35,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        StartUp();
-        view = View();
+        view = StartWithoutDevice();
         ASSERT_NE(view, nullptr);
-        ProcessEvents(); // the first connect finds no device
     }
 
     // The model was built with the change mark at 0; from here on edits count.

@@ -5,12 +5,16 @@
 // tree. The end-to-end suites of the view and of its pages build on it.
 #include "AppTestUtil.h"
 
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+
 #include "model/ChannelParts.h" // PutU16 for the device records
 #include "model/wire/SendFrame.h"
 #include "platform/Resources.h"
 
 #include <QDir>
 #include <QImage>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -85,6 +89,19 @@ protected:
     {
         const auto requests = Requests();
         return int(std::count_if(requests.begin(), requests.end(), match));
+    }
+
+    // The user types into an edit and presses Escape, which takes the focus
+    // away from it: the edit commits.
+    static void TypeAndEscape(CNumEdit* edit, const QString& text)
+    {
+        QApplication::setActiveWindow(edit->window());
+        edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_FALSE(edit->hasFocus());
     }
 
     // A file of the build tree's screenshots folder (made when missing).
