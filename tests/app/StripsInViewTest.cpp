@@ -363,3 +363,20 @@ TEST_F(StripsInViewTest, TheDelayUnitReachesEveryStrip)
     }
     EXPECT_EQ(Strip(6)->DelayEdit()->text(), QStringLiteral("415")) << "12 ms at 346 m/s";
 }
+
+// Joining the recorded source's group while the current output is elsewhere
+// leaves the group's titles released: only the current output's is held.
+TEST_F(StripsInViewTest, AJoinOfTheSourcesGroupKeepsTheCurrentTitleAlone)
+{
+    MarkChanges();
+    LinkUpWithoutThread();
+    LinkMouse(2, kLinkPress); // output 2 starts a group and is the source
+    ASSERT_EQ(g_nCurOutput, 0);
+    LinkMouse(5, kLinkPress);
+    EXPECT_EQ(g_OutLinkTable.group[5], 1);
+    EXPECT_EQ(TakeQueue().size(), 3u) << "copied from the source, muted around it";
+    EXPECT_TRUE(Strip(0)->IsSelected());
+    EXPECT_FALSE(Strip(2)->IsSelected());
+    EXPECT_FALSE(Strip(5)->IsSelected());
+    EXPECT_TRUE(Strip(5)->IsLinkDown());
+}
