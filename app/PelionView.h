@@ -150,6 +150,8 @@ public:
     void OnStoredPresetsRead();
     void OnSystemRead();
     void ApplyStoredOutputMap(int keepLock);
+    // Each output's own role from the output map (g_byOutputRole).
+    void GiveOutputsTheirRoles();
     void OnInputSourceRead(int length);
     void OnDeviceNameChanged();
     void OnSelectOutput(int output);
@@ -187,7 +189,7 @@ public:
     void CreateUsbRegKey() { m_link->CreateUsbRegKey(); }
     bool RegisterHidNotification() { return m_link->RegisterHidNotification(); }
     void RefreshLinkGroups() override { m_link->RefreshLinkGroups(); }
-    void SyncLinkGroupStrips(int output, int group) { m_link->SyncLinkGroupStrips(output, group); }
+    void SyncLinkGroupStrips(int output, int group) override { m_link->SyncLinkGroupStrips(output, group); }
     void SendCommand(int item, int arg) override { m_link->SendCommand(item, arg); }
     void SetSysItem5Pending(BOOL set) { m_link->SetSysItem5Pending(set); }
     void StorePresetToDevice(int n, int pack) override { m_link->StorePresetToDevice(n, pack); }
@@ -200,7 +202,7 @@ public:
     void SendOutputChannel(int output) override { m_link->SendOutputChannel(output, 0); }
     void SendSelectedOutput() override { m_link->SendSelectedOutput(); }
     void SendOutputGroup() { m_link->SendOutputGroup(); }
-    void CopyOutput(int from, int to) { m_link->CopyOutput(from, to); }
+    void CopyOutput(int from, int to) override { m_link->CopyOutput(from, to); }
     void MuteForTransfer(int restore) { m_link->MuteForTransfer(restore); }
     void ShowLinkState(int connected) { m_link->ShowLinkState(connected); }
     void ShowNotConnected() override { m_link->ShowNotConnected(); }

@@ -2,6 +2,7 @@
 
 #include "res/CoreArt.h"
 #include "res/FrameArt.h"
+#include "res/StripArt.h"
 #include "res/ViewArt.h"
 #include "res/OutputPageArt.h"
 #include "res/VersionArt.h"
@@ -16,6 +17,7 @@ void InstallArtwork()
     std::call_once(once, [] {
         art::RegisterCoreArt();
         art::RegisterFrameArt();
+        art::RegisterStripArt();
         art::RegisterViewArt();
         art::RegisterOutputPageArt();
         art::RegisterVersionArt();
