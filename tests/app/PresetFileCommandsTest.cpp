@@ -293,6 +293,30 @@ TEST_F(PresetFileCommandsTest, AnAllPresetsFileOfTheOriginalLayoutLoadsAndIsSent
     }
 }
 
+// A file made on another car holds another output map: after the load each
+// output plays the role the file's map gives it, on the model, the role table
+// and the outputs alike.
+TEST_F(PresetFileCommandsTest, AnAllPresetsFileWithAnotherMapGivesTheOutputsItsRoles)
+{
+    BYTE system[24];
+    std::memcpy(system, g_SystemBytes, sizeof system);
+    std::array<BYTE, 8> map{};
+    for (int j = 0; j < 8; ++j)
+        map[std::size_t(j)] = g_byOutputMap[std::size_t((j + 1) % 8)];
+    ASSERT_FALSE(std::equal(map.begin(), map.end(), g_byOutputMap.begin())) << "the file's map must differ";
+    std::copy(map.begin(), map.end(), system + 16);
+    ASSERT_TRUE(WriteAll(Tmp("other.qzaa"), WellFormedAllFile(m_base, system)));
+
+    chooser.Answer({Tmp("other.qzaa")});
+    ASSERT_EQ(view->LoadAllPresetsFile(), 1);
+    for (int j = 0; j < 8; ++j) {
+        EXPECT_EQ(g_byOutputMap[std::size_t(j)], map[std::size_t(j)]) << j;
+        EXPECT_EQ(g_byOutputRole[std::size_t(j)], map[std::size_t(j)]) << j;
+        EXPECT_EQ(Data().GetOutput(j)->GetRole(), map[std::size_t(j)]) << j;
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 // The failing files of the fuzzer's seeds, a folder and a FIFO.
 TEST_F(PresetFileCommandsTest, AFailedLoadShowsOneNoticeAndChangesNothing)
 {
