@@ -358,9 +358,8 @@ TEST_F(UpgradeDlgTest, QuitDuringTheUpdateAsksAndAbortsPromptly)
     Open();
     TypeFile(qxsim::DspOnlyFile());
     dlg->OnUpdateButton();
-    ASSERT_TRUE(WaitUntil([&] { return FramesOf(0x3A) == 1; }));
-    ProcessEvents();
-    EXPECT_EQ(Status(), QStringLiteral("Erasing......"));
+    // The status is posted just after the erase frame goes out.
+    ASSERT_TRUE(WaitUntil([&] { return FramesOf(0x3A) == 1 && Status() == QStringLiteral("Erasing......"); }));
 
     // "No": the update goes on.
     AnswerNextBox(IDNO);
