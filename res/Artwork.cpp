@@ -2,6 +2,7 @@
 
 #include "res/CoreArt.h"
 #include "res/FrameArt.h"
+#include "res/LevelArt.h"
 
 #include <mutex>
 
@@ -13,6 +14,7 @@ void InstallArtwork()
     std::call_once(once, [] {
         art::RegisterCoreArt();
         art::RegisterFrameArt();
+        art::RegisterLevelArt();
     });
 }
 

@@ -1,0 +1,85 @@
+#include "editors/MixInPutCom.h"
+
+#include "model/KTV_Data.h"
+#include "model/SharedGlobals.h"
+#include "platform/Messages.h"
+#include "platform/Resources.h"
+#include "res/Palette.h"
+#include "res/ResourceIds.h"
+
+#include <QPainter>
+
+CMixInPutCom::CMixInPutCom(QWidget* parent) : QWidget(parent)
+{
+    SetDlgCtrlID(IDD);
+    resize(kWidth, kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CMixInPutCom::~CMixInPutCom() = default;
+
+QRect CMixInPutCom::StripRect(int i)
+{
+    return QRect(140 * i + (i < 4 ? 127 : 126), 12, CRouteMixCom::kWidth, CRouteMixCom::kHeight);
+}
+
+void CMixInPutCom::InitStrips()
+{
+    m_backCn = qx::LoadBitmap(IDB_MIXER_PAGE_CN);
+    m_backEn = qx::LoadBitmap(IDB_MIXER_PAGE_EN);
+    for (int i = 0; i < kStripCount; ++i) {
+        CRouteMixCom*& strip = m_strips[std::size_t(i)];
+        if (!strip)
+            strip = new CRouteMixCom(this);
+        strip->SetOwner(this);
+        strip->SetIndex(i);
+        strip->SetOutput(m_pData ? m_pData->GetOutput(i) : nullptr);
+        strip->InitStrip();
+        strip->setGeometry(StripRect(i));
+        strip->show();
+    }
+    RefreshAll();
+}
+
+void CMixInPutCom::RefreshAll()
+{
+    for (CRouteMixCom* strip : m_strips) {
+        if (strip)
+            strip->RefreshFromImage();
+    }
+}
+
+void CMixInPutCom::ApplyLanguage()
+{
+    update();
+}
+
+CRouteMixCom* CMixInPutCom::GetStrip(int output) const
+{
+    return output >= 0 && output < kStripCount ? m_strips[std::size_t(output)] : nullptr;
+}
+
+LRESULT CMixInPutCom::OnMixChanged(WPARAM wParam, LPARAM lParam)
+{
+    qx::PostMessage(m_pOwner, WM_MIX_CHANGED_FWD, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMixInPutCom::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_MIX_CHANGED)
+        return OnMixChanged(wParam, lParam);
+    return qx::Wnd::OnMessage(msg, wParam, lParam);
+}
+
+void CMixInPutCom::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPixmap& background = g_bChinese ? m_backCn : m_backEn;
+    p.drawPixmap(0, 0, background);
+    const QRect below(0, background.height(), width(), height() - background.height());
+    p.fillRect(below, QColor::fromRgb(qx::pal::kPageGround));
+    if (background.width() < width())
+        p.fillRect(QRect(background.width(), 0, width() - background.width(), background.height()),
+                   QColor::fromRgb(qx::pal::kPageGround));
+}
