@@ -5,6 +5,7 @@
 #include "app/MainFrm.h"
 #include "app/PelionDoc.h"
 #include "app/PlaceholderView.h"
+#include "controls/FileDialogST.h"
 #include "controls/MessageBox.h"
 #include "model/DataDefine.h"
 #include "model/OutputMap.h"
@@ -126,6 +127,7 @@ BOOL CPelionApp::InitInstance()
     InitLanguageFromLocale();
     CreateDialogBrush();
     qx::InstallArtwork();
+    qx::InstallFileChooser();
     RegisterRoleNames();
 
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(

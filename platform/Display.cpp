@@ -150,6 +150,16 @@ LogFont SystemFontDescription()
     return d;
 }
 
+LogFont DefaultGuiFont()
+{
+    LogFont d;
+    d.height = -11;
+    d.weight = FW_NORMAL;
+    d.pitchAndFamily = FF_SWISS;
+    d.faceName = QStringLiteral("Liberation Sans");
+    return d;
+}
+
 bool Font::CreateFontIndirect(const LogFont& description)
 {
     m_description = description;

@@ -92,6 +92,9 @@ QFont MakeFont(const QString& face, int height, int weight, bool italic = false,
 // (the stock system font): cell height 16, bold, Liberation Sans, the face
 // "Arial" resolves to here.
 LogFont SystemFontDescription();
+// The framework's default GUI font (DEFAULT_GUI_FONT): Liberation Sans with
+// an 11-pixel em, normal weight. List controls measure rows with it.
+LogFont DefaultGuiFont();
 
 // A shared font: empty until created, keeps the description it was made from.
 class Font {

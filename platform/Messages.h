@@ -146,6 +146,10 @@ constexpr int GRIDN_CELLCLEARED = -103;
 constexpr int GRIDN_BEGINEDIT = -105;
 constexpr int GRIDN_ENDEDIT = -106;
 constexpr int GRIDN_BEGINDRAG = -109;
+// Tab, header and list notifications of the tab and list controls.
+constexpr int TCN_SELCHANGE = -551;
+constexpr int HDN_BEGINTRACKA = -306; // a column divider is about to be dragged; answer 1 to refuse
+constexpr int HDN_BEGINTRACKW = -326;
 
 namespace qx { class Wnd; }
 
@@ -154,6 +158,14 @@ struct NMHDR {
     qx::Wnd* hwndFrom = nullptr;
     std::uintptr_t idFrom = 0;
     int code = 0;
+};
+
+// The record of a list's click notices (NM_CLICK): the cell under the
+// pointer; iItem is -1 on empty space.
+struct NMITEMACTIVATE {
+    NMHDR hdr;
+    int iItem = -1;
+    int iSubItem = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -204,4 +204,18 @@ int GbkSafeLength(const QByteArray& encoded, int maxBytes)
     return length;
 }
 
+int GbkCharBytes(char32_t character)
+{
+    if (character < 0x80)
+        return 1;
+    if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
+        return 0;
+    const char32_t one[] = {character};
+    // ToGbk writes '?' for what GBK cannot hold; the character itself is not '?'.
+    const QByteArray encoded = ToGbk(QString::fromUcs4(one, 1));
+    if (encoded == "?")
+        return 0;
+    return encoded.size() == 1 || encoded.size() == 2 ? int(encoded.size()) : 0;
+}
+
 } // namespace qx

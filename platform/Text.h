@@ -41,5 +41,8 @@ QString FromGbk(const QByteArray& bytes, bool stopAtNul = true);
 int GbkSafeLength(const QByteArray& encoded, int maxBytes);
 // Whether the byte starts a double-byte GBK character.
 constexpr bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+// The number of bytes of one character in GBK: 1 or 2, 0 when GBK cannot
+// hold it (an 8-bit field cannot take such a character at all).
+int GbkCharBytes(char32_t character);
 
 } // namespace qx

@@ -1,6 +1,7 @@
 #include "harness/QxTest.h"
 #include "link/LinkGlobals.h"
 #include "model/DataDefine.h"
+#include "platform/FileChooser.h"
 #include "platform/MsgBox.h"
 #include "platform/NetGuard.h"
 #include "platform/Settings.h"
@@ -26,6 +27,14 @@ int StrictSink(const QString& text, UINT type, int mode)
     return qx::DefaultAnswer(type);
 }
 
+// A file dialog that a test did not script answers "cancelled" and fails it.
+qx::FileChooserAnswer StrictChooser(const qx::FileChooserRequest& request)
+{
+    ADD_FAILURE() << "unscripted file chooser: \"" << request.title.toStdString() << "\" mode "
+                  << int(request.mode) << " filters \"" << request.filters.join(u';').toStdString() << "\"";
+    return {};
+}
+
 } // namespace
 
 namespace qxtest {
@@ -41,12 +50,14 @@ void InstallProcessGuards()
         return false;
     });
     qx::SetMessageBoxSink(StrictSink);
+    qx::SetFileChooser(StrictChooser);
 }
 
 void RemoveProcessGuards()
 {
     qx::NetGuard::SetPolicy({});
     qx::SetMessageBoxSink({});
+    qx::SetFileChooser({});
 }
 
 } // namespace qxtest
@@ -82,6 +93,7 @@ void QxTest::TearDown()
                       << box.type << " mode " << box.mode;
     m_boxes.clear();
     qx::SetMessageBoxSink(StrictSink);
+    qx::SetFileChooser(StrictChooser);
     PointSettingsAt(g_runSettingsDir);
 }
 

@@ -44,7 +44,8 @@ private:
 namespace qxtest {
 // Installed for the whole run by the test main: network access to anything but
 // the loopback fails the test that tried it, and a box shown outside a QxTest
-// fixture fails the test too.
+// fixture fails the test too, as does a file chooser the test did not script
+// (ScriptedFileChooser, harness/ScriptedFileChooser.h).
 void InstallProcessGuards();
 void RemoveProcessGuards();
 } // namespace qxtest

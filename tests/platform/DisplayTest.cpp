@@ -79,3 +79,11 @@ TEST(Display, SystemFontStandInIsBoldSixteenPixelCells)
     EXPECT_EQ(d.weight, FW_BOLD);
     EXPECT_EQ(d.faceName, QStringLiteral("Liberation Sans"));
 }
+
+TEST(Display, DefaultGuiFontIsAnElevenPixelSansFace)
+{
+    const qx::LogFont d = qx::DefaultGuiFont();
+    EXPECT_EQ(d.height, -11);
+    EXPECT_EQ(qx::MakeFont(d).pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(qx::MakeFont(d)).family(), QStringLiteral("Liberation Sans"));
+}

@@ -92,3 +92,17 @@ TEST(Text, SafeLengthNeverSplitsADoubleByteCharacter)
     EXPECT_FALSE(qx::IsGbkLeadByte('a'));
     EXPECT_FALSE(qx::IsGbkLeadByte(0x80));
 }
+
+TEST(Text, CharacterLengthInGbk)
+{
+    struct Case {
+        char32_t character;
+        int bytes;
+    } cases[] = {
+        {U'a', 1},  {U' ', 1},   {U'?', 1},      {U'\x7F', 1},   {U'中', 2},       {U'丂', 2}, // 81 40: trail byte in ASCII
+        {U'é', 2},  {U'，', 2},  {U'\U0001F600', 0}, // an emoji: no GBK form
+        {U'\uFFFD', 0}, {char32_t(0xD800), 0}, {char32_t(0x110000), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qx::GbkCharBytes(c.character), c.bytes) << std::hex << unsigned(c.character);
+}

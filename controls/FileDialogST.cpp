@@ -1,0 +1,154 @@
+#include "controls/FileDialogST.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+using namespace qx;
+
+CFileDialogST::CFileDialogST(BOOL openFileDialog, const QString& defaultExt, const QString& fileName,
+                             DWORD flags, const QString& filter, QWidget* /*parent*/)
+    : m_bOpenFileDialog(openFileDialog)
+{
+    m_request.mode = openFileDialog ? FileChooserMode::Open : FileChooserMode::Save;
+    m_request.defaultSuffix = defaultExt;
+    m_request.initialName = fileName;
+    m_request.filters = NameFilters(filter);
+    m_request.flags = flags | OFN_EXPLORER;
+    m_request.multiSelect = (flags & OFN_ALLOWMULTISELECT) != 0;
+}
+
+QStringList CFileDialogST::NameFilters(const QString& filter)
+{
+    QStringList filters;
+    const QStringList fields = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        const QString& description = fields[i];
+        if (description.isEmpty())
+            break; // the closing "||"
+        const QStringList patterns = fields[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+int CFileDialogST::DoModal()
+{
+    m_request.mode = m_bOpenFileDialog ? FileChooserMode::Open : FileChooserMode::Save;
+    const FileChooserAnswer answer = RunFileChooser(m_request);
+    m_paths = answer.accepted ? answer.paths : QStringList();
+    return m_paths.isEmpty() ? IDCANCEL : IDOK;
+}
+
+QString CFileDialogST::GetPathName() const
+{
+    return m_paths.value(0);
+}
+
+QString CFileDialogST::GetFileName() const
+{
+    const QString path = GetPathName();
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString CFileDialogST::GetFileExt() const
+{
+    const QString name = GetFileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QString CFileDialogST::GetFileTitle() const
+{
+    const QString name = GetFileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString CFileDialogST::GetFileDir() const
+{
+    const QString path = GetPathName();
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString CFileDialogST::GetFileDrive() const
+{
+    return {};
+}
+
+CFileDialogST::POSITION CFileDialogST::GetStartPosition() const
+{
+    return m_paths.isEmpty() ? 0 : 1;
+}
+
+QString CFileDialogST::GetNextPathName(POSITION& position) const
+{
+    if (position <= 0 || position > m_paths.size()) {
+        position = 0;
+        return {};
+    }
+    const QString path = m_paths[position - 1];
+    position = position < m_paths.size() ? position + 1 : 0;
+    return path;
+}
+
+int CFileDialogST::SelectFolder(const QString& title, const QString& initialFolder, DWORD flags, QWidget*)
+{
+    FileChooserRequest request;
+    request.mode = FileChooserMode::Folder;
+    request.title = title;
+    request.initialFolder = initialFolder;
+    request.flags = flags;
+    const FileChooserAnswer answer = RunFileChooser(request);
+    m_strFolder = answer.accepted ? answer.paths.value(0) : QString();
+    return m_strFolder.isEmpty() ? IDCANCEL : IDOK;
+}
+
+namespace qx {
+
+namespace {
+
+FileChooserAnswer RunFileDialog(const FileChooserRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialFolder);
+    switch (request.mode) {
+    case FileChooserMode::Open:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (request.multiSelect)
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+        else
+            dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                   : QFileDialog::AnyFile);
+        break;
+    case FileChooserMode::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
+        break;
+    case FileChooserMode::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        break;
+    }
+    if (request.mode != FileChooserMode::Folder) {
+        if (!request.filters.isEmpty())
+            dialog.setNameFilters(request.filters);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        if (!request.initialName.isEmpty())
+            dialog.selectFile(request.initialName);
+    }
+    FileChooserAnswer answer;
+    answer.accepted = dialog.exec() == QDialog::Accepted;
+    if (answer.accepted)
+        answer.paths = dialog.selectedFiles();
+    answer.accepted = answer.accepted && !answer.paths.isEmpty();
+    return answer;
+}
+
+} // namespace
+
+void InstallFileChooser()
+{
+    SetFileChooserPresenter(RunFileDialog);
+}
+
+} // namespace qx

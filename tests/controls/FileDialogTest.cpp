@@ -1,0 +1,161 @@
+// The file-dialog wrapper, answered by a scripted chooser.
+#include "ControlsTestUtil.h"
+#include "harness/ScriptedFileChooser.h"
+
+#include "controls/FileDialogST.h"
+
+#include <gtest/gtest-spi.h>
+#include <thread>
+
+using namespace qxtest;
+
+namespace {
+
+class FileDialogTest : public ControlsTest {};
+
+TEST_F(FileDialogTest, ConstructionMakesTheRequest)
+{
+    ScriptedFileChooser chooser;
+    chooser.Cancel();
+    CFileDialogST dlg(TRUE, QStringLiteral("qzas"), QStringLiteral("a.qzas"), 0x4, QStringLiteral(".qzas|*.qzas||"));
+    dlg.DoModal();
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    const qx::FileChooserRequest& r = chooser.requests[0];
+    EXPECT_EQ(r.mode, qx::FileChooserMode::Open);
+    EXPECT_EQ(r.flags, 0x80004u);
+    EXPECT_EQ(r.defaultSuffix, QStringLiteral("qzas"));
+    EXPECT_EQ(r.initialName, QStringLiteral("a.qzas"));
+    EXPECT_EQ(r.filters, QStringList{QStringLiteral(".qzas (*.qzas)")});
+    EXPECT_FALSE(r.multiSelect);
+
+    CFileDialogST save(FALSE, QStringLiteral("qzaa"));
+    chooser.Cancel();
+    save.DoModal();
+    EXPECT_EQ(chooser.requests.at(1).mode, qx::FileChooserMode::Save);
+    EXPECT_EQ(chooser.requests.at(1).flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER);
+}
+
+TEST_F(FileDialogTest, FrameworkFiltersBecomeNameFilters)
+{
+    struct Case {
+        const char* filter;
+        QStringList expected;
+    } cases[] = {
+        {"Images|*.bmp;*.png|", {"Images (*.bmp *.png)"}},
+        {".bin|*.bin||", {".bin (*.bin)"}},
+        {"A|*.a|B|*.b;*.c||", {"A (*.a)", "B (*.b *.c)"}},
+        {"", {}},
+        {"Orphan", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CFileDialogST::NameFilters(QString::fromUtf8(c.filter)), c.expected) << c.filter;
+}
+
+TEST_F(FileDialogTest, AnAnswerGivesThePathAndItsParts)
+{
+    ScriptedFileChooser chooser;
+    chooser.Answer({QStringLiteral("/data/dir/b.qzas")});
+    CFileDialogST dlg(TRUE, QStringLiteral("qzas"), {}, 0, QStringLiteral(".qzas|*.qzas||"));
+    EXPECT_EQ(dlg.DoModal(), 1);
+    EXPECT_EQ(dlg.GetPathName(), QStringLiteral("/data/dir/b.qzas"));
+    EXPECT_EQ(dlg.GetFileName(), QStringLiteral("b.qzas"));
+    EXPECT_EQ(dlg.GetFileExt(), QStringLiteral("qzas"));
+    EXPECT_EQ(dlg.GetFileTitle(), QStringLiteral("b"));
+    EXPECT_EQ(dlg.GetFileDir(), QStringLiteral("/data/dir/"));
+    EXPECT_EQ(dlg.GetFileDrive(), QString());
+
+    chooser.Answer({QStringLiteral("/data/archive.tar.gz")});
+    dlg.DoModal();
+    EXPECT_EQ(dlg.GetFileExt(), QStringLiteral("gz"));
+    EXPECT_EQ(dlg.GetFileTitle(), QStringLiteral("archive.tar"));
+    chooser.Answer({QStringLiteral("/noext")});
+    dlg.DoModal();
+    EXPECT_EQ(dlg.GetFileExt(), QString());
+    EXPECT_EQ(dlg.GetFileTitle(), QStringLiteral("noext"));
+    EXPECT_EQ(dlg.GetFileDir(), QStringLiteral("/"));
+}
+
+TEST_F(FileDialogTest, ACancelledChooserLeavesEveryAccessorEmpty)
+{
+    ScriptedFileChooser chooser;
+    chooser.Answer({QStringLiteral("/data/dir/b.qzas")});
+    chooser.Cancel();
+    CFileDialogST dlg(FALSE, QStringLiteral("qzas"));
+    ASSERT_EQ(dlg.DoModal(), 1);
+    EXPECT_EQ(dlg.DoModal(), 2);
+    for (const QString& part : {dlg.GetPathName(), dlg.GetFileName(), dlg.GetFileExt(), dlg.GetFileTitle(),
+                                dlg.GetFileDir(), dlg.GetFileDrive()})
+        EXPECT_TRUE(part.isEmpty()) << part.toStdString();
+    EXPECT_EQ(dlg.GetStartPosition(), 0);
+}
+
+TEST_F(FileDialogTest, AMultipleSelectionIsWalkedInOrder)
+{
+    ScriptedFileChooser chooser;
+    chooser.Answer({QStringLiteral("/d/one.bin"), QStringLiteral("/d/two.bin")});
+    CFileDialogST dlg(TRUE, QStringLiteral("bin"), {}, OFN_ALLOWMULTISELECT, QStringLiteral(".bin|*.bin||"));
+    ASSERT_EQ(dlg.DoModal(), 1);
+    EXPECT_TRUE(chooser.requests.at(0).multiSelect);
+    QStringList walked;
+    for (CFileDialogST::POSITION pos = dlg.GetStartPosition(); pos != 0;)
+        walked << dlg.GetNextPathName(pos);
+    EXPECT_EQ(walked, (QStringList{QStringLiteral("/d/one.bin"), QStringLiteral("/d/two.bin")}));
+    CFileDialogST::POSITION past = 0;
+    EXPECT_EQ(dlg.GetNextPathName(past), QString());
+    EXPECT_EQ(past, 0);
+}
+
+TEST_F(FileDialogTest, SelectFolder)
+{
+    ScriptedFileChooser chooser;
+    chooser.Answer({QStringLiteral("/home/user/presets")});
+    chooser.Cancel();
+    CFileDialogST dlg(TRUE);
+    EXPECT_EQ(dlg.SelectFolder(QStringLiteral("Folder"), QStringLiteral("/home/user")), 1);
+    EXPECT_EQ(dlg.GetSelectedFolder(), QStringLiteral("/home/user/presets"));
+    EXPECT_EQ(chooser.requests.at(0).mode, qx::FileChooserMode::Folder);
+    EXPECT_EQ(chooser.requests.at(0).initialFolder, QStringLiteral("/home/user"));
+    EXPECT_EQ(dlg.SelectFolder(), 2);
+    EXPECT_EQ(dlg.GetSelectedFolder(), QString());
+}
+
+TEST_F(FileDialogTest, AnUnscriptedChooserFailsTheTest)
+{
+    CFileDialogST dlg(TRUE, QStringLiteral("qzas"));
+    int result = 0;
+    EXPECT_NONFATAL_FAILURE(result = dlg.DoModal(), "unscripted file chooser");
+    EXPECT_EQ(result, 2);
+}
+
+TEST_F(FileDialogTest, ASetChooserTakesPrecedenceOverThePresenter)
+{
+    int presented = 0;
+    qx::SetFileChooserPresenter([&](const qx::FileChooserRequest&) {
+        ++presented;
+        return qx::FileChooserAnswer{true, {QStringLiteral("/p")}};
+    });
+    {
+        ScriptedFileChooser chooser;
+        chooser.Answer({QStringLiteral("/s")});
+        EXPECT_EQ(qx::RunFileChooser({}).paths, QStringList{QStringLiteral("/s")});
+    }
+    const qx::FileChooser strict = qx::CurrentFileChooser();
+    qx::SetFileChooser({});
+    EXPECT_EQ(qx::RunFileChooser({}).paths, QStringList{QStringLiteral("/p")});
+    qx::SetFileChooserPresenter({});
+    EXPECT_FALSE(qx::RunFileChooser({}).accepted) << "nobody to ask: not accepted";
+    qx::SetFileChooser(strict);
+    EXPECT_EQ(presented, 1);
+}
+
+TEST_F(FileDialogTest, NothingIsShownOffTheUserInterfaceThread)
+{
+    ScriptedFileChooser chooser; // nothing scripted: a request would fail the test
+    qx::FileChooserAnswer answer{true, {QStringLiteral("/x")}};
+    std::thread worker([&] { answer = qx::RunFileChooser({}); });
+    worker.join();
+    EXPECT_FALSE(answer.accepted);
+    EXPECT_TRUE(chooser.requests.empty());
+}
+
+} // namespace
