@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Quorix set-up, build, run and test. Run as root on Debian 12:
 #   ./build.sh run    install what is missing, build and start the program
+#                     against the simulated device (app/run-with-sim.sh)
 #   ./build.sh test   install what is missing, build and run every test
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -37,7 +38,7 @@ run_tests() {
   # Fuzzing the reply assembler (libFuzzer, clang), bounded in time and memory.
   configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address \
     -DQX_CORE_ONLY=ON -DQX_BUILD_TESTS=OFF -DQX_FUZZ=ON
-  cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run
+  cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run fuzz_address_run
   # Fuzzing the numeric edit's display types, in the same tree.
   cmake --build build/fuzz -j "$JOBS" --target fuzz_numedit_run
   # ASan + UBSan: every test.
@@ -57,8 +58,8 @@ run_tests() {
 run_program() {
   export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
   configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF
-  cmake --build build/release -j "$JOBS" --target quorix
-  exec build/release/app/quorix "$@"
+  cmake --build build/release -j "$JOBS" --target quorix quorix-sim
+  exec app/run-with-sim.sh build/release "$@"
 }
 
 cmd=${1:-}

@@ -122,7 +122,14 @@ BOOL CPelionApp::InitInstance()
     std::fill_n(m_nGroupCount, kClearedSlots, 0);
     std::fill_n(m_nGroupMask, kClearedSlots, 0);
     InitAllData();
-    ApplyDeviceOverride();
+    if (!ApplyDeviceOverride()) {
+        std::fprintf(stderr,
+                     "quorix: QUORIX_DEVICE must be a dotted IPv4 address with an optional port of 1..65535, "
+                     "not \"%s\"\n",
+                     qPrintable(qEnvironmentVariable("QUORIX_DEVICE")));
+        m_nExitCode = 2;
+        return FALSE;
+    }
     CreateSharedFonts();
     InitLanguageFromLocale();
     CreateDialogBrush();

@@ -42,7 +42,8 @@ public:
 
     // Start-up: defaults, fonts, language, brush, the main frame and the
     // untitled document with its view. FALSE ends the program without a
-    // window (after a registration switch too).
+    // window (after a registration switch too, and with exit status 2 when
+    // QUORIX_DEVICE is malformed).
     BOOL InitInstance();
     // Runs the event loop until the main frame has closed and been destroyed.
     void Run();

@@ -2,8 +2,10 @@
 
 #include "app/ChildFrm.h"
 #include "app/MainFrm.h"
+#include "app/PelionDoc.h"
 #include "model/SharedGlobals.h"
 #include "platform/Resources.h"
+#include "res/Palette.h"
 #include "res/ResourceIds.h"
 
 #include <QGuiApplication>
@@ -24,7 +26,35 @@ bool CompositorMovesWindows()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+// The link panel, centred on the background.
+constexpr QRect kLinkPanel{425, 300, 400, 104};
+
+QFont PanelFont(int pixelSize, bool bold)
+{
+    QFont font(g_bChinese ? QStringLiteral("WenQuanYi Zen Hei") : QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 } // namespace
+
+LinkPanelLook DecideLinkPanel(const CProgramLink::Display& display, bool blinkPhaseOn)
+{
+    const QRect panel = kLinkPanel;
+    LinkPanelLook look;
+    look.panel = panel;
+    look.lamp = QRect(panel.left() + 28, panel.top() + 30, 14, 14);
+    look.statusRect = QRect(panel.left() + 56, panel.top() + 20, panel.width() - 76, 34);
+    look.presetRect = QRect(panel.left() + 56, panel.top() + 58, panel.width() - 76, 26);
+    // A blinking status stays readable in its off phase: only dimmer.
+    const bool off = display.blink && !blinkPhaseOn;
+    look.lampColor = off ? qx::pal::kGroove : display.blink ? qx::pal::kWarning : qx::pal::kLampOn;
+    look.statusColor = off ? qx::pal::kTextDim : qx::pal::kText;
+    look.status = display.status;
+    look.preset = display.preset;
+    return look;
+}
 
 CFrameButton::CFrameButton(QWidget* parent, int normalBitmap, int activeBitmap)
     : QAbstractButton(parent), m_normal(qx::LoadBitmap(normalBitmap)), m_active(qx::LoadBitmap(activeBitmap))
@@ -51,12 +81,40 @@ CPlaceholderView::CPlaceholderView(CChildFrame* frame, CPelionDoc* document)
     m_btnClose->move(kClosePos);
     connect(m_btnMinimize, &QAbstractButton::clicked, this, [this] { OnMinimize(); });
     connect(m_btnClose, &QAbstractButton::clicked, this, [this] { OnClose(); });
+    m_blink.setInterval(kBlinkMs);
+    connect(&m_blink, &QTimer::timeout, this, [this] {
+        m_bBlinkOn = !m_bBlinkOn;
+        update(kLinkPanel);
+    });
+}
+
+CPlaceholderView::~CPlaceholderView()
+{
+    ExitLink();
 }
 
 void CPlaceholderView::OnInitialUpdate()
 {
     GetParentFrame()->ShrinkTo(size());
     window()->setWindowTitle(g_strAppTitle);
+    if (CProgramLink::IsEnabled() && GetDocument()) {
+        m_pLink = std::make_unique<CProgramLink>(GetDocument()->GetKTVData(), [this] {
+            m_bBlinkOn = true;
+            if (m_pLink && m_pLink->GetDisplay().blink)
+                m_blink.start();
+            else
+                m_blink.stop();
+            update(kLinkPanel);
+        });
+        m_blink.start();
+        m_pLink->Start();
+    }
+}
+
+void CPlaceholderView::ExitLink()
+{
+    if (m_pLink)
+        m_pLink->Exit();
 }
 
 void CPlaceholderView::OnMinimize()
@@ -66,6 +124,7 @@ void CPlaceholderView::OnMinimize()
 
 void CPlaceholderView::OnClose()
 {
+    ExitLink();
     qx::SendMessage(MainFrameOf(this), WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
@@ -73,6 +132,22 @@ void CPlaceholderView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, g_bChinese ? m_bmpBackCn : m_bmpBackEn);
+    if (!m_pLink)
+        return;
+    const LinkPanelLook look = DecideLinkPanel(m_pLink->GetDisplay(), m_bBlinkOn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(qx::pal::kBevelLight));
+    painter.setBrush(QColor(qx::pal::kPanel));
+    painter.drawRoundedRect(QRectF(look.panel).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(look.lampColor));
+    painter.drawEllipse(look.lamp);
+    painter.setPen(QColor(look.statusColor));
+    painter.setFont(PanelFont(22, true));
+    painter.drawText(look.statusRect, Qt::AlignLeft | Qt::AlignVCenter, look.status);
+    painter.setPen(QColor(qx::pal::kTextDim));
+    painter.setFont(PanelFont(16, false));
+    painter.drawText(look.presetRect, Qt::AlignLeft | Qt::AlignVCenter, look.preset);
 }
 
 // Dragging the background moves the main frame with the pointer. The buttons

@@ -1,10 +1,10 @@
 #include "link/KTVCommand.h"
 
-#include "link/LinkGlobals.h"
 #include "link/LinkUiHook.h"
-#include "link/SendFrame.h"
 #include "model/DataDefine.h"
 #include "model/ModelLock.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 #include "platform/Wnd.h"
 
 #include <QLoggingCategory>

@@ -2,12 +2,12 @@
 // with its control (start, stop, suspension, the passes).
 #include "link/LinkController.h"
 
-#include "link/LinkGlobals.h"
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/Wnd.h"
 #include "platform/hw/DeviceArrivalSource.h"
 
@@ -48,6 +48,12 @@ bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
         return true;
     case WM_LONG_COMMAND_DONE:
         OnLongCommandDone(int(lParam));
+        return true;
+    case WM_NET_REACHABLE:
+        OnNetReachable();
+        return true;
+    case WM_NET_CONNECTED:
+        OnNetConnected();
         return true;
     default:
         return false;
@@ -155,7 +161,7 @@ void LinkController::NormalPass()
             break;
         case kLinkNet:
             if (g_nNetLinkState[0])
-                m_net.NetExchange();
+                NetExchange();
             else
                 qx::Sleep(m_timings.netNotConnected);
             break;

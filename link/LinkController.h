@@ -7,8 +7,9 @@
 //
 // Threads. Everything here runs on the user-interface thread, except the
 // thread procedure (DeviceIoThread) with the exchanges it runs (UsbExchange,
-// UsbWriteReport, UsbReadReport, OnUsbReport, the firmware exchanges, and
-// OpenUsbDevice / ReopenUsb when an exchange finds the device closed). The I/O thread holds
+// UsbWriteReport, UsbReadReport, OnUsbReport, NetExchange, NetWritePacket,
+// NetReadReply, the firmware exchanges, and OpenUsbDevice / ReopenUsb when an
+// exchange finds the device closed). The I/O thread holds
 // g_csSendQueue around each normal exchange; the user-interface thread holds
 // it while it builds and queues packets. The I/O thread never waits for the
 // user-interface thread: what it has to say it posts to the view.
@@ -58,8 +59,8 @@ public:
     LinkController& operator=(const LinkController&) = delete;
 
     // Handles the link's own messages (WM_LINK_LOST, WM_FIRST_CONNECT,
-    // WM_NEED_FIRMWARE, WM_DEVICE_ID, WM_LONG_COMMAND_DONE); false for any
-    // other message.
+    // WM_NEED_FIRMWARE, WM_DEVICE_ID, WM_LONG_COMMAND_DONE, WM_NET_REACHABLE,
+    // WM_NET_CONNECTED); false for any other message.
     bool OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     CKTVCommand& Command() { return m_KTVCommand; }
@@ -103,6 +104,25 @@ public:
     int OnUsbReport(int length);
     // A device node arrived (true) or went (false). Answers TRUE.
     BOOL OnDeviceChange(bool arrived, const QString& path);
+
+    // ---- WiFi ----
+    // Opens the TCP link and starts its exchange: TRUE; FALSE at once while a
+    // link is open, else FALSE with the WiFi connection-failure message.
+    BOOL ConnectNetwork();
+    // WM_NET_REACHABLE (the watch found the module): connect; once connected
+    // WM_NET_CONNECTED follows.
+    LRESULT OnNetReachable();
+    // WM_NET_CONNECTED: the watch timer stops (its thread stays).
+    LRESULT OnNetConnected();
+    // Entry 733 of the connect popup.
+    void OnNetworkMenu();
+    // The normal exchange over TCP (I/O thread, holding g_csSendQueue):
+    // write the head packet, then read until its reply is handled.
+    BOOL NetExchange();
+    BOOL NetWritePacket();
+    BOOL NetReadReply();
+    // NetExchange calls so far.
+    long NetExchangeCount() const { return m_nNetExchanges.load(); }
 
     // ---- Lifecycle ----
     void OnFirstConnect();
@@ -204,6 +224,11 @@ private:
     // The WiFi module's factory address and port (a device named in the
     // environment stays).
     void ResetFactoryAddress();
+    // Inside a TCP exchange: close, pause, connect again.
+    void Reconnect();
+    // Waits ms unless the I/O thread is to end; false when it is (then the
+    // exchange returns at once and posts nothing).
+    static bool WaitUnlessExit(int ms);
 
     CKTV_Data& m_data;
     qx::Wnd* m_pView;
@@ -216,6 +241,7 @@ private:
     std::thread m_pIoThread;
     qx::Event m_resume; // ends a suspension
     std::atomic<long> m_nPasses{0};
+    std::atomic<long> m_nNetExchanges{0};
 
     mutable std::mutex m_deviceMutex;
     std::shared_ptr<qx::HidDevice> m_pDevice; // the open device, or none

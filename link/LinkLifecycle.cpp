@@ -3,14 +3,14 @@
 // and the close and failure paths.
 #include "link/LinkController.h"
 
-#include "link/LinkGlobals.h"
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
-#include "link/SendFrame.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLock.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 #include "platform/MsgBox.h"
 
 #include <QLoggingCategory>
@@ -113,7 +113,7 @@ void LinkController::OnConnectMenu()
     const int count = int(g_arrMenuPaths.size());
     if (count == 0) {
         if (reachable)
-            m_net.ConnectNetwork();
+            ConnectNetwork();
         else
             Notice(QStringLiteral("没有连接可以打开"), QStringLiteral("No connection can be opened"), kPromptMs);
         return;
@@ -129,7 +129,7 @@ void LinkController::OnConnectMenu()
         for (int i = 0; i < count && kCmdConnectUsbFirst + i <= kCmdConnectUsbLast; ++i)
             entries.emplace_back(kCmdConnectUsbFirst + i, QStringLiteral("USB%1").arg(i + 1));
         if (reachable)
-            entries.emplace_back(kCmdConnectNet, g_strDeviceIp);
+            entries.emplace_back(kCmdConnectNet, GetDeviceEndpoint().ip);
     }
     if (const int id = m_ui.ShowConnectPopup(entries))
         OnConnectCommand(id);
@@ -146,7 +146,7 @@ void LinkController::OnConnectCommand(int id)
             ShowUsbFailure();
         }
     } else if (id == kCmdConnectNet) {
-        m_net.ConnectNetwork();
+        OnNetworkMenu();
     } else if (id >= kCmdConnectUsbFirst && id <= kCmdConnectUsbLast) {
         const int i = id - kCmdConnectUsbFirst;
         if (i >= g_arrMenuPaths.size()) {
@@ -176,7 +176,7 @@ int LinkController::ConnectUsbForUpdate(const QString& path)
 
 int LinkController::ConnectNetForUpdate()
 {
-    if (!m_net.IsReachable() || !m_net.ConnectForUpdate())
+    if (!m_net.IsReachable() || !m_net.Connect())
         return 0;
     {
         qx::ScopedLock lock(g_csSendQueue);
@@ -411,6 +411,7 @@ void LinkController::ExitLink()
 {
     StopLink(0);
     ForgetUsbDevice();
+    m_net.StopWatch(FALSE); // the watch thread ends
 }
 
 // ---------------------------------------------------------------------------
@@ -443,9 +444,7 @@ void LinkController::ShowLinkState(int connected)
 
 void LinkController::ResetFactoryAddress()
 {
-    g_strDeviceIp = QString::fromLatin1(kDefaultDeviceIp);
-    g_nDevicePort = kDefaultDevicePort;
-    ApplyDeviceOverride(); // a device named in the environment stays the device
+    ResetDeviceEndpoint(); // the factory pair: a device named in the environment stays the device
 }
 
 void LinkController::OnLongCommandDone(int ack)

@@ -9,6 +9,8 @@ std::atomic<int> g_bUsbRunning{0};
 std::atomic<int> g_bFirmwareMode{0};
 std::atomic<int> g_bUpdateRunning{0};
 std::atomic<int> g_bLongCommand{0};
+std::atomic<int> g_nReconnectCount{0};
+std::atomic<int> g_nTimeoutCount{0};
 
 qx::Event g_hLinkEvents[kLinkEventCount];
 
@@ -48,7 +50,8 @@ void SetHidPaths(const QStringList& paths)
 
 void ResetLinkRuntime()
 {
-    for (std::atomic<int>* flag : {&g_nLinkType, &g_bUsbRunning, &g_bFirmwareMode, &g_bUpdateRunning, &g_bLongCommand})
+    for (std::atomic<int>* flag : {&g_nLinkType, &g_bUsbRunning, &g_bFirmwareMode, &g_bUpdateRunning, &g_bLongCommand,
+                                   &g_nReconnectCount, &g_nTimeoutCount})
         *flag = 0;
     for (qx::Event& event : g_hLinkEvents)
         event.Reset();

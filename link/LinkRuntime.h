@@ -20,6 +20,9 @@ extern std::atomic<int> g_bUsbRunning;    // USB reads and writes go on only whi
 extern std::atomic<int> g_bFirmwareMode;  // a firmware update is in progress
 extern std::atomic<int> g_bUpdateRunning; // the update's link opener is retrying
 extern std::atomic<int> g_bLongCommand;   // a counted transfer or a long command runs
+// Reconnects and receive time-outs of the TCP exchange since the link opened.
+extern std::atomic<int> g_nReconnectCount;
+extern std::atomic<int> g_nTimeoutCount;
 
 // The I/O thread's manual-reset events, by index.
 constexpr int kEventExit = 0;

@@ -5,14 +5,14 @@
 // a transfer and the builders' shared state is theirs meanwhile.
 #include "link/LinkController.h"
 
-#include "link/LinkGlobals.h"
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
-#include "link/SendFrame.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLock.h"
 #include "model/OutLink.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 
 #include <QLoggingCategory>
 #include <algorithm>

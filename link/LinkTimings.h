@@ -15,4 +15,19 @@ struct LinkTimings
     int firmwareNotRunning = 50;   // a firmware pass with the transport not running
     int readSlice = 100;           // the longest single wait of a report read
     int arrivalPoll = 1000;        // device polling where there is no udev
+
+    // ---- WiFi: the watch ----
+    int watchPeriod = 500;         // the watch timer
+    int watchTickEnd = 1000;       // the pause that ends a tick
+    int watchStopStep = 50;        // the steps in which a stop waits for a tick
+    int afterUpdateWait = 5000;    // before reporting the module after a firmware update
+    int pingLimit = 3000;          // one ping
+    // ---- WiFi: the TCP client and its exchange ----
+    int netSendTimeout = 1000;     // the socket's send time-out
+    int netRecvTimeout = 1000;     // the socket's receive time-out
+    int netConnectLimit = 3000;    // one connect
+    int netReconnectSleep = 2000;  // between closing and connecting again
+    int netOverall = 4000;         // one exchange without a complete reply
+    int longCommandWait = 30000;   // after sending the module reset ...
+    int longCommandTail = 4000;    // ... and after clearing g_bLongCommand
 };

@@ -3,10 +3,10 @@
 // device arrival and removal.
 #include "link/LinkController.h"
 
-#include "link/LinkGlobals.h"
 #include "link/LinkRuntime.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/Settings.h"
 #include "platform/Wnd.h"
 #include "platform/hw/DeviceArrivalSource.h"

@@ -1,39 +1,78 @@
 #pragma once
-// The WiFi side of the link as the link controller uses it: the ping watch,
-// the TCP client and the old socket client. NetExchange runs on the I/O
-// thread (holding g_csSendQueue); everything else on the user-interface
-// thread. NullNetSide never pings or connects.
+// The WiFi side of the link as the link controller uses it: the TCP client,
+// the subnet test and the ping watch. The controller runs the exchange
+// itself (ConnectNetwork, NetExchange); this is the transport beneath it.
+//
+// Threads: Connect, Send, Receive, ReceiveShort and Close run on the thread
+// that owns the connection: the user-interface thread until the link's I/O
+// thread starts, that thread afterwards, the user-interface thread again
+// once it has ended. The watch calls run on the user-interface thread;
+// IsDeviceSubnet and IsReachable from any thread. NullNetSide never pings
+// or connects.
+#include "platform/WinTypes.h"
+
+// Receive's results besides a byte count.
+constexpr int kNetWouldBlock = 10035;
+constexpr int kNetAborted = 10053; // the connection was aborted (a broken pipe)
+constexpr int kNetReset = 10054;   // the peer reset the connection
+constexpr int kNetTimeout = 10060; // nothing came within the receive time-out
+
 class NetSide
 {
 public:
     virtual ~NetSide() = default;
 
-    // (Re)starts the watch for the module on the local network.
+    // ---- TCP client ----
+    // Opens the connection to the module (g_strDeviceIp, g_nDevicePort), once
+    // the watch holds it for reachable and it answers one more ping; any
+    // earlier connection is closed first. FALSE when that fails.
+    virtual BOOL Connect() = 0;
+    // Closes the connection. Returns 1.
+    virtual int Close() = 0;
+    // Sends the whole frame; FALSE when that fails. flags is not used.
+    virtual BOOL Send(const BYTE* data, int length, int flags) = 0;
+    // One receive of up to 400 bytes into g_byNetRecvBuf: the count (also in
+    // *pLength; 0 when the peer closed), or kNetTimeout, kNetReset,
+    // kNetAborted; other failures give 0 with *pLength -1.
+    virtual int Receive(int* pLength) = 0;
+    // The same with at most 16 bytes.
+    virtual int ReceiveShort(int* pLength) = 0;
+    // The receive time-out; when it cannot be set the connection is closed
+    // and the result is FALSE.
+    virtual BOOL SetRecvTimeout(int milliseconds) = 0;
+
+    // ---- The module on the local network ----
+    // Whether one of the PC's adapters is on the module's subnet.
+    virtual BOOL IsDeviceSubnet() = 0;
+    // (Re)starts the watch timer.
     virtual void StartWatch() = 0;
-    // The watch found the module (m_bReachable), and its reset.
+    // Stops the watch timer and waits for a tick in progress; with
+    // keepThread FALSE the watch thread also ends.
+    virtual void StopWatch(BOOL keepThread) = 0;
+    // The watch holds the module for reachable (m_bReachable), and its reset.
     virtual bool IsReachable() = 0;
     virtual void ClearReachable() = 0;
-    // Opens the TCP link and starts the exchange; false when it failed.
-    virtual bool ConnectNetwork() = 0;
-    // One normal exchange over TCP.
-    virtual void NetExchange() = 0;
-    // Closes the TCP client.
-    virtual void Close() = 0;
-    // The plain connect of a firmware update; false when it failed.
-    virtual bool ConnectForUpdate() = 0;
-    // Closes the old socket client.
+    // Closes the old socket client (none is ever opened yet).
     virtual void CloseOldClient() = 0;
 };
 
 class NullNetSide : public NetSide
 {
 public:
+    BOOL Connect() override { return FALSE; }
+    int Close() override { return 1; }
+    BOOL Send(const BYTE*, int, int) override { return FALSE; }
+    int Receive(int* pLength) override
+    {
+        *pLength = -1;
+        return 0;
+    }
+    int ReceiveShort(int* pLength) override { return Receive(pLength); }
+    BOOL SetRecvTimeout(int) override { return FALSE; }
+    BOOL IsDeviceSubnet() override { return FALSE; }
     void StartWatch() override {}
+    void StopWatch(BOOL) override {}
     bool IsReachable() override { return false; }
     void ClearReachable() override {}
-    bool ConnectNetwork() override { return false; }
-    void NetExchange() override {}
-    void Close() override {}
-    bool ConnectForUpdate() override { return false; }
     void CloseOldClient() override {}
 };

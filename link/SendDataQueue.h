@@ -2,7 +2,7 @@
 // The pending queue: packets in sending order, element 0 the head. The queue
 // owns its packets and deletes them when they are popped or cleared. It has
 // no lock of its own: g_csSendQueue guards it.
-#include "link/SendData.h"
+#include "model/wire/SendData.h"
 
 #include <deque>
 #include <memory>

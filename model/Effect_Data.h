@@ -14,10 +14,10 @@
 //
 // Bytes marked - and slots 3..14 are kept as the image has them. As device
 // items, the crossover, the two groups and the name are items 8, 9, 10 and 11.
-#include "link/SendData.h"
 #include "model/ChannelParts.h"
 #include "model/KTVEQ.h"
 #include "model/SharedGlobals.h"
+#include "model/wire/SendData.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 

@@ -1,8 +1,8 @@
 #include "model/InputChannel.h"
 
-#include "link/SendFrame.h"
 #include "model/DataDefine.h"
 #include "model/ModelLock.h"
+#include "model/wire/SendFrame.h"
 
 #include <QtGlobal>
 #include <cstdint>

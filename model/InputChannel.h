@@ -18,11 +18,11 @@
 //
 // Setters write their value and stamp their item's flag under the model lock;
 // so do the packers and the loaders.
-#include "link/SendData.h"
 #include "model/ChannelParts.h"
 #include "model/KTVEQ.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
+#include "model/wire/SendData.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 

@@ -1,9 +1,9 @@
 #include "model/KTV_OutData.h"
 
-#include "link/SendFrame.h"
 #include "model/DataDefine.h"
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
+#include "model/wire/SendFrame.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"
 

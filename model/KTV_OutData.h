@@ -21,10 +21,10 @@
 // compressor and limiter are copied to the other outputs of the same link
 // group (g_OutLinkTable). The packers and loaders take the model lock too, so
 // all of this works with g_csSendQueue held by the caller.
-#include "link/SendData.h"
 #include "model/ChannelParts.h"
 #include "model/KTVEQ.h"
 #include "model/SharedGlobals.h"
+#include "model/wire/SendData.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 

@@ -1,8 +1,8 @@
 #include "model/MIC_InData.h"
 
-#include "link/SendFrame.h"
 #include "model/DataDefine.h"
 #include "model/ModelLock.h"
+#include "model/wire/SendFrame.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"
 

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 // ---------------------------------------------------------------------------
 // Definitions. Mutable globals get their load state from ResetSharedGlobals()
@@ -69,13 +70,11 @@ const QString g_strWifiResetFailCn = QStringLiteral("恢复WIFI出厂设置失�
 const QString g_strWifiResetFailEn = QStringLiteral("Load WIFI factory default failure");
 
 QString g_strLanguage;
-QString g_strDeviceIp;
 QString g_strHidPath;
 QString g_strUpdateFile;
 QString g_strAllPresetsPath;
 QStringList g_arrHidPaths;
 QStringList g_arrMenuPaths;
-int g_nDevicePort;
 std::atomic<int> g_bSocketReplyDone;
 std::atomic<int> g_bSocketFeedReplies;
 int g_nInputPageFlag;
@@ -85,6 +84,15 @@ std::int64_t g_liPerfFreq;
 BYTE g_bySendStatus[kSendStatusSize];
 
 namespace {
+
+std::mutex s_endpointMutex;
+DeviceEndpoint s_device;  // guarded by s_endpointMutex
+DeviceEndpoint s_factory; // guarded by s_endpointMutex
+
+DeviceEndpoint DefaultEndpoint()
+{
+    return {QString::fromLatin1(kDefaultDeviceIp), kDefaultDevicePort};
+}
 
 QLocale SystemLocale()
 {
@@ -102,13 +110,13 @@ void ResetSharedGlobals()
     s_localeSource = SystemLocale;
 
     g_strLanguage.clear();
-    g_strDeviceIp = QString::fromLatin1(kDefaultDeviceIp);
+    SetFactoryEndpoint(DefaultEndpoint());
+    ResetDeviceEndpoint();
     g_strHidPath.clear();
     g_strUpdateFile.clear();
     g_strAllPresetsPath.clear();
     g_arrHidPaths.clear();
     g_arrMenuPaths.clear();
-    g_nDevicePort = kDefaultDevicePort;
     g_bSocketReplyDone = 1;
     g_bSocketFeedReplies = 1;
     g_nInputPageFlag = 1;
@@ -196,13 +204,50 @@ void ReleaseSharedObjects()
 // ---------------------------------------------------------------------------
 // Link defaults and helpers
 
-void ApplyDeviceOverride()
+DeviceEndpoint GetDeviceEndpoint()
 {
-    if (const auto address = qx::DeviceAddressFromEnv()) {
-        g_strDeviceIp = address->host;
-        if (address->port)
-            g_nDevicePort = *address->port;
-    }
+    std::lock_guard lock(s_endpointMutex);
+    return s_device;
+}
+
+void SetDeviceEndpoint(const DeviceEndpoint& endpoint)
+{
+    std::lock_guard lock(s_endpointMutex);
+    s_device = endpoint;
+}
+
+DeviceEndpoint GetFactoryEndpoint()
+{
+    std::lock_guard lock(s_endpointMutex);
+    return s_factory;
+}
+
+void SetFactoryEndpoint(const DeviceEndpoint& endpoint)
+{
+    std::lock_guard lock(s_endpointMutex);
+    s_factory = endpoint;
+}
+
+void ResetDeviceEndpoint()
+{
+    std::lock_guard lock(s_endpointMutex);
+    s_device = s_factory;
+}
+
+bool ApplyDeviceOverride()
+{
+    const QString value = qEnvironmentVariable("QUORIX_DEVICE");
+    if (value.trimmed().isEmpty())
+        return true;
+    const std::optional<qx::DeviceAddress> address = qx::ParseDeviceAddress(value);
+    if (!address || !qx::IsDottedIPv4(address->host))
+        return false;
+    std::lock_guard lock(s_endpointMutex);
+    s_factory.ip = address->host;
+    if (address->port)
+        s_factory.port = *address->port;
+    s_device = s_factory;
+    return true;
 }
 
 void ClearSendStatus()

@@ -122,7 +122,6 @@ extern const QString g_strWifiResetFailCn, g_strWifiResetFailEn;
 // Texts and values that change
 
 extern QString g_strLanguage;       // "Chinese" or "English" after start-up
-extern QString g_strDeviceIp;       // the WiFi module's address
 extern QString g_strHidPath;        // the USB device in use
 extern QString g_strUpdateFile;     // the firmware update file
 extern QString g_strAllPresetsPath; // the all-presets file being saved
@@ -132,9 +131,31 @@ extern QStringList g_arrMenuPaths;  // device paths offered on a popup
 // The WiFi module's factory address on its own network, and its TCP port.
 inline constexpr char kDefaultDeviceIp[] = "10.10.100.254";
 constexpr int kDefaultDevicePort = 8899;
-extern int g_nDevicePort;
-// QUORIX_DEVICE=host:port, when set, replaces address and port (start-up).
-void ApplyDeviceOverride();
+
+// The module's address and port (g_strDeviceIp, g_nDevicePort). The
+// user-interface thread writes them while the watch and I/O threads read
+// them, so they are one pair under a lock, copied whole once per use. The
+// pair holds whatever its writer gave; whoever connects or pings accepts a
+// dotted IPv4 address only.
+struct DeviceEndpoint {
+    QString ip;   // g_strDeviceIp
+    int port = 0; // g_nDevicePort
+    bool operator==(const DeviceEndpoint&) const = default;
+};
+DeviceEndpoint GetDeviceEndpoint();
+void SetDeviceEndpoint(const DeviceEndpoint& endpoint);
+// The factory pair: the module's factory address and port, or the device
+// that QUORIX_DEVICE names. A module reset puts the pair back to it, so that
+// a reset never moves a run against a named device off that device.
+DeviceEndpoint GetFactoryEndpoint();
+void SetFactoryEndpoint(const DeviceEndpoint& endpoint);
+// The pair = the factory pair.
+void ResetDeviceEndpoint();
+// QUORIX_DEVICE=IPV4[:PORT] (a dotted IPv4 address, a port of 1..65535;
+// without one the factory port stays) becomes the factory pair and the pair.
+// True when the variable is unset or empty, or applied; false when it is
+// malformed, and nothing changes.
+bool ApplyDeviceOverride();
 
 // Device identity on USB.
 constexpr int g_nUsbVendorId = 0x0483;

@@ -1,6 +1,7 @@
 #include "platform/NetGuard.h"
 
 #include <QStringList>
+#include <arpa/inet.h>
 #include <mutex>
 #include <utility>
 
@@ -48,6 +49,17 @@ bool IsLoopback(const QString& host)
 } // namespace qx::NetGuard
 
 namespace qx {
+
+bool IsDottedIPv4(const QString& text)
+{
+    // inet_pton takes the four-octet dotted form only (inet_addr would turn
+    // "127.1" into an address and bad text into 255.255.255.255).
+    const QByteArray latin = text.toLatin1();
+    if (latin.contains('\0')) // inet_pton would stop there
+        return false;
+    in_addr address{};
+    return ::inet_pton(AF_INET, latin.constData(), &address) == 1;
+}
 
 std::optional<DeviceAddress> ParseDeviceAddress(const QString& text)
 {

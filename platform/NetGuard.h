@@ -31,6 +31,11 @@ struct DeviceAddress {
     bool operator==(const DeviceAddress&) const = default;
 };
 
+// Whether text is exactly a dotted IPv4 address ("192.168.1.7"): four
+// decimal octets of 0..255, nothing before, between or after them (no
+// shorthand such as "127.1", no spaces, no host names).
+bool IsDottedIPv4(const QString& text);
+
 // The device address from QUORIX_DEVICE: "host", "host:port" or
 // "[v6-address]:port"; nullopt when unset or malformed (no host, an empty or
 // non-numeric port, a port outside 1..65535).

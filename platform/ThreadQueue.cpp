@@ -72,4 +72,10 @@ bool ThreadMessageQueue::HasTimer(UINT id) const
     return m_timers.count(id) > 0;
 }
 
+int ThreadMessageQueue::TimerCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_timers.size());
+}
+
 } // namespace qx

@@ -38,6 +38,8 @@ public:
     // Stops a timer; false when the id is not running.
     bool KillTimer(UINT id);
     bool HasTimer(UINT id) const;
+    // The timers that run.
+    int TimerCount() const;
 
 private:
     using Clock = std::chrono::steady_clock;

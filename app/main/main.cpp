@@ -4,16 +4,29 @@
 //   quorix -RegServer       register the program in the settings store, no window
 //   quorix -UnregServer     remove that registration, no window
 //   quorix --grab FILE.png  start, save the visible window as FILE.png, close
+//   quorix --exit-after-read MS
+//                           start, and close once the device's state has been
+//                           read with the link shown connected (status 0), or
+//                           after MS milliseconds (status 3); with --grab the
+//                           image is saved just before
+//
+// Environment: QUORIX_DEVICE=IPV4[:PORT] names the WiFi module (a malformed
+// value ends the program, status 2); QUORIX_NO_USB=1 leaves USB out;
+// QUORIX_LOOPBACK_ONLY=1 lets the program reach the loopback only and aborts
+// it at the first attempt to reach anything else.
 #include "app/MainFrm.h"
 #include "app/PelionApp.h"
+#include "app/ProgramLink.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"
 #include "platform/MsgBox.h"
+#include "platform/NetGuard.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -36,19 +49,54 @@ std::optional<QString> GrabFile(const QStringList& arguments)
     return arguments.value(at + 1);
 }
 
-// Once the event loop runs: saves the visible frame and closes the program
-// the way its close button does.
-void ScheduleGrab(const QString& file)
+// The milliseconds after --exit-after-read: std::nullopt without the option,
+// -1 when its value is missing or not a number of 1 or more.
+std::optional<int> ExitAfterRead(const QStringList& arguments)
 {
-    QTimer::singleShot(0, [file] {
-        CMainFrame* frame = theApp.GetMainWnd();
-        if (!frame)
-            return;
-        if (!frame->SaveVisibleImage(file)) {
-            std::fprintf(stderr, "quorix: could not write the window image to %s\n", qPrintable(file));
-            theApp.SetExitCode(1);
-        }
-        qx::SendMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+    const qsizetype at = arguments.indexOf(QStringLiteral("--exit-after-read"));
+    if (at < 0)
+        return std::nullopt;
+    bool ok = false;
+    const int ms = arguments.value(at + 1).toInt(&ok);
+    return ok && ms > 0 ? ms : -1;
+}
+
+// Saves the visible frame when asked and closes the program the way its
+// close button does; status is the exit status unless the image cannot be
+// written (1). Once: a second call does nothing. While a message box is up
+// (a link notice, closing by itself) it waits: the box runs inside a handler
+// of the link, which must not go from under it.
+void GrabAndClose(const std::optional<QString>& grabFile, int status)
+{
+    static bool closing = false;
+    CMainFrame* frame = theApp.GetMainWnd();
+    if (closing || !frame)
+        return;
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(50, [grabFile, status] { GrabAndClose(grabFile, status); });
+        return;
+    }
+    closing = true;
+    theApp.SetExitCode(status);
+    if (grabFile && !frame->SaveVisibleImage(*grabFile)) {
+        std::fprintf(stderr, "quorix: could not write the window image to %s\n", qPrintable(*grabFile));
+        theApp.SetExitCode(1);
+    }
+    qx::SendMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+// The program's counterpart of the test harness's guard: the loopback only.
+void AdmitLoopbackOnly()
+{
+    qx::NetGuard::SetPolicy([](const QString& host, int port) {
+        // Hardware checks name no address; QUORIX_NO_USB leaves USB out.
+        if (qx::NetGuard::IsLoopback(host) || host.startsWith(QLatin1String("hardware:")))
+            return true;
+        std::fprintf(stderr, "quorix: QUORIX_LOOPBACK_ONLY=1 and an attempt to reach %s (port %d): aborting\n",
+                     qPrintable(host), port);
+        std::fflush(stderr);
+        std::abort();
+        return false;
     });
 }
 
@@ -71,13 +119,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quorix: --grab needs a file name\n");
         return 2;
     }
+    const std::optional<int> exitAfterRead = ExitAfterRead(arguments);
+    if (exitAfterRead == -1) {
+        std::fprintf(stderr, "quorix: --exit-after-read needs a number of milliseconds\n");
+        return 2;
+    }
+    if (qEnvironmentVariable("QUORIX_LOOPBACK_ONLY") == QLatin1String("1"))
+        AdmitLoopbackOnly();
 
     qx::SetMessageBoxPresenter(
         [](const QString& text, UINT type, int mode) { return theApp.DoMessageBox(text, type, mode); });
+    CProgramLink::SetEnabled(true);
+    if (exitAfterRead) {
+        CProgramLink::SetStateReadHook([grabFile](const CProgramLink::Display& display) {
+            if (!display.blink) // read with the link shown connected
+                QTimer::singleShot(0, [grabFile] { GrabAndClose(grabFile, 0); });
+        });
+    }
     theApp.SetArguments(arguments);
     if (theApp.InitInstance()) {
-        if (grabFile)
-            ScheduleGrab(*grabFile);
+        if (exitAfterRead)
+            QTimer::singleShot(*exitAfterRead, [grabFile] { GrabAndClose(grabFile, 3); });
+        else if (grabFile)
+            QTimer::singleShot(0, [grabFile] { GrabAndClose(grabFile, 0); });
         theApp.Run();
     }
     const int status = theApp.ExitInstance();

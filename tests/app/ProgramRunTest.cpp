@@ -1,5 +1,7 @@
-// The quorix program itself: a run that saves its window as an image, and the
-// registration switches, which need no display at all.
+// The quorix program itself: a run that saves its window as an image, the
+// registration switches, which need no display at all, and the run command
+// against the simulated device.
+#include "harness/Processes.h"
 #include "harness/QxTest.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
@@ -12,6 +14,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <unistd.h>
 
 namespace {
 
@@ -22,15 +25,20 @@ struct Outcome {
 
 class ProgramRun : public QxTest {
 protected:
-    // Runs the program with these arguments and the test's settings folder;
-    // the extra variables are set (a null value removes the variable).
-    Outcome Run(const QStringList& arguments, const std::vector<std::pair<QString, QString>>& variables = {})
+    using Variables = std::vector<std::pair<QString, QString>>;
+
+    // The environment of a run: the test's settings folder, offscreen, no USB,
+    // the loopback only; the extra variables are set (a null value removes
+    // the variable).
+    QProcessEnvironment Environment(const Variables& variables) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUORIX_SETTINGS_DIR"), SettingsDir());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("QUORIX_DEVICE"), QStringLiteral("127.0.0.1:8899"));
+        env.insert(QStringLiteral("QUORIX_NO_USB"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUORIX_LOOPBACK_ONLY"), QStringLiteral("1"));
         if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
             env.insert(QStringLiteral("LSAN_OPTIONS"),
                        QStringLiteral("suppressions=" QX_FIXTURES_DIR "/../lsan.supp:print_suppressions=0"));
@@ -40,16 +48,32 @@ protected:
             else
                 env.insert(name, value);
         }
+        return env;
+    }
+
+    // Runs a program with these arguments in a process group of its own,
+    // which must be empty once it has ended.
+    Outcome RunProgram(const QString& program, const QStringList& arguments, const Variables& variables)
+    {
         QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(QX_QUORIX_BINARY), arguments);
+        process.setProcessEnvironment(Environment(variables));
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        process.start(program, arguments);
         EXPECT_TRUE(process.waitForStarted());
+        const int group = int(process.processId());
         EXPECT_TRUE(process.waitForFinished(120000)) << "hang guard";
         Outcome outcome{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                         QString::fromLocal8Bit(process.readAllStandardError())};
         for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
             EXPECT_FALSE(outcome.errors.contains(QLatin1String(report))) << outcome.errors.toStdString();
+        EXPECT_TRUE(qxtest::ProcessGroupGone(group)) << "a process of the run is left";
         return outcome;
+    }
+
+    // Runs the program with these arguments and the test's settings folder.
+    Outcome Run(const QStringList& arguments, const Variables& variables = {})
+    {
+        return RunProgram(QStringLiteral(QX_QUORIX_BINARY), arguments, variables);
     }
 
     // The program's own lines on stderr (Qt may add notes of its own).
@@ -85,6 +109,38 @@ TEST_F(ProgramRun, AGrabThatCannotBeWrittenEndsWithStatusOne)
     const Outcome outcome = Run({"--grab", QDir(SettingsDir()).filePath("missing/folder/frame.png")});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(ProgramLines(outcome.errors), 1) << outcome.errors.toStdString();
+}
+
+TEST_F(ProgramRun, AMalformedDeviceAddressEndsTheProgram)
+{
+    for (const char* device : {"localhost:8899", "127.0.0.1:0", "127.1", "[::1]:8899"}) {
+        const Outcome outcome = Run({}, {{"QUORIX_DEVICE", QString::fromLatin1(device)}});
+        EXPECT_EQ(outcome.exitCode, 2) << device;
+        EXPECT_EQ(ProgramLines(outcome.errors), 1) << outcome.errors.toStdString();
+    }
+}
+
+// The run command's script: the simulator on a free loopback port, the
+// program against it with the real adapter list and the real ping; the
+// program reads the device's state, shows it connected and ends; the
+// simulator is stopped with it.
+TEST_F(ProgramRun, TheRunScriptConnectsTheProgramToTheSimulatedDevice)
+{
+    QProcess ping;
+    ping.start(QStringLiteral("ping"), {"-n", "-c", "1", "-W", "3", "127.0.0.1"});
+    if (!ping.waitForStarted(5000) || !ping.waitForFinished(10000) || ping.exitCode() != 0)
+        GTEST_SKIP() << "this machine cannot ping 127.0.0.1 (no ping program or no ICMP rights)";
+
+    const QString image = QDir(SettingsDir()).filePath("connected.png");
+    const Outcome outcome = RunProgram(QStringLiteral(QX_RUN_SCRIPT),
+                                       {QStringLiteral(QX_BUILD_DIR), "--exit-after-read", "60000", "--grab", image},
+                                       {{"QUORIX_DEVICE", QString()}});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+    const qsizetype connected = outcome.errors.indexOf(QLatin1String("link: Connected device"));
+    const qsizetype read = outcome.errors.indexOf(QLatin1String("link: state read done (preset Demo 1)"));
+    EXPECT_GE(connected, 0) << outcome.errors.toStdString();
+    EXPECT_GT(read, connected) << outcome.errors.toStdString();
+    EXPECT_EQ(QImage(image).size(), QSize(1250, 705));
 }
 
 TEST_F(ProgramRun, RegistrationSwitchesNeedNoDisplay)

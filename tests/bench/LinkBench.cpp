@@ -1,5 +1,6 @@
 // link_bench: how fast the link runs against the simulated device, on the
-// real I/O thread behind the fake HID backend. It prints and asserts nothing.
+// real I/O thread: over USB behind the fake HID backend, and over TCP to the
+// simulated device served on the loopback. It prints and asserts nothing.
 //
 //   link_bench [--pass-sleep MS] [--edits N]
 //
@@ -9,17 +10,21 @@
 // moments while the link idles, timed from the setter to the frame's arrival
 // at the device, against one pass sleep.
 #include "link/LinkController.h"
-#include "link/LinkGlobals.h"
 #include "link/LinkRuntime.h"
-#include "link/SendFrame.h"
+#include "link/Net_Socket.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
+#include "model/SharedGlobals.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 #include "platform/MsgBox.h"
 #include "platform/NetGuard.h"
 #include "platform/Settings.h"
 #include "platform/Wnd.h"
 #include "sim/FakeHidBackend.h"
 #include "sim/LinkStandIns.h"
+#include "sim/NetFakes.h"
+#include "sim/SimServer.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -39,6 +44,12 @@ using qxsim::IsStatusPoll;
 using qxsim::SimRequest;
 
 constexpr int kStateReadRequests = 27;
+
+// A request as the device took it, and when.
+struct Arrival {
+    SimRequest request;
+    Clock::time_point at;
+};
 
 double Ms(Clock::duration d)
 {
@@ -74,6 +85,173 @@ int Option(int argc, char** argv, const char* name, int fallback)
     return fallback;
 }
 
+LinkTimings BenchTimings(int passSleep)
+{
+    LinkTimings timings;
+    timings.passSleep = passSleep;
+    timings.perReport = 500;
+    timings.overall = 1000;
+    timings.longWaitPerReport = 2000;
+    timings.longWaitOverall = 2000;
+    timings.readSlice = 50;
+    timings.watchPeriod = 50;
+    timings.netRecvTimeout = 500;
+    timings.netOverall = 1000;
+    timings.netReconnectSleep = 50;
+    return timings;
+}
+
+// One run: connect, state read, then edits; the device's arrivals come from
+// `arrivals`. Returns false when something never happened.
+bool Measure(const char* name, int passSleep, int edits, CKTV_Data& data, LinkController& link,
+             qxsim::ViewStandIn& view, const std::function<void()>& connect,
+             const std::function<std::vector<Arrival>()>& arrivals)
+{
+    const auto start = Clock::now();
+    const long passesBefore = link.PassCount();
+    connect();
+    if (!RunUntil([&] { return view.Count(WM_PRESET_READ) > 0; })) {
+        std::printf("%s: state read did not finish\n", name);
+        return false;
+    }
+    const double readMs = Ms(Clock::now() - start);
+    const long passes = link.PassCount() - passesBefore;
+    int exchanges = 0, polls = 0;
+    for (const Arrival& a : arrivals())
+        ++(IsStatusPoll(a.request) ? polls : exchanges);
+    const double minimum = double(kStateReadRequests * passSleep);
+    std::printf("%s state read: %.1f ms, %d exchanges + %d status polls, %ld passes; minimum %d x %d ms = %.0f ms, "
+                "ratio %.2f\n",
+                name, readMs, exchanges, polls, passes, kStateReadRequests, passSleep, minimum,
+                minimum > 0 ? readMs / minimum : 0.0);
+
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pause(0, 4 * std::max(passSleep, 1));
+    std::uniform_int_distribution<int> band(0, 30);
+    std::vector<double> latencies;
+    for (int k = 0; k < edits; ++k) {
+        const auto idleUntil = Clock::now() + std::chrono::milliseconds(pause(random));
+        RunUntil([&] { return Clock::now() >= idleUntil; });
+        const int output = k % kOutputCount;
+        const int b = band(random);
+        const std::size_t seen = arrivals().size();
+        const auto set = Clock::now();
+        data.GetOutput(output)->GetBand(b)->SetGain(100 + k % 200);
+        Clock::time_point arrived{};
+        const bool done = RunUntil([&] {
+            const auto all = arrivals();
+            for (std::size_t i = seen; i < all.size(); ++i) {
+                const SimRequest& r = all[i].request;
+                if (r.command == SendFrame::kWrite && r.cls == SendFrame::kClassOutput && r.wire8 == output
+                    && r.wire9 == b) {
+                    arrived = all[i].at;
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (!done) {
+            std::printf("%s: edit %d never reached the device\n", name, k);
+            return false;
+        }
+        latencies.push_back(Ms(arrived - set));
+    }
+    const double median = Percentile(latencies, 0.5);
+    const double p95 = Percentile(latencies, 0.95);
+    const double one = std::max(passSleep, 1);
+    std::printf("%s edit to wire (%d edits): median %.2f ms (%.2f x pass sleep), 95th percentile %.2f ms (%.2f x)\n",
+                name, edits, median, median / one, p95, p95 / one);
+    return true;
+}
+
+// A fresh model and device state for the next run.
+void PrepareModel()
+{
+    ResetGlobalData();
+    ResetLinkGlobals();
+    ResetLinkRuntime();
+    InitAllData();
+    g_strSentName = g_strCustomName; // no name write after the first change
+}
+
+void CustomCurrentPreset(qxsim::SimDevice& sim)
+{
+    std::memset(sim.current.bytes, 0, PresetImage::kNameSize);
+    std::memcpy(sim.current.bytes, "Custom", 6);
+    sim.item52 = 0;
+}
+
+bool RunUsb(int passSleep, int edits)
+{
+    PrepareModel();
+    qxsim::FakeHidBackend fake;
+    fake.AddDevice(QStringLiteral("/dev/hidraw0"));
+    fake.WithSim(CustomCurrentPreset);
+    CKTV_Data data;
+    qxsim::RecordingLinkUi ui;
+    qxsim::RecordingNetSide net;
+    qxsim::ViewStandIn view;
+    g_pNotifyView = &view;
+    LinkController link(data, &view, fake, ui, net, BenchTimings(passSleep));
+    view.controller = &link;
+    const bool ok = Measure(
+        "USB", passSleep, edits, data, link, view, [&] { qx::PostMessage(&view, WM_FIRST_CONNECT, 0, 0); },
+        [&] {
+            std::vector<Arrival> arrivals;
+            for (const auto& frame : fake.Frames())
+                arrivals.push_back({frame.request, frame.at});
+            return arrivals;
+        });
+    link.StopLink(1);
+    link.CloseUsbLink();
+    view.controller = nullptr;
+    g_pNotifyView = nullptr;
+    return ok;
+}
+
+bool RunTcp(int passSleep, int edits)
+{
+    PrepareModel();
+    qxsim::SimServer server;
+    server.WithSim(CustomCurrentPreset);
+    if (!server.Start()) {
+        std::printf("TCP: the simulated device cannot listen\n");
+        return false;
+    }
+    SetFactoryEndpoint({QStringLiteral("127.0.0.1"), server.Port()});
+    ResetDeviceEndpoint();
+    qxsim::FakeHidBackend noUsb;
+    qxsim::FakeNetAdapters adapters;
+    qxsim::FakePingProbe probe;
+    const LinkTimings timings = BenchTimings(passSleep);
+    CNet_Socket socket(adapters, probe, timings);
+    CKTV_Data data;
+    qxsim::RecordingLinkUi ui;
+    qxsim::ViewStandIn view;
+    g_pNotifyView = &view;
+    LinkController link(data, &view, noUsb, ui, socket, timings);
+    view.controller = &link;
+    const bool ok = Measure(
+        "TCP", passSleep, edits, data, link, view,
+        [&] {
+            socket.m_bReachable = 1;
+            link.ConnectNetwork();
+        },
+        [&] {
+            std::vector<Arrival> arrivals;
+            for (const auto& served : server.Log())
+                arrivals.push_back({served.request, served.at});
+            return arrivals;
+        });
+    link.StopLink(1);
+    socket.StopWatch(FALSE);
+    link.CloseNetLink();
+    view.controller = nullptr;
+    g_pNotifyView = nullptr;
+    server.Stop();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,91 +269,8 @@ int main(int argc, char** argv)
         return qx::DefaultAnswer(type);
     });
 
-    InitAllData();
-    qxsim::FakeHidBackend fake;
-    fake.AddDevice(QStringLiteral("/dev/hidraw0"));
-    fake.WithSim([](qxsim::SimDevice& sim) {
-        std::memset(sim.current.bytes, 0, PresetImage::kNameSize);
-        std::memcpy(sim.current.bytes, "Custom", 6);
-        sim.item52 = 0;
-    });
-    g_strSentName = g_strCustomName; // no name write after the first change
-    CKTV_Data data;
-    qxsim::RecordingLinkUi ui;
-    qxsim::RecordingNetSide net;
-    qxsim::ViewStandIn view;
-    g_pNotifyView = &view;
-
-    LinkTimings timings;
-    timings.passSleep = passSleep;
-    timings.perReport = 500;
-    timings.overall = 1000;
-    timings.longWaitPerReport = 2000;
-    timings.longWaitOverall = 2000;
-    timings.readSlice = 50;
-    LinkController link(data, &view, fake, ui, net, timings);
-    view.controller = &link;
-
-    // ---- State read ----
-    const auto start = Clock::now();
-    const long passesBefore = link.PassCount();
-    qx::PostMessage(&view, WM_FIRST_CONNECT, 0, 0);
-    if (!RunUntil([&] { return view.Count(WM_PRESET_READ) > 0; })) {
-        std::printf("state read did not finish\n");
-        return 1;
-    }
-    const double readMs = Ms(Clock::now() - start);
-    const long passes = link.PassCount() - passesBefore;
-    int exchanges = 0, polls = 0;
-    for (const auto& frame : fake.Frames())
-        ++(IsStatusPoll(frame.request) ? polls : exchanges);
-    const double minimum = double(kStateReadRequests * passSleep);
     std::printf("link_bench (pass sleep %d ms)\n", passSleep);
-    std::printf("state read: %.1f ms, %d exchanges + %d status polls, %ld passes; minimum %d x %d ms = %.0f ms, "
-                "ratio %.2f\n",
-                readMs, exchanges, polls, passes, kStateReadRequests, passSleep, minimum,
-                minimum > 0 ? readMs / minimum : 0.0);
-
-    // ---- Edit to wire ----
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> pause(0, 4 * std::max(passSleep, 1));
-    std::uniform_int_distribution<int> band(0, 30);
-    std::vector<double> latencies;
-    for (int k = 0; k < edits; ++k) {
-        const auto idleUntil = Clock::now() + std::chrono::milliseconds(pause(random));
-        RunUntil([&] { return Clock::now() >= idleUntil; });
-        const int output = k % kOutputCount;
-        const int b = band(random);
-        const std::size_t seen = fake.Frames().size();
-        const auto set = Clock::now();
-        data.GetOutput(output)->GetBand(b)->SetGain(100 + k % 200);
-        Clock::time_point arrived{};
-        const bool done = RunUntil([&] {
-            const auto frames = fake.Frames();
-            for (std::size_t i = seen; i < frames.size(); ++i) {
-                const SimRequest& r = frames[i].request;
-                if (r.command == SendFrame::kWrite && r.cls == SendFrame::kClassOutput && r.wire8 == output
-                    && r.wire9 == b) {
-                    arrived = frames[i].at;
-                    return true;
-                }
-            }
-            return false;
-        });
-        if (!done) {
-            std::printf("edit %d never reached the device\n", k);
-            return 1;
-        }
-        latencies.push_back(Ms(arrived - set));
-    }
-    const double median = Percentile(latencies, 0.5);
-    const double p95 = Percentile(latencies, 0.95);
-    const double one = std::max(passSleep, 1);
-    std::printf("edit to wire (%d edits): median %.2f ms (%.2f x pass sleep), 95th percentile %.2f ms (%.2f x)\n",
-                edits, median, median / one, p95, p95 / one);
-
-    link.StopLink(1);
-    link.CloseUsbLink();
-    view.controller = nullptr;
-    return 0;
+    const bool usb = RunUsb(passSleep, edits);
+    const bool tcp = RunTcp(passSleep, edits);
+    return usb && tcp ? 0 : 1;
 }

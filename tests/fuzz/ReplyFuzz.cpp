@@ -6,9 +6,9 @@
 // failed receive; serial: every byte). A few packets stay queued, refilled
 // when empty. Posts have no target.
 #include "link/KTVCommand.h"
-#include "link/LinkGlobals.h"
-#include "link/SendFrame.h"
 #include "model/DataDefine.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 
 #include <cstdint>
 #include <cstdlib>

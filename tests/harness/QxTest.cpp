@@ -1,6 +1,6 @@
 #include "harness/QxTest.h"
-#include "link/LinkGlobals.h"
 #include "model/DataDefine.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/FileChooser.h"
 #include "platform/MsgBox.h"
 #include "platform/NetGuard.h"

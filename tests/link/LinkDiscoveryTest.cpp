@@ -275,7 +275,7 @@ TEST_F(LinkDiscoveryTest, FirstConnectAlwaysStartsTheWatch)
 TEST_F(LinkDiscoveryTest, ConnectCommandChoosesByWhatIsThere)
 {
     using Entries = std::vector<LinkUi::MenuEntry>;
-    g_strDeviceIp = QStringLiteral("127.0.0.1");
+    SetDeviceEndpoint({QStringLiteral("127.0.0.1"), 8899});
 
     // One free device, module not reachable: connects at once.
     link->OnConnectMenu();
@@ -319,9 +319,18 @@ TEST_F(LinkDiscoveryTest, NothingToConnectTo)
     EXPECT_EQ(boxes[0].text, QStringLiteral("No connection can be opened"));
     EXPECT_EQ(boxes[0].mode, 2000);
 
+    // The module reachable: the TCP link is tried (and fails here, with the
+    // WiFi message).
     net.reachable = true;
+    net.subnet = true;
     link->OnConnectMenu();
-    EXPECT_EQ(net.connectNetwork, 1);
+    EXPECT_EQ(net.subnetCalls, 1);
+    EXPECT_EQ(net.connects, 1);
+    EXPECT_EQ(g_nLinkType, kLinkNone);
+    boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Connection failure!"));
+    EXPECT_EQ(boxes[0].mode, 2000);
 }
 
 TEST_F(LinkDiscoveryTest, FailedUsbCommandLeavesNoLinkType)

@@ -14,33 +14,13 @@ using qxsim::SimRequest;
 
 namespace {
 
-const char* const kStoredNames[6] = {"Rock", "Jazz 2", "A very long name", "Night drive", "Classic", "Bass boost 13x"};
-
-bool IsBandWrite(const SimRequest& r)
-{
-    return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassOutput && r.wire8 == 2 && r.wire9 == 5;
-}
-
 class LinkEndToEndTest : public LinkRunTest
 {
 protected:
     void SetUp() override
     {
         LinkRunTest::SetUp();
-        fake->WithSim([](SimDevice& sim) {
-            for (int p = 0; p < 6; ++p) {
-                std::memset(sim.stored[std::size_t(p)].bytes, 0, PresetImage::kNameSize);
-                std::memcpy(sim.stored[std::size_t(p)].bytes, kStoredNames[p], std::strlen(kStoredNames[p]));
-            }
-            std::memset(sim.current.bytes, 0, PresetImage::kNameSize);
-            std::memcpy(sim.current.bytes, "Custom", 6);
-            for (int i = PresetImage::kInputOffset; i < PresetImage::kSize; ++i)
-                sim.current.bytes[i] = BYTE(i * 13 + 7);
-            sim.item2 = {2, 1, 3, 0, 4, 0, 0, 2};
-            sim.item5 = {0x50, 0, 1, 7, 0, 2, 1, 7};
-            sim.item6 = {24, 21, 18, 15, 11, 7, 5, 1};
-            sim.item52 = 0;
-        });
+        fake->WithSim(FillDevice);
         // The current preset is the custom one, and its name went out before:
         // a sent change brings no name write.
         g_strSentName = g_strCustomName;
@@ -108,53 +88,8 @@ TEST_F(LinkEndToEndTest, StateReadFillsTheModel)
               view.messages.end());
     EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
 
-    // The 27 requests of a connect, in order.
-    std::vector<SimRequest> expected;
-    auto read = [&](int cls, int wire8, int preset, int wire9) {
-        SimRequest r;
-        r.command = SendFrame::kRead;
-        r.cls = BYTE(cls);
-        r.wire8 = BYTE(wire8);
-        r.preset = BYTE(preset);
-        r.wire9 = BYTE(wire9);
-        expected.push_back(r);
-    };
-    read(9, SendFrame::kHandshakeItem, 0, 0);
-    read(9, SendFrame::kIdentityItem, 0, 0);
-    for (int p = 1; p <= 6; ++p)
-        read(9, 0, p, 0);
-    for (int item : {0, 52, 2, 5, 6})
-        read(9, item, 0, 0);
-    for (int i = 0; i < 6; ++i)
-        read(3, i, 0, 0x77);
-    for (int i = 0; i < 8; ++i)
-        read(4, i, 0, 0x77);
-    const auto requests = RequestsBesidesPolls();
-    ASSERT_EQ(requests.size(), expected.size());
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(requests[k].command, expected[k].command);
-        EXPECT_EQ(requests[k].cls, expected[k].cls);
-        EXPECT_EQ(requests[k].wire8, expected[k].wire8);
-        EXPECT_EQ(requests[k].preset, expected[k].preset);
-        EXPECT_EQ(requests[k].wire9, expected[k].wire9);
-    }
-
-    const SimDevice sim = fake->WithSim([](SimDevice& s) { return s; });
-    CModelLock lock;
-    EXPECT_EQ(0, std::memcmp(g_CurPresetImage.bytes + PresetImage::kInputOffset,
-                             sim.current.bytes + PresetImage::kInputOffset,
-                             PresetImage::kSize - PresetImage::kInputOffset));
-    EXPECT_EQ(0, std::memcmp(g_CurPresetImage.bytes, "Custom\0\0", 8));
-    for (int p = 0; p < 6; ++p) {
-        SCOPED_TRACE(kStoredNames[p]);
-        BYTE name[PresetImage::kNameSize] = {};
-        std::memcpy(name, kStoredNames[p], std::min<std::size_t>(std::strlen(kStoredNames[p]), 13));
-        EXPECT_EQ(0, std::memcmp(g_StoredPresets[p].bytes, name, PresetImage::kNameSize));
-    }
-    EXPECT_TRUE(std::equal(g_bySysItem2.begin(), g_bySysItem2.end(), sim.item2.begin()));
-    EXPECT_TRUE(std::equal(g_bySysItem5.begin(), g_bySysItem5.end(), sim.item5.begin()));
-    EXPECT_TRUE(std::equal(g_byOutputMap.begin(), g_byOutputMap.end(), sim.item6.begin()));
+    ExpectStateReadRequests(RequestsBesidesPolls());
+    ExpectModelHolds(fake->WithSim([](SimDevice& s) { return s; }));
     EXPECT_EQ(view.Count(WM_SEND_PROGRESS), 1u);
     EXPECT_EQ(view.messages.end(), std::find(view.messages.begin(), view.messages.end(),
                                              qx::RecordingWnd::Message{WM_SEND_PROGRESS, 0, 1}));

@@ -168,14 +168,15 @@ TEST_F(LinkQueueTest, ModuleResetOverWifiClosesWithoutReconnecting)
     g_nLinkType = kLinkNet;
     net.reachable = true;
     ui.advancedOpen = true;
-    g_strDeviceIp = QStringLiteral("127.0.0.2");
+    SetFactoryEndpoint({QStringLiteral("127.0.0.1"), 18899});
+    SetDeviceEndpoint({QStringLiteral("127.0.0.2"), 1});
     link->OnLongCommandDone(1); // the link is already down
     EXPECT_EQ(ui.Calls("ShowConnectPopup"), 0);
     EXPECT_EQ(fake->Opens(), 0);
-    EXPECT_EQ(net.connectNetwork, 0);
+    EXPECT_EQ(net.connects, 0);
     EXPECT_FALSE(net.reachable);
     EXPECT_EQ(ui.Calls("RefreshNetwork"), 1);
-    EXPECT_EQ(g_strDeviceIp, QStringLiteral("127.0.0.1")); // the factory address, unless the environment names one
+    EXPECT_EQ(GetDeviceEndpoint(), (DeviceEndpoint{QStringLiteral("127.0.0.1"), 18899})); // the factory pair
     const auto boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Connection failure!"));

@@ -6,16 +6,20 @@
 #include "harness/QxTest.h"
 #include "link/KTVCommand.h"
 #include "link/LinkController.h"
-#include "link/LinkGlobals.h"
 #include "link/LinkRuntime.h"
-#include "link/SendFrame.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
+#include "model/ModelLock.h"
+#include "model/SharedGlobals.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 #include "platform/Settings.h"
 #include "sim/FakeHidBackend.h"
 #include "sim/LinkStandIns.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,7 +48,100 @@ inline LinkTimings TestTimings()
     t.firmwareNotRunning = 5;
     t.readSlice = 10;
     t.arrivalPoll = 20;
+    t.watchPeriod = 10;
+    t.watchTickEnd = 10;
+    t.watchStopStep = 2;
+    t.afterUpdateWait = 50;
+    t.netRecvTimeout = 1000;
+    t.netReconnectSleep = 5;
+    t.netOverall = 2500;
+    t.longCommandWait = 150;
+    t.longCommandTail = 50;
     return t;
+}
+
+// The stored preset names of FillDevice (the device keeps 13 characters).
+inline const char* const kStoredNames[6] = {"Rock", "Jazz 2", "A very long name", "Night drive", "Classic",
+                                            "Bass boost 13x"};
+
+// A device whose state differs from the model's defaults everywhere a state
+// read looks: stored names, the current preset "Custom" with patterned
+// records, system items.
+inline void FillDevice(qxsim::SimDevice& sim)
+{
+    for (int p = 0; p < 6; ++p) {
+        std::memset(sim.stored[std::size_t(p)].bytes, 0, PresetImage::kNameSize);
+        std::memcpy(sim.stored[std::size_t(p)].bytes, kStoredNames[p], std::strlen(kStoredNames[p]));
+    }
+    std::memset(sim.current.bytes, 0, PresetImage::kNameSize);
+    std::memcpy(sim.current.bytes, "Custom", 6);
+    for (int i = PresetImage::kInputOffset; i < PresetImage::kSize; ++i)
+        sim.current.bytes[i] = BYTE(i * 13 + 7);
+    sim.item2 = {2, 1, 3, 0, 4, 0, 0, 2};
+    sim.item5 = {0x50, 0, 1, 7, 0, 2, 1, 7};
+    sim.item6 = {24, 21, 18, 15, 11, 7, 5, 1};
+    sim.item52 = 0;
+}
+
+// The 27 requests of a connect, in order: handshake, identity, the six
+// stored names, system items 0, 52, 2, 5, 6, the six inputs and eight outputs.
+inline void ExpectStateReadRequests(const std::vector<qxsim::SimRequest>& requests)
+{
+    std::vector<qxsim::SimRequest> expected;
+    auto read = [&](int cls, int wire8, int preset, int wire9) {
+        qxsim::SimRequest r;
+        r.command = SendFrame::kRead;
+        r.cls = BYTE(cls);
+        r.wire8 = BYTE(wire8);
+        r.preset = BYTE(preset);
+        r.wire9 = BYTE(wire9);
+        expected.push_back(r);
+    };
+    read(9, SendFrame::kHandshakeItem, 0, 0);
+    read(9, SendFrame::kIdentityItem, 0, 0);
+    for (int p = 1; p <= 6; ++p)
+        read(9, 0, p, 0);
+    for (int item : {0, 52, 2, 5, 6})
+        read(9, item, 0, 0);
+    for (int i = 0; i < 6; ++i)
+        read(3, i, 0, 0x77);
+    for (int i = 0; i < 8; ++i)
+        read(4, i, 0, 0x77);
+    ASSERT_EQ(requests.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(requests[k].command, expected[k].command);
+        EXPECT_EQ(requests[k].cls, expected[k].cls);
+        EXPECT_EQ(requests[k].wire8, expected[k].wire8);
+        EXPECT_EQ(requests[k].preset, expected[k].preset);
+        EXPECT_EQ(requests[k].wire9, expected[k].wire9);
+    }
+}
+
+// After a state read from a FillDevice device: the model holds its records,
+// names and system items.
+inline void ExpectModelHolds(const qxsim::SimDevice& sim)
+{
+    CModelLock lock;
+    EXPECT_EQ(0, std::memcmp(g_CurPresetImage.bytes + PresetImage::kInputOffset,
+                             sim.current.bytes + PresetImage::kInputOffset,
+                             PresetImage::kSize - PresetImage::kInputOffset));
+    EXPECT_EQ(0, std::memcmp(g_CurPresetImage.bytes, "Custom\0\0", 8));
+    for (int p = 0; p < 6; ++p) {
+        SCOPED_TRACE(kStoredNames[p]);
+        BYTE name[PresetImage::kNameSize] = {};
+        std::memcpy(name, kStoredNames[p], std::min<std::size_t>(std::strlen(kStoredNames[p]), 13));
+        EXPECT_EQ(0, std::memcmp(g_StoredPresets[p].bytes, name, PresetImage::kNameSize));
+    }
+    EXPECT_TRUE(std::equal(g_bySysItem2.begin(), g_bySysItem2.end(), sim.item2.begin()));
+    EXPECT_TRUE(std::equal(g_bySysItem5.begin(), g_bySysItem5.end(), sim.item5.begin()));
+    EXPECT_TRUE(std::equal(g_byOutputMap.begin(), g_byOutputMap.end(), sim.item6.begin()));
+}
+
+// The band write the edit tests make: band 5 of output 2.
+inline bool IsBandWrite(const qxsim::SimRequest& r)
+{
+    return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassOutput && r.wire8 == 2 && r.wire9 == 5;
 }
 
 // A queued packet as the tests read it.
@@ -77,6 +174,7 @@ protected:
         ResetLinkGlobals();
         ResetLinkRuntime();
         g_bChinese = 0;
+        ASSERT_TRUE(ApplyDeviceOverride()); // the module is on the loopback, never the factory address
         fake = std::make_unique<qxsim::FakeHidBackend>();
         fake->AddDevice(kPath1);
         data = std::make_unique<CKTV_Data>();

@@ -3,10 +3,10 @@
 // object, a recording view and a recording UI hook.
 #include "harness/QxTest.h"
 #include "link/KTVCommand.h"
-#include "link/LinkGlobals.h"
 #include "link/LinkUiHook.h"
-#include "link/SendFrame.h"
 #include "model/DataDefine.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 #include "platform/RecordingWnd.h"
 
 #include <QStringList>

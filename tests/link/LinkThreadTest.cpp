@@ -84,10 +84,29 @@ TEST_F(LinkThreadTest, NetworkLinkExchangesThroughNetSide)
 {
     g_nLinkType = kLinkNet;
     g_nNetLinkState[0] = 1;
+    net.subnet = true; // no reply: reconnect and send again
     link->StartLink();
-    EXPECT_TRUE(WaitQuietly([&] { return net.netExchange > 2; }));
+    EXPECT_TRUE(WaitQuietly([&] { return link->NetExchangeCount() > 2 && net.sends > 1; }));
     link->StopLink(1);
     EXPECT_EQ(fake->Opens(), 0);
+}
+
+TEST_F(LinkThreadTest, AFirmwarePacketIsNeitherSentNorCountedOverTcp)
+{
+    g_nLinkType = kLinkNet;
+    g_nNetLinkState[0] = 1;
+    std::unique_ptr<CSendData> firmware = BuildSystemWrite(SendFrame::kNameItem, 0);
+    firmware->SetCommandCode(FirmwareCode::kHexData);
+    const CSendData* head = firmware.get();
+    link->Command().AddPacket(std::move(firmware));
+    link->StartLink();
+    EXPECT_TRUE(WaitQuietly([&] { return link->NetExchangeCount() > 5; }));
+    link->StopLink(1);
+    EXPECT_EQ(net.sends, 0);
+    ASSERT_EQ(link->Command().GetHeadPacket(), head);
+    EXPECT_EQ(head->GetRetryCount(), 0);
+    ProcessEvents();
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
 }
 
 TEST_F(LinkThreadTest, LockKnowsItsOwner)

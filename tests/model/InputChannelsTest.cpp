@@ -1,11 +1,11 @@
 // The music inputs, the microphone and the effect block: their records,
 // names, texts and curves.
 #include "ModelTestUtil.h"
-#include "link/SendData.h"
-#include "link/SendFrame.h"
 #include "model/Effect_Data.h"
 #include "model/MIC_InData.h"
 #include "model/Music_InData.h"
+#include "model/wire/SendData.h"
+#include "model/wire/SendFrame.h"
 
 #include <cmath>
 #include <cstring>

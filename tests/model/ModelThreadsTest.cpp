@@ -2,9 +2,9 @@
 // another: nothing is lost, and the access is race-free (this test is the one
 // that matters under ThreadSanitizer).
 #include "ModelTestUtil.h"
-#include "link/SendData.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLock.h"
+#include "model/wire/SendData.h"
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,7 @@
 // Shared globals: language from the locale, the shared fonts, the device
 // address override and the small helpers.
 #include "ModelTestUtil.h"
+#include "harness/ScopedEnv.h"
 
 #include <QByteArray>
 #include <cstdlib>
@@ -71,23 +72,38 @@ TEST_F(SharedGlobalsTest, SharedFontsAreMadeAtStartUpInOrder)
 
 TEST_F(SharedGlobalsTest, DeviceAddressOverride)
 {
-    const QByteArray saved = qgetenv("QUORIX_DEVICE");
-    EXPECT_EQ(g_strDeviceIp, kDefaultDeviceIp);
-    EXPECT_EQ(g_nDevicePort, 8899);
+    const DeviceEndpoint factory{kDefaultDeviceIp, 8899};
+    EXPECT_EQ(GetDeviceEndpoint(), factory);
+    EXPECT_EQ(GetFactoryEndpoint(), factory);
 
-    qputenv("QUORIX_DEVICE", "127.0.0.1:9123");
-    ApplyDeviceOverride();
-    EXPECT_EQ(g_strDeviceIp, "127.0.0.1");
-    EXPECT_EQ(g_nDevicePort, 9123);
+    // A dotted IPv4 address, with or without a port, becomes the factory pair
+    // and the pair; anything else is refused and changes nothing.
+    struct Case { const char* value; bool applied; DeviceEndpoint endpoint; };
+    for (const Case& c : {Case{"127.0.0.1:9123", true, {"127.0.0.1", 9123}},
+                          Case{" 127.0.0.2 ", true, {"127.0.0.2", 8899}},
+                          Case{"", true, factory},
+                          Case{"localhost:9123", false, factory},
+                          Case{"[::1]:9123", false, factory},
+                          Case{"127.1", false, factory},
+                          Case{"127.0.0.1:0", false, factory},
+                          Case{"127.0.0.1:65536", false, factory},
+                          Case{"127.0.0.1:x", false, factory},
+                          Case{"127.0.0.1 -c 9", false, factory}}) {
+        ResetGlobalData();
+        qxtest::ScopedEnv device("QUORIX_DEVICE", QString::fromLatin1(c.value));
+        EXPECT_EQ(ApplyDeviceOverride(), c.applied) << c.value;
+        EXPECT_EQ(GetDeviceEndpoint(), c.endpoint) << c.value;
+        EXPECT_EQ(GetFactoryEndpoint(), c.endpoint) << c.value;
+    }
 
+    // A module reset puts the pair back to the factory pair.
     ResetGlobalData();
-    qunsetenv("QUORIX_DEVICE");
-    ApplyDeviceOverride();
-    EXPECT_EQ(g_strDeviceIp, "10.10.100.254");
-    EXPECT_EQ(g_nDevicePort, 8899);
-
-    if (!saved.isNull())
-        qputenv("QUORIX_DEVICE", saved);
+    SetFactoryEndpoint({"127.0.0.1", 18899});
+    SetDeviceEndpoint({"192.168.1.2", 1});
+    ResetDeviceEndpoint();
+    EXPECT_EQ(GetDeviceEndpoint(), (DeviceEndpoint{"127.0.0.1", 18899}));
+    ResetGlobalData();
+    EXPECT_EQ(GetDeviceEndpoint(), factory);
 }
 
 TEST_F(SharedGlobalsTest, DelayTextInSeconds)

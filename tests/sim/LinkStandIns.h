@@ -1,8 +1,9 @@
 #pragma once
 // Stand-ins for what the link controller talks to before the main view
-// exists: a recording LinkUi, a recording NetSide that never pings or
-// connects, and a view that records every message and forwards it to the
-// controller's OnLinkMessage. All of them live on the user-interface thread.
+// exists: a recording LinkUi, a recording NetSide (on its own it never pings
+// or connects), and a view that records every message and forwards it to the
+// controller's OnLinkMessage. They live on the user-interface thread; the
+// NetSide's transport calls also come from the I/O thread.
 #include "link/LinkController.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
@@ -10,9 +11,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <atomic>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace qxsim {
@@ -90,33 +95,121 @@ private:
     void Note(const char* name) { ++calls[QString::fromLatin1(name)]; }
 };
 
+// Records every call of the link controller. With an inner NetSide (the real
+// client) each call is forwarded to it and its answer recorded; without one
+// the answers below are given and nothing is pinged or connected.
 class RecordingNetSide : public NetSide
 {
 public:
-    bool reachable = false;
-    int startWatch = 0;
-    int connectNetwork = 0;
-    std::atomic<int> netExchange{0}; // counted on the I/O thread
-    int close = 0;
-    int closeOld = 0;
-    int clearReachable = 0;
+    // What happened, in order (sends and receives come from the I/O thread).
+    enum class Call { Connect, Close, Send, Receive };
+    struct Event {
+        Call call;
+        int result = 0; // Send, Connect: TRUE or FALSE; Receive: the result
+        int length = 0; // Send: the bytes; Receive: *pLength
+        std::vector<BYTE> data = {}; // Send: the frame
+        std::chrono::steady_clock::time_point at = {}; // when the call returned
+    };
 
-    void StartWatch() override { ++startWatch; }
-    bool IsReachable() override { return reachable; }
+    NetSide* inner = nullptr;
+
+    // ---- Answers without an inner side ----
+    bool reachable = false;
+    bool subnet = false;
+    BOOL connectAnswer = FALSE;
+    BOOL sendAnswer = TRUE;
+    int receiveAnswer = kNetTimeout; // with *pLength -1
+
+    // ---- Record (user-interface thread) ----
+    int startWatch = 0;
+    int stopWatch = 0;
+    int stopWatchEnd = 0; // StopWatch (FALSE)
+    int clearReachable = 0;
+    int closeOld = 0;
+    std::atomic<int> subnetCalls{0};
+    std::atomic<int> connects{0};
+    std::atomic<int> closes{0};
+    std::atomic<int> sends{0};
+    std::atomic<int> receives{0};
+
+    std::vector<Event> Events() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+
+    BOOL Connect() override
+    {
+        ++connects;
+        const BOOL result = inner ? inner->Connect() : connectAnswer;
+        Note({Call::Connect, result, 0});
+        return result;
+    }
+    int Close() override
+    {
+        ++closes;
+        Note({Call::Close, 1, 0});
+        return inner ? inner->Close() : 1;
+    }
+    BOOL Send(const BYTE* data, int length, int flags) override
+    {
+        ++sends;
+        const BOOL result = inner ? inner->Send(data, length, flags) : sendAnswer;
+        Note({Call::Send, result, length, std::vector<BYTE>(data, data + std::max(length, 0))});
+        return result;
+    }
+    int Receive(int* pLength) override
+    {
+        ++receives;
+        int result = receiveAnswer;
+        if (inner)
+            result = inner->Receive(pLength);
+        else
+            *pLength = -1;
+        Note({Call::Receive, result, *pLength});
+        return result;
+    }
+    int ReceiveShort(int* pLength) override { return inner ? inner->ReceiveShort(pLength) : Receive(pLength); }
+    BOOL SetRecvTimeout(int ms) override { return inner ? inner->SetRecvTimeout(ms) : TRUE; }
+    BOOL IsDeviceSubnet() override
+    {
+        ++subnetCalls;
+        return inner ? inner->IsDeviceSubnet() : BOOL(subnet);
+    }
+    void StartWatch() override
+    {
+        ++startWatch;
+        if (inner)
+            inner->StartWatch();
+    }
+    void StopWatch(BOOL keepThread) override
+    {
+        ++stopWatch;
+        if (!keepThread)
+            ++stopWatchEnd;
+        if (inner)
+            inner->StopWatch(keepThread);
+    }
+    bool IsReachable() override { return inner ? inner->IsReachable() : reachable; }
     void ClearReachable() override
     {
         ++clearReachable;
         reachable = false;
+        if (inner)
+            inner->ClearReachable();
     }
-    bool ConnectNetwork() override
-    {
-        ++connectNetwork;
-        return false;
-    }
-    void NetExchange() override { ++netExchange; }
-    void Close() override { ++close; }
-    bool ConnectForUpdate() override { return false; }
     void CloseOldClient() override { ++closeOld; }
+
+private:
+    void Note(Event event)
+    {
+        event.at = std::chrono::steady_clock::now();
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(std::move(event));
+    }
+
+    mutable std::mutex m_mutex;
+    std::vector<Event> m_events;
 };
 
 // The main view's place: records what the link posts and hands it to the
@@ -125,10 +218,14 @@ class ViewStandIn : public qx::RecordingWnd
 {
 public:
     LinkController* controller = nullptr;
+    // Runs as each message arrives, before the controller sees it.
+    std::function<void(UINT msg, WPARAM wParam, LPARAM lParam)> onArrival;
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
     {
         qx::RecordingWnd::OnMessage(msg, wParam, lParam);
+        if (onArrival)
+            onArrival(msg, wParam, lParam);
         if (controller)
             controller->OnLinkMessage(msg, wParam, lParam);
         return 0;

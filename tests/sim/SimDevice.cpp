@@ -1,7 +1,7 @@
 #include "sim/SimDevice.h"
 
-#include "link/LinkGlobals.h"
 #include "model/DataDefine.h"
+#include "model/wire/LinkGlobals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -132,8 +132,10 @@ PresetImage* SimDevice::Image(int preset)
 
 void SimDevice::Feed(std::span<const BYTE> bytes)
 {
-    m_in.insert(m_in.end(), bytes.begin(), bytes.end());
-    Scan();
+    m_scanner.Feed(bytes, [this](const Bytes& frame) {
+        if (std::optional<Bytes> reply = Exchange(frame))
+            m_replies.push_back(std::move(*reply));
+    });
 }
 
 void SimDevice::FeedReport(const BYTE* report)
@@ -157,9 +159,10 @@ void SimDevice::ClearLog()
     m_unexpected = 0;
 }
 
-void SimDevice::Scan()
+void SimFrameScanner::Feed(std::span<const BYTE> bytes, const std::function<void(const Bytes&)>& onFrame)
 {
     static constexpr BYTE kPreamble[] = {kSync, kSync, kSync, kStart};
+    m_in.insert(m_in.end(), bytes.begin(), bytes.end());
     for (;;) {
         const auto found = std::search(m_in.begin(), m_in.end(), std::begin(kPreamble), std::end(kPreamble));
         if (found == m_in.end()) {
@@ -177,18 +180,24 @@ void SimDevice::Scan()
             return;
         const Bytes frame(m_in.begin(), m_in.begin() + std::ptrdiff_t(length));
         m_in.erase(m_in.begin(), m_in.begin() + std::ptrdiff_t(length));
-        if (frame[length - 1] != kEnd || frame[length - 2] != FrameChecksum(frame)) {
-            ++m_bad;
-            continue;
-        }
-        SimRequest request{frame[4], frame[6], frame[7], frame[8], frame[9], n,
-                           Bytes(frame.begin() + kHeader, frame.end() - 2)};
-        m_log.push_back(request);
-        Handle(request);
+        onFrame(frame);
     }
 }
 
-void SimDevice::Handle(const SimRequest& request)
+std::optional<Bytes> SimDevice::Exchange(const Bytes& frame)
+{
+    const std::size_t length = frame.size();
+    if (length < std::size_t(kOverhead) || frame[length - 1] != kEnd || frame[length - 2] != FrameChecksum(frame)) {
+        ++m_bad;
+        return std::nullopt;
+    }
+    SimRequest request{frame[4], frame[6], frame[7], frame[8], frame[9], int(length) - kOverhead,
+                       Bytes(frame.begin() + kHeader, frame.end() - 2)};
+    m_log.push_back(request);
+    return Handle(request);
+}
+
+std::optional<Bytes> SimDevice::Handle(const SimRequest& request)
 {
     bool unexpected = false;
     Bytes reply = Answer(request, unexpected);
@@ -211,7 +220,7 @@ void SimDevice::Handle(const SimRequest& request)
     };
 
     if (applies(SimFault::kSilence))
-        return;
+        return std::nullopt;
     const bool read = request.command == kRead;
     if (applies(SimFault::kResend))
         reply = MakeReply(kR, request.preset, request.cls, request.wire8, request.wire9, {});
@@ -237,7 +246,7 @@ void SimDevice::Handle(const SimRequest& request)
         reply.insert(reply.begin(), f->bytes.begin(), f->bytes.end());
     if (const SimFault* f = applies(SimFault::kStrayAfter))
         reply.insert(reply.end(), f->bytes.begin(), f->bytes.end());
-    m_replies.push_back(std::move(reply));
+    return reply;
 }
 
 Bytes SimDevice::Answer(const SimRequest& request, bool& unexpected)

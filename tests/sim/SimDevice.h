@@ -13,6 +13,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -62,6 +63,19 @@ struct SimFault {
     Bytes bytes;
 };
 
+// Cuts request frames out of a byte stream in any chunking: it looks for
+// 71 71 71 EE, reads n at wire offsets 12-13 and takes n + 16 bytes, so that
+// a frame's data may hold the preamble. Bytes before a preamble are dropped;
+// what may begin one is kept for the next feed.
+class SimFrameScanner {
+public:
+    void Feed(std::span<const BYTE> bytes, const std::function<void(const Bytes& frame)>& onFrame);
+    void Clear() { m_in.clear(); }
+
+private:
+    Bytes m_in;
+};
+
 class SimDevice {
 public:
     static constexpr int kStoredCount = 6;
@@ -86,7 +100,12 @@ public:
     PresetImage* Image(int preset);
 
     // ---- Input ----
+    // Frames found in the bytes are answered into the reply queue.
     void Feed(std::span<const BYTE> bytes);
+    // One whole frame as a scanner cut it: checked (a bad end byte or
+    // checksum counts as bad), logged and answered. The reply, or nothing
+    // (a bad frame, or a knob that keeps the device silent).
+    std::optional<Bytes> Exchange(const Bytes& frame);
     // A 65-byte USB output report (byte 0, the report id, is dropped).
     void FeedReport(const BYTE* report);
 
@@ -105,13 +124,12 @@ public:
     void ClearFaults() { m_faults.clear(); }
 
 private:
-    void Scan();
-    void Handle(const SimRequest& request);
+    std::optional<Bytes> Handle(const SimRequest& request);
     Bytes Answer(const SimRequest& request, bool& unexpected);
     Bytes ReadAnswer(const SimRequest& request, bool& unexpected);
     Bytes WriteAnswer(const SimRequest& request, bool& unexpected);
 
-    Bytes m_in;
+    SimFrameScanner m_scanner;
     std::deque<Bytes> m_replies;
     std::vector<SimRequest> m_log;
     std::vector<SimFault> m_faults;

@@ -4,11 +4,11 @@
 // the device name, the six music inputs, the eight outputs; the status poll
 // when nothing is pending. The effect and the microphone are not in the
 // order: their editors send them whole.
-#include "link/LinkGlobals.h"
-#include "link/SendFrame.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLock.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 #include "platform/Wnd.h"
 
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
-#include "link/LinkGlobals.h"
+#include "model/wire/LinkGlobals.h"
 
-#include "link/SendFrame.h"
+#include "model/wire/SendFrame.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "link/SendFrame.h"
+#include "model/wire/SendFrame.h"
 
-#include "link/LinkGlobals.h"
 #include "model/DataDefine.h"
 #include "model/ModelLock.h"
 #include "model/OutLink.h"
+#include "model/wire/LinkGlobals.h"
 
 #include <QtGlobal>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "link/SendData.h"
+#include "model/wire/SendData.h"
 
 #include <algorithm>
 #include <cstring>

@@ -22,8 +22,8 @@
 // the frame being built), g_pLastSendData and g_pLastFrame: they fill it and
 // copy it into the new packet's own frame while they hold the model lock.
 // Callers hold g_csSendQueue from the build until the packet is queued.
-#include "link/SendData.h"
 #include "model/PresetImage.h"
+#include "model/wire/SendData.h"
 #include "platform/WinTypes.h"
 
 #include <memory>

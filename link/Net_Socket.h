@@ -1,0 +1,88 @@
+#pragma once
+// The WiFi module's TCP client, its subnet test and reachability test, and
+// the ping watch that looks for the module on the local network.
+//
+// The module is a TCP server on its own wireless network. The watch thread
+// (CPing_Net_Thread, started idle by the constructor) runs one tick per
+// period while its timer runs: when one of the PC's adapters is on the
+// module's subnet and the module answers a ping, the client holds it for
+// reachable (m_bReachable) and posts WM_NET_REACHABLE to g_pNotifyView; the
+// link controller then connects. Adapters and ping are injected
+// (qx::NetAdapterSource, qx::PingProbe); the socket is qx::TcpSocket.
+//
+// Threads: see NetSide. The watch tick runs on the watch thread, which also
+// pings; the I/O thread pings and connects when it reconnects inside an
+// exchange, the user-interface thread when it opens the link. The module's
+// address is read once per use (GetDeviceEndpoint). Waits on the I/O thread
+// give up when its exit event is set, waits in a tick when the watch stops.
+#include "link/LinkTimings.h"
+#include "link/NetSide.h"
+#include "platform/hw/TcpSocket.h"
+
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class CPing_Net_Thread;
+namespace qx {
+class NetAdapterSource;
+class PingProbe;
+} // namespace qx
+
+class CNet_Socket : public NetSide
+{
+public:
+    // The adapters and the probe must outlive the client.
+    CNet_Socket(qx::NetAdapterSource& adapters, qx::PingProbe& probe, const LinkTimings& timings = {});
+    // Ends the watch (stopped, ended and joined) and closes the connection.
+    ~CNet_Socket() override;
+    CNet_Socket(const CNet_Socket&) = delete;
+    CNet_Socket& operator=(const CNet_Socket&) = delete;
+
+    // ---- NetSide ----
+    BOOL Connect() override;
+    int Close() override;
+    BOOL Send(const BYTE* data, int length, int flags) override;
+    int Receive(int* pLength) override;
+    int ReceiveShort(int* pLength) override;
+    BOOL SetRecvTimeout(int milliseconds) override;
+    BOOL IsDeviceSubnet() override;
+    void StartWatch() override;
+    void StopWatch(BOOL keepThread) override;
+    bool IsReachable() override { return m_bReachable.load() != 0; }
+    void ClearReachable() override { m_bReachable = 0; }
+    void CloseOldClient() override {}
+
+    // One ping of the module (g_strDeviceIp); FALSE for anything but a
+    // dotted IPv4 address, with one log line ("Target Is NULL" when empty).
+    BOOL PingDevice();
+    // One watch tick, while *running stays set; m_bReachable or 0.
+    int WatchLink(const std::atomic<int>& running);
+
+    // Whether moduleIp is on the adapter's subnet: every octet whose mask
+    // octet is 255 matches, and there is at least one such octet. 0 for
+    // anything but three dotted IPv4 texts.
+    static BOOL IsSameSubnet(const QString& adapterIp, const QString& adapterMask, const QString& moduleIp);
+
+    CPing_Net_Thread& WatchThread() { return *m_pWatchThread; }
+    bool IsOpen() const { return m_socket.IsOpen(); }
+
+    std::atomic<int> m_bReachable{0};
+    int m_nSendTimeout;
+    int m_nRecvTimeout;
+
+private:
+    BOOL Ping(const QString& address, const std::function<bool()>& stop);
+    bool IsModuleSubnet(const QString& moduleIp);
+    int ReceiveUpTo(int capacity, int* pLength);
+    // Sleeps ms in steps while *running stays set; false when it fell.
+    bool PauseWhileRunning(int ms, const std::atomic<int>& running) const;
+    // The link's I/O thread is to end: its waits give up.
+    static bool IoThreadStopping();
+
+    qx::NetAdapterSource& m_adapters;
+    qx::PingProbe& m_probe;
+    const LinkTimings m_timings;
+    qx::TcpSocket m_socket;
+    std::unique_ptr<CPing_Net_Thread> m_pWatchThread;
+};

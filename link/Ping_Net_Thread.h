@@ -1,0 +1,67 @@
+#pragma once
+// The WiFi watch thread: every period, while its timer runs, it has its owner
+// (the TCP client) run one watch tick (CNet_Socket::WatchLink).
+//
+// The thread starts idle with its owner and runs its own message loop with one
+// restartable timer: StartTimer replaces a running timer by a new one with a
+// new id, and a tick acts only when it carries the current id while the timer
+// runs, so restarting the watch after every link end never piles timers up.
+// Ticks that fall due during a long tick merge into one. StopTimer stops the
+// timer and waits until a tick in progress has ended; waits inside a tick
+// give up as soon as the running flag falls. Quit ends the loop; the
+// destructor stops, ends and joins the thread if nobody did.
+//
+// Threads: StartTimer, StopTimer, Quit and Join run on the user-interface
+// thread; the ticks on the watch thread. m_bRunning, m_bBusy and m_nTimerId
+// are the hand-over between them.
+#include "platform/ThreadQueue.h"
+#include "platform/WinTypes.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+class CNet_Socket;
+
+class CPing_Net_Thread
+{
+public:
+    // stopStepMs: the steps in which StopTimer waits for a tick.
+    CPing_Net_Thread(CNet_Socket* owner, int stopStepMs);
+    ~CPing_Net_Thread();
+    CPing_Net_Thread(const CPing_Net_Thread&) = delete;
+    CPing_Net_Thread& operator=(const CPing_Net_Thread&) = delete;
+
+    // (Re)starts the timer with this period; the new timer's id.
+    UINT StartTimer(int periodMs);
+    // Stops the timer and waits until no tick runs; the previous running
+    // flag (0: it was not running, and nothing was waited for).
+    int StopTimer();
+    // Ends the thread's loop after the message in hand; does not wait.
+    void Quit();
+    // Waits until the thread has ended (after Quit).
+    void Join();
+    bool IsAlive() const { return m_alive.load(); }
+
+    // ---- What the watch did (for the program's log and its tests) ----
+    int ActiveTimers() const { return m_queue.TimerCount(); }
+    long TickCount() const { return m_nTicks.load(); }      // ticks that ran a watch tick
+    long StaleTickCount() const { return m_nStale.load(); } // ticks of an older timer (none expected)
+
+    std::atomic<CNet_Socket*> m_pOwner;
+    std::atomic<int> m_bRunning{0};  // the timer runs
+    std::atomic<int> m_bBusy{0};     // a tick runs
+    std::atomic<UINT> m_nTimerId{0}; // the current timer, 0 = none
+
+private:
+    void Run();
+    void OnTimer(UINT id);
+
+    const int m_stopStep;
+    qx::ThreadMessageQueue m_queue;
+    std::mutex m_timerMutex; // StartTimer and StopTimer, one at a time
+    std::atomic<bool> m_alive{true};
+    std::atomic<long> m_nTicks{0};
+    std::atomic<long> m_nStale{0};
+    std::thread m_thread;
+};

@@ -1,0 +1,34 @@
+// Fuzz target of the address texts the WiFi link takes from outside: the
+// QUORIX_DEVICE value, the module's address as typed, the adapters' texts.
+// The input splits at its first two NUL bytes into three texts (UTF-8).
+#include "link/Net_Socket.h"
+#include "platform/NetGuard.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QList<QByteArray> parts = bytes.split('\0');
+    const QString device = QString::fromUtf8(parts.value(0));
+    const QString mask = QString::fromUtf8(parts.value(1));
+    const QString module = QString::fromUtf8(parts.value(2));
+
+    if (const auto address = qx::ParseDeviceAddress(device)) {
+        if (address->host.isEmpty())
+            std::abort(); // a parsed address always has a host
+        if (address->port && (*address->port < 1 || *address->port > 65535))
+            std::abort();
+    }
+    const bool dotted = qx::IsDottedIPv4(device);
+    if (dotted && (device.count(u'.') != 3 || device.size() > 15))
+        std::abort(); // only the four-octet form passes
+    const BOOL same = CNet_Socket::IsSameSubnet(device, mask, module);
+    if (same && (!dotted || !qx::IsDottedIPv4(mask) || !qx::IsDottedIPv4(module)))
+        std::abort(); // a match needs three addresses
+    return 0;
+}

@@ -1,0 +1,169 @@
+// The TCP client of the WiFi link: the subnet test, the address it accepts,
+// connecting, receiving and a peer that resets.
+#include "NetRunUtil.h"
+#include "harness/LogCapture.h"
+#include "harness/Processes.h"
+#include "harness/ScopedEnv.h"
+#include "platform/NetGuard.h"
+#include "platform/hw/PingProbe.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace netrun;
+
+namespace {
+
+class NetClientTest : public NetRunTest
+{
+};
+
+TEST(NetSubnet, OctetsUnderAFullMaskDecide)
+{
+    struct Case { const char* adapter; const char* mask; const char* module; BOOL result; };
+    for (const Case& c : {Case{"192.168.2.7", "255.255.254.0", "192.168.3.9", 1},
+                          Case{"192.168.1.7", "255.255.255.0", "192.168.2.7", 0},
+                          Case{"10.1.2.3", "255.0.0.0", "10.200.1.1", 1},
+                          Case{"0.0.0.0", "0.0.0.0", "192.168.1.1", 0},
+                          Case{"127.0.0.1", "255.0.0.0", "127.0.0.1", 1},
+                          Case{"192.168.1.7", "255.255.255.0", "192.168.1", 0},
+                          Case{"192.168.1.7", "255.255.255.0", "192.168.1.9 -c 9", 0},
+                          Case{"192.168.1.7", "", "192.168.1.9", 0}})
+        EXPECT_EQ(CNet_Socket::IsSameSubnet(c.adapter, c.mask, c.module), c.result)
+            << c.adapter << " " << c.mask << " " << c.module;
+}
+
+// Only a dotted IPv4 address is ever pinged or connected to; the gate is
+// asked once, before anything runs.
+TEST_F(NetClientTest, OnlyADottedAddressIsPingedOrConnected)
+{
+    QX_SKIP_CHILD_PROCESS_TEST();
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("arguments"));
+    qxtest::ScopedEnv recordEnv("FAKE_PING_RECORD", record);
+    auto runs = [&] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    };
+    qx::SystemPingProbe ping(QStringLiteral(QX_FAKE_PING), 10);
+    CNet_Socket client(adapters, ping, timings);
+    client.m_bReachable = 1;
+
+    SetDeviceEndpoint({QStringLiteral("127.0.0.1"), server->Port()});
+    EXPECT_TRUE(client.PingDevice());
+    EXPECT_TRUE(client.Connect());
+    EXPECT_EQ(runs(), 2);
+    EXPECT_TRUE(WaitUntil([&] { return server->ConnectionCount() == 1; }));
+    client.Close();
+
+    const int descriptors = OpenDescriptors();
+    for (const char* text : {"", "127.1", "127.0.0.1 -c 9", " 127.0.0.1", "localhost", "::1", "256.0.0.1"}) {
+        SCOPED_TRACE(text);
+        qxtest::LogCapture log;
+        SetDeviceEndpoint({QString::fromLatin1(text), server->Port()});
+        EXPECT_FALSE(client.PingDevice());
+        EXPECT_FALSE(client.Connect());
+        const auto lines = log.Lines(QStringLiteral("quorix.link.net"));
+        ASSERT_EQ(lines.size(), 2u) << "one line per call";
+        if (*text == '\0')
+            EXPECT_EQ(lines[0].text, QStringLiteral("Target Is NULL"));
+    }
+    EXPECT_EQ(runs(), 2) << "no process";
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "no socket";
+    EXPECT_EQ(server->ConnectionCount(), 1);
+
+    // The factory address, refused by the gate: asked once per call.
+    int asked = 0;
+    const qx::NetGuard::Policy previous = qx::NetGuard::SetPolicy([&](const QString& host, int) {
+        ++asked;
+        EXPECT_EQ(host, QStringLiteral("10.10.100.254"));
+        return false;
+    });
+    SetDeviceEndpoint({QStringLiteral("10.10.100.254"), 8899});
+    const BOOL pinged = client.PingDevice();
+    const int askedByPing = asked;
+    const BOOL connected = client.Connect();
+    qx::NetGuard::SetPolicy(previous);
+    EXPECT_FALSE(pinged);
+    EXPECT_FALSE(connected);
+    EXPECT_EQ(askedByPing, 1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(runs(), 2);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+TEST_F(NetClientTest, ConnectLeavesNoDescriptorBehind)
+{
+    socket->m_bReachable = 1;
+    PointAt(ClosedPort());
+    const int descriptors = OpenDescriptors();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(socket->Connect()) << i;
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+
+    // Not reachable: no connect at all.
+    PointAt(server->Port());
+    socket->m_bReachable = 0;
+    EXPECT_FALSE(socket->Connect());
+    EXPECT_EQ(server->ConnectionCount(), 0);
+
+    // A second connect closes the first connection.
+    socket->m_bReachable = 1;
+    EXPECT_TRUE(socket->Connect());
+    EXPECT_TRUE(socket->Connect());
+    EXPECT_TRUE(WaitUntil([&] {
+        return server->ConnectionCount() == 2 && server->ClosedByClient() == 1 && server->OpenConnections() == 1;
+    }));
+    socket->Close();
+    EXPECT_TRUE(WaitUntil([&] { return server->OpenConnections() == 0; }));
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+TEST_F(NetClientTest, ReceiveTimesOutAndAResetPeerFailsTheSend)
+{
+    LinkTimings t = NetTimings();
+    t.netRecvTimeout = 100;
+    Build(t);
+    socket->m_bReachable = 1;
+    ASSERT_TRUE(socket->Connect());
+    int length = 0;
+    EXPECT_EQ(socket->Receive(&length), kNetTimeout);
+    EXPECT_EQ(length, -1);
+
+    // A request is answered into g_byNetRecvBuf.
+    const Bytes poll = [] {
+        const std::unique_ptr<CSendData> packet = BuildSystemRead(SendFrame::kHandshakeItem, 0);
+        return Bytes(packet->Frame().begin(), packet->Frame().end());
+    }();
+    ASSERT_TRUE(socket->Send(poll.data(), int(poll.size()), 0));
+    const int count = socket->Receive(&length);
+    EXPECT_EQ(count, 17);
+    EXPECT_EQ(length, 17);
+    EXPECT_EQ(g_byNetRecvBuf[4], 0x53);
+    // The short receive takes at most 16 bytes of a longer reply.
+    const Bytes identity = [] {
+        const std::unique_ptr<CSendData> packet = BuildSystemRead(SendFrame::kIdentityItem, 0);
+        return Bytes(packet->Frame().begin(), packet->Frame().end());
+    }();
+    ASSERT_TRUE(socket->Send(identity.data(), int(identity.size()), 0)); // answered in one segment
+    EXPECT_EQ(socket->ReceiveShort(&length), 16);
+    EXPECT_EQ(socket->Receive(&length), 27 - 16);
+
+    // The peer resets: sending fails (no SIGPIPE), and so does receiving.
+    server->DropConnection(qxsim::SimServer::Drop::BeforeAnswer);
+    ASSERT_TRUE(socket->Send(poll.data(), int(poll.size()), 0));
+    ASSERT_TRUE(WaitUntil([&] { return server->OpenConnections() == 0; }));
+    bool failed = false;
+    for (int i = 0; i < 10 && !failed; ++i)
+        failed = !socket->Send(poll.data(), int(poll.size()), 0);
+    EXPECT_TRUE(failed);
+    const int result = socket->Receive(&length);
+    EXPECT_TRUE(result == kNetReset || result == kNetAborted || (result == 0 && length <= 0)) << result;
+
+    // A receive time-out that cannot be set closes the connection.
+    socket->Close();
+    EXPECT_FALSE(socket->SetRecvTimeout(500));
+    EXPECT_FALSE(socket->IsOpen());
+}
+
+} // namespace

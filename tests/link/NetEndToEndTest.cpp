@@ -1,0 +1,415 @@
+// The WiFi link end to end on the real threads: the watch finds the module,
+// the controller connects over a loopback socket to the simulated device, runs
+// the identity check and the state read, carries an edit, and loses or stops
+// the link, all through the real I/O thread and the view stand-in.
+#include "NetRunUtil.h"
+
+#include <chrono>
+
+using namespace netrun;
+using qxsim::IsStatusPoll;
+using qxsim::SimDevice;
+using qxsim::SimFault;
+using qxsim::SimRequest;
+using qxsim::SimServer;
+using Message = qx::RecordingWnd::Message;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto kHangGuard = std::chrono::seconds(5);
+
+const Bytes kHandshakeFrame = {0x71, 0x71, 0x71, 0xEE, 0xA2, 0x01, 0x00, 0x09, 0xCC, 0x00, 0x00, 0x00,
+                               0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x6E, 0xAA};
+const Bytes kModuleResetFrame = {0x71, 0x71, 0x71, 0xEE, 0xA1, 0x01, 0x00, 0x09, 0x41, 0x00, 0x00, 0x00,
+                                 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0xAA};
+
+bool IsModuleReset(const SimRequest& r)
+{
+    return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassSystem && r.wire8 == SendFrame::kWifiResetItem;
+}
+
+bool IsIdentityRead(const SimRequest& r)
+{
+    return r.command == SendFrame::kRead && r.cls == SendFrame::kClassSystem && r.wire8 == SendFrame::kIdentityItem;
+}
+
+bool IsHandshake(const SimRequest& r)
+{
+    return r.command == SendFrame::kRead && r.cls == SendFrame::kClassSystem && r.wire8 == SendFrame::kHandshakeItem;
+}
+
+class NetEndToEndTest : public NetRunTest
+{
+protected:
+    void SetUp() override
+    {
+        NetRunTest::SetUp();
+        server->WithSim(linkrun::FillDevice);
+        g_strSentName = g_strCustomName; // no name write after the first change
+    }
+
+    // The way the program connects: at start no USB device, the watch finds
+    // the module, the view connects and reads the state.
+    void ConnectThroughWatch()
+    {
+        qx::PostMessage(&view, WM_FIRST_CONNECT, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_PRESET_READ) >= 1 && view.Count(WM_NET_CONNECTED) >= 1; }));
+    }
+
+    // From now on the device answers nothing; the time it began.
+    Clock::time_point SilenceFromNow()
+    {
+        return server->WithSim([](SimDevice& sim) {
+            sim.AddFault({SimFault::kSilence, -1});
+            return Clock::now();
+        });
+    }
+    std::vector<SimServer::Served> ServedSince(Clock::time_point from) const
+    {
+        std::vector<SimServer::Served> served;
+        for (const auto& s : server->Log())
+            if (s.at > from)
+                served.push_back(s);
+        return served;
+    }
+    std::vector<SimRequest> Writes() const
+    {
+        std::vector<SimRequest> writes;
+        for (const auto& s : server->Log())
+            if (s.request.command == SendFrame::kWrite)
+                writes.push_back(s.request);
+        return writes;
+    }
+    SimDevice Device() { return server->WithSim([](SimDevice& s) { return s; }); }
+    bool Received(const Message& message) const
+    {
+        return std::find(view.messages.begin(), view.messages.end(), message) != view.messages.end();
+    }
+
+    // The link closed after a loss, with the one WiFi failure message.
+    void ExpectClosedAfterLoss()
+    {
+        ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
+        EXPECT_FALSE(link->HasIoThread());
+        EXPECT_EQ(g_nLinkType, kLinkNone);
+        EXPECT_EQ(g_nNetLinkState[0], 0);
+        EXPECT_EQ(link->m_bLinkUp, 0);
+        EXPECT_EQ(link->Command().GetPacketCount(), 0);
+        EXPECT_EQ(ui.statusText, QStringLiteral("Not connected devices"));
+        EXPECT_TRUE(ui.statusBlinks);
+        EXPECT_EQ(socket->WatchThread().m_bRunning, 1) << "the watch was started again";
+        EXPECT_FALSE(socket->IsOpen());
+    }
+};
+
+TEST_F(NetEndToEndTest, ConnectNetworkThatFailsSaysSoOnce)
+{
+    socket->m_bReachable = 1;
+    PointAt(ClosedPort());
+    for (const int chinese : {0, 1}) {
+        g_bChinese = chinese;
+        EXPECT_FALSE(link->ConnectNetwork());
+        ExpectOneBox(chinese ? g_strWifiFailCn : g_strWifiFailEn, 2000);
+        EXPECT_EQ(g_nLinkType, kLinkNone);
+        EXPECT_FALSE(link->HasIoThread());
+    }
+    // While another link is open nothing is tried and nothing said.
+    g_nLinkType = kLinkUsb;
+    const int connects = net.connects;
+    EXPECT_FALSE(link->ConnectNetwork());
+    EXPECT_EQ(net.connects, connects);
+    EXPECT_EQ(g_nLinkType, kLinkUsb);
+    g_nLinkType = kLinkNone;
+}
+
+TEST_F(NetEndToEndTest, ReachableThenConnectedThenIdentifiedAndRead)
+{
+    ConnectThroughWatch();
+    LetPollsPass(3);
+
+    // Found once, connected once, and the watch stopped after that.
+    EXPECT_EQ(view.Count(WM_NET_REACHABLE), 1u);
+    EXPECT_EQ(view.Count(WM_NET_CONNECTED), 1u);
+    const auto reachable = std::find(view.messages.begin(), view.messages.end(), Message{WM_NET_REACHABLE, 0, 0});
+    const auto connected = std::find(view.messages.begin(), view.messages.end(), Message{WM_NET_CONNECTED, 0, 0});
+    EXPECT_LT(reachable, connected);
+    EXPECT_TRUE(WatchSilentFor(20));
+    EXPECT_EQ(probe.Calls(), (std::vector<QString>{"127.0.0.1", "127.0.0.1"})) << "the tick, then the connect";
+
+    // One connection carried the 27 requests of a connect, handshake first.
+    EXPECT_EQ(server->ConnectionCount(), 1);
+    const auto log = server->Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].frame, kHandshakeFrame);
+    linkrun::ExpectStateReadRequests(ServedBesidesPolls());
+    EXPECT_EQ(view.Count(WM_PRESET_READ), 1u);
+    EXPECT_TRUE(Received(Message{WM_PRESET_READ, 0, 0}));
+    linkrun::ExpectModelHolds(Device());
+    EXPECT_EQ(g_nLinkType, kLinkNet);
+    EXPECT_EQ(g_nNetLinkState[0], 1);
+    EXPECT_EQ(ui.statusText, QStringLiteral("Connected device"));
+    EXPECT_FALSE(ui.statusBlinks);
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+    EXPECT_EQ(Device().BadCount(), 0);
+}
+
+TEST_F(NetEndToEndTest, OneEditIsOneItemWrite)
+{
+    ConnectAndRead();
+    LetPollsPass(2);
+    const std::size_t before = Writes().size();
+    data->GetOutput(2)->GetBand(5)->SetGain(123);
+    ASSERT_TRUE(WaitUntil([&] { return Writes().size() > before; }));
+    LetPollsPass(3);
+
+    const auto writes = Writes();
+    ASSERT_EQ(writes.size(), before + 1) << "no other write";
+    const SimRequest& write = writes.back();
+    EXPECT_TRUE(linkrun::IsBandWrite(write));
+    ASSERT_EQ(write.n, 8);
+    SimDevice sim = Device();
+    CModelLock lock;
+    const auto packed = g_CurPresetImage.OutputSlot(2, 5);
+    EXPECT_TRUE(std::equal(packed.begin(), packed.end(), write.payload.begin()));
+    const auto landed = sim.current.OutputSlot(2, 5);
+    EXPECT_TRUE(std::equal(packed.begin(), packed.end(), landed.begin()));
+}
+
+TEST_F(NetEndToEndTest, AResendRequestIsAnsweredOnTheNextConnection)
+{
+    ConnectAndRead();
+    server->WithSim([](SimDevice& sim) { sim.AddFault({SimFault::kResend, 1, linkrun::IsBandWrite}); });
+    data->GetOutput(2)->GetBand(5)->SetGain(77);
+    ASSERT_TRUE(WaitUntil([&] { return ConnectionsOf(linkrun::IsBandWrite).size() >= 2; }));
+    LetPollsPass(3);
+
+    const std::vector<int> on = ConnectionsOf(linkrun::IsBandWrite);
+    ASSERT_EQ(on.size(), 2u);
+    EXPECT_EQ(on[1], on[0] + 1);
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+    SimDevice sim = Device();
+    CModelLock lock;
+    const auto packed = g_CurPresetImage.OutputSlot(2, 5);
+    const auto landed = sim.current.OutputSlot(2, 5);
+    EXPECT_TRUE(std::equal(packed.begin(), packed.end(), landed.begin()));
+}
+
+TEST_F(NetEndToEndTest, ASilentModuleIsLostOnceAfterTwoSends)
+{
+    LinkTimings t = NetTimings();
+    t.netOverall = 300;
+    Build(t);
+    int stateOnArrival = -1;
+    view.onArrival = [&](UINT msg, WPARAM, LPARAM) {
+        if (msg == WM_LINK_LOST)
+            stateOnArrival = g_nNetLinkState[0];
+    };
+    ConnectAndRead();
+    const int connections = server->ConnectionCount();
+    const Clock::time_point from = SilenceFromNow();
+    ASSERT_TRUE(WaitQuietly([] { return g_nNetLinkState[0] == 0; }));
+    qx::Sleep(10 * t.netOverall); // the view is busy elsewhere meanwhile
+
+    const auto silenced = ServedSince(from);
+    ASSERT_EQ(silenced.size(), 2u) << "sent twice, never a third time";
+    EXPECT_EQ(silenced[0].frame, silenced[1].frame);
+    EXPECT_EQ(silenced[0].connection, connections);
+    EXPECT_EQ(silenced[1].connection, connections + 1);
+    EXPECT_EQ(server->ConnectionCount(), connections + 2) << "one more connection follows";
+
+    ProcessEvents();
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 1u);
+    EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 0}));
+    EXPECT_EQ(stateOnArrival, 0);
+    ExpectClosedAfterLoss();
+    EXPECT_GE(net.startWatch, 1);
+    EXPECT_EQ(ServedSince(from).size(), 2u);
+}
+
+TEST_F(NetEndToEndTest, OffTheSubnetTheLinkIsLostWithoutReconnecting)
+{
+    ConnectAndRead();
+    const int connections = server->ConnectionCount();
+    adapters.Set({});
+    const Clock::time_point from = SilenceFromNow();
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
+
+    EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 0}));
+    EXPECT_EQ(ServedSince(from).size(), 1u);
+    EXPECT_EQ(server->ConnectionCount(), connections);
+    ExpectClosedAfterLoss();
+}
+
+TEST_F(NetEndToEndTest, OffTheSubnetAPeerThatHangsUpEndsByTheOverallLimit)
+{
+    LinkTimings t = NetTimings();
+    t.netOverall = 300;
+    Build(t);
+    ConnectAndRead();
+    const int connections = server->ConnectionCount();
+    adapters.Set({});
+    server->DropConnection(SimServer::Drop::BeforeAnswer, -1);
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
+
+    EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 2}));
+    EXPECT_EQ(server->ConnectionCount(), connections);
+    // The receives of that last exchange: a pause after each empty one, no spin.
+    const auto events = net.Events();
+    const auto lastSend = std::find_if(events.rbegin(), events.rend(),
+                                       [](const auto& e) { return e.call == qxsim::RecordingNetSide::Call::Send; });
+    const long receives = std::count_if(events.rbegin(), lastSend, [](const auto& e) {
+        return e.call == qxsim::RecordingNetSide::Call::Receive;
+    });
+    EXPECT_GE(receives, 1);
+    EXPECT_LE(receives, t.netOverall / t.readSlice + 5);
+    ExpectClosedAfterLoss();
+}
+
+TEST_F(NetEndToEndTest, APeerThatResetsAfterAnsweringIsReconnected)
+{
+    LinkTimings t = NetTimings();
+    t.netOverall = 300;
+    Build(t);
+    ConnectAndRead();
+    const int connections = server->ConnectionCount();
+    server->DropConnection(SimServer::Drop::AfterAnswer, 1);
+    ASSERT_TRUE(WaitUntil([&] { return server->ConnectionCount() > connections; }));
+    LetPollsPass(3);
+
+    const auto log = server->Log();
+    EXPECT_EQ(log.back().connection, connections + 1) << "answered on a new connection";
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+    EXPECT_EQ(link->m_bLinkUp, 1);
+    EXPECT_EQ(g_nNetLinkState[0], 1);
+}
+
+TEST_F(NetEndToEndTest, TheModuleResetIsSentOnceAndTheWatchFindsTheModuleAgain)
+{
+    ConnectThroughWatch();
+    LetPollsPass(2);
+    int longCommandOnArrival = -1;
+    Clock::time_point arrived{};
+    view.onArrival = [&](UINT msg, WPARAM, LPARAM) {
+        if (msg == WM_LONG_COMMAND_DONE) {
+            longCommandOnArrival = g_bLongCommand;
+            arrived = Clock::now();
+        }
+    };
+    view.controller = nullptr; // the view handles it late, below
+    SetDeviceEndpoint({QStringLiteral("127.0.0.2"), 1}); // the module's address as a user set it
+    link->SendCommand(SendFrame::kWifiResetItem, 0);
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LONG_COMMAND_DONE) == 1; }));
+    qx::Sleep(10 * (timings.longCommandWait + timings.longCommandTail));
+    ProcessEvents();
+
+    EXPECT_EQ(view.Count(WM_LONG_COMMAND_DONE), 1u);
+    EXPECT_TRUE(Received(Message{WM_LONG_COMMAND_DONE, 0, 0}));
+    EXPECT_EQ(longCommandOnArrival, 0);
+    const std::vector<int> resets = ConnectionsOf(IsModuleReset);
+    ASSERT_EQ(resets.size(), 1u) << "sent once, never again";
+    const auto log = server->Log();
+    const auto served = std::find_if(log.begin(), log.end(), [](const auto& s) { return IsModuleReset(s.request); });
+    EXPECT_EQ(served->frame, kModuleResetFrame);
+    // Nothing was read while the module reset itself, and the notice came
+    // after both waits.
+    const auto events = net.Events();
+    const auto send = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.data == kModuleResetFrame; });
+    ASSERT_NE(send, events.end());
+    EXPECT_GE(arrived - send->at, std::chrono::milliseconds(timings.longCommandWait + timings.longCommandTail));
+    ASSERT_NE(send + 1, events.end());
+    EXPECT_NE((send + 1)->call, qxsim::RecordingNetSide::Call::Receive);
+
+    // The view's handler: the link closes, the factory pair comes back, the
+    // module is no longer held for reachable; then the watch finds it again.
+    view.controller = link.get();
+    link->OnLinkMessage(WM_LONG_COMMAND_DONE, 0, 0);
+    ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
+    EXPECT_EQ(GetDeviceEndpoint(), GetFactoryEndpoint());
+    EXPECT_EQ(g_nLinkType, kLinkNone);
+    EXPECT_FALSE(link->HasIoThread());
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_PRESET_READ) >= 2 && view.Count(WM_NET_CONNECTED) >= 2; }));
+    EXPECT_EQ(view.Count(WM_NET_REACHABLE), 2u);
+    EXPECT_EQ(ConnectionsOf(IsModuleReset).size(), 1u);
+    // The new link's connection begins with the handshake and the identity.
+    const std::vector<int> handshakes = ConnectionsOf(IsHandshake);
+    ASSERT_EQ(handshakes.size(), 2u);
+    EXPECT_GT(handshakes[1], handshakes[0]);
+    std::vector<SimRequest> onNewConnection;
+    for (const auto& s : server->Log())
+        if (s.connection == handshakes[1])
+            onNewConnection.push_back(s.request);
+    ASSERT_GE(onNewConnection.size(), 2u);
+    EXPECT_TRUE(IsHandshake(onNewConnection[0]));
+    EXPECT_TRUE(IsIdentityRead(onNewConnection[1]));
+}
+
+// StopLink never sits out a wait of the exchange, and the stopped exchange
+// posts nothing.
+TEST_F(NetEndToEndTest, StopIsPromptInEveryWait)
+{
+    enum class Where { Receive, ReconnectSleep, LongCommand, ReconnectPing };
+    for (const Where where : {Where::Receive, Where::ReconnectSleep, Where::LongCommand, Where::ReconnectPing}) {
+        SCOPED_TRACE(int(where));
+        LinkTimings t = NetTimings();
+        switch (where) {
+        case Where::Receive:
+            t.netRecvTimeout = 60000;
+            break;
+        case Where::ReconnectSleep:
+            t.netRecvTimeout = 100;
+            t.netReconnectSleep = 60000;
+            break;
+        case Where::LongCommand:
+            t.longCommandWait = 60000;
+            break;
+        case Where::ReconnectPing:
+            t.netRecvTimeout = 100;
+            t.pingLimit = 60000;
+            break;
+        }
+        Build(t);
+        ConnectAndRead();
+        LetPollsPass(1);
+        const int closes = net.closes;
+        switch (where) {
+        case Where::Receive: {
+            const Clock::time_point from = SilenceFromNow();
+            ASSERT_TRUE(WaitQuietly([&] { return !ServedSince(from).empty(); }));
+            qx::Sleep(50); // into the receive that waits for the answer
+            break;
+        }
+        case Where::ReconnectSleep:
+            SilenceFromNow();
+            ASSERT_TRUE(WaitQuietly([&] { return net.closes > closes; }));
+            break;
+        case Where::LongCommand:
+            link->SendCommand(SendFrame::kWifiResetItem, 0);
+            ASSERT_TRUE(WaitQuietly([&] { return !ConnectionsOf(IsModuleReset).empty(); }));
+            break;
+        case Where::ReconnectPing:
+            probe.SetBlocking(true);
+            SilenceFromNow();
+            ASSERT_TRUE(WaitQuietly([&] { return probe.IsWaiting(); }));
+            break;
+        }
+        view.Take();
+        const auto start = Clock::now();
+        link->StopLink(1);
+        EXPECT_LT(Clock::now() - start, kHangGuard);
+        EXPECT_FALSE(link->HasIoThread());
+        ProcessEvents();
+        EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+        EXPECT_EQ(view.Count(WM_LONG_COMMAND_DONE), 0u);
+
+        // Ready for the next case.
+        link->CloseNetLink();
+        probe.SetBlocking(false);
+        server->WithSim([](SimDevice& sim) { sim.ClearFaults(); });
+        server->ClearLog();
+        view.Take();
+        TakeBoxes();
+    }
+}
+
+} // namespace

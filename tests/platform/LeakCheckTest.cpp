@@ -1,0 +1,29 @@
+// The leak checker of the test build sees leaks made inside our own message
+// handlers: the suppression file must not hide them behind Qt's frames.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+TEST(LeakCheck, ALeakInAPostedMessageHandlerIsReported)
+{
+#if !defined(QX_LEAK_CHECKED)
+    GTEST_SKIP() << "this build has no leak checker (only the AddressSanitizer build has one)";
+#else
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:abort_on_error=0"));
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=" QX_LSAN_SUPPRESSIONS ":print_suppressions=0"));
+    QProcess helper;
+    helper.setProcessEnvironment(env);
+    helper.setProcessChannelMode(QProcess::MergedChannels);
+    helper.start(QStringLiteral(QX_LEAK_HELPER), {});
+    ASSERT_TRUE(helper.waitForStarted());
+    ASSERT_TRUE(helper.waitForFinished(60000)) << "hang guard";
+    const QString output = QString::fromLocal8Bit(helper.readAll());
+    EXPECT_TRUE(output.contains(QLatin1String("leak_from_handler: done"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("ERROR: LeakSanitizer"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("400 byte(s)"))) << output.toStdString();
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(helper.exitCode(), 0);
+#endif
+}
