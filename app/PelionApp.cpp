@@ -7,6 +7,7 @@
 #include "app/PlaceholderView.h"
 #include "controls/FileDialogST.h"
 #include "controls/MessageBox.h"
+#include "controls/PopupMenu.h"
 #include "model/DataDefine.h"
 #include "model/OutputMap.h"
 #include "model/SharedGlobals.h"
@@ -16,6 +17,7 @@
 #include "platform/Sync.h"
 #include "res/Artwork.h"
 #include "res/ResourceIds.h"
+#include "res/Strings.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -135,6 +137,8 @@ BOOL CPelionApp::InitInstance()
     CreateDialogBrush();
     qx::InstallArtwork();
     qx::InstallFileChooser();
+    qx::InstallStrings();
+    qx::InstallPopupRunner();
     RegisterRoleNames();
 
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QStyleHints>
+#include <array>
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -181,7 +184,16 @@ void Font::DeleteObject()
     m_created = false;
 }
 
-COLORREF GetSysColor(int index)
+namespace {
+
+// Overridden system colours: bit 32 marks an override, the low 32 bits hold it.
+constexpr std::uint64_t kOverridden = std::uint64_t(1) << 32;
+std::array<std::atomic<std::uint64_t>, 32> g_sysColorOverrides{};
+
+std::atomic<int> g_wheelLinesOverride{0};
+std::atomic<bool> g_haveWheelLinesOverride{false};
+
+COLORREF FixedSysColor(int index)
 {
     switch (index) {
     case COLOR_WINDOW: return RGB(255, 255, 255);
@@ -199,6 +211,45 @@ COLORREF GetSysColor(int index)
     case COLOR_INFOBK: return RGB(255, 255, 225);
     default: return RGB(0, 0, 0);
     }
+}
+
+} // namespace
+
+COLORREF GetSysColor(int index)
+{
+    if (index >= 0 && std::size_t(index) < g_sysColorOverrides.size()) {
+        const std::uint64_t entry = g_sysColorOverrides[std::size_t(index)].load();
+        if (entry & kOverridden)
+            return COLORREF(entry);
+    }
+    return FixedSysColor(index);
+}
+
+void OverrideSysColor(int index, COLORREF colour)
+{
+    if (index >= 0 && std::size_t(index) < g_sysColorOverrides.size())
+        g_sysColorOverrides[std::size_t(index)].store(kOverridden | colour);
+}
+
+void ResetSysColors()
+{
+    for (auto& entry : g_sysColorOverrides)
+        entry.store(0);
+}
+
+int WheelScrollLines()
+{
+    if (g_haveWheelLinesOverride.load())
+        return g_wheelLinesOverride.load();
+    if (!HaveGuiApplication())
+        return 3;
+    return QGuiApplication::styleHints()->wheelScrollLines();
+}
+
+void SetWheelScrollLinesOverride(std::optional<int> lines)
+{
+    g_wheelLinesOverride.store(lines.value_or(0));
+    g_haveWheelLinesOverride.store(lines.has_value());
 }
 
 int GetSystemMetrics(int index)

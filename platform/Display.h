@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <optional>
 
 // Device-capability indices (all answer 96, see qx::GetDeviceCaps).
 constexpr int HORZRES = 8;
@@ -38,6 +39,7 @@ constexpr int COLOR_3DDKSHADOW = 21;
 constexpr int COLOR_3DLIGHT = 22;
 constexpr int COLOR_INFOTEXT = 23;
 constexpr int COLOR_INFOBK = 24;
+constexpr int COLOR_3DHIGHLIGHT = COLOR_BTNHIGHLIGHT;
 
 // System metric indices.
 constexpr int SM_CXVSCROLL = 2;
@@ -122,5 +124,15 @@ inline COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.b
 // The system colours and metrics, fixed to the classic desktop values.
 COLORREF GetSysColor(int index);
 int GetSystemMetrics(int index);
+
+// Test hook: GetSysColor answers colour for index until ResetSysColors, as
+// after a change of the desktop's colours. Safe from any thread.
+void OverrideSysColor(int index, COLORREF colour);
+void ResetSysColors();
+
+// Lines scrolled per notch of the mouse wheel (the desktop's setting, 3 by
+// default; -1 means a page). A test override, when set, is answered instead.
+int WheelScrollLines();
+void SetWheelScrollLinesOverride(std::optional<int> lines);
 
 } // namespace qx

@@ -85,3 +85,17 @@ constexpr int IDC_GAIN_MIXER = 2819;        // Mixer button
 constexpr int IDC_MIX_EDIT = 2818;          // + 2 k for row k = 0..5
 constexpr int IDC_MIX_FADER = 2830;         // + 2 k
 constexpr int IDC_MIX_SPIN = 2831;          // + 2 k
+
+// Strings: the machine-preset grid's popup menu (Chinese 61xx, English 612x).
+constexpr int IDS_LOAD_MACHINE_PRESET_CN = 6100;    // "加载 机器预置场景(&E)"
+constexpr int IDS_SAVE_MACHINE_PRESET_CN = 6101;    // "另存为 机器预置场景(&I)"
+constexpr int IDS_LOAD_MACHINE_PRESET_EN = 6120;    // "Load Machine Preset(&E)"
+constexpr int IDS_SAVE_MACHINE_PRESET_EN = 6121;    // "Save As Machine Preset(&I)"
+
+// Commands of the machine-preset grid's popup menu (sent to the grid's owner).
+constexpr int ID_MACHINE_PRESET_SAVE_AS = 713;
+constexpr int ID_MACHINE_PRESET_LOAD = 714;
+constexpr int ID_MACHINE_PRESET_DELETE = 715;
+
+// Controls of the machine-preset dialog.
+constexpr int IDC_PRESET_GRID = 2724;

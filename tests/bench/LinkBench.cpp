@@ -9,6 +9,7 @@
 // exchanges of one pass sleep each. Edit to wire: band edits made at random
 // moments while the link idles, timed from the setter to the frame's arrival
 // at the device, against one pass sleep.
+#include "bench/BenchUtil.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "link/Net_Socket.h"
@@ -40,6 +41,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qxbench::Ms;
+using qxbench::Option;
+using qxbench::Percentile;
 using qxsim::IsStatusPoll;
 using qxsim::SimRequest;
 
@@ -51,10 +55,6 @@ struct Arrival {
     Clock::time_point at;
 };
 
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 // Runs posted messages until done() holds; false after 30 s.
 bool RunUntil(const std::function<bool()>& done)
@@ -70,20 +70,7 @@ bool RunUntil(const std::function<bool()>& done)
     return true;
 }
 
-double Percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t at = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
-    return values[at];
-}
 
-int Option(int argc, char** argv, const char* name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return std::atoi(argv[i + 1]);
-    return fallback;
-}
 
 LinkTimings BenchTimings(int passSleep)
 {

@@ -30,19 +30,19 @@ inline void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton
     QApplication::sendEvent(w, &event);
 }
 
-inline void Press(QWidget* w, QPoint pos)
+inline void Press(QWidget* w, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    SendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, modifiers);
 }
 
-inline void Release(QWidget* w, QPoint pos)
+inline void Release(QWidget* w, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    SendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+    SendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
 }
 
-inline void DoubleClick(QWidget* w, QPoint pos)
+inline void DoubleClick(QWidget* w, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    SendMouse(w, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton, modifiers);
 }
 
 inline void Move(QWidget* w, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton,
@@ -51,11 +51,11 @@ inline void Move(QWidget* w, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton
     SendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, buttons, modifiers);
 }
 
-inline void Key(QWidget* w, int key)
+inline void Key(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(w, &release);
 }
 
@@ -79,6 +79,21 @@ inline void Leave(QWidget* w)
 {
     QEvent event(QEvent::Leave);
     QApplication::sendEvent(w, &event);
+}
+
+// A right-button press at pos.
+inline void RightPress(QWidget* w, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    SendMouse(w, QEvent::MouseButtonPress, pos, Qt::RightButton, Qt::RightButton, modifiers);
+}
+
+// Types each character of text as a key carrying it.
+inline void Type(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - u'A') : int(c.unicode());
+        Key(w, c.unicode() < 0x80 ? key : Qt::Key_unknown, Qt::NoModifier, QString(c));
+    }
 }
 
 // Shows the window of w, makes it active and waits until it is.

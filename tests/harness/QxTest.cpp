@@ -3,7 +3,9 @@
 #include "model/wire/LinkGlobals.h"
 #include "platform/FileChooser.h"
 #include "platform/MsgBox.h"
+#include "platform/Clipboard.h"
 #include "platform/NetGuard.h"
+#include "platform/Popup.h"
 #include "platform/Settings.h"
 #include <QCoreApplication>
 #include <cstdlib>
@@ -35,6 +37,14 @@ qx::FileChooserAnswer StrictChooser(const qx::FileChooserRequest& request)
     return {};
 }
 
+// A popup menu that a test did not script fails it.
+UINT StrictPopupRunner(const std::vector<qx::PopupItem>& items, const QPoint&)
+{
+    ADD_FAILURE() << "unexpected popup menu of " << items.size()
+                  << " items: a test must script its menus with qx::SetPopupRunner";
+    return 0;
+}
+
 } // namespace
 
 namespace qxtest {
@@ -51,6 +61,9 @@ void InstallProcessGuards()
     });
     qx::SetMessageBoxSink(StrictSink);
     qx::SetFileChooser(StrictChooser);
+    // No test shows a real menu or touches the user's clipboard.
+    qx::SetPopupRunner(StrictPopupRunner);
+    qx::UseInProcessClipboard(true);
 }
 
 void RemoveProcessGuards()
@@ -58,6 +71,7 @@ void RemoveProcessGuards()
     qx::NetGuard::SetPolicy({});
     qx::SetMessageBoxSink({});
     qx::SetFileChooser({});
+    qx::SetPopupRunner({});
 }
 
 } // namespace qxtest

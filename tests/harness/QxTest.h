@@ -45,7 +45,8 @@ namespace qxtest {
 // Installed for the whole run by the test main: network access to anything but
 // the loopback fails the test that tried it, and a box shown outside a QxTest
 // fixture fails the test too, as does a file chooser the test did not script
-// (ScriptedFileChooser, harness/ScriptedFileChooser.h).
+// (ScriptedFileChooser, harness/ScriptedFileChooser.h) or a popup menu it did
+// not script (qx::SetPopupRunner). The clipboard is the in-process one.
 void InstallProcessGuards();
 void RemoveProcessGuards();
 } // namespace qxtest
