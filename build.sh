@@ -50,11 +50,13 @@ run_tests() {
   export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 300
-  # TSan: the layers whose code runs on or is shared with worker threads.
-  configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=thread -DQX_CORE_ONLY=ON
+  # TSan: the layers whose code runs on or is shared with worker threads, and
+  # the app tests that run worker threads (their test suites end in "OnThreads").
+  configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=thread -DQX_CORE_ONLY=OFF
   cmake --build build/tsan -j "$JOBS"
   export TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
   ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L 'platform|model|link|controls'
+  ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L app -R 'OnThreads\.'
 }
 
 run_program() {

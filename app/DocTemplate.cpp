@@ -56,6 +56,8 @@ CPelionDoc* CMultiDocTemplate::OpenUntitled(QWidget* clientArea)
 
 void CMultiDocTemplate::CloseAllDocuments()
 {
+    if (m_pView)
+        m_pView->OnDestroy();
     const auto close = [](auto& pointer) {
         if (pointer)
             pointer->deleteLater();

@@ -26,6 +26,8 @@ public:
 
     // Runs once, after the view is created and before the child frame shows.
     virtual void OnInitialUpdate() {}
+    // Runs once when the document closes, before the view is destroyed.
+    virtual void OnDestroy() {}
 
 private:
     QPointer<CPelionDoc> m_pDocument;

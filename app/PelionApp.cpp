@@ -4,10 +4,11 @@
 #include "app/DocTemplate.h"
 #include "app/MainFrm.h"
 #include "app/PelionDoc.h"
-#include "app/PlaceholderView.h"
+#include "app/PelionView.h"
 #include "controls/FileDialogST.h"
 #include "controls/MessageBox.h"
 #include "controls/PopupMenu.h"
+#include "controls/PreTranslate.h"
 #include "model/DataDefine.h"
 #include "model/OutputMap.h"
 #include "model/SharedGlobals.h"
@@ -16,6 +17,7 @@
 #include "platform/Settings.h"
 #include "platform/Sync.h"
 #include "res/Artwork.h"
+#include "res/Menus.h"
 #include "res/ResourceIds.h"
 #include "res/Strings.h"
 
@@ -138,13 +140,15 @@ BOOL CPelionApp::InitInstance()
     qx::InstallArtwork();
     qx::InstallFileChooser();
     qx::InstallStrings();
+    qx::InstallMenus();
     qx::InstallPopupRunner();
     RegisterRoleNames();
+    qx::InstallKeyPreTranslation();
 
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
         IDR_QUORIXTYPE, [] { return new CPelionDoc; },
         [](QWidget* clientArea) { return new CChildFrame(clientArea); },
-        [](CChildFrame* frame, CPelionDoc* document) -> CView* { return new CPlaceholderView(frame, document); });
+        [](CChildFrame* frame, CPelionDoc* document) -> CView* { return new CPelionView(frame, document); });
 
     auto* frame = new CMainFrame;
     m_pMainWnd = frame;
@@ -187,15 +191,16 @@ void CPelionApp::ResetState()
     ExitInstance();
     m_arguments.clear();
     m_nExitCode = 0;
+    m_linkEnvironment = {};
 }
 
-int CPelionApp::DoMessageBox(const QString& text, UINT type, int mode)
+int CPelionApp::DoMessageBox(const QString& text, UINT type, int mode, const QString& caption)
 {
     if (!qx::IsUiThread()) {
         std::fprintf(stderr, "[message box refused off the user-interface thread] %s\n", text.toUtf8().constData());
         return qx::DefaultAnswer(type);
     }
-    return RunProgramMessageBox(text, type, mode);
+    return RunProgramMessageBox(text, type, mode, caption);
 }
 
 int CPelionApp::FindFreeLinkGroup() const

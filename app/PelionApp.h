@@ -6,6 +6,7 @@
 // There is one, theApp (AfxGetApp()). It is a plain object: main() owns the
 // QApplication, hands the arguments over, and calls InitInstance, Run and
 // ExitInstance in turn.
+#include "app/LinkEnvironment.h"
 #include "app/MainFrm.h"
 #include "model/OutLink.h"
 #include "platform/WinTypes.h"
@@ -56,11 +57,16 @@ public:
     // FALSE (a failure is reported on stderr and makes the exit status 1).
     BOOL InitATL();
 
-    // The program's message box: CMessageBox(text, type, "Quorix", mode) run
-    // modally; returns the answer the box recorded. Off the user-interface
-    // thread it shows nothing, logs the text and returns the type's Cancel
-    // answer (IDOK for MB_OK) at once.
-    int DoMessageBox(const QString& text, UINT type, int mode);
+    // The program's message box: CMessageBox(text, type, caption, mode) run
+    // modally, the caption "Quorix" unless one is given; returns the answer
+    // the box recorded. Off the user-interface thread it shows nothing, logs
+    // the text and returns the type's Cancel answer (IDOK for MB_OK) at once.
+    int DoMessageBox(const QString& text, UINT type, int mode, const QString& caption = {});
+
+    // What the main view's link is built on (see app/LinkEnvironment.h); set
+    // before InitInstance. ResetState gives the device-free default back.
+    void SetLinkEnvironment(const LinkEnvironment& environment) { m_linkEnvironment = environment; }
+    const LinkEnvironment& GetLinkEnvironment() const { return m_linkEnvironment; }
 
     // The first free group slot 0..9; 0 when all ten are in use.
     int FindFreeLinkGroup() const;
@@ -86,6 +92,7 @@ private:
     QPointer<CMainFrame> m_pMainWnd;
     QStringList m_arguments;
     int m_nExitCode = 0;
+    LinkEnvironment m_linkEnvironment;
 };
 
 extern CPelionApp theApp;

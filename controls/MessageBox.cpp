@@ -211,9 +211,9 @@ void CMessageBox::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-int RunProgramMessageBox(const QString& text, UINT type, int mode)
+int RunProgramMessageBox(const QString& text, UINT type, int mode, const QString& caption)
 {
-    CMessageBox box(text, type, g_strAppTitle, UINT(mode));
+    CMessageBox box(text, type, caption, UINT(mode));
     box.exec();
     return box.m_nResult;
 }

@@ -73,9 +73,10 @@ private:
     bool m_bInitialised = false;
 };
 
-// Shows the program's box modally: caption the program's name, the mode from
-// the call; answers with the box's m_nResult. User-interface thread only.
-int RunProgramMessageBox(const QString& text, UINT type, int mode);
+// Shows the program's box modally: the caption given (empty: the program's
+// name), the mode from the call; answers with the box's m_nResult.
+// User-interface thread only.
+int RunProgramMessageBox(const QString& text, UINT type, int mode, const QString& caption = {});
 
 // Makes RunProgramMessageBox the presenter of the message-box service.
 void InstallMessageBoxPresenter();

@@ -64,6 +64,7 @@ public:
 
     // The bitmap id the state and the mouse choose (0: keep the last picture).
     UINT ChosenBitmap() const;
+    const qx::button::XPBitmaps& GetBitmaps() const { return m_ids; }
 
     void OnTimer(UINT id) override;
 

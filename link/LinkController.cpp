@@ -55,6 +55,9 @@ bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
     case WM_NET_CONNECTED:
         OnNetConnected();
         return true;
+    case WM_SEND_PROGRESS:
+        OnSendProgress();
+        return true;
     default:
         return false;
     }

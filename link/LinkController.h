@@ -60,7 +60,7 @@ public:
 
     // Handles the link's own messages (WM_LINK_LOST, WM_FIRST_CONNECT,
     // WM_NEED_FIRMWARE, WM_DEVICE_ID, WM_LONG_COMMAND_DONE, WM_NET_REACHABLE,
-    // WM_NET_CONNECTED); false for any other message.
+    // WM_NET_CONNECTED, WM_SEND_PROGRESS); false for any other message.
     bool OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     CKTVCommand& Command() { return m_KTVCommand; }
@@ -150,7 +150,11 @@ public:
     void ShowConnectFailed();
     void ShowLinkState(int connected);
     void OnLongCommandDone(int ack);
-    // The view's exit command: the thread ends and the device mark goes.
+    // WM_SEND_PROGRESS: a counted transfer ended; the transfer window closes
+    // on its next tick.
+    void OnSendProgress();
+    // The view's exit command: the thread ends, the device mark goes and the
+    // WiFi watch ends with its thread.
     void ExitLink();
     // What every connect does before it queues the handshake: an empty
     // queue, no change pending, the transfer count at 0, the link up.

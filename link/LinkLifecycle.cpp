@@ -414,6 +414,11 @@ void LinkController::ExitLink()
     m_net.StopWatch(FALSE); // the watch thread ends
 }
 
+void LinkController::OnSendProgress()
+{
+    g_bLongCommand = 0;
+}
+
 // ---------------------------------------------------------------------------
 // Messages and the link state on screen
 

@@ -50,6 +50,7 @@ BYTE g_bySendHeader[kSendHeaderSize + kMaxSendPayload];
 QString g_strCustomName;
 QString& g_strDefaultPresetName = g_strCustomName;
 QString g_strSentName;
+QString g_strPresetDisplayName;
 QString g_strSerialPort;
 
 std::atomic<int> g_nChangeMark;
@@ -138,6 +139,7 @@ void ResetDataDefineGlobals()
 
     g_strCustomName = QStringLiteral("Custom");
     g_strSentName.clear();
+    g_strPresetDisplayName.clear();
     g_strSerialPort = QStringLiteral("NULL");
 
     g_nChangeMark = 0;

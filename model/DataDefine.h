@@ -262,6 +262,9 @@ constexpr int kMaxDelayIndex = 960; // 20 ms
 extern QString g_strCustomName; // "Custom": the name of a preset that differs from the stored ones
 extern QString& g_strDefaultPresetName;
 extern QString g_strSentName;   // the last custom name written to the device
+// The current preset's name as the main view shows it (may hold characters
+// the device's 8-bit name field cannot).
+extern QString g_strPresetDisplayName;
 extern QString g_strSerialPort; // "NULL"
 
 // The value every setter writes into a change flag: 1 while an identified

@@ -72,12 +72,14 @@ const QString g_strWifiResetFailEn = QStringLiteral("Load WIFI factory default f
 QString g_strLanguage;
 QString g_strHidPath;
 QString g_strUpdateFile;
+QString& g_strUpdateFileName = g_strUpdateFile;
 QString g_strAllPresetsPath;
 QStringList g_arrHidPaths;
 QStringList g_arrMenuPaths;
 std::atomic<int> g_bSocketReplyDone;
 std::atomic<int> g_bSocketFeedReplies;
 int g_nInputPageFlag;
+int g_nLineSetting = kRegLineSetDefault;
 int g_nStripSelOutput;
 int g_nStripSelRole;
 std::int64_t g_liPerfFreq;
@@ -120,6 +122,7 @@ void ResetSharedGlobals()
     g_bSocketReplyDone = 1;
     g_bSocketFeedReplies = 1;
     g_nInputPageFlag = 1;
+    g_nLineSetting = kRegLineSetDefault;
     g_nStripSelOutput = -1;
     g_nStripSelRole = -1;
     g_liPerfFreq = qx::CounterFrequency();
@@ -159,9 +162,14 @@ void SetLocaleSource(std::function<QLocale()> source)
     s_localeSource = source ? std::move(source) : std::function<QLocale()>(SystemLocale);
 }
 
+unsigned SystemLocaleId()
+{
+    return LcidFromLocale(s_localeSource());
+}
+
 void InitLanguageFromLocale()
 {
-    g_lcidSystem = LcidFromLocale(s_localeSource());
+    g_lcidSystem = SystemLocaleId();
     g_bChinese = g_lcidSystem == 0x0804 ? 1 : 0;
 }
 

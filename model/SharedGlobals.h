@@ -39,6 +39,8 @@ unsigned LcidFromLocale(const QLocale& locale);
 void SetLocaleSource(std::function<QLocale()> source);
 // g_lcidSystem from the locale source, g_bChinese = (g_lcidSystem == 0x0804).
 void InitLanguageFromLocale();
+// The system default locale identifier, asked of the locale source now.
+unsigned SystemLocaleId();
 
 // The Chinese or the English text by g_bChinese.
 inline const QString& LangText(const QString& cn, const QString& en)
@@ -124,6 +126,7 @@ extern const QString g_strWifiResetFailCn, g_strWifiResetFailEn;
 extern QString g_strLanguage;       // "Chinese" or "English" after start-up
 extern QString g_strHidPath;        // the USB device in use
 extern QString g_strUpdateFile;     // the firmware update file
+extern QString& g_strUpdateFileName; // the same, under the name the settings code uses
 extern QString g_strAllPresetsPath; // the all-presets file being saved
 extern QStringList g_arrHidPaths;   // HID device paths found by discovery
 extern QStringList g_arrMenuPaths;  // device paths offered on a popup
@@ -167,6 +170,7 @@ extern std::atomic<int> g_bSocketReplyDone;
 extern std::atomic<int> g_bSocketFeedReplies;
 
 extern int g_nInputPageFlag;   // kept by the input page, 1 at load
+extern int g_nLineSetting;     // the number stored as Line_Set, 1 at load
 extern int g_nStripSelOutput;  // the output last chosen from a strip, -1 none
 extern int g_nStripSelRole;    // the role last chosen from a strip, -1 none
 

@@ -11,20 +11,38 @@ namespace qx {
 namespace {
 
 std::mutex g_mutex;
-MessageBoxPresenter g_presenter; // guarded by g_mutex
-MessageBoxPresenter g_sink;      // guarded by g_mutex
+CaptionedMessageBoxPresenter g_presenter; // guarded by g_mutex
+CaptionedMessageBoxPresenter g_sink;      // guarded by g_mutex
+
+// A captioned sink handed out as a plain one; installing it again gives the
+// captioned one back.
+struct CaptionDropped {
+    CaptionedMessageBoxPresenter captioned;
+    int operator()(const QString& text, UINT type, int mode) const { return captioned(text, type, mode, {}); }
+};
+
+CaptionedMessageBoxPresenter WithCaption(MessageBoxPresenter plain)
+{
+    if (!plain)
+        return {};
+    if (const auto* dropped = plain.target<CaptionDropped>())
+        return dropped->captioned;
+    return [plain = std::move(plain)](const QString& text, UINT type, int mode, const QString&) {
+        return plain(text, type, mode);
+    };
+}
 
 // Shows the box on the calling (user-interface) thread: the sink when one is
 // installed, else the presenter, else the text goes to stderr.
-int ShowHere(const QString& text, UINT type, int mode)
+int ShowHere(const QString& text, UINT type, int mode, const QString& caption)
 {
-    MessageBoxPresenter show;
+    CaptionedMessageBoxPresenter show;
     {
         std::lock_guard lock(g_mutex);
         show = g_sink ? g_sink : g_presenter;
     }
     if (show)
-        return show(text, type, mode);
+        return show(text, type, mode, caption);
     std::fprintf(stderr, "[message box] %s\n", text.toUtf8().constData());
     return DefaultAnswer(type);
 }
@@ -33,11 +51,21 @@ int ShowHere(const QString& text, UINT type, int mode)
 
 void SetMessageBoxPresenter(MessageBoxPresenter presenter)
 {
+    SetCaptionedMessageBoxPresenter(WithCaption(std::move(presenter)));
+}
+
+void SetCaptionedMessageBoxPresenter(CaptionedMessageBoxPresenter presenter)
+{
     std::lock_guard lock(g_mutex);
     g_presenter = std::move(presenter);
 }
 
 void SetMessageBoxSink(MessageBoxPresenter sink)
+{
+    SetCaptionedMessageBoxSink(WithCaption(std::move(sink)));
+}
+
+void SetCaptionedMessageBoxSink(CaptionedMessageBoxPresenter sink)
 {
     std::lock_guard lock(g_mutex);
     g_sink = std::move(sink);
@@ -46,17 +74,19 @@ void SetMessageBoxSink(MessageBoxPresenter sink)
 MessageBoxPresenter CurrentMessageBoxSink()
 {
     std::lock_guard lock(g_mutex);
-    return g_sink;
+    if (!g_sink)
+        return {};
+    return CaptionDropped{g_sink};
 }
 
-int DoMessageBox(const QString& text, UINT type, int mode)
+int DoMessageBox(const QString& text, UINT type, int mode, const QString& caption)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || IsUiThread())
-        return ShowHere(text, type, mode);
+        return ShowHere(text, type, mode, caption);
     // Never show anything from a worker thread: the box goes to the
     // user-interface thread and the caller does not wait for it.
-    QMetaObject::invokeMethod(app, [text, type, mode] { ShowHere(text, type, mode); },
+    QMetaObject::invokeMethod(app, [text, type, mode, caption] { ShowHere(text, type, mode, caption); },
                               Qt::QueuedConnection);
     return DefaultAnswer(type);
 }

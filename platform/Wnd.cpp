@@ -116,6 +116,11 @@ void Wnd::OnTimer(UINT)
 {
 }
 
+BOOL Wnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
 LRESULT Wnd::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_TIMER) {

@@ -18,6 +18,19 @@ class QObject;
 namespace qx {
 
 class WndPort;
+class Wnd;
+
+// A key message on its way to the window it is aimed at (see
+// PreTranslateMessage): the nearest window of ours at or above the target,
+// the message (WM_KEYDOWN) with its virtual key in wParam, and the object the
+// key was aimed at.
+struct MSG {
+    Wnd* hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    QObject* target = nullptr;
+};
 
 class Wnd {
 public:
@@ -35,6 +48,11 @@ public:
     // Messages sent or posted to this window. WM_TIMER goes to OnTimer instead.
     virtual LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     virtual void OnTimer(UINT id);
+    // A key press aimed at this window or at one inside it, before it is
+    // delivered: each window from the target up to its top-level window is
+    // asked, innermost first, until one returns TRUE, which ends the key
+    // there. (The walk is installed by controls/PreTranslate.h.)
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
 
     // Window timers by id (user-interface thread): setting an id that runs
     // restarts it with the new period.

@@ -3,6 +3,7 @@
 #include "res/CoreArt.h"
 #include "res/FrameArt.h"
 #include "res/LevelArt.h"
+#include "res/ViewArt.h"
 
 #include <mutex>
 
@@ -15,6 +16,7 @@ void InstallArtwork()
         art::RegisterCoreArt();
         art::RegisterFrameArt();
         art::RegisterLevelArt();
+        art::RegisterViewArt();
     });
 }
 

@@ -99,3 +99,96 @@ constexpr int ID_MACHINE_PRESET_DELETE = 715;
 
 // Controls of the machine-preset dialog.
 constexpr int IDC_PRESET_GRID = 2724;
+
+// Strings: the rest of the main view's menu texts. Item 720 + k has string
+// 6100 + k (Chinese) and 6120 + k (English); items 727..731 have 6110..6114
+// and 6130..6134.
+constexpr int IDS_DELETE_MACHINE_PRESET_CN = 6102;  // "删除 机器预置场景(&D)"
+constexpr int IDS_LOAD_PC_PRESET_CN = 6103;         // "加载 电脑上场景文件(&O)"
+constexpr int IDS_LOAD_ALL_PRESETS_CN = 6104;       // "加载 整机场景"
+constexpr int IDS_SAVE_PC_PRESET_CN = 6105;         // "另存为 电脑上场景文件(&S)"
+constexpr int IDS_SAVE_ALL_PRESETS_CN = 6106;       // "保存 整机场景"
+constexpr int IDS_FIRMWARE_UPDATE_CN = 6110;        // "固件更新"
+constexpr int IDS_ADVANCED_CN = 6111;               // "高级"
+constexpr int IDS_LANGUAGE_CN = 6112;               // "English": the language item on a Chinese menu
+constexpr int IDS_HELP_CN = 6113;                   // "帮助(&F)"
+constexpr int IDS_ABOUT_CN = 6114;                  // "关于(&A)..."
+constexpr int IDS_DELETE_MACHINE_PRESET_EN = 6122;  // "Delete Machine Preset(&D)"
+constexpr int IDS_LOAD_PC_PRESET_EN = 6123;         // "Load PC Presets File(&O)"
+constexpr int IDS_LOAD_ALL_PRESETS_EN = 6124;       // "Load All Presets"
+constexpr int IDS_SAVE_PC_PRESET_EN = 6125;         // "Save As PC Presets File(&S)"
+constexpr int IDS_SAVE_ALL_PRESETS_EN = 6126;       // "Save All Presets"
+constexpr int IDS_FIRMWARE_UPDATE_EN = 6130;        // "Firmware Update"
+constexpr int IDS_ADVANCED_EN = 6131;               // "Advanced"
+constexpr int IDS_LANGUAGE_EN = 6132;               // "Chinese": the language item on an English menu
+constexpr int IDS_HELP_EN = 6133;                   // "Help(&F)"
+constexpr int IDS_ABOUT_EN = 6134;                  // "About(&A)"
+
+// Bitmaps: the main view's top row. The menu buttons' hover ids are also
+// their pressed looks; the connect button's "hover" ids serve hover and press.
+constexpr int IDB_MENU_PRESETS_CN = 8701;         // preset menu button "场景", 100 x 24
+constexpr int IDB_MENU_PRESETS_CN_HOVER = 8710;
+constexpr int IDB_MENU_PRESETS_EN = 8720;         // preset menu button "Presets", 100 x 24
+constexpr int IDB_MENU_PRESETS_EN_HOVER = 8730;
+constexpr int IDB_MENU_SETTINGS_CN = 8702;        // settings menu button "设置", 100 x 24
+constexpr int IDB_MENU_SETTINGS_CN_HOVER = 8711;
+constexpr int IDB_MENU_SETTINGS_EN = 8721;        // settings menu button "Settings", 100 x 24
+constexpr int IDB_MENU_SETTINGS_EN_HOVER = 8731;
+constexpr int IDB_LINK_ON_CN = 8741;              // connect button, linked: green lamp, "已连接设备", 180 x 24
+constexpr int IDB_LINK_ON_CN_HOVER = 8750;
+constexpr int IDB_LINK_ON_EN = 8743;              // the same, "Connected device"
+constexpr int IDB_LINK_ON_EN_HOVER = 8752;
+constexpr int IDB_LINK_OFF_CN = 8751;             // connect button, no link: red lamp, "未连接设备", 180 x 24
+constexpr int IDB_LINK_OFF_CN_HOVER = 8740;
+constexpr int IDB_LINK_OFF_EN = 8753;             // the same, "Not connected devices"
+constexpr int IDB_LINK_OFF_EN_HOVER = 8742;
+constexpr int IDB_PRESET_NAME = 718;              // preset-name holder, disabled and unchecked, 220 x 24
+constexpr int IDB_PRESET_NAME_CHECKED = 716;      // the same, checked
+
+// Controls and windows of the main view.
+constexpr int IDD_MAIN_VIEW = 101;                // the main view's form
+constexpr int IDC_TAB_PAGES = 1368;               // tab control of the output and mixer pages
+constexpr int IDC_BTN_CONNECT = 1413;             // connect button
+constexpr int IDC_PROGRESS_VIEW = 1414;           // the view's progress bar (hidden)
+constexpr int IDC_EDIT_PRESET_NAME = 1002;        // second holder of the preset name (hidden)
+constexpr int IDC_BTN_PRESET_NAME = 2770;         // holder of the preset name (hidden)
+constexpr int IDC_LINK_STATUS = 2776;             // link-status text (hidden)
+constexpr int IDC_BTN_PAGE_1 = 2561;              // page buttons of pages 1, 0 and 2 (hidden)
+constexpr int IDC_BTN_PAGE_0 = 2562;
+constexpr int IDC_BTN_PAGE_2 = 2563;
+constexpr int IDC_BTN_PRESET_MENU = 8801;         // preset menu button, popup menu 112
+constexpr int IDC_BTN_SETTINGS_MENU = 8802;       // settings menu button, popup menu 113
+
+// Dialogs and pages of the main view (those drawn elsewhere keep their ids here).
+constexpr int IDD_PROGRESS = 104;                 // transfer window
+constexpr int IDD_LOCK_DATA = 109;                // communication log
+constexpr int IDD_CHANNEL_STRIP = 110;            // channel strip
+constexpr int IDD_OUTPUT_PAGE = 136;              // output page
+constexpr int IDD_PROGRAM = 170;                  // machine-preset dialog
+constexpr int IDD_VERSION = 269;                  // version dialog
+constexpr int IDD_UPGRADE = 270;                  // firmware-update dialog
+constexpr int IDD_ADVANCED = 675;                 // advanced dialog
+constexpr int IDD_GAIN_STRIP = 737;               // gain strip
+constexpr int IDD_MIXER_PAGE = 903;               // mixer page
+constexpr int IDD_MIX_STRIP = 904;                // mix strip
+constexpr int IDC_TRANSFER_BAR = 2777;            // the transfer window's bar
+
+// Menus of the main view and their commands.
+constexpr int IDR_MENU_PRESETS = 112;             // presets and files (button 8801)
+constexpr int IDR_MENU_SETTINGS = 113;            // settings (button 8802)
+constexpr int IDR_MENU_LINK = 114;                // USB / Network (connect button)
+constexpr int ID_LOAD_MACHINE_PRESET = 720;
+constexpr int ID_SAVE_MACHINE_PRESET = 721;
+constexpr int ID_DELETE_MACHINE_PRESET = 722;
+constexpr int ID_LOAD_PC_PRESET = 723;
+constexpr int ID_LOAD_ALL_PRESETS = 724;
+constexpr int ID_SAVE_PC_PRESET = 725;
+constexpr int ID_SAVE_ALL_PRESETS = 726;
+constexpr int ID_FIRMWARE_UPDATE = 727;
+constexpr int ID_ADVANCED = 728;
+constexpr int ID_SWITCH_LANGUAGE = 729;
+constexpr int ID_HELP = 730;
+constexpr int ID_ABOUT = 731;
+constexpr int ID_LINK_USB = 732;
+constexpr int ID_LINK_NETWORK = 733;
+

@@ -14,13 +14,17 @@
 // value ends the program, status 2); QUORIX_NO_USB=1 leaves USB out;
 // QUORIX_LOOPBACK_ONLY=1 lets the program reach the loopback only and aborts
 // it at the first attempt to reach anything else.
+#include "app/LinkEnvironment.h"
 #include "app/MainFrm.h"
 #include "app/PelionApp.h"
-#include "app/ProgramLink.h"
+#include "link/Net_Socket.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"
 #include "platform/MsgBox.h"
 #include "platform/NetGuard.h"
+#include "platform/hw/HidapiBackend.h"
+#include "platform/hw/NetAdapters.h"
+#include "platform/hw/PingProbe.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -100,6 +104,18 @@ void AdmitLoopbackOnly()
     });
 }
 
+bool UsbLeftOut()
+{
+    return qEnvironmentVariable("QUORIX_NO_USB") == QLatin1String("1");
+}
+
+// The link's lines on stderr.
+void LogLine(const QString& text)
+{
+    std::fprintf(stderr, "link: %s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -127,15 +143,32 @@ int main(int argc, char** argv)
     if (qEnvironmentVariable("QUORIX_LOOPBACK_ONLY") == QLatin1String("1"))
         AdmitLoopbackOnly();
 
-    qx::SetMessageBoxPresenter(
-        [](const QString& text, UINT type, int mode) { return theApp.DoMessageBox(text, type, mode); });
-    CProgramLink::SetEnabled(true);
-    if (exitAfterRead) {
-        CProgramLink::SetStateReadHook([grabFile](const CProgramLink::Display& display) {
-            if (!display.blink) // read with the link shown connected
-                QTimer::singleShot(0, [grabFile] { GrabAndClose(grabFile, 0); });
-        });
+    qx::SetMessageBoxPresenter([](const QString& text, UINT type, int mode, const QString& caption) {
+        return theApp.DoMessageBox(text, type, mode, caption);
+    });
+
+    // The link's backends and the WiFi client outlive the program's windows
+    // (ExitInstance).
+    qx::HidapiBackend usb;
+    qx::SystemNetAdapters adapters;
+    qx::SystemPingProbe probe;
+    CNet_Socket network(adapters, probe);
+    LinkEnvironment environment;
+    environment.net = &network;
+    if (UsbLeftOut()) {
+        LogLine(QStringLiteral("USB devices are not looked for (QUORIX_NO_USB=1)"));
+    } else {
+        environment.hid = &usb;
+        environment.arrivalSource = true;
     }
+    environment.statusShown = [](const QString& status) { LogLine(status); };
+    environment.stateReadDone = [grabFile, exitAfterRead](const QString& preset, bool connected) {
+        LogLine(QStringLiteral("state read done (preset %1)").arg(preset));
+        if (exitAfterRead && connected)
+            QTimer::singleShot(0, [grabFile] { GrabAndClose(grabFile, 0); });
+    };
+    theApp.SetLinkEnvironment(environment);
+
     theApp.SetArguments(arguments);
     if (theApp.InitInstance()) {
         if (exitAfterRead)

@@ -1,10 +1,10 @@
 // The main frame's placement, system commands and display change, and the
-// placeholder view's dragging and buttons.
+// main view's dragging and its minimise and close buttons.
 #include "AppTestUtil.h"
 
 #include "app/DocTemplate.h"
 #include "app/MainFrm.h"
-#include "app/PlaceholderView.h"
+#include "app/PelionView.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -90,26 +90,26 @@ TEST_F(AppTest, DraggingTheBackgroundMovesTheFrameWithThePointer)
 {
     StartUp();
     CMainFrame* frame = theApp.GetMainWnd();
-    auto* view = static_cast<CPlaceholderView*>(theApp.m_pDocTemplate->GetView());
+    auto* view = View();
     const QPoint start = frame->pos();
-    const QPoint press(100, 10);
+    const QPoint press(960, 10); // the top band, where no control sits
     const QPoint global = view->mapToGlobal(press);
 
     SendMouse(view, QEvent::MouseButtonPress, press, global, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(view, QEvent::MouseMove, press + QPoint(50, 30), global + QPoint(50, 30), Qt::NoButton,
+    SendMouse(view, QEvent::MouseMove, press + QPoint(40, 25), global + QPoint(40, 25), Qt::NoButton,
               Qt::LeftButton);
-    EXPECT_EQ(frame->pos(), start + QPoint(50, 30));
+    EXPECT_EQ(frame->pos(), start + QPoint(40, 25));
     EXPECT_EQ(frame->size(), QSize(1254, 709));
 
-    SendMouse(view, QEvent::MouseButtonRelease, press, global + QPoint(50, 30), Qt::LeftButton, Qt::NoButton);
+    SendMouse(view, QEvent::MouseButtonRelease, press, global + QPoint(40, 25), Qt::LeftButton, Qt::NoButton);
     SendMouse(view, QEvent::MouseMove, press, global + QPoint(200, 200), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(frame->pos(), start + QPoint(50, 30)) << "released: moves do nothing";
+    EXPECT_EQ(frame->pos(), start + QPoint(40, 25)) << "released: moves do nothing";
 }
 
 TEST_F(AppTest, PressingAButtonStartsNoDrag)
 {
     StartUp();
-    auto* view = static_cast<CPlaceholderView*>(theApp.m_pDocTemplate->GetView());
+    auto* view = View();
     EXPECT_EQ(view->CloseButton()->geometry(), QRect(1212, 4, 30, 24));
     EXPECT_EQ(view->MinimizeButton()->geometry(), QRect(1178, 4, 30, 24));
     QTest::mousePress(view->CloseButton(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -121,10 +121,10 @@ TEST_F(AppTest, PressingAButtonStartsNoDrag)
 TEST_F(AppTest, TheCloseButtonEndsTheProgramThroughTheClosePath)
 {
     StartUp();
-    auto* view = static_cast<CPlaceholderView*>(theApp.m_pDocTemplate->GetView());
+    auto* view = View();
     QPointer<QObject> document = theApp.m_pDocTemplate->GetDocument();
     QTimer::singleShot(0, [view] { QTest::mouseClick(view->CloseButton(), Qt::LeftButton); });
-    theApp.Run();
+    RunGuarded();
     EXPECT_EQ(theApp.GetMainWnd(), nullptr);
     EXPECT_TRUE(document.isNull());
 }
@@ -132,7 +132,7 @@ TEST_F(AppTest, TheCloseButtonEndsTheProgramThroughTheClosePath)
 TEST_F(AppTest, TheMinimiseButtonMinimisesTheFrame)
 {
     StartUp();
-    auto* view = static_cast<CPlaceholderView*>(theApp.m_pDocTemplate->GetView());
+    auto* view = View();
     QTest::mouseClick(view->MinimizeButton(), Qt::LeftButton);
     ProcessEvents(); // the button posts its command
     EXPECT_TRUE(theApp.GetMainWnd()->isMinimized());

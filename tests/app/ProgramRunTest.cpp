@@ -83,6 +83,22 @@ protected:
     }
 };
 
+// Whether the image shows the bitmap with its top-left corner at topLeft
+// (sampled on a grid of points inside it).
+bool ShowsBitmap(const QImage& image, QPoint topLeft, int bitmap)
+{
+    const QImage art = qx::LoadBitmapImage(bitmap);
+    if (art.isNull())
+        return false;
+    for (int y = 2; y < art.height() - 2; y += 5) {
+        for (int x = 2; x < art.width() - 2; x += 7) {
+            if ((image.pixel(topLeft + QPoint(x, y)) & 0xFFFFFF) != (art.pixel(x, y) & 0xFFFFFF))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 TEST_F(ProgramRun, GrabSavesTheVisibleWindowAndEndsCleanly)
@@ -98,9 +114,14 @@ TEST_F(ProgramRun, GrabSavesTheVisibleWindowAndEndsCleanly)
         EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
         const QImage image(file);
         ASSERT_EQ(image.size(), QSize(1250, 705)) << "no high-DPI scaling";
-        for (const QPoint p : {QPoint(5, 5), QPoint(600, 16), QPoint(20, 300), QPoint(625, 400), QPoint(1240, 700),
-                               QPoint(8, 40)})
+        // Where no control sits: the pages and strips cover the rest.
+        for (const QPoint p : {QPoint(5, 5), QPoint(600, 16), QPoint(960, 16)})
             EXPECT_EQ(image.pixel(p) & 0xFFFFFF, background.pixel(p) & 0xFFFFFF) << p.x() << "," << p.y();
+        // The menu buttons in English and the connect button without a link.
+        for (const auto& [bitmap, topLeft] : {std::pair{IDB_MENU_PRESETS_EN, QPoint(8, 4)},
+                                              std::pair{IDB_MENU_SETTINGS_EN, QPoint(112, 4)},
+                                              std::pair{IDB_LINK_OFF_EN, QPoint(990, 4)}})
+            EXPECT_TRUE(ShowsBitmap(image, topLeft, bitmap)) << bitmap;
     }
 }
 
@@ -140,7 +161,10 @@ TEST_F(ProgramRun, TheRunScriptConnectsTheProgramToTheSimulatedDevice)
     const qsizetype read = outcome.errors.indexOf(QLatin1String("link: state read done (preset Demo 1)"));
     EXPECT_GE(connected, 0) << outcome.errors.toStdString();
     EXPECT_GT(read, connected) << outcome.errors.toStdString();
-    EXPECT_EQ(QImage(image).size(), QSize(1250, 705));
+    const QImage window(image);
+    EXPECT_EQ(window.size(), QSize(1250, 705));
+    qx::InstallArtwork();
+    EXPECT_TRUE(ShowsBitmap(window, QPoint(990, 4), IDB_LINK_ON_EN)) << "the green lamp";
 }
 
 TEST_F(ProgramRun, RegistrationSwitchesNeedNoDisplay)

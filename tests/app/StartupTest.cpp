@@ -6,7 +6,7 @@
 #include "app/DocTemplate.h"
 #include "app/MainFrm.h"
 #include "app/PelionDoc.h"
-#include "app/PlaceholderView.h"
+#include "app/PelionView.h"
 #include "model/DataDefine.h"
 #include "platform/Settings.h"
 #include "platform/Sync.h"
@@ -71,7 +71,7 @@ TEST_F(AppTest, StartUpOpensTheFrameWithItsChildFrameAndView)
     EXPECT_EQ(child->mapTo(frame, QPoint(0, 0)), QPoint(2, 2));
     EXPECT_EQ(child->size(), QSize(1250, 705));
     EXPECT_TRUE(child->isVisible());
-    auto* view = dynamic_cast<CPlaceholderView*>(docTemplate->GetView());
+    auto* view = dynamic_cast<CPelionView*>(docTemplate->GetView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->parentWidget(), child);
     EXPECT_EQ(view->geometry(), QRect(0, 0, 1250, 705));
@@ -140,6 +140,8 @@ TEST_F(AppTest, TheLanguageComesFromTheSystemLocale)
         EXPECT_EQ(g_lcidSystem, c.lcid) << c.locale;
         EXPECT_EQ(g_bChinese, c.chinese) << c.locale;
         theApp.ResetState();
+        qx::Settings::DeleteKey(QString::fromLatin1(kRegKeyDspMcu)); // a stored language would win
+        g_strLanguage.clear();
     }
 }
 
@@ -187,7 +189,7 @@ TEST_F(AppTest, SystemCloseDestroysViewChildFrameAndDocumentThenEndsTheLoop)
 
     CMainFrame* frame = theApp.GetMainWnd();
     QTimer::singleShot(0, [frame] { qx::SendMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0); });
-    theApp.Run(); // returns once the frame is gone
+    RunGuarded(); // returns once the frame is gone
     EXPECT_EQ(destroyed, (std::vector<std::string>{"view", "child frame", "document", "frame"}));
     EXPECT_EQ(theApp.GetMainWnd(), nullptr);
     EXPECT_EQ(theApp.ExitInstance(), 0);

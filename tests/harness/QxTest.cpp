@@ -8,7 +8,9 @@
 #include "platform/Popup.h"
 #include "platform/Settings.h"
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -86,9 +88,12 @@ void QxTest::SetUp()
     ResetLinkGlobals();
     InitAllData();
 
-    qx::SetMessageBoxSink([this](const QString& text, UINT type, int mode) {
+    m_boxForbidden = {};
+    qx::SetMessageBoxSink([this](const QString& text, UINT type, int mode, const QString& caption) {
+        if (m_boxForbidden && m_boxForbidden())
+            ADD_FAILURE() << "message box \"" << text.toStdString() << "\" asked for " << m_boxForbiddenWhy.toStdString();
         std::lock_guard lock(m_mutex);
-        m_boxes.push_back({text, type, mode});
+        m_boxes.push_back({text, type, mode, caption});
         if (!m_answers.empty()) {
             int answer = m_answers.front();
             m_answers.pop_front();
@@ -111,6 +116,12 @@ void QxTest::TearDown()
     PointSettingsAt(g_runSettingsDir);
 }
 
+void QxTest::ForbidBoxesWhen(std::function<bool()> forbidden, QString why)
+{
+    m_boxForbidden = std::move(forbidden);
+    m_boxForbiddenWhy = std::move(why);
+}
+
 std::vector<RecordedBox> QxTest::TakeBoxes()
 {
     std::lock_guard lock(m_mutex);
@@ -127,4 +138,17 @@ void QxTest::ProcessEvents()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+bool QxTest::WaitFor(const std::function<bool()>& done, bool runEvents, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        if (runEvents)
+            ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }

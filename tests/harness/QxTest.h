@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct RecordedBox {
     QString text;
     UINT type = 0;
     int mode = 0;
+    QString caption; // empty: the program's name
 };
 
 class QxTest : public ::testing::Test {
@@ -30,10 +32,19 @@ protected:
     void AnswerNextBox(int answer);
     // Lets queued (posted) messages and events run.
     static void ProcessEvents();
+    // Waits until done() holds, running posted messages meanwhile when
+    // runEvents is set. False after ms: a hang guard, never a timing check.
+    static bool WaitFor(const std::function<bool()>& done, bool runEvents, int ms);
 
     const QString& SettingsDir() const { return m_settingsPath; }
 
+    // A box asked for while forbidden() holds fails the test (the text names
+    // why). Fixtures of code that holds locks install one.
+    void ForbidBoxesWhen(std::function<bool()> forbidden, QString why);
+
 private:
+    std::function<bool()> m_boxForbidden;
+    QString m_boxForbiddenWhy;
     QTemporaryDir m_settingsDir;
     QString m_settingsPath;
     std::mutex m_mutex;

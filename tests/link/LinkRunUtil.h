@@ -35,29 +35,7 @@ inline const QString kPath2 = QStringLiteral("/dev/hidraw2");
 // Every wait short; the reply waits long enough never to fire by accident.
 inline LinkTimings TestTimings()
 {
-    LinkTimings t;
-    t.passSleep = 1;
-    t.waitAny = 50;
-    t.netNotConnected = 5;
-    t.perReport = 3000;
-    t.overall = 6000;
-    t.longWaitPerReport = 6000;
-    t.longWaitOverall = 12000;
-    t.lostSleep = 1;
-    t.disconnectSleep = 1;
-    t.firmwareNotRunning = 5;
-    t.readSlice = 10;
-    t.arrivalPoll = 20;
-    t.watchPeriod = 10;
-    t.watchTickEnd = 10;
-    t.watchStopStep = 2;
-    t.afterUpdateWait = 50;
-    t.netRecvTimeout = 1000;
-    t.netReconnectSleep = 5;
-    t.netOverall = 2500;
-    t.longCommandWait = 150;
-    t.longCommandTail = 50;
-    return t;
+    return qxsim::ScaledTimings();
 }
 
 // The stored preset names of FillDevice (the device keeps 13 characters).
@@ -87,35 +65,10 @@ inline void FillDevice(qxsim::SimDevice& sim)
 // stored names, system items 0, 52, 2, 5, 6, the six inputs and eight outputs.
 inline void ExpectStateReadRequests(const std::vector<qxsim::SimRequest>& requests)
 {
-    std::vector<qxsim::SimRequest> expected;
-    auto read = [&](int cls, int wire8, int preset, int wire9) {
-        qxsim::SimRequest r;
-        r.command = SendFrame::kRead;
-        r.cls = BYTE(cls);
-        r.wire8 = BYTE(wire8);
-        r.preset = BYTE(preset);
-        r.wire9 = BYTE(wire9);
-        expected.push_back(r);
-    };
-    read(9, SendFrame::kHandshakeItem, 0, 0);
-    read(9, SendFrame::kIdentityItem, 0, 0);
-    for (int p = 1; p <= 6; ++p)
-        read(9, 0, p, 0);
-    for (int item : {0, 52, 2, 5, 6})
-        read(9, item, 0, 0);
-    for (int i = 0; i < 6; ++i)
-        read(3, i, 0, 0x77);
-    for (int i = 0; i < 8; ++i)
-        read(4, i, 0, 0x77);
+    const std::vector<qxsim::SimRequest> expected = qxsim::StateReadRequests();
     ASSERT_EQ(requests.size(), expected.size());
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(requests[k].command, expected[k].command);
-        EXPECT_EQ(requests[k].cls, expected[k].cls);
-        EXPECT_EQ(requests[k].wire8, expected[k].wire8);
-        EXPECT_EQ(requests[k].preset, expected[k].preset);
-        EXPECT_EQ(requests[k].wire9, expected[k].wire9);
-    }
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_TRUE(qxsim::SameRequestHeader(requests[k], expected[k])) << k;
 }
 
 // After a state read from a FillDevice device: the model holds its records,
@@ -171,6 +124,9 @@ protected:
     void SetUp() override
     {
         QxTest::SetUp();
+        // A modal box while the lock is held can run a handler that joins the
+        // I/O thread waiting for that lock.
+        ForbidBoxesWhen([] { return g_csSendQueue.HeldByCurrentThread(); }, QStringLiteral("holding g_csSendQueue"));
         ResetLinkGlobals();
         ResetLinkRuntime();
         g_bChinese = 0;
@@ -237,19 +193,6 @@ protected:
                 requests.push_back(frame.request);
         }
         return requests;
-    }
-
-    static bool WaitFor(const std::function<bool()>& done, bool runEvents, int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            if (runEvents)
-                ProcessEvents();
-            qx::Sleep(1);
-        }
-        return true;
     }
 
     static std::optional<QString> Mark(const QString& path)

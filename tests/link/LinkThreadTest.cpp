@@ -55,6 +55,23 @@ TEST_F(LinkThreadTest, StopLinkZeroEndsTheThreadOnly)
     EXPECT_EQ(net.startWatch, 0);
 }
 
+TEST_F(LinkThreadTest, ExitLinkEndsTheThreadForgetsTheDeviceAndEndsTheWatch)
+{
+    ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
+    ASSERT_TRUE(Mark(kPath1));
+    link->ExitLink();
+    EXPECT_FALSE(link->HasIoThread());
+    EXPECT_FALSE(Mark(kPath1));
+    EXPECT_EQ(net.stopWatchEnd, 1);
+}
+
+TEST_F(LinkThreadTest, TheEndOfACountedTransferClearsTheLongCommand)
+{
+    g_bLongCommand = 1;
+    EXPECT_TRUE(link->OnLinkMessage(WM_SEND_PROGRESS, 0, 1));
+    EXPECT_EQ(g_bLongCommand, 0);
+}
+
 TEST_F(LinkThreadTest, HeldLinkSendsNothingAndDoesNotSpin)
 {
     for (std::atomic<int>* flag : {&g_bLinkHold, &g_bLinkPause}) {

@@ -84,3 +84,33 @@ TEST(MsgBox, AWorkerThreadGetsTheDefaultAtOnceAndTheBoxIsShownOnTheUiThread)
     EXPECT_EQ(sink.calls[0].mode, 2000);
     EXPECT_EQ(sink.calls[0].thread, UiThread());
 }
+
+TEST(MsgBox, ACaptionReachesCaptionedSinksAndPresentersAndSurvivesARestore)
+{
+    const qx::MessageBoxPresenter outer = qx::CurrentMessageBoxSink();
+    std::vector<QString> captions;
+    qx::SetMessageBoxSink([&](const QString&, UINT, int, const QString& caption) {
+        captions.push_back(caption);
+        return IDOK;
+    });
+    qx::DoMessageBox("Not find help file!", MB_OK, 0, "Help");
+    qx::DoMessageBox("plain");
+    {
+        RecordingSink plain(IDOK); // a three-argument sink in between
+        EXPECT_EQ(qx::DoMessageBox("x", MB_OK, 0, "ignored"), IDOK);
+        EXPECT_EQ(plain.calls.size(), 1u);
+    }
+    qx::DoMessageBox("after the restore", MB_OK, 0, "帮助");
+    EXPECT_EQ(captions, (std::vector<QString>{"Help", "", "帮助"}));
+
+    qx::SetMessageBoxSink({});
+    QString presented;
+    qx::SetMessageBoxPresenter([&](const QString&, UINT, int, const QString& caption) {
+        presented = caption;
+        return IDOK;
+    });
+    qx::DoMessageBox("to the presenter", MB_OK, 0, "Help");
+    EXPECT_EQ(presented, "Help");
+    qx::SetMessageBoxPresenter({});
+    qx::SetMessageBoxSink(outer);
+}

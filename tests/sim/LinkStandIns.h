@@ -5,6 +5,7 @@
 // controller's OnLinkMessage. They live on the user-interface thread; the
 // NetSide's transport calls also come from the I/O thread.
 #include "link/LinkController.h"
+#include "link/LinkTimings.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
 #include "platform/RecordingWnd.h"
@@ -21,6 +22,35 @@
 #include <vector>
 
 namespace qxsim {
+
+// The link's timings for tests: every wait short; the reply waits long
+// enough never to fire by accident.
+inline LinkTimings ScaledTimings()
+{
+    LinkTimings t;
+    t.passSleep = 1;
+    t.waitAny = 50;
+    t.netNotConnected = 5;
+    t.perReport = 3000;
+    t.overall = 6000;
+    t.longWaitPerReport = 6000;
+    t.longWaitOverall = 12000;
+    t.lostSleep = 1;
+    t.disconnectSleep = 1;
+    t.firmwareNotRunning = 5;
+    t.readSlice = 10;
+    t.arrivalPoll = 20;
+    t.watchPeriod = 10;
+    t.watchTickEnd = 10;
+    t.watchStopStep = 2;
+    t.afterUpdateWait = 50;
+    t.netRecvTimeout = 1000;
+    t.netReconnectSleep = 5;
+    t.netOverall = 2500;
+    t.longCommandWait = 150;
+    t.longCommandTail = 50;
+    return t;
+}
 
 class RecordingLinkUi : public LinkUi
 {

@@ -2,6 +2,7 @@
 
 #include "model/DataDefine.h"
 #include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 
 #include <algorithm>
 #include <cstring>
@@ -374,6 +375,37 @@ Bytes SimDevice::WriteAnswer(const SimRequest& r, bool& unexpected)
         break;
     }
     return ack;
+}
+
+std::vector<SimRequest> StateReadRequests()
+{
+    std::vector<SimRequest> requests;
+    const auto read = [&](int cls, int wire8, int preset, int wire9) {
+        SimRequest r;
+        r.command = SendFrame::kRead;
+        r.cls = BYTE(cls);
+        r.wire8 = BYTE(wire8);
+        r.preset = BYTE(preset);
+        r.wire9 = BYTE(wire9);
+        requests.push_back(r);
+    };
+    read(SendFrame::kClassSystem, SendFrame::kHandshakeItem, 0, 0);
+    read(SendFrame::kClassSystem, SendFrame::kIdentityItem, 0, 0);
+    for (int p = 1; p <= 6; ++p)
+        read(SendFrame::kClassSystem, SendFrame::kNameItem, p, 0);
+    for (const int item : {0, 52, 2, 5, 6})
+        read(SendFrame::kClassSystem, item, 0, 0);
+    for (int i = 0; i < 6; ++i)
+        read(3, i, 0, 0x77);
+    for (int i = 0; i < 8; ++i)
+        read(SendFrame::kClassOutput, i, 0, 0x77);
+    return requests;
+}
+
+bool SameRequestHeader(const SimRequest& a, const SimRequest& b)
+{
+    return a.command == b.command && a.cls == b.cls && a.wire8 == b.wire8 && a.preset == b.preset
+           && a.wire9 == b.wire9;
 }
 
 } // namespace qxsim

@@ -149,4 +149,11 @@ std::vector<std::array<BYTE, 65>> CutReports(std::span<const BYTE> bytes, int fi
 // Bytes cut into chunks of the given sizes (the last size repeats).
 std::vector<Bytes> CutChunks(std::span<const BYTE> bytes, std::span<const int> sizes);
 
+// The 27 requests of a connect, in order (command and wire bytes 6..9 only):
+// handshake, identity, the six stored names, system items 0, 52, 2, 5, 6,
+// the six inputs and the eight outputs.
+std::vector<SimRequest> StateReadRequests();
+// Whether two requests have the same command and wire bytes 6..9.
+bool SameRequestHeader(const SimRequest& a, const SimRequest& b);
+
 } // namespace qxsim

@@ -1,0 +1,504 @@
+// The main view's messages: the dispatch, the notifications of the pages,
+// the strips and the reply side, the reload of every page, and the current
+// preset's name.
+#include "app/PelionView.h"
+
+#include "controls/BitButton.h"
+#include "app/DisplayDlg.h"
+#include "editors/Adv_Seting.h"
+#include "editors/GainDlg.h"
+#include "editors/MixInPutCom.h"
+#include "editors/OutRoute_Dlg.h"
+#include "editors/OutputDlg.h"
+#include "link/KTVCommand.h"
+#include "model/wire/LinkGlobals.h"
+#include "link/LinkRuntime.h"
+#include "model/wire/SendFrame.h"
+#include "model/DataDefine.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/ModelLock.h"
+#include "model/OutLink.h"
+#include "model/OutputMap.h"
+#include "platform/Sync.h"
+#include "platform/Text.h"
+
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcView, "quorix.view")
+
+constexpr int kMasterLevelMax = 66;
+constexpr int kMasterLevelDefault = 60;
+constexpr int kLevelMax = 600;
+constexpr int kDelayMax = kMaxDelayIndex;
+constexpr int kStatusLength = 16;
+constexpr int kStatusInputMode = 14;
+constexpr int kStatusInputSource = 15;
+constexpr int kSysStatusByte = 12;         // bytes of the system items that the read handlers clear
+constexpr int kSysOutputOnByte = 14;
+constexpr int kNameBytesTaken = 13;        // of a preset name typed or loaded
+constexpr int kNameBytesShown = 12;
+
+int GroupOf(int output)
+{
+    return output >= 0 && output < kOutputCount ? g_OutLinkTable.group[output] : 0;
+}
+
+bool IsOutput(int output)
+{
+    return output >= 0 && output < kOutputCount;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Dispatch
+
+bool CPelionView::IsOutputMessage(UINT msg, WPARAM output) const
+{
+    if (output < WPARAM(kOutputCount))
+        return true;
+    qCWarning(lcView) << "message" << msg << "names no output:" << output;
+    return false;
+}
+
+LRESULT CPelionView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const int output = int(wParam);
+    switch (msg) {
+    case WM_PRESET_READ:
+        OnPresetRead(int(wParam));
+        return 0;
+    case WM_STORED_PRESETS_READ:
+        OnStoredPresetsRead();
+        return 0;
+    case WM_SYSTEM_READ:
+        OnSystemRead();
+        return 0;
+    case WM_INPUT_SOURCE_READ:
+        OnInputSourceRead(int(lParam));
+        return 0;
+    case WM_DEVICE_NAME_CHANGED:
+        OnDeviceNameChanged();
+        return 0;
+    case WM_STRIP_ON:
+        if (IsOutputMessage(msg, wParam))
+            m_outputPage->SetOutputOn(output, int(lParam));
+        return 0;
+    case WM_SELECT_OUTPUT:
+        if (IsOutputMessage(msg, wParam))
+            OnSelectOutput(output);
+        return 0;
+    case WM_STRIP_LEVEL:
+        if (IsOutputMessage(msg, wParam))
+            OnStripLevel(output, int(lParam));
+        return 0;
+    case WM_STRIP_PHASE:
+        if (IsOutputMessage(msg, wParam))
+            m_outputPage->SetOutputPhase(output, int(lParam));
+        return 0;
+    case WM_STRIP_DELAY:
+        if (IsOutputMessage(msg, wParam))
+            m_outputPage->SetOutputDelay(output, int(lParam));
+        return 0;
+    case WM_STRIP_MIX1:
+    case WM_STRIP_MIX2:
+    case WM_STRIP_MIX3:
+    case WM_STRIP_MIX4:
+    case WM_STRIP_MIX5:
+    case WM_STRIP_MIX6:
+        if (IsOutputMessage(msg, wParam))
+            OnStripMix(int(msg - WM_STRIP_MIX1) + 1, output, int(lParam));
+        return 0;
+    case WM_DELAY_UNIT:
+        OnDelayUnit(int(lParam));
+        return 0;
+    case WM_GAIN_LEVEL:
+        OnGainLevel();
+        return 0;
+    case WM_GAIN_MUTE:
+        OnMixerToggle(int(lParam));
+        return 0;
+    case WM_MIX_CHANGED_FWD:
+        OnMixChanged(reinterpret_cast<const int*>(wParam), int(lParam));
+        return 0;
+    case WM_COMMAND:
+        if (OnCommand(LOWORD(wParam)))
+            return 0;
+        break;
+    case WM_SETTINGCHANGE:
+        OnSettingChange(UINT(wParam));
+        return 0;
+    default:
+        break;
+    }
+    if (m_link->OnLinkMessage(msg, wParam, lParam))
+        return 0;
+    qCInfo(lcView) << "message" << msg << "(" << wParam << "," << lParam << ") has no handler: dropped";
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Reloading the pages
+
+int CPelionView::MasterLevel()
+{
+    CModelLock lock;
+    return int(std::int16_t(g_bySysItem5[SysItem5::kMasterLevel] | g_bySysItem5[SysItem5::kMasterLevel + 1] << 8));
+}
+
+void CPelionView::SetMasterLevel(int level)
+{
+    CModelLock lock;
+    g_bySysItem5[SysItem5::kMasterLevel] = BYTE(level & 0xFF);
+    g_bySysItem5[SysItem5::kMasterLevel + 1] = BYTE((level >> 8) & 0xFF);
+}
+
+// The controls take what they can show; a device value outside their range
+// is shown at the nearest end and kept in the model as it came.
+void CPelionView::LoadStrips()
+{
+    for (int i = 0; i < kStripCount; ++i) {
+        COutRoute_Dlg* strip = m_strips[std::size_t(i)];
+        const CKTV_OutData* out = m_pData->GetOutput(i);
+        strip->SetLevelPos(std::clamp(out->GetGain(), 0, kLevelMax));
+        strip->SetDelayPos(std::clamp(out->GetDelay(), 0, kDelayMax));
+        strip->SetOn(out->GetOn() ? TRUE : FALSE);
+        strip->SetPhase(out->GetPhase() ? TRUE : FALSE);
+        for (int k = 1; k <= 6; ++k)
+            strip->SetMix(k, (out->GetMixLevel(k - 1) & 0xFF) != 0);
+    }
+}
+
+void CPelionView::RefreshAllPages()
+{
+    {
+        CModelLock lock;
+        g_SpeakerGroups.Build();
+    }
+    m_outputPage->RefreshAll();
+    m_mixerPage->RefreshAll();
+    int master = MasterLevel();
+    if (master < 0 || master > kMasterLevelMax) {
+        master = kMasterLevelDefault;
+        SetMasterLevel(master);
+    }
+    m_gainStrip->SetLevel(master);
+    LoadStrips();
+}
+
+// ---------------------------------------------------------------------------
+// Notifications of the reply side
+
+void CPelionView::OnPresetRead(int preset)
+{
+    // The scheduler must never see a half-loaded model.
+    qx::ScopedLock lock(g_csSendQueue);
+    {
+        CModelLock modelLock;
+        ForceTweeterHighPass();
+        m_pData->UnpackImage(g_CurPresetImage, preset);
+    }
+    g_bChangeSent = 0;
+    RefreshLinkGroups();
+    RefreshAllPages();
+    ShowPresetNameAfterRead();
+    g_nChangeMark = 1;
+    g_bLongCommand = 0;
+    if (g_pAdvancedDlg)
+        g_pAdvancedDlg->RefreshAll();
+    if (!m_bReadReported && m_environment.stateReadDone)
+        m_readDoneWatch.start();
+}
+
+void CPelionView::ReportStateReadDone()
+{
+    if (g_pDisplayDlg && g_pDisplayDlg->isVisible())
+        return;
+    m_readDoneWatch.stop();
+    if (m_bReadReported)
+        return;
+    m_bReadReported = true;
+    QString name;
+    {
+        CModelLock lock;
+        name = FieldToString(g_CurPresetImage.bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
+    }
+    m_environment.stateReadDone(name, m_bLinked != 0);
+}
+
+void CPelionView::OnStoredPresetsRead()
+{
+    WriteAllPresetsFile();
+    g_bLongCommand = 0;
+}
+
+// The reply side posts this once system item 6 (or 64) has arrived. The
+// handler takes g_csSendQueue itself for its whole run, so that the two
+// writes it queues never race the I/O thread; they are dropped when the link
+// went down meanwhile.
+void CPelionView::OnSystemRead()
+{
+    qx::ScopedLock lock(g_csSendQueue);
+    bool corrected = false;
+    int inputMode = 0;
+    int inputLayout = 0;
+    {
+        CModelLock modelLock;
+        g_SystemBytes[kSysStatusByte] = 0;
+        inputMode = g_bySysItem2[SysItem2::kInputMode];
+        inputLayout = g_bySysItem2[SysItem2::kInputLayout];
+        g_InputSources.ApplyMode(inputMode, inputLayout);
+        g_InputSources.SetCurrentFromByte(g_bySysItem2[SysItem2::kInputSource]);
+        ResetRoleStates();
+        std::copy(g_byOutputMap.begin(), g_byOutputMap.end(), g_byOutputRole.begin());
+        corrected = RemoveDuplicateRoles() != 0;
+        if (corrected)
+            std::copy(g_byOutputRole.begin(), g_byOutputRole.end(), g_byOutputMap.begin());
+        for (int i = 0; i < kOutputCount; ++i)
+            m_pData->GetOutput(i)->SetRoleOnly(g_byOutputRole[std::size_t(i)]);
+        RefreshRoleStates();
+    }
+    if (corrected)
+        SendCommand(SendFrame::kOutputMapItem, 0);
+    if (g_bOutputMapLocked) {
+        g_bOutputMapLocked = 0;
+        m_outputPage->ApplyMapLock();
+    }
+    g_nInputMode = inputMode;
+    g_nInputLayout = inputLayout;
+    SendCommand(SendFrame::kNameItem, 0);
+}
+
+void CPelionView::ApplyStoredOutputMap(int keepLock)
+{
+    {
+        CModelLock modelLock;
+        ResetRoleStates();
+        std::copy(g_byOutputMap.begin(), g_byOutputMap.end(), g_byOutputRole.begin());
+        if (RemoveDuplicateRoles())
+            std::copy(g_byOutputRole.begin(), g_byOutputRole.end(), g_byOutputMap.begin());
+        RefreshRoleStates();
+    }
+    if (!keepLock && g_bOutputMapLocked) {
+        g_bOutputMapLocked = 0;
+        m_outputPage->ApplyMapLock();
+    }
+}
+
+// While the device reports another input mode than the one last read, every
+// status reply applies its source again.
+void CPelionView::OnInputSourceRead(int length)
+{
+    if (!m_bLinked || length != kStatusLength)
+        return;
+    {
+        CModelLock modelLock;
+        const int mode = g_nPollValues[kStatusInputMode];
+        if (mode == g_nInputMode)
+            return;
+        g_SystemBytes[kSysStatusByte] = 0;
+        g_bySysItem2[SysItem2::kInputSource] = BYTE(g_nPollValues[kStatusInputSource]);
+        g_InputSources.ApplyMode(mode, g_bySysItem2[SysItem2::kInputLayout]);
+        g_InputSources.SetCurrentFromByte(g_bySysItem2[SysItem2::kInputSource]);
+    }
+    if (g_pAdvancedDlg)
+        g_pAdvancedDlg->UpdateInputButton();
+}
+
+void CPelionView::OnDeviceNameChanged()
+{
+    SetPresetNameCaption(g_bChinese ? QStringLiteral("自定义") : g_strDefaultPresetName, true);
+    g_bPresetNamePending = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Notifications of the strips and pages
+
+void CPelionView::SelectStripsOf(int output, BOOL selected)
+{
+    const int group = GroupOf(output);
+    for (int i = 0; i < kStripCount; ++i) {
+        if (i == output || (group && GroupOf(i) == group))
+            m_strips[std::size_t(i)]->SetSelected(selected);
+    }
+}
+
+void CPelionView::OnSelectOutput(int output)
+{
+    SelectStripsOf(g_nCurOutput, FALSE);
+    g_nCurOutput = output;
+    SelectStripsOf(output, TRUE);
+    if (m_strips[std::size_t(output)]->IsLinkDown()) {
+        g_bLinkSourceValid = 1;
+        g_nLinkSourceOutput = g_nCurOutput;
+    }
+    m_outputPage->RefreshChannel();
+    if (m_gainStrip->GetMixerState()) {
+        m_gainStrip->SetMixerState(FALSE);
+        m_mixerPage->hide();
+        m_outputPage->ShowPage(SW_SHOW);
+    }
+    update();
+}
+
+void CPelionView::OnStripLevel(int output, int level)
+{
+    CKTV_OutData* out = m_pData->GetOutput(output);
+    if (out->GetGain() != level) {
+        out->SetGain(level);
+        out->SetOn(1);
+    }
+    if (const int group = GroupOf(output)) {
+        for (int i = 0; i < kStripCount; ++i) {
+            if (i != output && GroupOf(i) == group)
+                SetLevelPos(i, m_pData->GetOutput(i)->GetGain());
+        }
+    }
+    if (IsOutput(g_nCurOutput))
+        g_bOutputModified[g_nCurOutput] = 1;
+}
+
+void CPelionView::OnStripMix(int k, int output, int on)
+{
+    CRouteMixCom* mix = m_mixerPage->GetStrip(output);
+    int level = 0;
+    if (on)
+        level = mix->GetLevel(k) == 0 ? 100 : mix->GetLevel(k);
+    mix->SetLevel(k, level);
+    m_outputPage->SetPendingMixLevel(k, level);
+    m_outputPage->SetOutputMix(k, output, on);
+}
+
+void CPelionView::OnGainLevel()
+{
+    const int level = m_gainStrip->GetLevel();
+    if (level == MasterLevel())
+        return;
+    SetMasterLevel(level);
+    {
+        CModelLock lock;
+        if (g_SystemBytes[kSysOutputOnByte] == 0)
+            g_SystemBytes[kSysOutputOnByte] = 1;
+    }
+    SetSysItem5Pending(TRUE);
+}
+
+void CPelionView::OnMixerToggle(int state)
+{
+    if (state) {
+        m_outputPage->ShowPage(SW_HIDE);
+        m_mixerPage->show();
+    } else {
+        m_outputPage->ShowPage(SW_SHOW);
+        m_mixerPage->hide();
+    }
+    update();
+}
+
+void CPelionView::OnMixChanged(const int* record, int level)
+{
+    if (!record)
+        return;
+    const int output = record[0];
+    const int row = record[1];
+    if (!IsOutput(output) || row < 1 || row > 6)
+        return;
+    m_strips[std::size_t(output)]->SetMix(row, level != 0);
+}
+
+void CPelionView::OnDelayUnit(int unit)
+{
+    for (COutRoute_Dlg* strip : m_strips)
+        strip->SetDelayUnit(unit);
+}
+
+// ---------------------------------------------------------------------------
+// The current preset's name
+
+void CPelionView::SetPresetNameCaption(const QString& caption, bool checked)
+{
+    m_btnPresetName->SetWindowText(caption);
+    m_btnPresetName->SetCheck(checked ? TRUE : FALSE);
+    m_editName->setText(caption);
+}
+
+QString CPelionView::PresetNameCaption() const
+{
+    return m_btnPresetName->GetWindowText();
+}
+
+bool CPelionView::IsPresetNameChecked() const
+{
+    return m_btnPresetName->GetCheck() != FALSE;
+}
+
+// The display text never ends in half a character, and the name field takes
+// whole single-byte characters only: a GBK trail byte below 0x80 is part of
+// its character, not a letter of its own.
+void CPelionView::SetPresetName(const QString& text)
+{
+    const QByteArray taken = qx::ToGbk(text).left(kNameBytesTaken);
+    const auto byteAt = [&taken](int i) { return static_cast<unsigned char>(taken[i]); };
+
+    QByteArray field;
+    bool boundaryAt12 = false; // a character starts at byte 12
+    for (int i = 0; i < taken.size();) {
+        if (i == kNameBytesShown)
+            boundaryAt12 = true;
+        if (qx::IsGbkLeadByte(byteAt(i))) {
+            i += 2;
+            continue;
+        }
+        if (byteAt(i) < 0x80)
+            field.append(char(byteAt(i)));
+        ++i;
+    }
+    int shown = int(taken.size());
+    if (shown == kNameBytesTaken && (byteAt(kNameBytesShown - 1) < 0x80 || boundaryAt12))
+        shown = kNameBytesShown;
+    const QString display = qx::FromGbk(taken.left(shown), false);
+
+    SetPresetNameCaption(display, !display.isEmpty());
+    {
+        CModelLock lock;
+        BYTE* name = g_CurPresetImage.bytes + PresetImage::kNameOffset;
+        std::memset(name, 0, PresetImage::kNameSize);
+        const QByteArray stored = field.isEmpty() ? qx::ToGbk(g_strDefaultPresetName) : field;
+        std::memcpy(name, stored.constData(), std::size_t(std::min<qsizetype>(stored.size(), kNameBytesTaken)));
+    }
+    g_strPresetDisplayName = display;
+    g_bPresetNamePending = 1;
+}
+
+void CPelionView::ShowPresetName(int pending)
+{
+    QString name;
+    {
+        CModelLock lock;
+        name = FieldToString(g_CurPresetImage.bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
+    }
+    SetPresetNameCaption(name, !name.isEmpty());
+    g_bPresetNamePending = pending;
+}
+
+void CPelionView::ShowPresetNameAfterRead()
+{
+    QString name;
+    {
+        CModelLock lock;
+        name = FieldToString(g_CurPresetImage.bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
+    }
+    if (name.isEmpty()) {
+        SetPresetNameCaption(QString(), false);
+        return;
+    }
+    if (g_byCurrentPreset == 0 && name == g_strCustomName && g_bChinese)
+        name = QStringLiteral("自定义");
+    SetPresetNameCaption(name, true);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The windows the main view publishes for the editors, the link hooks and
+// the dialogs: each pointer is set while its window exists (or, for the two
+// modal dialogs, while it is open) and null otherwise. User-interface thread
+// only.
+//
+// The editors sit below the program's own library, so they cannot name the
+// view's class: what they ask of it goes through CEditorHost, which the view
+// implements and publishes in g_pEditorHost beside g_pMainView.
+#include "platform/WinTypes.h"
+
+class CPelionView;
+class CDisplayDlg;
+class CGradientProgressCtrl;
+class CLockDataDlg;
+class CProgramDlg;
+class CAdv_Seting;
+class COutRoute_Dlg;
+class COutputDlg;
+
+extern CPelionView* g_pMainView;                 // the main view
+extern CDisplayDlg* g_pDisplayDlg;               // the transfer window
+extern CGradientProgressCtrl* g_pTransferProgress; // its bar
+extern CLockDataDlg* g_pLockDataDlg;             // the hidden communication log
+extern CProgramDlg* g_pProgramDlg;               // the machine-preset dialog while it is open
+extern CAdv_Seting* g_pAdvancedDlg;              // the Advanced dialog while it is open
+
+// What the editors ask of the main view.
+class CEditorHost {
+public:
+    virtual ~CEditorHost() = default;
+
+    // The channel strip of an output 0..7 (null for another index).
+    virtual COutRoute_Dlg* GetStrip(int output) = 0;
+    virtual COutputDlg* GetOutputPage() = 0;
+    // Rebuilds the link groups, the strips' link buttons and titles from the
+    // current image.
+    virtual void RefreshLinkGroups() = 0;
+    // Repaints the view.
+    virtual void RepaintView() = 0;
+    // Asks for system item 5 (master level, noise threshold, output-on byte)
+    // to be sent on the link's next idle cycle; only while a link is up. A host
+    // without a link has nothing to send.
+    virtual void SetSysItem5Pending(BOOL set) { (void)set; }
+};
+
+extern CEditorHost* g_pEditorHost; // the main view, while it exists

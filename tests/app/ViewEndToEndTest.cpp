@@ -1,0 +1,258 @@
+// The main view on the real I/O thread: the program starts in this process
+// against the simulated device behind the fake HID backend, reads the
+// device's state, shows it, sends an edit, switches language, disconnects,
+// reconnects and closes.
+//
+// Its suite's name ends in "OnThreads": the thread-checking build runs the
+// app tests named so.
+#include "AppTestUtil.h"
+
+#include "editors/GainDlg.h"
+#include "editors/MixInPutCom.h"
+#include "editors/OutRoute_Dlg.h"
+#include "model/wire/SendFrame.h"
+#include "model/DataDefine.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "platform/Resources.h"
+#include "platform/Settings.h"
+#include "res/ResourceIds.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <cstring>
+
+namespace {
+
+using qxsim::SimDevice;
+using qxsim::SimRequest;
+
+const QString kPath = QStringLiteral("/dev/hidraw1");
+
+void PutU16(BYTE* at, int value)
+{
+    at[0] = BYTE(value & 0xFF);
+    at[1] = BYTE((value >> 8) & 0xFF);
+}
+
+QByteArray NameOf(const SimRequest& r)
+{
+    return QByteArray(reinterpret_cast<const char*>(r.payload.data()), int(std::min<std::size_t>(r.payload.size(), 16)));
+}
+
+bool IsSystemWrite(const SimRequest& r, int item)
+{
+    return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassSystem && r.wire8 == item;
+}
+
+class MainViewOnThreads : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        fake->AddDevice(kPath);
+        fake->WithSim([](SimDevice& sim) {
+            std::copy(std::begin(kDefaultRoles), std::end(kDefaultRoles), sim.item6.begin());
+            sim.item5[0] = 0x32;
+            sim.item5[1] = 0x00;
+            std::memset(sim.current.bytes, 0, PresetImage::kNameSize);
+            std::memcpy(sim.current.bytes, "Stage", 5);
+            sim.item52 = 0;
+            for (int i = 0; i < kOutputCount; ++i) {
+                BYTE* record = sim.current.Output(i).data();
+                PutU16(record + OutRec::kGain, 400 + 20 * i);
+                record[OutRec::kOn] = i != 5;
+                record[OutRec::kPhase] = i == 2;
+                PutU16(record + OutRec::kDelay, i == 6 ? 96 : 0);
+                std::fill_n(record + OutRec::kMixLevels, 6, BYTE(100));
+                record[OutRec::kLinkGroup] = i == 1 || i == 2 ? 1 : 0;
+            }
+            BYTE* mix1 = sim.current.Output(1).data() + OutRec::kMixLevels;
+            mix1[1] = 40;
+            mix1[2] = 0;
+        });
+    }
+
+    void StartAndRead()
+    {
+        StartUp();
+        view = View();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(WaitUntil(StateReadDone)) << "the state read did not end";
+    }
+
+    // Saves the visible window under the build tree's screenshots folder.
+    static QImage Screenshot(const QString& name)
+    {
+        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(name);
+        EXPECT_TRUE(theApp.GetMainWnd()->SaveVisibleImage(file)) << file.toStdString();
+        return QImage(file);
+    }
+
+    // The connect button shows the bitmap (sampled on a grid inside it).
+    static bool ConnectButtonShows(const QImage& window, int bitmap)
+    {
+        const QImage art = qx::LoadBitmapImage(bitmap);
+        const QPoint at = CPelionView::PlaceOf(IDC_BTN_CONNECT).topLeft();
+        for (int y = 2; y < art.height() - 2; y += 4) {
+            for (int x = 2; x < art.width() - 2; x += 6) {
+                if ((window.pixel(at + QPoint(x, y)) & 0xFFFFFF) != (art.pixel(x, y) & 0xFFFFFF))
+                    return false;
+            }
+        }
+        return !art.isNull();
+    }
+
+    std::vector<SimRequest> Requests() const
+    {
+        std::vector<SimRequest> requests;
+        for (const auto& frame : fake->Frames()) {
+            if (!qxsim::IsStatusPoll(frame.request))
+                requests.push_back(frame.request);
+        }
+        return requests;
+    }
+
+    int CountOf(const std::function<bool(const SimRequest&)>& match) const
+    {
+        const auto requests = Requests();
+        return int(std::count_if(requests.begin(), requests.end(), match));
+    }
+
+    CPelionView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainViewOnThreads, TheDeviceStateReachesEveryWindow)
+{
+    StartAndRead();
+
+    // The device's log: handshake, identity, the 25 state reads, then the
+    // current preset's name once.
+    const std::vector<SimRequest> expected = qxsim::StateReadRequests();
+    ASSERT_TRUE(WaitUntil([&] { return CountOf([](const SimRequest& r) { return IsSystemWrite(r, 0); }) >= 1; }));
+    const auto requests = Requests();
+    ASSERT_EQ(requests.size(), expected.size() + 1);
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_TRUE(qxsim::SameRequestHeader(requests[k], expected[k])) << k;
+    const SimRequest& name = requests.back();
+    EXPECT_TRUE(IsSystemWrite(name, SendFrame::kNameItem));
+    EXPECT_EQ(name.preset, 0);
+    EXPECT_TRUE(NameOf(name).startsWith(QByteArray("Stage\0", 6)));
+    EXPECT_EQ(CountOf([](const SimRequest& r) { return IsSystemWrite(r, SendFrame::kOutputMapItem); }), 0);
+
+    EXPECT_EQ(g_nChangeMark, 1);
+    EXPECT_EQ(g_bLongCommand, 0);
+    EXPECT_EQ(g_bOutputMapLocked, 0);
+    EXPECT_TRUE(view->isEnabled());
+    EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8743, 8752, 8752}));
+    EXPECT_EQ(view->LinkStatusText(), "Connected device");
+    EXPECT_FALSE(view->LinkStatusBlinks());
+
+    for (int i = 0; i < kOutputCount; ++i) {
+        SCOPED_TRACE(i);
+        const COutRoute_Dlg* strip = view->GetStrip(i);
+        EXPECT_EQ(strip->GetLevelPos(), 400 + 20 * i);
+        EXPECT_EQ(strip->GetOn(), i != 5);
+        EXPECT_EQ(strip->GetPhase(), i == 2);
+        EXPECT_EQ(strip->GetDelayPos(), i == 6 ? 96 : 0);
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_EQ(strip->GetMix(k), !(i == 1 && k == 3)) << k;
+        EXPECT_EQ(strip->IsLinkDown(), i == 1 || i == 2);
+        EXPECT_EQ(strip->GetLinkLook(), i == 1 || i == 2 ? 935 : 940);
+        EXPECT_EQ(strip->IsSelected(), i == 0);
+    }
+    EXPECT_EQ(view->GetGainStrip()->GetLevel(), 50);
+    EXPECT_EQ(view->GetMixerPage()->GetStrip(1)->GetLevel(2), 40);
+    EXPECT_EQ(view->GetMixerPage()->GetStrip(1)->GetLevel(3), 0);
+    EXPECT_EQ(view->PresetNameCaption(), "Stage");
+    EXPECT_TRUE(view->IsPresetNameChecked());
+    EXPECT_TRUE(TakeBoxes().empty());
+
+    const QImage window = Screenshot(QStringLiteral("main-view-en.png"));
+    ASSERT_EQ(window.size(), QSize(1250, 705));
+    EXPECT_TRUE(ConnectButtonShows(window, IDB_LINK_ON_EN)) << "the green lamp";
+}
+
+TEST_F(MainViewOnThreads, AnEditReachesTheDeviceAndTheCustomNameFollows)
+{
+    StartAndRead();
+    fake->ClearFrames();
+    ASSERT_TRUE(qx::PostMessage(view, WM_STRIP_LEVEL, 3, 300));
+    const auto isGainWrite = [](const SimRequest& r) {
+        return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassOutput && r.wire8 == 3 && r.wire9 == 31;
+    };
+    const auto isCustomName = [](const SimRequest& r) {
+        return IsSystemWrite(r, SendFrame::kNameItem) && r.preset == 0 && NameOf(r).startsWith(QByteArray("Custom\0", 7));
+    };
+    ASSERT_TRUE(WaitUntil([&] { return CountOf(isCustomName) >= 1 && view->PresetNameCaption() == "Custom"; }));
+    const auto requests = Requests();
+    ASSERT_EQ(std::count_if(requests.begin(), requests.end(), isGainWrite), 1);
+    const auto gain = std::find_if(requests.begin(), requests.end(), isGainWrite);
+    ASSERT_GE(gain->payload.size(), std::size_t(4));
+    EXPECT_EQ(gain->payload[2], 0x2C);
+    EXPECT_EQ(gain->payload[3], 0x01);
+    EXPECT_LT(gain - requests.begin(), std::find_if(requests.begin(), requests.end(), isCustomName) - requests.begin());
+    EXPECT_TRUE(view->IsPresetNameChecked());
+}
+
+TEST_F(MainViewOnThreads, ChineseDisconnectReconnectAndClose)
+{
+    StartAndRead();
+
+    g_nChangeMark = 0; // as during a state read: the link state must still show
+    popupAnswers = {ID_SWITCH_LANGUAGE};
+    QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
+    g_nChangeMark = 1;
+    EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8741, 8750, 8750}));
+    EXPECT_EQ(view->LinkStatusText(), "已连接设备");
+    EXPECT_EQ(qx::Settings::ReadString(QString::fromLatin1(kRegKeyDspMcu), "Language").value_or(""), "Chinese");
+    const QImage window = Screenshot(QStringLiteral("main-view-cn.png"));
+    EXPECT_TRUE(ConnectButtonShows(window, IDB_LINK_ON_CN));
+
+    QTest::mouseClick(view->ConnectButton(), Qt::LeftButton);
+    EXPECT_EQ(view->m_bLinked, 0);
+    EXPECT_FALSE(view->Link().HasIoThread());
+    EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8751, 8740, 8740}));
+    EXPECT_EQ(view->LinkStatusText(), "未连接设备");
+    EXPECT_TRUE(view->LinkStatusBlinks());
+
+    fake->ClearFrames();
+    QTest::mouseClick(view->ConnectButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil(StateReadDone));
+    EXPECT_EQ(CountOf([](const SimRequest& r) { return r.command == SendFrame::kRead && r.cls == 4 && r.wire8 == 7; }),
+              1)
+        << "a second state read";
+    EXPECT_EQ(view->LinkStatusText(), "已连接设备");
+
+    QPointer<CPelionView> watched = view;
+    QTimer::singleShot(0, [this] { QTest::mouseClick(view->CloseButton(), Qt::LeftButton); });
+    RunGuarded();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_FALSE(qx::Settings::ReadString(QString::fromLatin1(kRegKeyUsb), kPath).has_value()) << "the mark is gone";
+    EXPECT_EQ(net.stopWatchEnd, 1);
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(MainViewOnThreads, ADeviceMapWithADuplicateRoleIsCorrectedOnTheDevice)
+{
+    const std::array<BYTE, 8> duplicated = {0x01, 0x05, 0x07, 0x05, 0x0F, 0x12, 0x15, 0x18};
+    const std::array<BYTE, 8> corrected = {0x01, 0x05, 0x07, 0x00, 0x0F, 0x12, 0x15, 0x18};
+    fake->WithSim([&](SimDevice& sim) { sim.item6 = duplicated; });
+    StartAndRead();
+    ASSERT_TRUE(WaitUntil([&] { return CountOf([](const SimRequest& r) { return IsSystemWrite(r, 0); }) >= 1; }));
+    EXPECT_TRUE(std::equal(g_byOutputMap.begin(), g_byOutputMap.end(), corrected.begin()));
+    const auto requests = Requests();
+    const auto mapWrite = std::find_if(requests.begin(), requests.end(),
+                                       [](const SimRequest& r) { return IsSystemWrite(r, SendFrame::kOutputMapItem); });
+    const auto nameWrite = std::find_if(requests.begin(), requests.end(),
+                                        [](const SimRequest& r) { return IsSystemWrite(r, SendFrame::kNameItem); });
+    ASSERT_NE(mapWrite, requests.end());
+    EXPECT_LT(mapWrite - requests.begin(), nameWrite - requests.begin());
+    EXPECT_EQ(CountOf([](const SimRequest& r) { return IsSystemWrite(r, SendFrame::kOutputMapItem); }), 1);
+    EXPECT_EQ(fake->WithSim([](SimDevice& sim) { return sim.item6; }), corrected);
+}
