@@ -40,7 +40,7 @@ CGainDlg::CGainDlg(QWidget* parent) : QWidget(parent)
 {
     SetDlgCtrlID(IDD);
     resize(kWidth, kHeight);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::ClickFocus);
     m_fader = new CBitmapSlider(this, IDC_GAIN_FADER);
     m_fader->move(kFaderAt);
     m_edit = new CNumEdit(this, IDC_GAIN_EDIT, kEditRect);
@@ -175,6 +175,18 @@ LRESULT CGainDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return qx::Wnd::OnMessage(msg, wParam, lParam);
+}
+
+BOOL CGainDlg::PreTranslateMessage(qx::MSG* pMsg)
+{
+    // Enter and Escape end on the strip: an edit being typed in commits, and
+    // nothing above the strip takes them as a dialog's keys.
+    const int key = int(pMsg->wParam);
+    if (pMsg->message == WM_KEYDOWN && (key == VK_RETURN || key == VK_ESCAPE)) {
+        setFocus(Qt::OtherFocusReason);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void CGainDlg::paintEvent(QPaintEvent*)

@@ -65,6 +65,7 @@ public:
     CBitButton* MixerButton() const { return m_mixer; }
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(qx::MSG* pMsg) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

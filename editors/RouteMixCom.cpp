@@ -179,6 +179,17 @@ LRESULT CRouteMixCom::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+BOOL CRouteMixCom::PreTranslateMessage(qx::MSG* pMsg)
+{
+    // Enter, Escape and Tab end on the strip: an edit being typed in commits.
+    const int key = int(pMsg->wParam);
+    if (pMsg->message == WM_KEYDOWN && (key == VK_RETURN || key == VK_ESCAPE || key == VK_TAB)) {
+        setFocus(Qt::OtherFocusReason);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 bool CRouteMixCom::eventFilter(QObject* watched, QEvent* event)
 {
     // The strip takes the focus before the pressed control acts, so that an

@@ -64,6 +64,7 @@ public:
     CNumSpin* Spin(int k) const;
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(qx::MSG* pMsg) override;
 
     // Row k's report record {output, k + 1}: its address is the wParam of
     // that row's change messages and stays valid as long as the strip.

@@ -4,6 +4,7 @@
 // (CKTV_Data) whose outputs the link table holds. Input goes through the
 // control tests' helpers (synthetic events straight to the widgets).
 #include "controls/ControlsTestUtil.h"
+#include "controls/PreTranslate.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -18,6 +19,7 @@ protected:
     {
         ControlsTest::SetUp();
         CreateSharedFonts();
+        qx::InstallKeyPreTranslation();
         g_bChinese = 0;
         data = std::make_unique<CKTV_Data>();
     }

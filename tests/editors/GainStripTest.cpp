@@ -101,19 +101,23 @@ TEST_F(GainStripTest, AFaderDragPostsTheLevelAndItsReleaseOnceMore)
     EXPECT_TRUE(gain->Edit()->hasFocus()) << "the release hands the focus to the edit";
 }
 
-TEST_F(GainStripTest, ACommittedLevelMovesTheFaderAndIsPosted)
+TEST_F(GainStripTest, ALevelCommittedWithEnterMovesTheFaderIsPostedAndLeavesTheFocusOnTheStrip)
 {
     gain->SetLevel(60);
     ASSERT_TRUE(qxtest::ShowActive(host.get()));
     gain->Edit()->setFocus(Qt::TabFocusReason);
+    Posted();
     gain->Edit()->selectAll();
     QTest::keyClicks(gain->Edit(), QStringLiteral("-15"));
-    gain->Fader()->setFocus(Qt::TabFocusReason);
-    const std::vector<Message> posted = Posted();
-    ASSERT_FALSE(posted.empty());
-    EXPECT_EQ(posted.back(), Level(45));
+    QTest::keyClick(gain->Edit(), Qt::Key_Return);
+    EXPECT_EQ(Posted(), std::vector<Message>{Level(45)});
     EXPECT_EQ(gain->GetLevel(), 45);
     EXPECT_EQ(gain->Edit()->text(), QStringLiteral("-15dB"));
+    EXPECT_TRUE(gain->hasFocus());
+
+    gain->Edit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(gain->Edit(), Qt::Key_Escape);
+    EXPECT_TRUE(gain->hasFocus()) << "Escape ends on the strip too";
 }
 
 TEST_F(GainStripTest, TheMixerButtonPostsItsNewStateAndShowsIt)

@@ -44,15 +44,15 @@ protected:
         return owner.Take();
     }
 
-    // The user types text into row k of strip o and leaves the edit.
-    void Commit(int o, int k, const QString& text)
+    // The user types text into row k of strip o and presses Enter.
+    void Commit(int o, int k, const QString& text, Qt::Key key = Qt::Key_Return)
     {
         CRouteMixCom* strip = page->GetStrip(o);
         CNumEdit* edit = strip->Edit(k);
         edit->setFocus(Qt::TabFocusReason);
         edit->selectAll();
         QTest::keyClicks(edit, text);
-        strip->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(edit, key);
     }
 
     static Message Forward(const CRouteMixCom* strip, int k, int level)
@@ -111,10 +111,34 @@ TEST_F(MixerPageTest, ACommittedLevelIsWrittenShownAndForwarded)
     EXPECT_EQ(record[0], 4);
     EXPECT_EQ(record[1], 3);
 
-    Commit(4, 2, QStringLiteral("-7"));
+    EXPECT_TRUE(strip->hasFocus()) << "Enter ends on the strip";
+
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Escape}) {
+        Commit(4, 2, QStringLiteral("-7"), key);
+        EXPECT_TRUE(strip->hasFocus()) << key;
+    }
     EXPECT_EQ(Output(4)->GetMixLevel3(), 0) << "a negative level applies 0";
     EXPECT_EQ(strip->GetLevel(3), 0);
-    EXPECT_EQ(Forwarded(), std::vector<Message>{Forward(strip, 2, 0)});
+    EXPECT_EQ(Forwarded(), std::vector<Message>(2, Forward(strip, 2, 0))) << "each commit is told";
+}
+
+TEST_F(MixerPageTest, APressAnywhereInTheStripCommitsTheTypedLevelFirst)
+{
+    ASSERT_TRUE(qxtest::ShowActive(page.get()));
+    CRouteMixCom* strip = page->GetStrip(0);
+    CNumEdit* edit = strip->Edit(0);
+    edit->setFocus(Qt::TabFocusReason);
+    Forwarded();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("33"));
+    // A press on another row's edit: the typed level is written before that
+    // edit tells its own.
+    QTest::mouseClick(strip->Edit(4), Qt::LeftButton, {}, QPoint(5, 5));
+    const std::vector<Message> forwarded = Forwarded();
+    ASSERT_EQ(forwarded.size(), 2u);
+    EXPECT_EQ(forwarded[0], Forward(strip, 0, 33));
+    EXPECT_EQ(forwarded[1].wParam, reinterpret_cast<WPARAM>(strip->m_nReport[4]));
+    EXPECT_EQ(Output(0)->GetMixLevel1(), 33);
 }
 
 TEST_F(MixerPageTest, TwoChangesQueuedBeforeTheViewLooksKeepTheirRows)
