@@ -55,6 +55,8 @@ TEST_F(NetClientTest, OnlyADottedAddressIsPingedOrConnected)
     EXPECT_EQ(runs(), 2);
     EXPECT_TRUE(WaitUntil([&] { return server->ConnectionCount() == 1; }));
     client.Close();
+    // The server closes its side on its own thread: count once it has.
+    EXPECT_TRUE(WaitUntil([&] { return server->OpenConnections() == 0; }));
 
     const int descriptors = OpenDescriptors();
     for (const char* text : {"", "127.1", "127.0.0.1 -c 9", " 127.0.0.1", "localhost", "::1", "256.0.0.1"}) {
