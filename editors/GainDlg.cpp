@@ -6,6 +6,7 @@
 #include "controls/NumSpin.h"
 #include "model/SharedGlobals.h"
 #include "platform/Resources.h"
+#include "res/LevelArt.h"
 #include "res/ResourceIds.h"
 
 #include <QPainter>
@@ -18,9 +19,6 @@ namespace {
 const QPoint kFaderAt(10, 28);
 const QRect kEditRect(20, 162, 64, 18);
 const QPoint kMixerAt(10, 190);
-
-// Fader thumb margins: left, top, right, bottom.
-constexpr int kMargins[4] = {36, 4, 1, 2};
 
 struct MixerLooks {
     UINT up, hover, down;
@@ -64,7 +62,8 @@ void CGainDlg::OnInitDialog()
     m_spin->SetBuddy(m_edit);
     m_spin->SetRange(0, kLevelMax);
     m_fader->SetRange(0, kLevelMax);
-    m_fader->SetMargins(kMargins[0], kMargins[1], kMargins[2], kMargins[3]);
+    const qx::art::FaderArt& f = qx::art::kGainFader;
+    m_fader->SetMargins(f.marginLeft, f.marginTop, f.marginRight, f.marginBottom);
     SetMixerLooks(*m_mixer, kMixerCn);
 }
 

@@ -8,6 +8,7 @@
 #include "model/ModelLock.h"
 #include "model/SharedGlobals.h"
 #include "platform/Resources.h"
+#include "res/LevelArt.h"
 #include "res/ResourceIds.h"
 
 #include <QMouseEvent>
@@ -20,9 +21,6 @@ namespace {
 // Row k's places in the strip (pixels); the fader takes its channel's size.
 QPoint FaderAt(int k) { return QPoint(16, 9 + 61 * k); }
 QRect EditRect(int k) { return QRect(64, 29 + 61 * k, 50, 20); }
-
-// Fader thumb margins: left, top, right, bottom.
-constexpr int kMargins[4] = {20, 0, 1, 0};
 
 int Shown(int level)
 {
@@ -65,7 +63,8 @@ void CRouteMixCom::InitStrip()
         row.fader->SetThumbBitmap(IDB_MIX_THUMB, IDB_MIX_THUMB_ACTIVE, TRUE);
         row.fader->SetRange(0, kLevelMax);
         row.fader->SetNotifyMouseMove(TRUE);
-        row.fader->SetMargins(kMargins[0], kMargins[1], kMargins[2], kMargins[3]);
+        const qx::art::FaderArt& f = qx::art::kMixFader;
+        row.fader->SetMargins(f.marginLeft, f.marginTop, f.marginRight, f.marginBottom);
         row.fader->SetBuddyEdit(row.edit);
 
         m_nReport[k][0] = m_nIndex;

@@ -191,11 +191,11 @@ QImage PaintGainBackground(bool chinese)
 
 QImage PaintGainChannel()
 {
-    using namespace gainfader;
-    QImage image = OpaqueCanvas(kWidth, kHeight, pal::kPanel);
+    const FaderArt& f = kGainFader;
+    QImage image = OpaqueCanvas(f.width, f.height, pal::kPanel);
     QPainter p(&image);
-    const int slotX = kMarginLeft + kThumbWidth / 2 - 2;
-    const int top = CentreOf(kMaximum) - 3, bottom = CentreOf(0) + 3;
+    const int slotX = f.marginLeft + f.thumbWidth / 2 - 2;
+    const int top = f.CentreOf(f.maximum) - 3, bottom = f.CentreOf(0) + 3;
     Fill(p, QRect(slotX, top, 4, bottom - top + 1), pal::kBevelDark);
     Fill(p, QRect(slotX + 1, top + 1, 2, bottom - top - 1), pal::kGroove);
     Fill(p, QRect(slotX + 3, top + 1, 1, bottom - top), pal::kBevelLight);
@@ -207,11 +207,11 @@ QImage PaintGainChannel()
     };
     for (const Mark m : {Mark{66, "6"}, Mark{60, "0"}, Mark{50, "-10"}, Mark{40, "-20"}, Mark{30, "-30"},
                          Mark{20, "-40"}, Mark{10, "-50"}, Mark{0, "-60"}}) {
-        const int y = CentreOf(m.position);
+        const int y = f.CentreOf(m.position);
         const QRgb colour = m.position == 60 ? pal::kText : pal::kTick;
-        Fill(p, QRect(kMarginLeft - 5, y, 4, 1), colour);
-        Fill(p, QRect(kMarginLeft + kThumbWidth + 2, y, 5, 1), colour);
-        Text(p, QRect(0, y - 6, kMarginLeft - 7, 12), QString::fromLatin1(m.text), false, 10,
+        Fill(p, QRect(f.marginLeft - 5, y, 4, 1), colour);
+        Fill(p, QRect(f.marginLeft + f.thumbWidth + 2, y, 5, 1), colour);
+        Text(p, QRect(0, y - 6, f.marginLeft - 7, 12), QString::fromLatin1(m.text), false, 10,
              m.position == 60 ? pal::kText : pal::kTextDim, Qt::AlignRight | Qt::AlignVCenter);
     }
     return image;
@@ -219,7 +219,7 @@ QImage PaintGainChannel()
 
 QImage PaintGainThumbActive()
 {
-    return PaintCap(gainfader::kThumbWidth, gainfader::kThumbHeight, pal::kAccent, pal::kAccent);
+    return PaintCap(kGainFader.thumbWidth, kGainFader.thumbHeight, pal::kAccent, pal::kAccent);
 }
 
 QImage PaintMixerButton(bool chinese, int look)
@@ -280,23 +280,23 @@ QImage PaintMixStrip()
 
 QImage PaintMixChannel()
 {
-    using namespace mixfader;
-    QImage image = OpaqueCanvas(kWidth, kHeight, kRowPanel);
+    const FaderArt& f = kMixFader;
+    QImage image = OpaqueCanvas(f.width, f.height, kRowPanel);
     QPainter p(&image);
-    const int slotX = kMarginLeft + kThumbWidth / 2 - 2;
-    const int top = CentreOf(kMaximum) - 2, bottom = CentreOf(0) + 2;
+    const int slotX = f.marginLeft + f.thumbWidth / 2 - 2;
+    const int top = f.CentreOf(f.maximum) - 2, bottom = f.CentreOf(0) + 2;
     Fill(p, QRect(slotX, top, 4, bottom - top + 1), pal::kBevelDark);
     Fill(p, QRect(slotX + 1, top + 1, 2, bottom - top - 1), pal::kGroove);
     for (int level = 0; level <= 100; level += 25) {
-        const int y = CentreOf(level);
-        Fill(p, QRect(kMarginLeft - 9, y, level % 50 == 0 ? 7 : 4, 1), level == 100 ? pal::kText : pal::kTick);
+        const int y = f.CentreOf(level);
+        Fill(p, QRect(f.marginLeft - 9, y, level % 50 == 0 ? 7 : 4, 1), level == 100 ? pal::kText : pal::kTick);
     }
     return image;
 }
 
 QImage PaintMixThumb(bool active)
 {
-    return PaintCap(mixfader::kThumbWidth, mixfader::kThumbHeight, active ? pal::kAccent : pal::kBevelDark,
+    return PaintCap(kMixFader.thumbWidth, kMixFader.thumbHeight, active ? pal::kAccent : pal::kBevelDark,
                     active ? pal::kAccent : pal::kText);
 }
 
@@ -316,9 +316,8 @@ void RegisterLevelArt()
 
     RegisterBitmap(IDB_GAIN_BACK_CN, QSize(103, 242), [] { return PaintGainBackground(true); });
     RegisterBitmap(IDB_GAIN_BACK_EN, QSize(103, 242), [] { return PaintGainBackground(false); });
-    RegisterBitmap(IDB_GAIN_CHANNEL, QSize(gainfader::kWidth, gainfader::kHeight), PaintGainChannel);
-    RegisterBitmap(IDB_GAIN_THUMB_ACTIVE, QSize(gainfader::kThumbWidth, gainfader::kThumbHeight),
-                   PaintGainThumbActive);
+    RegisterBitmap(IDB_GAIN_CHANNEL, QSize(kGainFader.width, kGainFader.height), PaintGainChannel);
+    RegisterBitmap(IDB_GAIN_THUMB_ACTIVE, QSize(kGainFader.thumbWidth, kGainFader.thumbHeight), PaintGainThumbActive);
     for (const Look l : {Look{IDB_MIXER_CN, true, 0}, Look{IDB_MIXER_HOVER_CN, true, 1},
                          Look{IDB_MIXER_DOWN_CN, true, 2}, Look{IDB_MIXER_EN, false, 0},
                          Look{IDB_MIXER_HOVER_EN, false, 1}, Look{IDB_MIXER_DOWN_EN, false, 2}})
@@ -327,10 +326,10 @@ void RegisterLevelArt()
     RegisterBitmap(IDB_MIXER_PAGE_CN, QSize(1250, 409), [] { return PaintMixerPage(true); });
     RegisterBitmap(IDB_MIXER_PAGE_EN, QSize(1250, 409), [] { return PaintMixerPage(false); });
     RegisterBitmap(IDB_MIX_STRIP_BACK, QSize(kMixStripWidth, kMixStripHeight), PaintMixStrip);
-    RegisterBitmap(IDB_MIX_CHANNEL, QSize(mixfader::kWidth, mixfader::kHeight), PaintMixChannel);
-    RegisterBitmap(IDB_MIX_THUMB, QSize(mixfader::kThumbWidth, mixfader::kThumbHeight), [] { return PaintMixThumb(false); });
-    RegisterBitmap(IDB_MIX_THUMB_ACTIVE, QSize(mixfader::kThumbWidth, mixfader::kThumbHeight),
-                   [] { return PaintMixThumb(true); });
+    const QSize mixThumb(kMixFader.thumbWidth, kMixFader.thumbHeight);
+    RegisterBitmap(IDB_MIX_CHANNEL, QSize(kMixFader.width, kMixFader.height), PaintMixChannel);
+    RegisterBitmap(IDB_MIX_THUMB, mixThumb, [] { return PaintMixThumb(false); });
+    RegisterBitmap(IDB_MIX_THUMB_ACTIVE, mixThumb, [] { return PaintMixThumb(true); });
 }
 
 } // namespace qx::art

@@ -24,32 +24,23 @@ constexpr QRect kNoise{560, 30, 56, 16};
 constexpr QRect kQuit{524, 217, 86, 24};
 } // namespace advanced
 
-// The gain fader: its channel's thumb margins and travel, for the scale.
-namespace gainfader {
-constexpr int kWidth = 84, kHeight = 128;
-constexpr int kThumbWidth = 28, kThumbHeight = 14;
-constexpr int kMarginLeft = 36, kMarginTop = 4, kMarginRight = 1, kMarginBottom = 2;
-constexpr int kMaximum = 66;
-// The thumb-centre row of a level position 0..66 (66 at the top).
-constexpr int CentreOf(int position)
-{
-    const int travel = kHeight - kMarginTop - kMarginBottom - kThumbHeight;
-    return int(travel * (double(kMaximum - position) / kMaximum)) + kMarginTop + kThumbHeight / 2;
-}
-} // namespace gainfader
-
-// The mix fader likewise.
-namespace mixfader {
-constexpr int kWidth = 40, kHeight = 60;
-constexpr int kThumbWidth = 12, kThumbHeight = 22;
-constexpr int kMarginLeft = 20, kMarginTop = 0, kMarginRight = 1, kMarginBottom = 0;
-constexpr int kMaximum = 100;
-constexpr int CentreOf(int level)
-{
-    const int travel = kHeight - kMarginTop - kMarginBottom - kThumbHeight;
-    return int(travel * (double(kMaximum - level) / kMaximum)) + kMarginTop + kThumbHeight / 2;
-}
-} // namespace mixfader
+// A fader of these editors: its channel's size, the thumb's size and margins
+// (as the screen gives them to the slider) and its range; the art draws its
+// scale where the slider puts the thumb's centre.
+struct FaderArt {
+    int width, height;
+    int thumbWidth, thumbHeight;
+    int marginLeft, marginTop, marginRight, marginBottom;
+    int maximum;
+    // The thumb-centre row of a value 0..maximum (maximum at the top).
+    constexpr int CentreOf(int value) const
+    {
+        const int travel = height - marginTop - marginBottom - thumbHeight;
+        return int(travel * (double(maximum - value) / maximum)) + marginTop + thumbHeight / 2;
+    }
+};
+constexpr FaderArt kGainFader{84, 128, 28, 14, 36, 4, 1, 2, 66}; // 357, thumbs 358 and 282
+constexpr FaderArt kMixFader{40, 60, 12, 22, 20, 0, 1, 0, 100};  // 912, thumbs 941 and 942
 
 // The mix strip's six row panels: row k's panel, and the strip's size.
 constexpr QRect MixRowPanel(int k) { return QRect(3, 8 + 61 * k, 123, 61); }

@@ -9,8 +9,9 @@
 // Its suite's name ends in "OnThreads": the thread-checking build runs it.
 #include "AppTestUtil.h"
 
+#include "editors/EditorsTestUtil.h"
+
 #include "controls/BitButton.h"
-#include "controls/ControlsTestUtil.h"
 #include "controls/ListCtrlCl.h"
 #include "controls/NumEdit.h"
 #include "editors/Adv_Seting.h"
@@ -108,13 +109,7 @@ protected:
     static void Commit(CNumEdit* edit, const QString& text)
     {
         ASSERT_TRUE(qxtest::ShowActive(edit));
-        edit->setFocus(Qt::TabFocusReason);
-        ProcessEvents(); // the window's activation may still be on its way
-        ASSERT_TRUE(edit->hasFocus());
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        ProcessEvents();
+        qxtest::TypeAndPress(edit, text);
     }
 
     void ClickRow(int row)

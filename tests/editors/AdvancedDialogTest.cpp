@@ -3,7 +3,7 @@
 // list's group marks, the noise threshold, the keys, values beyond the
 // edits' ranges, the hidden state and the network fields.
 #include "app/AppTestUtil.h"
-#include "controls/ControlsTestUtil.h"
+#include "EditorsTestUtil.h"
 
 #include "controls/BitButton.h"
 #include "controls/ListCtrlCl.h"
@@ -56,15 +56,7 @@ protected:
     QString Text(int id) const { return Edit(id)->text(); }
 
     // The user types text into an edit and presses Enter.
-    void Commit(int id, const QString& text)
-    {
-        CNumEdit* edit = Edit(id);
-        edit->setFocus(Qt::TabFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        ProcessEvents();
-    }
+    void Commit(int id, const QString& text) { qxtest::TypeAndPress(Edit(id), text); }
 
     // A left click on a row of the channel list.
     void ClickRow(int row)

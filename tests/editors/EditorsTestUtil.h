@@ -11,6 +11,9 @@
 #include "model/SharedGlobals.h"
 #include "platform/RecordingWnd.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 #include <memory>
 
 class LevelEditorsTest : public ControlsTest {
@@ -44,6 +47,19 @@ protected:
 };
 
 namespace qxtest {
+
+// The user types text into an edit and presses a key (Enter unless told
+// otherwise): the pre-translation walk moves the focus on and the edit commits.
+inline void TypeAndPress(QLineEdit* edit, const QString& text, Qt::Key key = Qt::Key_Return)
+{
+    edit->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents(); // the window's activation may still be on its way
+    ASSERT_TRUE(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, key);
+    QCoreApplication::processEvents();
+}
 
 // A window's pixel as QColor, for checks on fills, lines and art.
 inline QColor PixelOf(QWidget* w, int x, int y)

@@ -107,9 +107,7 @@ TEST_F(GainStripTest, ALevelCommittedWithEnterMovesTheFaderIsPostedAndLeavesTheF
     ASSERT_TRUE(qxtest::ShowActive(host.get()));
     gain->Edit()->setFocus(Qt::TabFocusReason);
     Posted();
-    gain->Edit()->selectAll();
-    QTest::keyClicks(gain->Edit(), QStringLiteral("-15"));
-    QTest::keyClick(gain->Edit(), Qt::Key_Return);
+    qxtest::TypeAndPress(gain->Edit(), QStringLiteral("-15"));
     EXPECT_EQ(Posted(), std::vector<Message>{Level(45)});
     EXPECT_EQ(gain->GetLevel(), 45);
     EXPECT_EQ(gain->Edit()->text(), QStringLiteral("-15dB"));

@@ -47,12 +47,7 @@ protected:
     // The user types text into row k of strip o and presses Enter.
     void Commit(int o, int k, const QString& text, Qt::Key key = Qt::Key_Return)
     {
-        CRouteMixCom* strip = page->GetStrip(o);
-        CNumEdit* edit = strip->Edit(k);
-        edit->setFocus(Qt::TabFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, key);
+        qxtest::TypeAndPress(page->GetStrip(o)->Edit(k), text, key);
     }
 
     static Message Forward(const CRouteMixCom* strip, int k, int level)
