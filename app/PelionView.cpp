@@ -19,6 +19,7 @@
 #include "editors/GainDlg.h"
 #include "editors/MixInPutCom.h"
 #include "editors/OutRoute_Dlg.h"
+#include "editors/CFStatic.h"
 #include "editors/OutputDlg.h"
 #include "link/KTVCommand.h"
 #include "model/wire/LinkGlobals.h"
@@ -259,6 +260,7 @@ void CPelionView::CreatePages()
                                        | CEnTabCtrl::kLookGradient | CEnTabCtrl::kLookBackTabs);
     m_tabCtrl->SetItemSize(CSize(-1, -20));
     m_outputPage = new COutputDlg(m_tabCtrl);
+    m_outputPage->SetHost(this);
     m_outputPage->SetData(m_pData);
     m_mixerPage = new CMixInPutCom(m_tabCtrl);
     const QRect pageArea = m_tabCtrl->rect();
@@ -565,7 +567,7 @@ void CPelionView::SetLevelPos(int output, int pos)
 
 void CPelionView::RedrawLinkMarks()
 {
-    m_outputPage->update();
+    m_outputPage->Graph()->Refresh(-1);
 }
 
 void CPelionView::RefreshBands()

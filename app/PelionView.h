@@ -16,6 +16,7 @@
 // to the link's OnLinkMessage; what neither takes is logged and dropped.
 #include "app/DocTemplate.h"
 #include "app/LinkEnvironment.h"
+#include "editors/OutputPageHost.h"
 #include "editors/PublishedWindows.h"
 #include "link/LinkController.h"
 #include "link/LinkUi.h"
@@ -47,7 +48,7 @@ namespace qx {
 class HidBackend;
 }
 
-class CPelionView : public CView, public qx::Wnd, public LinkUi, public CEditorHost {
+class CPelionView : public CView, public qx::Wnd, public LinkUi, public CEditorHost, public IOutputPageHost {
     // First: the link and what it is built on, before the references to it.
     std::unique_ptr<qx::HidBackend> m_noDevices; // when the environment gives none
     std::unique_ptr<NetSide> m_noNet;            // likewise
@@ -182,8 +183,10 @@ public:
     void DeleteActivePreset(int n) { m_link->DeleteActivePreset(n); }
     void SendAllPresets() { m_link->SendAllPresets(); }
     int ReadAllPresetsFromDevice() { return m_link->ReadAllPresetsFromDevice(); }
-    void SendOutputChannel(int output, int unused = 0) { m_link->SendOutputChannel(output, unused); }
-    void SendSelectedOutput() { m_link->SendSelectedOutput(); }
+    void SendOutputChannel(int output, int unused) { m_link->SendOutputChannel(output, unused); }
+    // ---- IOutputPageHost (SetStripSelected is LinkUi's too) ----
+    void SendOutputChannel(int output) override { m_link->SendOutputChannel(output, 0); }
+    void SendSelectedOutput() override { m_link->SendSelectedOutput(); }
     void SendOutputGroup() { m_link->SendOutputGroup(); }
     void CopyOutput(int from, int to) { m_link->CopyOutput(from, to); }
     void MuteForTransfer(int restore) { m_link->MuteForTransfer(restore); }

@@ -95,6 +95,7 @@ BOOL CBitmapSlider::SetThumbBitmap(UINT id, UINT activeId, BOOL transparent, COL
     m_bThumb = m_bThumbActive = false;
     m_thumb = m_thumbActive = Art{};
     m_nThumbId = -1;
+    m_nActiveThumbId = 0;
     if (id == 0) {
         InvalidateParentArea(*this);
         return TRUE;
@@ -117,6 +118,7 @@ BOOL CBitmapSlider::SetThumbBitmap(UINT id, UINT activeId, BOOL transparent, COL
     m_bTransparentThumb = transparent;
     m_bThumb = true;
     m_nThumbId = int(id);
+    m_nActiveThumbId = m_bThumbActive ? int(activeId) : 0;
     InvalidateParentArea(*this);
     return TRUE;
 }

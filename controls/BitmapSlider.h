@@ -63,6 +63,9 @@ public:
     int GetPageSize() const { return m_nPage; }
 
     int GetRangeMax() const { return m_nMax; }
+    // The ids of the thumb bitmaps loaded (-1 and 0 when none).
+    int GetThumbBitmapId() const { return m_nThumbId; }
+    int GetActiveThumbBitmapId() const { return m_nActiveThumbId; }
     int GetScaleMode() const { return m_nScaleMode; }
     bool IsHighlighted() const { return m_bFocus; }
     bool IsDragging() const { return m_bLButtonDown; }
@@ -122,4 +125,5 @@ private:
     bool m_bEnable = true;
     Art m_channel, m_channelActive, m_thumb, m_thumbActive, m_thumbDisabled;
     int m_nThumbId = -1;
+    int m_nActiveThumbId = 0;
 };

@@ -1,57 +1,119 @@
 #pragma once
-// The output page (template 136), standing in until the page is built. Built
-// for real already: the per-output setters through which the main view
-// applies the channel strips' reports, the output-map lock with its two
-// operations, and the selection of another output. Everything else keeps
-// what it is given.
-#include "editors/StandIn.h"
+// The output page: the editor of one output's 31-band equaliser, its EQ mode
+// and its crossover, with the response graph, the curve-visibility strip and
+// the delay-unit selector. It always edits output g_nCurOutput and keeps no
+// copy of the parameters: every handler fetches the output from the model,
+// changes it through the model's setters (which stamp the change flags; the
+// link sends them later), copies the value it changed to the other outputs of
+// the output's link group, redraws the graph and sets the output's modified
+// flag. Only the all-bypass, EQ-mode and EQ-reset buttons send whole outputs,
+// through the host.
+//
+// Shown values: every value the page puts into a companion spin or a fader
+// goes through ShowValue, which clamps it silently to that control's range
+// and records it. A handler counts a value as changed only when what it reads
+// differs from that record, so a value the page could only show clamped (a
+// gain of +15 dB from the device) is never written back by a mere click, and
+// a refresh never raises the spin's range box.
+//
+// Threads: the user-interface thread only; the page takes no lock (the
+// model's setters lock themselves). It reaches the view only through its
+// host (IOutputPageHost) and the window it posts WM_DELAY_UNIT to.
+#include "editors/OutputPageHost.h"
 #include "platform/WinTypes.h"
+#include "platform/Wnd.h"
 
+#include <QImage>
+#include <QWidget>
 #include <array>
+#include <functional>
+#include <unordered_map>
 
+class CBitmapSlider;
+class CChangnal_Line;
+class CComBoxBtn;
+class CDelayDlg;
+class CFilter;
+class CFStatic;
+class CFontStatic;
 class CKTV_Data;
 class CKTV_OutData;
+class CNumEdit;
+class CNumSpin;
+class CXPButton;
 
-class COutputDlg : public CStandInPanel {
+class COutputDlg : public QWidget, public qx::Wnd {
 public:
     static constexpr int IDD = 136;
     static constexpr int kWidth = 1250, kHeight = 673;
+    static constexpr int kBandCount = 31;
 
     explicit COutputDlg(QWidget* parent = nullptr);
+    ~COutputDlg() override;
 
-    void SetData(CKTV_Data* root) { m_pData = root; }
+    // --- Set-up by the view --------------------------------------------------
+    void SetHost(IOutputPageHost* host) { m_pHost = host; }
+    IOutputPageHost* GetHost() const { return m_pHost; }
+    // The window WM_DELAY_UNIT goes to: the main view.
+    void SetOwner(qx::Wnd* owner);
+    qx::Wnd* GetOwner() const { return GetParentWnd(); }
+    void SetData(CKTV_Data* root);
     CKTV_Data* GetData() const { return m_pData; }
-    // The window the page reports to: the main view.
-    void SetOwner(qx::Wnd* owner) { m_pOwner = owner; }
-    qx::Wnd* GetOwner() const { return m_pOwner; }
+    CFStatic* Graph() const { return m_pGraph; }
 
-    // Shows (SW_SHOW) or hides (SW_HIDE) the page.
+    // --- Operations for the view ----------------------------------------------
     virtual void ShowPage(int cmd);
-    void ApplyLanguage() {}
-    void RefreshAll() { RefreshChannel(); }
-    void RefreshChannel() {}
-    void RefreshBands() {}
-    // The first band's edit takes the focus (here: the page itself).
+    void ApplyLanguage();
+    void RefreshAll();
+    void RefreshChannel();
+    void RefreshBands();
+    void SelectOutput(int n);
+    // The focus to the page (the band fields' ring comes with the keyboard
+    // navigation).
     void FocusFirstBand();
 
-    // Makes output n (0..7) the current one: the strips show the change.
-    void SelectOutput(int n);
+    // --- Band display and highlight ---------------------------------------------
+    void ShowBandBypass(int bypassed, int i);
+    void ApplyEqMode(int mode);
+    void UpdateFaderThumbs();
+    void HighlightBandLabel(int i, BOOL on);
+    void HighlightBandEdit(int i, int row, BOOL on);
+    void MarkBand(int i);
+    void ClearBandHighlight();
+    void UpdateAllBypassButton();
+    void FillHpSlopeList();
 
-    // ---- Output-map lock ----
-    // Unlocked: the link groups are rebuilt. Locked: an output with a role
-    // stays current (the lowest one with a role becomes current otherwise).
+    // --- Band editing ---------------------------------------------------------------
+    void OnBandFreqChange(int i);
+    void OnBandQChange(int i);
+    void OnBandGainChange(int i);
+    void OnFaderChange(int i);
+    LRESULT OnSliderMoving(int id);
+    LRESULT OnSliderMoved(int id);
+    void OnBandBypass(int i);
+    void OnAllBypass();
+    void OnEqModeButton();
+    void OnResetEqButton();
+    void OnCurvePoint(int point);
+    void OnCurveKillFocus() {}
+
+    // --- Crossover editing ------------------------------------------------------
+    void OnDropSelChange(int notifyId, int index);
+    void OnHpClassChange();
+    void OnHpSlopeChange();
+    void OnLpClassChange();
+    void OnLpSlopeChange();
+    void OnHpFreqChange();
+    void OnLpFreqChange();
+    void CopyHpFreqToLinked(int hz);
+    void CopyLpFreqToLinked(int hz);
+
+    // --- Output-map lock and the per-output setters ------------------------------
     void ApplyMapLock();
-    // After a preset file was read: unlocks the map when no output has a
-    // role, and applies the lock.
     void CheckMapLockAfterLoad();
-
-    // ---- Setters of the strips' reports (output 0..7) ----
-    // Each writes the model only when the value differs, so nothing is
-    // marked for sending otherwise.
     void SetOutputOn(int output, int on);
     void SetOutputPhase(int output, int phase);
     void SetOutputDelay(int output, int position);
-    // Input-mix level k of the output = pending level k when on, 0 when off.
     void SetOutputMix1(int output, int on) { SetOutputMix(1, output, on); }
     void SetOutputMix2(int output, int on) { SetOutputMix(2, output, on); }
     void SetOutputMix3(int output, int on) { SetOutputMix(3, output, on); }
@@ -59,22 +121,102 @@ public:
     void SetOutputMix5(int output, int on) { SetOutputMix(5, output, on); }
     void SetOutputMix6(int output, int on) { SetOutputMix(6, output, on); }
     void SetOutputMix(int k, int output, int on);
-    // The pending level of mix row k = 1..6, filled by the view just before
-    // it calls the row's setter.
     void SetPendingMixLevel(int k, int level);
     int GetPendingMixLevel(int k) const;
-
-    // WM_CHOICE_CHANGED from the delay-unit selector: passed on to the view
-    // as WM_DELAY_UNIT with the same parameters.
     LRESULT OnChoiceChanged(WPARAM wParam, LPARAM lParam);
+
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-private:
-    CKTV_OutData* Output(int output) const;
-    // The lowest output with a role made current, unless the current one has one.
-    void KeepRoleOutputCurrent();
+    // --- The controls, by id (null for an id the page lacks) -----------------------
+    QWidget* Control(int id) const;
+    CNumEdit* Edit(int id) const;
+    CNumSpin* Spin(int id) const;
+    CBitmapSlider* Fader(int i) const { return m_faders[std::size_t(i)]; }
+    CXPButton* Button(int id) const;
+    CComBoxBtn* List(int id) const;
+    CFontStatic* Label(int i) const { return m_labels[std::size_t(i)]; }
+    CChangnal_Line* CurveStrip() const { return m_pCurveStrip; }
+    CDelayDlg* DelaySelector() const { return m_pDelay; }
+    CFontStatic* HighlightedLabel() const { return m_pHiLabel; }
+    CNumEdit* HighlightedEdit() const { return m_pHiEdit; }
+    int ShownValue(int id) const;
 
+    int m_nAllBypass = 0;
+    int m_nEqMode = 1;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // One crossover list: the filter's class or slope taken from it, copied
+    // to the linked outputs, then the filter's marker selected on the graph.
+    struct CrossoverField {
+        int listId;
+        int count;
+        bool highPass;
+        bool slope;
+    };
+    void ApplyCrossoverList(const CrossoverField& field);
+    void InitControls();
+    CKTV_OutData* CurrentOutput() const;
+    CKTV_OutData* Output(int output) const;
+    // Runs edit on every other output of the current output's nonzero link group.
+    void ForEachLinked(const std::function<void(CKTV_OutData&)>& edit) const;
+    void CopyBandToLinked(int i);
+    // The frequency or bandwidth edit of band i: a value the user changed
+    // that differs from the model's is set (get and set read and write it on
+    // a band) and copied to the linked outputs; then the band is marked.
+    void EditBandValue(int i, CNumSpin& spin, int row, int (*get)(const CFilter&), void (*set)(CFilter&, int));
+    // The gain step the user set on band i, when it differs from the model's:
+    // written, shown, copied to the linked outputs.
+    void ApplyGainStep(int i, int step);
+    // Band i selected on the graph, its label red and its gain edit highlighted.
+    void MarkGainEdit(int i);
+    void SendAllBypassToGroup();
+    void KeepRoleOutputCurrent();
+    void SetHighlightedEdit(CNumEdit* edit);
+    void SetModified();
+    bool Ask(const QString& chinese, const QString& english);
+    void FillList(CComBoxBtn& list, const QStringList& items);
+    // The crossover list's selection, or -1 (logged) when it lies outside it.
+    int ListSelection(int id, int count) const;
+
+    // Shown values.
+    int ShowValue(CNumSpin& spin, int value);
+    int ShowValue(CBitmapSlider& fader, int value);
+    // Reads the control's value; true when it differs from what it showed
+    // before, which it then records.
+    bool TakeChange(CNumSpin& spin, int& value);
+    bool TakeChange(CBitmapSlider& fader, int& value);
+
+    IOutputPageHost* m_pHost = nullptr;
     CKTV_Data* m_pData = nullptr;
-    qx::Wnd* m_pOwner = nullptr;
+    CKTV_OutData* m_pCurOut = nullptr;
+    CFStatic* m_pGraph = nullptr;
+    CChangnal_Line* m_pCurveStrip = nullptr;
+    CDelayDlg* m_pDelay = nullptr;
+    CFontStatic* m_pHiLabel = nullptr;
+    CNumEdit* m_pHiEdit = nullptr;
+
+    std::array<CNumEdit*, kBandCount> m_freqEdits{}, m_qEdits{}, m_gainEdits{};
+    std::array<CNumSpin*, kBandCount> m_freqSpins{}, m_qSpins{}, m_gainSpins{};
+    std::array<CBitmapSlider*, kBandCount> m_faders{};
+    std::array<CFontStatic*, kBandCount> m_labels{};
+    std::array<CXPButton*, kBandCount> m_bypass{};
+    CNumEdit* m_pHpEdit = nullptr;
+    CNumEdit* m_pLpEdit = nullptr;
+    CNumSpin* m_pHpSpin = nullptr;
+    CNumSpin* m_pLpSpin = nullptr;
+    CComBoxBtn* m_pHpClass = nullptr;
+    CComBoxBtn* m_pHpSlope = nullptr;
+    CComBoxBtn* m_pLpClass = nullptr;
+    CComBoxBtn* m_pLpSlope = nullptr;
+    CXPButton* m_pAllBypass = nullptr;
+    CXPButton* m_pEqMode = nullptr;
+    CXPButton* m_pResetEq = nullptr;
+
+    std::unordered_map<int, int> m_shown; // control id -> shown value
     std::array<BYTE, 6> m_byPendingMix{};
+    QImage m_background[2];                // English, Chinese
 };

@@ -131,6 +131,9 @@ public:
     // --- Device codes --------------------------------------------------------
     // 200 while bypassed, else trunc((gain + 20) * 10 + 0.5): 0..400.
     int GetGainCode() const;
+    // The code of the stored gain, whether the band is bypassed or not (equal
+    // to GetGainCode while the band is active or flat at exactly 0 dB).
+    int RawGainCode() const;
     // The bandwidth step 0..295.
     int GetBandwidthCode() const;
     // 0 PEQ, 1 + slope for a low shelf, 3 + slope for a high shelf.
@@ -199,7 +202,6 @@ private:
     void SetResponse(const FilterResponse& values);
     void ZeroResponse();
     void Relayout();
-    int RawGainCode() const;   // the gain field's code, bypass or not
     bool IsZeroGain() const { return RawGainCode() == kZeroGainCode; }
     void TellFader(bool gain, int value);
     QString GainLabelText() const;

@@ -47,7 +47,7 @@ void DrawFace(QPainter& painter, const QRect& rect, QRgb top, QRgb bottom)
 }
 
 void DrawCaption(QPainter& painter, const QRect& rect, const QString& text, bool chinese,
-                 int pixelSize, QRgb colour)
+                 int pixelSize, QRgb colour, Qt::Alignment align)
 {
     QFont font(chinese ? QStringLiteral("WenQuanYi Zen Hei") : QStringLiteral("Liberation Sans"));
     font.setPixelSize(pixelSize);
@@ -55,7 +55,7 @@ void DrawCaption(QPainter& painter, const QRect& rect, const QString& text, bool
     painter.save();
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(colour));
-    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+    painter.drawText(rect, int(align) | Qt::TextSingleLine, text);
     painter.restore();
 }
 

@@ -27,9 +27,10 @@ QRgb Shade(QRgb colour, double factor);
 void DrawFace(QPainter& painter, const QRect& rect, QRgb top = pal::kFaceTop,
               QRgb bottom = pal::kFaceBottom);
 
-// A caption drawn into art, centred in rect: Latin captions in Liberation Sans
-// Bold, Chinese captions in WenQuanYi Zen Hei, pixelSize in pixels.
+// A caption drawn into art, centred in rect (or aligned as given): Latin
+// captions in Liberation Sans Bold, Chinese captions in WenQuanYi Zen Hei,
+// pixelSize in pixels.
 void DrawCaption(QPainter& painter, const QRect& rect, const QString& text, bool chinese,
-                 int pixelSize, QRgb colour = pal::kText);
+                 int pixelSize, QRgb colour = pal::kText, Qt::Alignment align = Qt::AlignCenter);
 
 } // namespace qx::art

@@ -4,6 +4,7 @@
 #include "res/FrameArt.h"
 #include "res/LevelArt.h"
 #include "res/ViewArt.h"
+#include "res/OutputPageArt.h"
 
 #include <mutex>
 
@@ -17,6 +18,7 @@ void InstallArtwork()
         art::RegisterFrameArt();
         art::RegisterLevelArt();
         art::RegisterViewArt();
+        art::RegisterOutputPageArt();
     });
 }
 

@@ -9,7 +9,7 @@
 // Its suite's name ends in "OnThreads": the thread-checking build runs it.
 #include "AppTestUtil.h"
 
-#include "editors/EditorsTestUtil.h"
+#include "editors/LevelEditorsTestUtil.h"
 
 #include "controls/BitButton.h"
 #include "controls/ListCtrlCl.h"

@@ -5,6 +5,7 @@
 #include "app/DocTemplate.h"
 #include "app/MainFrm.h"
 #include "app/PelionView.h"
+#include "editors/OutputDlg.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -142,6 +143,8 @@ TEST_F(AppTest, TheViewShowsTheSameBackgroundInBothLanguages)
 {
     StartUp();
     CMainFrame* frame = theApp.GetMainWnd();
+    // The output page's own art carries words; the view's does not.
+    View()->GetOutputPage()->hide();
     const QImage english = frame->grab(frame->VisibleRect()).toImage();
     g_bChinese = 1;
     const QImage chinese = frame->grab(frame->VisibleRect()).toImage();

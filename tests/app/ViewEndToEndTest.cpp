@@ -5,7 +5,7 @@
 //
 // Its suite's name ends in "OnThreads": the thread-checking build runs the
 // app tests named so.
-#include "AppTestUtil.h"
+#include "ViewRunUtil.h"
 
 #include "editors/GainDlg.h"
 #include "editors/MixInPutCom.h"
@@ -25,32 +25,13 @@
 
 namespace {
 
-using qxsim::SimDevice;
-using qxsim::SimRequest;
+using namespace viewrun;
 
-const QString kPath = QStringLiteral("/dev/hidraw1");
-
-void PutU16(BYTE* at, int value)
-{
-    at[0] = BYTE(value & 0xFF);
-    at[1] = BYTE((value >> 8) & 0xFF);
-}
-
-QByteArray NameOf(const SimRequest& r)
-{
-    return QByteArray(reinterpret_cast<const char*>(r.payload.data()), int(std::min<std::size_t>(r.payload.size(), 16)));
-}
-
-bool IsSystemWrite(const SimRequest& r, int item)
-{
-    return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassSystem && r.wire8 == item;
-}
-
-class MainViewOnThreads : public AppTest {
+class MainViewOnThreads : public ViewOnDeviceTest {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        ViewOnDeviceTest::SetUp();
         fake->AddDevice(kPath);
         fake->WithSim([](SimDevice& sim) {
             std::copy(std::begin(kDefaultRoles), std::end(kDefaultRoles), sim.item6.begin());
@@ -74,24 +55,6 @@ protected:
         });
     }
 
-    void StartAndRead()
-    {
-        StartUp();
-        view = View();
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(WaitUntil(StateReadDone)) << "the state read did not end";
-    }
-
-    // Saves the visible window under the build tree's screenshots folder.
-    static QImage Screenshot(const QString& name)
-    {
-        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
-        EXPECT_TRUE(QDir().mkpath(folder));
-        const QString file = QDir(folder).filePath(name);
-        EXPECT_TRUE(theApp.GetMainWnd()->SaveVisibleImage(file)) << file.toStdString();
-        return QImage(file);
-    }
-
     // The connect button shows the bitmap (sampled on a grid inside it).
     static bool ConnectButtonShows(const QImage& window, int bitmap)
     {
@@ -105,24 +68,6 @@ protected:
         }
         return !art.isNull();
     }
-
-    std::vector<SimRequest> Requests() const
-    {
-        std::vector<SimRequest> requests;
-        for (const auto& frame : fake->Frames()) {
-            if (!qxsim::IsStatusPoll(frame.request))
-                requests.push_back(frame.request);
-        }
-        return requests;
-    }
-
-    int CountOf(const std::function<bool(const SimRequest&)>& match) const
-    {
-        const auto requests = Requests();
-        return int(std::count_if(requests.begin(), requests.end(), match));
-    }
-
-    CPelionView* view = nullptr;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 // list's group marks, the noise threshold, the keys, values beyond the
 // edits' ranges, the hidden state and the network fields.
 #include "app/AppTestUtil.h"
-#include "EditorsTestUtil.h"
+#include "LevelEditorsTestUtil.h"
 
 #include "controls/BitButton.h"
 #include "controls/ListCtrlCl.h"

@@ -1,70 +1,49 @@
 #pragma once
-// The fixture of the level editors' tests: QxTest with the artwork and the
-// shared fonts as start-up makes them, the language English, and a model
-// (CKTV_Data) whose outputs the link table holds. Input goes through the
-// control tests' helpers (synthetic events straight to the widgets).
+// Shared pieces of the editor tests: a model built as start-up builds it
+// (with the change mark at 0), the link groups set through the output
+// records, and the controls' input helpers.
 #include "controls/ControlsTestUtil.h"
-#include "controls/PreTranslate.h"
+
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/OutLink.h"
+#include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
-#include "platform/RecordingWnd.h"
 
-#include <QLineEdit>
-#include <QTest>
-
+#include <initializer_list>
 #include <memory>
-
-class LevelEditorsTest : public ControlsTest {
-protected:
-    void SetUp() override
-    {
-        ControlsTest::SetUp();
-        CreateSharedFonts();
-        qx::InstallKeyPreTranslation();
-        g_bChinese = 0;
-        data = std::make_unique<CKTV_Data>();
-    }
-
-    void TearDown() override
-    {
-        g_bChinese = 0;
-        ControlsTest::TearDown();
-    }
-
-    CKTV_OutData* Output(int i) const { return data->GetOutput(i); }
-
-    // Outputs in one link group, as the link table holds it after a rebuild.
-    static void Link(std::initializer_list<int> outputs, int group)
-    {
-        for (int i : outputs)
-            g_OutLinkTable.group[i] = group;
-        g_OutLinkTable.anyLinked = 1;
-    }
-
-    std::unique_ptr<CKTV_Data> data;
-};
 
 namespace qxtest {
 
-// The user types text into an edit and presses a key (Enter unless told
-// otherwise): the pre-translation walk moves the focus on and the edit commits.
-inline void TypeAndPress(QLineEdit* edit, const QString& text, Qt::Key key = Qt::Key_Return)
+// A fresh model, built while the change mark is 0; the mark is then set to
+// `mark`. Frame mode 1, English, no curves shown.
+inline std::unique_ptr<CKTV_Data> MakeModel(int mark = 1)
 {
-    edit->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents(); // the window's activation may still be on its way
-    ASSERT_TRUE(edit->hasFocus());
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, key);
-    QCoreApplication::processEvents();
+    g_nChangeMark = 0;
+    g_nFrameMode = 1;
+    g_bChinese = 0;
+    for (int& shown : g_bCurveShown)
+        shown = 0;
+    auto data = std::make_unique<CKTV_Data>();
+    g_nChangeMark = mark;
+    return data;
 }
 
-// A window's pixel as QColor, for checks on fills, lines and art.
-inline QColor PixelOf(QWidget* w, int x, int y)
+// Puts the given outputs into link group `group` (byte 287 of their records)
+// and rebuilds the link table.
+inline void LinkOutputs(CKTV_Data& data, int group, std::initializer_list<int> outputs)
 {
-    return QColor(Grab(w).pixel(x, y));
+    for (int j : outputs)
+        g_OutImage[j][OutRec::kLinkGroup] = BYTE(group);
+    data.BuildLinkTable();
+}
+
+inline void SetEqMode(CKTV_Data& data, int output, int mode)
+{
+    const int mark = g_nChangeMark;
+    g_nChangeMark = 0; // a test's set-up is no edit
+    data.GetOutput(output)->SetEqMode(mode);
+    g_nChangeMark = mark;
 }
 
 } // namespace qxtest

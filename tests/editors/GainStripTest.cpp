@@ -1,4 +1,4 @@
-#include "EditorsTestUtil.h"
+#include "LevelEditorsTestUtil.h"
 
 #include "controls/BitButton.h"
 #include "controls/BitmapSlider.h"

@@ -1,4 +1,4 @@
-#include "EditorsTestUtil.h"
+#include "LevelEditorsTestUtil.h"
 
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"

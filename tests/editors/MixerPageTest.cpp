@@ -1,4 +1,4 @@
-#include "EditorsTestUtil.h"
+#include "LevelEditorsTestUtil.h"
 
 #include "controls/BitmapSlider.h"
 #include "controls/NumEdit.h"

@@ -1,162 +1,576 @@
-// The output page's services to the main view: the per-output setters, the
-// output-map lock and the selection of another output.
-#include "editors/OutRoute_Dlg.h"
-#include "editors/OutputDlg.h"
-#include "editors/PublishedWindows.h"
-#include "harness/QxTest.h"
-#include "model/DataDefine.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
-#include "platform/RecordingWnd.h"
+// The output page: its layout, what a refresh shows, and its band, crossover
+// and graph handlers, with a recording host in place of the main view.
+#include "OutputPageTestUtil.h"
 
-#include <array>
-#include <memory>
+#include "controls/BitButton.h"
+#include "editors/Changnal_Line.h"
+#include "editors/DelayDlg.h"
+#include "editors/OutputPageLayout.h"
+#include "platform/GeometryQt.h"
+#include "platform/Resources.h"
 
 namespace {
 
-// The view's part: the strips and the rebuild of the link groups.
-class HostStandIn : public CEditorHost {
-public:
-    COutRoute_Dlg* GetStrip(int output) override
-    {
-        return output >= 0 && output < 8 ? &strips[std::size_t(output)] : nullptr;
+using L = OutputPageLayout;
+using Calls = std::vector<RecordingHost::Call>;
+
+// ---------------------------------------------------------------------------
+// Layout
+
+TEST_F(OutputPageTest, EveryControlSitsAtItsPlace)
+{
+    EXPECT_EQ(page->size(), QSize(1250, 673));
+    for (const L::Entry& e : L::Table()) {
+        SCOPED_TRACE(testing::Message() << "control " << e.id);
+        QWidget* control = nullptr;
+        if (e.parent == 0)
+            control = page->Control(e.id);
+        else if (e.parent == IDC_CURVE_STRIP)
+            control = page->CurveStrip()->Button(e.id);
+        if (e.parent == IDC_DELAY_SELECTOR)
+            continue; // the selector's stand-in draws its lamps itself
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(qx::FromQRect(control->geometry()), e.rect);
+        EXPECT_TRUE(control->isVisible());
     }
-    COutputDlg* GetOutputPage() override { return page; }
-    void RefreshLinkGroups() override { ++linkRebuilds; }
-    void RepaintView() override {}
+    EXPECT_EQ(graph->m_rcPlot, CRect(40, 10, 1012, 202));
+    // The companion spins are never shown.
+    for (int id : {IDC_BAND_GAIN_SPIN, IDC_BAND_FREQ_SPIN + 30, IDC_BAND_Q_SPIN + 7, IDC_HP_FREQ_SPIN,
+                   IDC_LP_FREQ_SPIN})
+        EXPECT_FALSE(page->Spin(id)->isVisible()) << id;
+    EXPECT_TRUE(page->DelaySelector()->IsMsLit());
+}
 
-    std::array<COutRoute_Dlg, 8> strips;
-    COutputDlg* page = nullptr;
-    int linkRebuilds = 0;
-};
+// ---------------------------------------------------------------------------
+// Refresh
 
-class OutputPageTest : public QxTest {
-protected:
-    void SetUp() override
-    {
-        QxTest::SetUp();
-        data = std::make_unique<CKTV_Data>();
-        page.SetData(data.get());
-        page.SetOwner(&owner);
-        host.page = &page;
-        g_pEditorHost = &host;
-        g_nChangeMark = 1;
-        data->ClearChanges(0);
+TEST_F(OutputPageTest, FaderThumbsFollowTheModeAndTheCrossover)
+{
+    SetMode(1);
+    Out(0).GetHPF()->SetFreq(100, 0);
+    Out(0).GetLPF()->SetFreq(10000, 0);
+    page->RefreshAll();
+    for (int i = 0; i < 31; ++i) {
+        SCOPED_TRACE(i);
+        const bool grey = i <= 6 || i >= 28;
+        EXPECT_EQ(page->Fader(i)->GetThumbBitmapId(), grey ? IDB_EQ_THUMB_GREY : IDB_EQ_THUMB);
+        EXPECT_EQ(page->Fader(i)->GetActiveThumbBitmapId(), grey ? IDB_EQ_THUMB_GREY : IDB_EQ_THUMB_ACTIVE);
     }
+    Out(0).GetHPF()->SetFreq(20, 0);
+    page->RefreshAll();
+    EXPECT_EQ(page->Fader(0)->GetThumbBitmapId(), IDB_EQ_THUMB);
+    SetMode(0);
+    for (int i = 0; i < 31; ++i)
+        EXPECT_EQ(page->Fader(i)->GetThumbBitmapId(), IDB_EQ_THUMB) << i;
+}
 
-    void TearDown() override
-    {
-        g_pEditorHost = nullptr;
-        QxTest::TearDown();
+TEST_F(OutputPageTest, ABypassedBandShowsZeroAndKeepsItsGain)
+{
+    Band(0, 4).SetGain(260);
+    Band(0, 4).SetBypass(1);
+    page->RefreshAll();
+    EXPECT_EQ(Text(IDC_BAND_GAIN + 4), "0.0");
+    EXPECT_EQ(page->Fader(4)->GetPos(), 200);
+    EXPECT_EQ(Button(IDC_BAND_BYPASS + 4)->GetState(), 1);
+    EXPECT_EQ(Band(0, 4).GetGainCode(), 200);
+    EXPECT_DOUBLE_EQ(Band(0, 4).GetGain(), 6.0);
+}
+
+TEST_F(OutputPageTest, EqModeEnablesTheFrequencyAndQEdits)
+{
+    for (int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        SetMode(mode);
+        EXPECT_EQ(Button(IDC_EQ_MODE)->GetState(), mode);
+        for (int i = 0; i < 31; ++i) {
+            EXPECT_EQ(Edit(IDC_BAND_FREQ + i)->isEnabled(), mode == 0);
+            EXPECT_EQ(Edit(IDC_BAND_Q + i)->isEnabled(), mode == 0);
+            EXPECT_TRUE(Edit(IDC_BAND_GAIN + i)->isEnabled());
+            EXPECT_TRUE(page->Fader(i)->isEnabled());
+            EXPECT_TRUE(Button(IDC_BAND_BYPASS + i)->isEnabled());
+        }
     }
+}
 
-    CKTV_OutData* Output(int i) const { return data->GetOutput(i); }
+TEST_F(OutputPageTest, ALanguageSwitchKeepsTheListsSelections)
+{
+    Out(0).GetHPF()->SetFilterClass(1, 0);
+    Out(0).GetHPF()->SetSlope(3, 0);
+    Out(0).GetLPF()->SetFilterClass(2, 0);
+    Out(0).GetLPF()->SetSlope(7, 0);
+    page->RefreshAll();
+    g_bChinese = 1;
+    page->ApplyLanguage();
+    EXPECT_EQ(page->List(IDC_HP_CLASS)->GetCurSel(), 1);
+    EXPECT_EQ(page->List(IDC_HP_SLOPE)->GetCurSel(), 3);
+    EXPECT_EQ(page->List(IDC_LP_CLASS)->GetCurSel(), 2);
+    EXPECT_EQ(page->List(IDC_LP_SLOPE)->GetCurSel(), 7);
+    EXPECT_EQ(page->List(IDC_HP_CLASS)->text(), "贝塞尔");
+    EXPECT_EQ(page->List(IDC_LP_SLOPE)->text(), "关闭");
+    // State 1 normal, hover, pressed, then state 0's.
+    const auto looks = [this](int id) {
+        const auto& ids = Button(id)->GetBitmaps();
+        return std::vector<UINT>{ids.normal[1], ids.hover[1], ids.pressed[1],
+                                 ids.normal[0], ids.hover[0], ids.pressed[0]};
+    };
+    EXPECT_EQ(looks(IDC_ALL_BYPASS), (std::vector<UINT>{7002, 7001, 7001, 7000, 7005, 7005}));
+    EXPECT_EQ(looks(IDC_EQ_MODE), (std::vector<UINT>{746, 745, 745, 744, 747, 747}));
+    EXPECT_EQ(looks(IDC_RESET_EQ), (std::vector<UINT>{7004, 7003, 7003, 7004, 7003, 7003}));
+    g_bChinese = 0;
+    page->ApplyLanguage();
+    EXPECT_EQ(page->List(IDC_HP_CLASS)->text(), "Bessel");
+    EXPECT_EQ(looks(IDC_EQ_MODE), (std::vector<UINT>{743, 741, 741, 740, 742, 743}));
+    EXPECT_EQ(looks(IDC_ALL_BYPASS), (std::vector<UINT>{8822, 8823, 8823, 8820, 8821, 8821}));
+}
 
-    std::unique_ptr<CKTV_Data> data;
-    COutputDlg page;
-    HostStandIn host;
-    qx::RecordingWnd owner;
-};
+TEST_F(OutputPageTest, SelectOutputGoesThroughTheHost)
+{
+    page->SelectOutput(0);
+    EXPECT_TRUE(host.Take().empty());
+    page->MarkBand(5);
+    page->HighlightBandEdit(5, 2, TRUE);
+    page->SelectOutput(3);
+    EXPECT_EQ(host.Take(), (Calls{{"SetStripSelected", 0, false}, {"SetStripSelected", 3, true}}));
+    EXPECT_EQ(g_nCurOutput, 3);
+    EXPECT_EQ(page->HighlightedLabel(), nullptr);
+    EXPECT_EQ(page->HighlightedEdit(), nullptr);
+    EXPECT_EQ(graph->m_nCurveCode, 771);
+    for (int bad : {-1, 8}) {
+        page->SelectOutput(bad);
+        EXPECT_EQ(g_nCurOutput, 3);
+    }
+    EXPECT_TRUE(host.Take().empty());
+}
+
+TEST_F(OutputPageTest, RefreshShowsOutOfRangeValuesClampedWithoutABox)
+{
+    Band(0, 4).SetGain(350);
+    Out(0).GetHPF()->SetFreq(15, 0);
+    page->RefreshAll();
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(Text(IDC_BAND_GAIN + 4), "12.0");
+    EXPECT_EQ(page->Fader(4)->GetPos(), 320);
+    EXPECT_EQ(Text(IDC_HP_FREQ), "20Hz");
+    EXPECT_DOUBLE_EQ(Band(0, 4).GetGain(), 15.0);
+    EXPECT_EQ(Out(0).GetHPF()->GetFreq(), 15);
+}
+
+TEST_F(OutputPageTest, BypassLampsShowTheirArt)
+{
+    Band(0, 3).SetGain(250);
+    page->RefreshAll();
+    const auto same = [](QWidget* w, int art) {
+        return qxtest::Grab(w) == qx::LoadBitmapImage(art).convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_TRUE(same(page->Control(IDC_BAND_BYPASS + 25), IDB_BAND_BYPASSED));
+    EXPECT_TRUE(same(page->Control(IDC_BAND_BYPASS + 3), IDB_BAND_ON));
+}
+
+// ---------------------------------------------------------------------------
+// Curve-visibility strip
+
+TEST_F(OutputPageTest, CurveButtonsToggleTheGreyCurves)
+{
+    CChangnal_Line* strip = page->CurveStrip();
+    ClickOn(strip->Button(3));
+    EXPECT_EQ(g_bCurveShown[2], 1);
+    EXPECT_TRUE(strip->Button(3)->GetCheck());
+    EXPECT_EQ(strip->Button(3)->ChosenBitmap(), UINT(CurveButtonPressed(3)));
+    EXPECT_EQ(graph->LastScene().greyOutputs, std::vector<int>{2});
+    ClickOn(strip->Button(3));
+    EXPECT_EQ(g_bCurveShown[2], 0);
+    EXPECT_FALSE(strip->Button(3)->GetCheck());
+    EXPECT_TRUE(graph->LastScene().greyOutputs.empty());
+
+    // The current output's button: flag and look, but no reload of the page.
+    page->MarkBand(6);
+    ClickOn(strip->Button(1));
+    EXPECT_EQ(g_bCurveShown[0], 1);
+    EXPECT_TRUE(strip->Button(1)->GetCheck());
+    EXPECT_EQ(page->HighlightedLabel(), page->Label(6));
+    page->SelectOutput(4);
+    EXPECT_EQ(graph->LastScene().greyOutputs, std::vector<int>{0});
+
+    // Buttons 1 and 2 toggle like the others; Enter and Escape toggle nothing.
+    ClickOn(strip->Button(2));
+    EXPECT_EQ(g_bCurveShown[1], 1);
+    strip->Button(2)->setFocus(Qt::TabFocusReason);
+    qxtest::Key(strip->Button(2), Qt::Key_Return);
+    qxtest::Key(strip->Button(2), Qt::Key_Escape);
+    Posted();
+    EXPECT_EQ(g_bCurveShown[1], 1);
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(IsCurveShown(9), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Band editing
+
+TEST_F(OutputPageTest, AGainEditIsCopiedToTheLinkGroup)
+{
+    Link(2, {1, 3});
+    Current(1);
+    ClearFlags();
+    Commit(IDC_BAND_GAIN + 5, "3.0");
+    for (int j = 0; j < 8; ++j) {
+        SCOPED_TRACE(j);
+        const bool linked = j == 1 || j == 3;
+        EXPECT_EQ(Band(j, 5).GetGainCode(), linked ? 230 : 200);
+        EXPECT_EQ(Band(j, 5).GetChanged(), linked ? 1 : 0);
+    }
+    EXPECT_EQ(g_bOutputModified[1], 1);
+
+    Link(0, {1, 3});
+    Commit(IDC_BAND_GAIN + 6, "-3.0");
+    EXPECT_EQ(Band(1, 6).GetGainCode(), 170);
+    EXPECT_EQ(Band(3, 6).GetGainCode(), 200);
+}
+
+TEST_F(OutputPageTest, GainAndBypass)
+{
+    Band(0, 8).SetGain(250);
+    page->RefreshAll();
+    Commit(IDC_BAND_GAIN + 8, "0.0");
+    EXPECT_EQ(Band(0, 8).IsBypassed(), 1);
+    EXPECT_EQ(Button(IDC_BAND_BYPASS + 8)->GetState(), 1);
+    ClearFlags();
+    ClickButton(IDC_BAND_BYPASS + 8);
+    EXPECT_EQ(Band(0, 8).IsBypassed(), 1);
+    EXPECT_EQ(Band(0, 8).GetChanged(), 0);
+    EXPECT_EQ(Button(IDC_BAND_BYPASS + 8)->GetState(), 1);
+
+    Band(0, 9).SetGain(260);
+    Band(0, 9).SetBypass(1);
+    page->RefreshAll();
+    Commit(IDC_BAND_GAIN + 9, "3.0");
+    EXPECT_EQ(Button(IDC_BAND_BYPASS + 9)->GetState(), 0);
+    EXPECT_EQ(Text(IDC_BAND_GAIN + 9), "3.0");
+    EXPECT_EQ(Band(0, 9).GetGainCode(), 230);
+}
+
+TEST_F(OutputPageTest, ABareClickWritesNothingYetMarksTheBand)
+{
+    ClearFlags();
+    ClickInto(IDC_BAND_GAIN + 11);
+    EXPECT_EQ(Band(0, 11).GetChanged(), 0);
+    EXPECT_EQ(graph->m_nSelPoint, 11);
+    EXPECT_EQ(graph->m_pSelBand, &Band(0, 11));
+    EXPECT_EQ(page->HighlightedLabel(), page->Label(11));
+    EXPECT_EQ(page->Label(11)->GetTextColor(), RGB(255, 0, 0));
+    EXPECT_EQ(page->HighlightedEdit(), Edit(IDC_BAND_GAIN + 11));
+    EXPECT_TRUE(Edit(IDC_BAND_GAIN + 11)->IsHighlighted());
+    EXPECT_EQ(g_bOutputModified[0], 1);
+    LeaveEdit();
+    EXPECT_EQ(Band(0, 11).GetChanged(), 0);
+    // The next band takes the highlight; the label before goes back to white.
+    ClickInto(IDC_BAND_GAIN + 12);
+    EXPECT_EQ(page->Label(11)->GetTextColor(), RGB(255, 255, 255));
+    EXPECT_EQ(page->HighlightedEdit(), Edit(IDC_BAND_GAIN + 12));
+}
+
+TEST_F(OutputPageTest, ClampedValuesAreNotWrittenBack)
+{
+    Link(2, {1, 3});
+    for (int j : {1, 3})
+        Band(j, 4).SetGain(350);
+    Current(1);
+    ClearFlags();
+    ClickInto(IDC_BAND_GAIN + 4);
+    LeaveEdit();
+    page->Fader(4)->setFocus(Qt::TabFocusReason);
+    Posted();
+    LeaveEdit();
+    for (int j : {1, 3}) {
+        EXPECT_DOUBLE_EQ(Band(j, 4).GetGain(), 15.0) << j;
+        EXPECT_EQ(Band(j, 4).GetChanged(), 0) << j;
+    }
+    Commit(IDC_BAND_GAIN + 4, "11.0");
+    for (int j : {1, 3})
+        EXPECT_EQ(Band(j, 4).GetGainCode(), 310) << j;
+}
+
+TEST_F(OutputPageTest, FaderMovesTheGain)
+{
+    Link(2, {1, 3});
+    Current(1);
+    page->Fader(5)->SetPos(260);
+    page->OnMessage(WM_SLIDER_MOVING, IDC_BAND_FADER + 5, 0);
+    for (int j : {1, 3})
+        EXPECT_DOUBLE_EQ(Band(j, 5).GetGain(), 6.0) << j;
+    EXPECT_EQ(Text(IDC_BAND_GAIN + 5), "6.0");
+    page->OnMessage(WM_SLIDER_MOVED, IDC_BAND_FADER + 5, 0);
+    EXPECT_TRUE(Edit(IDC_BAND_GAIN + 5)->hasFocus());
+}
+
+TEST_F(OutputPageTest, AllBypassAsksAndSendsTheGroup)
+{
+    Link(2, {1, 3});
+    for (int j : {1, 3})
+        Band(j, 2).SetGain(250);
+    Current(1);
+    AnswerNextBox(IDYES);
+    ClickButton(IDC_ALL_BYPASS);
+    ExpectAsked("Whether ByPass All EQ?");
+    for (int j : {1, 3})
+        for (int i = 0; i < 33; ++i)
+            EXPECT_EQ(Band(j, i).IsBypassed(), 1) << j << " " << i;
+    for (int i = 0; i < 31; ++i)
+        EXPECT_EQ(Button(IDC_BAND_BYPASS + i)->GetState(), 1) << i;
+    EXPECT_EQ(Button(IDC_ALL_BYPASS)->GetState(), 1);
+    EXPECT_EQ(host.Take(), (Calls{{"SendOutputChannel", 1}, {"SendOutputChannel", 3}}));
+}
+
+TEST_F(OutputPageTest, AllBypassAnsweredNoChangesNothing)
+{
+    Link(2, {1, 3});
+    Band(1, 2).SetGain(250);
+    Current(1);
+    AnswerNextBox(IDNO);
+    ClickButton(IDC_ALL_BYPASS);
+    EXPECT_EQ(TakeBoxes().size(), 1u);
+    EXPECT_EQ(Band(1, 2).IsBypassed(), 0);
+    EXPECT_EQ(Button(IDC_ALL_BYPASS)->GetState(), 0);
+    EXPECT_EQ(Button(IDC_BAND_BYPASS + 2)->GetState(), 0);
+    EXPECT_TRUE(host.Take().empty());
+}
+
+TEST_F(OutputPageTest, AllBypassOfAnUnlinkedOutputSendsItAlone)
+{
+    Band(2, 2).SetGain(250);
+    Current(2);
+    AnswerNextBox(IDYES);
+    ClickButton(IDC_ALL_BYPASS);
+    TakeBoxes();
+    EXPECT_EQ(host.Take(), (Calls{{"SendOutputChannel", 2}}));
+}
+
+TEST_F(OutputPageTest, NothingToRestoreAsksNothing)
+{
+    // Every band flat by itself: the button shows all bypassed, and restoring asks nothing.
+    EXPECT_EQ(Button(IDC_ALL_BYPASS)->GetState(), 1);
+    ClickButton(IDC_ALL_BYPASS);
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(Button(IDC_ALL_BYPASS)->GetState(), 1);
+    EXPECT_TRUE(host.Take().empty());
+}
+
+TEST_F(OutputPageTest, EqModeAndResetAsk)
+{
+    Current(1);
+    SetMode(1);
+    AnswerNextBox(IDNO);
+    ClickButton(IDC_EQ_MODE);
+    ExpectAsked("Whether the GEQ Mode convert to PEQ Mode?");
+    EXPECT_EQ(Out(1).GetEqMode(), 1);
+    EXPECT_TRUE(host.Take().empty());
+
+    AnswerNextBox(IDYES);
+    ClickButton(IDC_EQ_MODE);
+    TakeBoxes();
+    EXPECT_EQ(Out(1).GetEqMode(), 0);
+    EXPECT_TRUE(Edit(IDC_BAND_FREQ + 3)->isEnabled());
+    EXPECT_TRUE(Edit(IDC_BAND_Q + 3)->isEnabled());
+    EXPECT_EQ(host.Take(), (Calls{{"SendSelectedOutput"}}));
+
+    AnswerNextBox(IDYES);
+    ClickButton(IDC_RESET_EQ);
+    ExpectAsked("Whether the reset All EQ?");
+    EXPECT_EQ(host.Take(), (Calls{{"SendSelectedOutput"}}));
+
+    g_bChinese = 1;
+    AnswerNextBox(IDNO);
+    ClickButton(IDC_EQ_MODE);
+    ExpectAsked("是否把参量均衡模式转换为图示均衡模式?", -2);
+}
+
+// ---------------------------------------------------------------------------
+// Crossover editing
+
+TEST_F(OutputPageTest, CrossoverFrequenciesStayApart)
+{
+    Out(0).GetLPF()->SetFreq(3000, 0);
+    page->RefreshAll();
+    Commit(IDC_HP_FREQ, "5000");
+    EXPECT_EQ(Out(0).GetHPF()->GetFreq(), 3000);
+    EXPECT_EQ(Text(IDC_HP_FREQ), "3000Hz");
+    Out(0).GetHPF()->SetFreq(800, 0);
+    Out(0).GetLPF()->SetFreq(20000, 0);
+    page->RefreshAll();
+    Commit(IDC_LP_FREQ, "500");
+    EXPECT_EQ(Out(0).GetLPF()->GetFreq(), 800);
+}
+
+TEST_F(OutputPageTest, AClickMarksTheHighPassOnly)
+{
+    ClearFlags();
+    ClickInto(IDC_HP_FREQ);
+    LeaveEdit();
+    EXPECT_EQ(Out(0).GetHPF()->GetChanged(), 1);
+    ClickInto(IDC_LP_FREQ);
+    LeaveEdit();
+    EXPECT_EQ(Out(0).GetLPF()->GetChanged(), 0);
+}
+
+TEST_F(OutputPageTest, SlopeAndClassChanges)
+{
+    Link(3, {0, 1});
+    ClearFlags();
+    page->List(IDC_LP_SLOPE)->SetCurSel(5);
+    page->OnMessage(WM_DROP_SELCHANGE, IDC_LP_SLOPE_NOTIFY, 5);
+    for (int j : {0, 1}) {
+        EXPECT_EQ(Out(j).GetLPF()->GetSlope(), 5) << j;
+        EXPECT_EQ(Out(j).GetHPF()->GetSlope(), 2) << j;
+        EXPECT_EQ(Out(j).GetLPF()->GetFilterClass(), 0) << j;
+    }
+    EXPECT_EQ(graph->m_nSelPoint, 32);
+
+    ClearFlags();
+    page->OnMessage(WM_DROP_SELCHANGE, IDC_HP_CLASS_NOTIFY, 0);
+    EXPECT_EQ(Out(0).GetHPF()->GetChanged(), 0);
+    EXPECT_EQ(graph->m_nSelPoint, 31);
+    EXPECT_EQ(g_bOutputModified[0], 1);
+}
+
+TEST_F(OutputPageTest, ACodeTheListLacksChangesNothing)
+{
+    // A device may report a class or slope code the lists do not hold: the
+    // list then selects no row, and a notice from it changes nothing.
+    Out(0).GetHPF()->SetFilterClass(5, 0);
+    Out(0).GetLPF()->SetSlope(9, 0);
+    page->RefreshAll();
+    ClearFlags();
+    EXPECT_EQ(page->List(IDC_HP_CLASS)->GetCurSel(), -1);
+    page->OnMessage(WM_DROP_SELCHANGE, IDC_HP_CLASS_NOTIFY, 0);
+    page->OnMessage(WM_DROP_SELCHANGE, IDC_LP_SLOPE_NOTIFY, 0);
+    EXPECT_EQ(Out(0).GetHPF()->GetFilterClass(), 5);
+    EXPECT_EQ(Out(0).GetLPF()->GetSlope(), 9);
+    EXPECT_EQ(Out(0).GetHPF()->GetChanged() + Out(0).GetLPF()->GetChanged(), 0);
+}
+
+TEST_F(OutputPageTest, ThumbsFollowTheHighPass)
+{
+    SetMode(1);
+    Commit(IDC_HP_FREQ, "100");
+    for (int i = 0; i < 31; ++i)
+        EXPECT_EQ(page->Fader(i)->GetThumbBitmapId(), i <= 6 ? IDB_EQ_THUMB_GREY : IDB_EQ_THUMB) << i;
+}
 
 } // namespace
 
-TEST_F(OutputPageTest, TheOnPhaseAndDelaySettersWriteOnlyAChangedValue)
+// ---------------------------------------------------------------------------
+// Pointer editing on the page
+
+namespace {
+
+class PagePointerTest : public OutputPageTest {
+protected:
+    void SetUp() override
+    {
+        OutputPageTest::SetUp();
+        Link(2, {1, 3});
+        SetMode(0);
+        Current(1);
+        ClearFlags();
+    }
+    void Move(QPoint p, Qt::MouseButtons buttons = Qt::NoButton) { qxtest::Move(graph, p, buttons); }
+    void Drag(QPoint from, QPoint to, int steps = 5)
+    {
+        Move(from);
+        qxtest::Press(graph, from);
+        for (int s = 1; s <= steps; ++s)
+            Move(from + (to - from) * s / steps, Qt::LeftButton);
+        qxtest::Release(graph, to);
+    }
+};
+
+TEST_F(PagePointerTest, DraggingBandSevenReachesTheControlsAndTheLinkedOutput)
 {
-    struct Case {
-        const char* name;
-        std::function<void(int)> set;
-        std::function<int()> get;
-        int changed;
-    };
-    const Case cases[] = {
-        {"on", [&](int v) { page.SetOutputOn(2, v); }, [&] { return Output(2)->GetOn(); }, 0},
-        {"phase", [&](int v) { page.SetOutputPhase(2, v); }, [&] { return Output(2)->GetPhase(); }, 1},
-        {"delay", [&](int v) { page.SetOutputDelay(2, v); }, [&] { return Output(2)->GetDelay(); }, 480},
-    };
-    for (const Case& c : cases) {
-        data->ClearChanges(0);
-        c.set(c.get());
-        EXPECT_EQ(Output(2)->GetMainChanged(), 0) << c.name << ": the same value marks nothing";
-        c.set(c.changed);
-        EXPECT_EQ(c.get(), c.changed) << c.name;
-        EXPECT_EQ(Output(2)->GetMainChanged(), 1) << c.name;
+    ASSERT_EQ(GraphPoint(Band(1, 7)), QPoint(266, 106));
+    Drag({266, 106}, {295, 58});
+    Tick();
+    EXPECT_EQ(Band(1, 7).GetFreq(), 122);
+    EXPECT_EQ(Band(1, 7).GetGainCode(), 260);
+    EXPECT_EQ(Band(1, 7).GetChanged(), 1);
+    EXPECT_EQ(Text(IDC_BAND_FREQ + 7), "122");
+    EXPECT_EQ(Text(IDC_BAND_GAIN + 7), "6.0");
+    EXPECT_EQ(page->Fader(7)->GetPos(), 260);
+    EXPECT_EQ(Band(3, 7).GetFreq(), 122);
+    EXPECT_EQ(Band(3, 7).GetBandwidthCode(), Band(1, 7).GetBandwidthCode());
+    EXPECT_EQ(Band(3, 7).GetGainCode(), 260);
+    EXPECT_TRUE(Edit(IDC_BAND_GAIN + 7)->hasFocus());
+    EXPECT_EQ(graph->m_bReleased, 0);
+    graph->OnTimer(CFStatic::kNotifyTimer);
+    EXPECT_EQ(graph->m_bNotifyPending, 0);
+}
+
+TEST_F(PagePointerTest, InGraphicModeOnlyTheGainMoves)
+{
+    SetMode(1);
+    Move({266, 106});
+    EXPECT_EQ(graph->cursor().shape(), Qt::SizeVerCursor);
+    Drag({266, 106}, {295, 58});
+    Tick();
+    EXPECT_EQ(Band(1, 7).GetFreq(), 100);
+    EXPECT_EQ(Band(1, 7).GetGainCode(), 260);
+    EXPECT_EQ(Band(3, 7).GetGainCode(), 260);
+}
+
+TEST_F(PagePointerTest, AClickOnEmptyAreaFocusesTheLastBandsGain)
+{
+    page->MarkBand(9);
+    Move({600, 40});
+    qxtest::Press(graph, {600, 40});
+    qxtest::Release(graph, {600, 40});
+    EXPECT_EQ(graph->m_bReleased, 1);
+    Tick();
+    EXPECT_TRUE(Edit(IDC_BAND_GAIN + 9)->hasFocus());
+    EXPECT_EQ(graph->m_bReleased, 0);
+}
+
+TEST_F(PagePointerTest, ABypassedBandKeepsTheLinkedGain)
+{
+    for (int j : {1, 3}) {
+        Band(j, 4).SetGain(260);
+        Band(j, 4).SetBypass(1);
+    }
+    page->RefreshAll();
+    page->OnMessage(WM_CURVE_POINT, 4, 769);
+    EXPECT_DOUBLE_EQ(Band(3, 4).GetGain(), 6.0);
+    EXPECT_EQ(Band(3, 4).IsBypassed(), 1);
+    EXPECT_EQ(Text(IDC_BAND_GAIN + 4), "0.0");
+    EXPECT_EQ(Button(IDC_BAND_BYPASS + 4)->GetState(), 1);
+}
+
+TEST_F(PagePointerTest, AllBypassedBandsSurviveAClickOnTheirHandle)
+{
+    for (int j : {1, 3})
+        Band(j, 4).SetGain(260);
+    page->RefreshAll();
+    AnswerNextBox(IDYES);
+    ClickButton(IDC_ALL_BYPASS);
+    TakeBoxes();
+    host.Take();
+    const QPoint handle = GraphPoint(Band(1, 4));
+    Move(handle);
+    qxtest::Press(graph, handle);
+    qxtest::Release(graph, handle);
+    Tick();
+    AnswerNextBox(IDYES);
+    ClickButton(IDC_ALL_BYPASS);
+    ASSERT_EQ(TakeBoxes().size(), 1u);
+    for (int j : {1, 3}) {
+        EXPECT_EQ(Band(j, 4).IsBypassed(), 0) << j;
+        EXPECT_DOUBLE_EQ(Band(j, 4).GetGain(), 6.0) << j;
     }
 }
 
-TEST_F(OutputPageTest, AMixSetterStoresThePendingLevelOrZero)
+TEST_F(PagePointerTest, APointBeyondTheLowPassChangesNothing)
 {
-    page.SetPendingMixLevel(3, 70);
-    page.SetOutputMix3(5, 1);
-    EXPECT_EQ(Output(5)->GetMixLevel3(), 70);
-    EXPECT_EQ(Output(5)->GetMixChanged(), 1);
-    page.SetOutputMix3(5, 0);
-    EXPECT_EQ(Output(5)->GetMixLevel3(), 0);
-    for (int k = 1; k <= 6; ++k) {
-        page.SetPendingMixLevel(k, 10 * k);
-        page.SetOutputMix(k, 1, 1);
-        EXPECT_EQ(Output(1)->GetMixLevel(k - 1), 10 * k) << k;
-    }
-    data->ClearChanges(0);
-    page.SetOutputMix(7, 1, 1); // no such row
-    page.SetOutputOn(8, 0);     // no such output
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(Output(i)->GetMixChanged() + Output(i)->GetMainChanged(), 0) << i;
+    Band(1, 3).SetGain(250);
+    page->OnMessage(WM_CURVE_POINT, 33, 769);
+    page->OnMessage(WM_CURVE_POINT, 200, 769);
+    EXPECT_EQ(Band(3, 3).GetGainCode(), 200);
+    EXPECT_EQ(g_bOutputModified[1], 0);
 }
 
-TEST_F(OutputPageTest, TheLockedMapKeepsAnOutputWithARoleCurrent)
-{
-    ASSERT_EQ(g_bOutputMapLocked, 1);
-    g_nCurOutput = 0;
-    std::fill(g_byOutputRole.begin(), g_byOutputRole.end(), BYTE(0));
-    g_byOutputRole[3] = 7;
-    g_byOutputRole[6] = 9;
-    host.strips[0].SetSelected(TRUE);
-    page.ApplyMapLock();
-    EXPECT_EQ(g_nCurOutput, 3) << "the lowest output with a role";
-    EXPECT_FALSE(host.strips[0].IsSelected());
-    EXPECT_TRUE(host.strips[3].IsSelected());
-    EXPECT_EQ(host.linkRebuilds, 0);
-
-    page.ApplyMapLock();
-    EXPECT_EQ(g_nCurOutput, 3) << "the current output has a role: nothing changes";
-
-    g_bOutputMapLocked = 0;
-    page.ApplyMapLock();
-    EXPECT_EQ(host.linkRebuilds, 1) << "unlocked: the link groups are rebuilt";
-}
-
-TEST_F(OutputPageTest, ALoadWithoutRolesUnlocksTheMap)
-{
-    g_nCurOutput = 2;
-    std::fill(g_byOutputRole.begin(), g_byOutputRole.end(), BYTE(0));
-    page.CheckMapLockAfterLoad();
-    EXPECT_EQ(g_bOutputMapLocked, 0);
-    EXPECT_EQ(host.linkRebuilds, 1);
-    EXPECT_EQ(g_nCurOutput, 2);
-
-    page.CheckMapLockAfterLoad();
-    EXPECT_EQ(host.linkRebuilds, 1) << "unlocked: nothing to check";
-
-    g_bOutputMapLocked = 1;
-    g_byOutputRole[5] = 1;
-    page.CheckMapLockAfterLoad();
-    EXPECT_EQ(g_bOutputMapLocked, 1);
-    EXPECT_EQ(g_nCurOutput, 5);
-}
-
-TEST_F(OutputPageTest, SelectingTheCurrentOutputDoesNothing)
-{
-    g_nCurOutput = 4;
-    host.strips[4].SetSelected(FALSE);
-    page.SelectOutput(4);
-    EXPECT_FALSE(host.strips[4].IsSelected());
-    page.SelectOutput(9);
-    EXPECT_EQ(g_nCurOutput, 4);
-}
-
-TEST_F(OutputPageTest, TheDelayUnitChoiceGoesOnToTheView)
-{
-    qx::SendMessage(&page, WM_CHOICE_CHANGED, 103, 3);
-    qx::DispatchPostedMessages();
-    EXPECT_EQ(owner.messages, (std::vector<qx::RecordingWnd::Message>{{WM_DELAY_UNIT, 103, 3}}));
-}
+} // namespace

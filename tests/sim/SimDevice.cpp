@@ -193,7 +193,7 @@ std::optional<Bytes> SimDevice::Exchange(const Bytes& frame)
         return std::nullopt;
     }
     SimRequest request{frame[4], frame[6], frame[7], frame[8], frame[9], int(length) - kOverhead,
-                       Bytes(frame.begin() + kHeader, frame.end() - 2)};
+                       Bytes(frame.begin() + kHeader, frame.end() - 2), Bytes(frame.begin(), frame.begin() + kHeader)};
     m_log.push_back(request);
     return Handle(request);
 }

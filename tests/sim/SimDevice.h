@@ -30,6 +30,7 @@ struct SimRequest {
     BYTE wire9 = 0;   // item byte
     int n = 0;
     Bytes payload;
+    Bytes header;     // the frame's 14 header bytes as they came (start, link flag, length...)
     bool operator==(const SimRequest&) const = default;
 };
 

@@ -1,0 +1,167 @@
+#pragma once
+// The frequency-response graph of the output page: the summed equaliser and
+// crossover response of the output being edited, the area of the selected
+// band, a numbered handle per band, the crossover markers "H" and "L", the
+// selected band's values, and in grey the curves of the other outputs the
+// curve-visibility strip switches on. The user drags bands, bandwidth handles
+// and markers on it; the drags write straight into the model's bands, and the
+// owner (the output page) hears of the selected point at most every 200 ms
+// through WM_CURVE_POINT, so that its controls follow the drag.
+//
+// Drawing: the graph keeps a back buffer the size of its client area. The
+// axes are drawn into it once; Refresh redraws the plot part (clipped to the
+// plot rectangle) and repaints synchronously, and paintEvent only copies the
+// buffer. What the plot shows is decided first (PlotScene, from the model and
+// the selection) and then painted.
+//
+// Threads: the user-interface thread only; the graph takes no lock (the
+// bands' setters lock themselves). The model and the owner are not owned.
+#include "platform/Geometry.h"
+#include "platform/Wnd.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class CFilter;
+class CKTVEQ;
+class CKTV_Data;
+class CKTV_OutData;
+class CKTV_OutRoute;
+class QPainter;
+class QPen;
+
+// Whether the graph draws output k's curve in grey (the curve-visibility
+// strip's flags); 0 for k outside 0..7.
+int IsCurveShown(int k);
+
+class CFStatic : public QWidget, public qx::Wnd {
+public:
+    static constexpr int kTypeOutputs = 4;   // graph type and mode: showing an output
+    static constexpr UINT kNotifyTimer = 3;  // WM_CURVE_POINT throttle
+    static constexpr UINT kNotifyTimerMs = 200;
+    static constexpr int kGridCount = 27;
+    static constexpr int kCurveCodeBase = 3 * 256; // + output index
+    static constexpr int kHighPassPoint = 31;
+    static constexpr int kLowPassPoint = 32;
+    static constexpr int kLastPoint = 32;
+    static constexpr int kWatermarkX = 320, kWatermarkY = 50;
+
+    // What one redraw of the plot shows, decided before painting.
+    struct Label {
+        QString text;
+        CRect rect;       // the band's handle
+        bool selected;    // drawn red, else white
+        int align;        // Qt::AlignLeft, AlignRight or AlignHCenter
+    };
+    struct PlotScene {
+        bool drawn = false;              // false: the plot was not redrawn
+        int selPoint = -1;               // point id of the selected band, -1 none
+        bool area = false;               // the selected band's area
+        std::vector<int> greyOutputs;    // outputs drawn in grey, in drawing order
+        int curveOutput = -1;            // the coloured curve
+        std::vector<Label> labels;       // in drawing order (the low-pass first)
+        bool widthHandles = false;
+        CRect widthLeft, widthRight;
+        QString valueText;               // the selected band's value text
+        CRect infoRect;
+        bool caption = false;            // "All Bypass" over the curves
+    };
+
+    explicit CFStatic(QWidget* parent = nullptr);
+    ~CFStatic() override;
+
+    // --- Binding (the output page, once) -------------------------------------
+    void SetOwner(qx::Wnd* owner);
+    // Stores the root, lays out the plot from the widget's current size, and
+    // for type 4 gives every output the plot rectangle. Starts timer 3.
+    void SetData(CKTV_Data* data, int type);
+    // Output i (0..7) becomes the one shown, with no band selected; redraws.
+    // Another index is refused and logged.
+    void SelectOutput(int i);
+    void SetMode(int mode);
+    // Stores index as the highlight and redraws the plot at once. 0..32 also
+    // selects that band; -1 keeps the selection; anything else is logged and
+    // taken as -1.
+    void Refresh(int index);
+
+    // --- Parts of the drawing --------------------------------------------------
+    void LayoutPlot();
+    void DrawAxes(QPainter& painter);
+    void DrawOutputPlot(QPainter& painter);
+    void DrawOutputCurves(QPainter& painter, const PlotScene& scene);
+    void DrawBypassCaption(QPainter& painter);
+    // The scene of the current state (no side effects).
+    PlotScene BuildScene() const;
+    const PlotScene& LastScene() const { return m_scene; }
+    // The back buffer (axes and the last plot), null before the first draw.
+    const QImage& Buffer() const { return m_buffer; }
+
+    // --- Pointer editing -----------------------------------------------------
+    void TrackPointer(int x, int y);
+    void BeginPointerDrag(int x, int y);
+    void EndPointerDrag();
+    // The cursor shape for the current pointer state (first match).
+    Qt::CursorShape ChooseCursor() const;
+    void LoadCursors();
+
+    void OnTimer(UINT id) override;
+
+    // The window rectangle in screen coordinates now (m_rcWindow is the one
+    // taken when the plot was laid out).
+    CRect WindowRect() const;
+
+    // --- State, read by the output page and the tests ------------------------
+    qx::Wnd* m_pOwner = nullptr;
+    CKTV_Data* m_pData = nullptr;
+    CKTV_OutRoute* m_pOutRoute = nullptr;
+    CKTV_OutData* m_pCurOutput = nullptr;
+    CKTVEQ* m_pCurEQ = nullptr;
+    CFilter* m_pSelBand = nullptr;
+    Qt::CursorShape m_hMoveCursor = Qt::ArrowCursor;
+    Qt::CursorShape m_hSizeWECursor = Qt::ArrowCursor;
+    Qt::CursorShape m_hSizeNSCursor = Qt::ArrowCursor;
+    int m_nGridX[kGridCount] = {};
+    CRect m_rcClient;
+    CRect m_rcPlot;
+    CRect m_rcWindow;
+    int m_bPointerActive = 0;
+    int m_bDragChanged = 0;
+    int m_bNotifyPending = 0;
+    int m_nSelPoint = 0;
+    int m_nHighlight = -1;
+    int m_nMode = 0;
+    int m_nCurveCode = 0;
+    int m_nCurOutput = 0;
+    int m_bReleased = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool CanDraw() const;
+    bool CanTrack() const;
+    // A buffer of the client size with the axes drawn, made when missing.
+    void EnsureBuffer();
+    void RedrawPlot();
+    void ApplySelection();
+    void TrackMarker(CFilter& marker, const CPoint& pt);
+    // Stores a drag step's result; a change marks the owner's notice pending
+    // and redraws unless the caller just did.
+    void ReportStep(int changed, bool redrawn);
+    void UpdateCursor();
+    static void DrawCurve(QPainter& painter, const CKTV_OutData& out, const QPen& pen);
+    void PostCurvePoint();
+
+    QImage m_buffer;
+    QImage m_watermark;
+    QImage m_greyLayer;           // the grey curves, plot-sized
+    std::vector<float> m_greyKey; // what the layer shows
+    PlotScene m_scene;
+};
