@@ -7,9 +7,7 @@
 // and the dialog.
 //
 // Its suite's name ends in "OnThreads": the thread-checking build runs it.
-#include "AppTestUtil.h"
-
-#include "editors/LevelEditorsTestUtil.h"
+#include "TuningRunUtil.h"
 
 #include "controls/BitButton.h"
 #include "controls/ListCtrlCl.h"
@@ -33,61 +31,31 @@
 
 namespace {
 
-using qxsim::SimDevice;
-using qxsim::SimRequest;
-
-const QString kPath = QStringLiteral("/dev/hidraw1");
+using namespace tuning;
 
 bool IsSysItem5Write(const SimRequest& r)
 {
-    return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassSystem && r.wire8 == SendFrame::kSysItem5;
+    return IsSystemWrite(r, SendFrame::kSysItem5);
 }
 
-class LevelEditorsOnThreads : public AppTest {
+class LevelEditorsOnThreads : public TuningRunTest {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        fake->AddDevice(kPath);
+        TuningRunTest::SetUp();
+        fake->AddDevice(viewrun::kPath);
         fake->WithSim([](SimDevice& sim) {
             sim.item5 = {0x3C, 0, 0, 0, 0, 0, 1, 0};
             for (int i = 0; i < kOutputCount; ++i)
                 sim.current.Output(i)[OutRec::kLinkGroup] = 0;
         });
-        StartUp();
-        view = View();
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(WaitUntil(StateReadDone)) << "the state read did not end";
+        StartAndRead();
     }
 
     void TearDown() override
     {
         dialog.reset();
-        g_pAdvancedDlg = nullptr;
-        AppTest::TearDown();
-    }
-
-    // The link is idle: at least two requests have gone out since `mark` and
-    // the last two are status polls, so every change made before the mark
-    // has been sent.
-    bool WaitIdle(int mark)
-    {
-        return WaitUntil([this, mark] {
-            const auto frames = fake->Frames();
-            const int n = int(frames.size());
-            return n >= mark + 2 && qxsim::IsStatusPoll(frames[std::size_t(n - 1)].request) &&
-                   qxsim::IsStatusPoll(frames[std::size_t(n - 2)].request);
-        });
-    }
-    bool WaitIdle() { return WaitIdle(fake->FrameCount()); }
-
-    std::vector<SimRequest> RequestsSince(int mark) const
-    {
-        std::vector<SimRequest> requests;
-        const auto frames = fake->Frames();
-        for (std::size_t i = std::size_t(mark); i < frames.size(); ++i)
-            requests.push_back(frames[i].request);
-        return requests;
+        TuningRunTest::TearDown();
     }
 
     template <typename F>
@@ -105,29 +73,6 @@ protected:
         ASSERT_TRUE(qxtest::ShowActive(dialog.get()));
     }
 
-    // The user types text into an edit and presses Enter.
-    static void Commit(CNumEdit* edit, const QString& text)
-    {
-        ASSERT_TRUE(qxtest::ShowActive(edit));
-        qxtest::TypeAndPress(edit, text);
-    }
-
-    void ClickRow(int row)
-    {
-        CListCtrlCl* list = dialog->List();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row, 0)).center());
-    }
-
-    // Drags the curve's handle from its centre to pixel row y.
-    void DragHandleTo(int y)
-    {
-        CCOM_EXT_LIMStatic* curve = dialog->Curve();
-        const QPoint from(curve->m_rcHandle.left + 3, curve->m_rcHandle.top + 3);
-        qxtest::Press(curve, from);
-        qxtest::Move(curve, QPoint(from.x(), y), Qt::LeftButton);
-        qxtest::Release(curve, QPoint(from.x(), y));
-    }
-
     // Saves an image under the build tree's screenshots folder.
     static void SaveScreenshot(const QImage& image, const QString& name)
     {
@@ -136,7 +81,6 @@ protected:
         EXPECT_TRUE(image.save(QDir(folder).filePath(name))) << name.toStdString();
     }
 
-    CPelionView* view = nullptr;
     std::unique_ptr<CAdv_Seting> dialog;
 };
 
@@ -147,8 +91,7 @@ TEST_F(LevelEditorsOnThreads, TheMasterLevelReachesTheDevice)
     CGainDlg* gain = view->GetGainStrip();
     ASSERT_EQ(gain->GetLevel(), 60);
     Commit(gain->Edit(), QStringLiteral("-15"));
-    const int mark = fake->FrameCount();
-    ASSERT_TRUE(WaitIdle(mark));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Sim([](SimDevice& sim) { return std::array<BYTE, 2>{sim.item5[0], sim.item5[1]}; }),
               (std::array<BYTE, 2>{0x2D, 0x00}));
     EXPECT_EQ(g_SystemBytes[8], 0x2D);
@@ -158,14 +101,14 @@ TEST_F(LevelEditorsOnThreads, LimitersOfEveryOutputReachTheDevice)
 {
     OpenDialog();
     for (int k = 0; k < kOutputCount; ++k) {
-        const int mark = fake->FrameCount();
-        ClickRow(k);
+        const int mark = Mark();
+        ClickRow(*dialog, k);
         ASSERT_EQ(dialog->GetSelection(), k);
-        DragHandleTo(20 + 15 * k);
+        DragHandleTo(*dialog, 20 + 15 * k);
         Commit(dialog->Edit(IDC_ADV_ATTACK), QString::number(k + 1));
         Commit(dialog->Edit(IDC_ADV_RELEASE), QString::number(200 + 100 * k));
         ASSERT_TRUE(WaitIdle()) << k;
-        for (const SimRequest& r : RequestsSince(mark)) {
+        for (const SimRequest& r : EditsSince(mark)) {
             if (r.cls == SendFrame::kClassOutput && r.wire9 == 35) {
                 EXPECT_EQ(r.wire8, k) << "a limiter write of another output while editing " << k;
             }
@@ -199,10 +142,10 @@ TEST_F(LevelEditorsOnThreads, TheNoiseThresholdReachesTheDeviceOnce)
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Sim([](SimDevice& sim) { return std::array<BYTE, 2>{sim.item5[3], sim.item5[7]}; }),
               (std::array<BYTE, 2>{0x28, 0x28}));
-    const int mark = fake->FrameCount();
+    const int mark = Mark();
     Commit(dialog->Edit(IDC_ADV_NOISE), QStringLiteral("-80"));
-    ASSERT_TRUE(WaitIdle(mark));
-    const auto since = RequestsSince(mark);
+    ASSERT_TRUE(WaitIdle());
+    const auto since = EditsSince(mark);
     EXPECT_EQ(std::count_if(since.begin(), since.end(), IsSysItem5Write), 0) << "the same value sends nothing";
 }
 
@@ -313,8 +256,8 @@ TEST_F(LevelEditorsOnThreads, ScreenshotsOfTheMixerPageAndTheDialog)
     for (const int chinese : {0, 1}) {
         g_bChinese = chinese;
         OpenDialog();
-        ClickRow(1);
-        DragHandleTo(100);
+        ClickRow(*dialog, 1);
+        DragHandleTo(*dialog, 100);
         Commit(dialog->Edit(IDC_ADV_ATTACK), QStringLiteral("10"));
         dialog->setFocus();
         const QImage shot = qxtest::Grab(dialog.get());
