@@ -5,6 +5,7 @@
 // The thread-checking build runs this suite too (its name is in build.sh).
 #include "TuningRunUtil.h"
 
+#include "controls/BitmapSlider.h"
 #include "controls/ListCtrlCl.h"
 #include "controls/NumEdit.h"
 #include "controls/XPButton.h"
@@ -19,6 +20,10 @@
 #include "res/ResourceIds.h"
 
 #include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
 
 namespace {
 
@@ -46,6 +51,130 @@ protected:
     }
 
     CRouteMixCom* MixStrip(int output) const { return view->GetMixerPage()->GetStrip(output); }
+
+    // ---- The soak's random hand ----
+
+    int Below(int n) { return int(rng() % unsigned(n)); }
+    int Between(int low, int high) { return low + Below(high - low + 1); }
+
+    void ShowMixer(bool shown)
+    {
+        if (view->GetMixerPage()->isVisible() != shown)
+            Click(view->GetGainStrip()->MixerButton());
+    }
+
+    // A fader dragged from its thumb by dy pixels and let go.
+    static void DragFader(CBitmapSlider* fader, int dy)
+    {
+        ASSERT_TRUE(qxtest::ShowActive(fader));
+        const QPoint thumb(fader->width() - 8, fader->PosToPixel(fader->GetStoredPos()));
+        qxtest::Press(fader, thumb);
+        qxtest::Move(fader, thumb + QPoint(0, dy), Qt::LeftButton);
+        qxtest::Release(fader, thumb + QPoint(0, dy));
+    }
+
+    // One edit, at random, through a window's own path.
+    void RandomEdit()
+    {
+        switch (Below(9)) {
+        case 0: { // a band's gain on the output page
+            ShowMixer(false);
+            const int band = Below(31);
+            Commit(view->GetOutputPage()->Edit(IDC_BAND_GAIN + band),
+                   QString::number((Below(241) - 120) / 10.0, 'f', 1));
+            break;
+        }
+        case 1: // a mixer row typed
+            ShowMixer(true);
+            Commit(MixStrip(Below(8))->Edit(Below(6)), QString::number(Below(101)));
+            break;
+        case 2: // a mixer fader let go
+            ShowMixer(true);
+            DragFader(MixStrip(Below(8))->Fader(Below(6)), Between(-30, 30));
+            break;
+        case 3: // the master level
+            Commit(view->GetGainStrip()->Edit(), QString::number(Below(67) - 60));
+            break;
+        case 4: { // the limiter curve of some channel
+            ASSERT_TRUE(qxtest::ShowActive(advanced.get()));
+            ClickRow(*advanced, Below(8));
+            DragHandleTo(*advanced, Between(-10, 170));
+            break;
+        }
+        case 5:
+            Commit(advanced->Edit(IDC_ADV_ATTACK), QString::number(Between(1, 200)));
+            break;
+        case 6:
+            Commit(advanced->Edit(IDC_ADV_RELEASE), QString::number(Between(50, 5000)));
+            break;
+        case 7:
+            Commit(advanced->Edit(IDC_ADV_NOISE), QString::number(Between(-120, -20)));
+            break;
+        default: // the threshold typed
+            Commit(advanced->Edit(IDC_ADV_THRESHOLD), QString::number(Between(-300, 120) / 10.0, 'f', 1));
+            break;
+        }
+        DeliverPosted();
+    }
+
+    // A device fault that the link rides out.
+    void InjectFault()
+    {
+        const int kind = Below(kFaultKinds);
+        ++faults[std::size_t(kind)];
+        fake->WithSim([&](SimDevice& sim) {
+            switch (kind) {
+            case kResend:
+                sim.AddFault({qxsim::SimFault::kResend, Between(1, 2)});
+                break;
+            case kStrayBefore:
+                sim.AddFault({qxsim::SimFault::kStrayBefore, 1, {}, 0, qxsim::Bytes(std::size_t(Between(1, 130)), 0)});
+                break;
+            case kStrayAfter:
+                sim.AddFault({qxsim::SimFault::kStrayAfter, 1, {}, 0, qxsim::Bytes(std::size_t(Between(1, 64)), 0)});
+                break;
+            default:
+                break;
+            }
+        });
+        if (kind == kLate) {
+            // One reply late, far below the wait for a report.
+            auto left = std::make_shared<std::atomic<int>>(1);
+            fake->DelayReplies(Between(20, 150), [left](const SimRequest&) { return left->fetch_sub(1) > 0; });
+        }
+    }
+
+    // A fault that loses the link, of the given kind.
+    void InjectLoss(int kind)
+    {
+        fake->WithSim([&](SimDevice& sim) {
+            sim.ClearFaults(); // a pending resend would win over an oversize frame
+            switch (kind) {
+            case kSilence:
+                sim.AddFault({qxsim::SimFault::kSilence, 1});
+                break;
+            case kBadChecksum:
+                sim.AddFault({qxsim::SimFault::kBadChecksum, 1});
+                break;
+            case kGarble:
+                sim.AddFault({qxsim::SimFault::kGarble, 1, {}, Between(4, 11)});
+                break;
+            case kOversize:
+                sim.AddFault({qxsim::SimFault::kOversize, 1, {}, Between(388, 600)});
+                break;
+            default:
+                break;
+            }
+        });
+        if (kind == kRemoved)
+            fake->RemoveDevice(viewrun::kPath);
+    }
+
+    enum Fault { kResend, kStrayBefore, kStrayAfter, kLate, kFaultKinds };
+    enum Loss { kSilence, kBadChecksum, kGarble, kOversize, kRemoved, kLossKinds };
+    std::mt19937 rng;
+    std::array<int, kFaultKinds> faults{};
+    std::unique_ptr<CAdv_Seting> advanced;
 };
 
 } // namespace
@@ -105,4 +234,153 @@ TEST_F(TuningRun, WholeRun)
     EXPECT_EQ(requests[0].payload[0], 0x2D);
     EXPECT_EQ(requests[0].payload[1], 0x00);
     EXPECT_TRUE(ImagesAgree());
+
+    // 12. The link is lost: the device is pulled out.
+    ASSERT_TRUE(TakeBoxes().empty());
+    fake->RemoveDevice(viewrun::kPath);
+    ASSERT_TRUE(WaitUntil([this] { return view->Link().LinkLostCount() == 1 && !view->Link().HasIoThread(); }));
+    DeliverPosted();
+    EXPECT_EQ(view->Link().LinkLostCount(), 1);
+    const auto lost = TakeBoxes();
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].text, QStringLiteral("Connection failure!"));
+    EXPECT_EQ(lost[0].mode, 2000);
+    EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{IDB_LINK_OFF_EN, IDB_LINK_OFF_EN_HOVER, IDB_LINK_OFF_EN_HOVER}));
+    mark = Mark();
+    Commit(view->GetGainStrip()->Edit(), QStringLiteral("-10"));
+    DeliverPosted();
+    EXPECT_EQ(Mark(), mark) << "nothing goes out without a link";
+
+    // 13. The device is back: a click on the connect button connects at once
+    // and reads the device's state again.
+    fake->AddDevice(viewrun::kPath);
+    mark = Mark();
+    Click(view->ConnectButton());
+    auto lastOutputRead = [](const SimRequest& r) {
+        return r.command == SendFrame::kRead && r.cls == SendFrame::kClassOutput && r.wire8 == 7;
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto since = Since(mark);
+        return std::any_of(since.begin(), since.end(), lastOutputRead) && StateReadDone();
+    })) << "a second state read";
+    EXPECT_EQ(view->GetGainStrip()->Edit()->text(), QStringLiteral("-15dB"));
+    EXPECT_TRUE(ImagesAgree());
+    mark = Mark();
+    Click(view->GetGainStrip()->MixerButton());
+    Commit(MixStrip(3)->Edit(1), QStringLiteral("20"));
+    Click(view->GetGainStrip()->MixerButton());
+    ASSERT_TRUE(WaitIdle());
+    const auto mixWrites = EditsSince(mark);
+    ASSERT_EQ(mixWrites.size(), 1u);
+    EXPECT_TRUE(IsOutputItem(mixWrites[0], 3, 33));
+
+    // 14. Disconnect, then close.
+    ASSERT_TRUE(WaitIdle());
+    Click(view->ConnectButton());
+    EXPECT_FALSE(view->Link().HasIoThread());
+    EXPECT_TRUE(ImagesAgree());
+    const std::array<BYTE, 8> item5 = fake->WithSim([](SimDevice& sim) { return sim.item5; });
+    EXPECT_EQ(item5, (std::array<BYTE, 8>{0x2D, 0x00, 0x00, 0x28, 0x00, 0x00, 0x01, 0x28}));
+    const QByteArray custom = QByteArray("Custom").leftJustified(PresetImage::kNameSize, '\0');
+    EXPECT_EQ(fake->WithSim([](SimDevice& sim) {
+        return QByteArray(reinterpret_cast<const char*>(sim.current.bytes), PresetImage::kNameSize);
+    }), custom);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g_CurPresetImage.bytes), PresetImage::kNameSize), custom);
+    EXPECT_EQ(view->PresetNameCaption(), QStringLiteral("Custom"));
+
+    EXPECT_EQ(Output(1)->GetLimiterLevel(), 150);
+    EXPECT_EQ(Output(1)->GetLimiterAttack(), 16);
+    EXPECT_EQ(Output(3)->GetMixLevel2(), 20);
+    EXPECT_EQ(Output(1)->GetMixLevel4(), 40);
+    EXPECT_TRUE(TakeBoxes().empty());
+
+    QPointer<CPelionView> watched = view;
+    QTimer::singleShot(0, [this] { QTest::mouseClick(view->CloseButton(), Qt::LeftButton); });
+    RunGuarded();
+    EXPECT_TRUE(watched.isNull());
+    view = nullptr;
+}
+
+
+TEST_F(TuningRun, Soak)
+{
+    const unsigned seedValue = qEnvironmentVariableIsSet("QUORIX_SOAK_SEED")
+                                   ? qEnvironmentVariable("QUORIX_SOAK_SEED").toUInt()
+                                   : 20240607u;
+    rng.seed(seedValue);
+    const PresetImage seed = SeedImage({{2, 3}, {5, 3}});
+    fake->AddDevice(viewrun::kPath);
+    SeedDevice(*fake, seed);
+    LinkTimings timings = qxsim::ScaledTimings();
+    timings.perReport = 1000; // a loss is noticed quickly; a loaded run never looks lost
+    timings.overall = 2000;
+    SetEnvironment(timings);
+    StartAndRead();
+    advanced = std::make_unique<CAdv_Seting>();
+    advanced->m_pData = view->m_pData;
+    advanced->m_pView = view;
+    ASSERT_TRUE(qxtest::ShowActive(advanced.get()));
+
+    constexpr int kMaxEdits = 1500;
+    constexpr auto kMaxTime = std::chrono::seconds(60);
+    const auto start = std::chrono::steady_clock::now();
+    int edits = 0;
+    int losses = 0;
+    int nextLoss = kSilence;
+    while (edits < kMaxEdits && std::chrono::steady_clock::now() - start < kMaxTime) {
+        if (Below(25) == 0) {
+            const int lostBefore = view->Link().LinkLostCount();
+            const int kind = nextLoss;
+            nextLoss = (nextLoss + 1) % kLossKinds;
+            InjectLoss(kind);
+            ++losses;
+            for (int i = Between(1, 3); i > 0; --i, ++edits)
+                RandomEdit();
+            ASSERT_TRUE(WaitUntil([&] {
+                return view->Link().LinkLostCount() == lostBefore + 1 && !view->Link().HasIoThread();
+            })) << "loss " << losses << " (kind " << kind << ") not noticed";
+            DeliverPosted();
+            const auto boxes = TakeBoxes();
+            ASSERT_EQ(boxes.size(), 1u) << "loss " << losses;
+            EXPECT_EQ(boxes[0].text, QStringLiteral("Connection failure!"));
+            fake->WithSim([](SimDevice& sim) { sim.ClearFaults(); });
+            if (kind == kRemoved)
+                fake->AddDevice(viewrun::kPath);
+            const int mark = Mark();
+            Click(view->ConnectButton());
+            ASSERT_TRUE(WaitUntil([&] {
+                const auto since = Since(mark);
+                return StateReadDone() && std::any_of(since.begin(), since.end(), [](const SimRequest& r) {
+                           return r.command == SendFrame::kRead && r.cls == SendFrame::kClassOutput && r.wire8 == 7;
+                       });
+            })) << "no state read after loss " << losses;
+            continue;
+        }
+        if (Below(5) == 0)
+            InjectFault();
+        RandomEdit();
+        ++edits;
+    }
+
+    fake->WithSim([](SimDevice& sim) { sim.ClearFaults(); });
+    for (int i = 0; i < 20; ++i)
+        RandomEdit();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(ImagesAgree());
+    EXPECT_EQ(view->Link().LinkLostCount(), losses);
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(fake->WithSim([](SimDevice& sim) { return sim.BadCount(); }), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("soak: %d edits, faults: resend %d, stray before %d, stray after %d, late %d; losses %d; %.1f s; "
+                "seed %u\n",
+                edits, faults[kResend], faults[kStrayBefore], faults[kStrayAfter], faults[kLate], losses, seconds,
+                seedValue);
+
+    advanced.reset();
+    g_pAdvancedDlg = nullptr;
+    QPointer<CPelionView> watched = view;
+    QTimer::singleShot(0, [this] { QTest::mouseClick(view->CloseButton(), Qt::LeftButton); });
+    RunGuarded();
+    EXPECT_TRUE(watched.isNull());
+    view = nullptr;
 }
