@@ -41,6 +41,8 @@ run_tests() {
   cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run fuzz_address_run
   # Fuzzing the numeric edit's display types, in the same tree.
   cmake --build build/fuzz -j "$JOBS" --target fuzz_numedit_run
+  # Fuzzing the firmware update file's parser and builders, in the same tree.
+  cmake --build build/fuzz -j "$JOBS" --target fuzz_update_file_run
   # Fuzzing the grid's text parsers (pasted text, text-file lines).
   cmake --build build/fuzz -j "$JOBS" --target fuzz_grid_text_run
   # ASan + UBSan: every test.

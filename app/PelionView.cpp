@@ -4,7 +4,6 @@
 
 #include "app/ChildFrm.h"
 #include "app/DisplayDlg.h"
-#include "app/LockDataDlg.h"
 #include "app/MainFrm.h"
 #include "app/PelionApp.h"
 #include "app/PelionDoc.h"
@@ -22,6 +21,9 @@
 #include "editors/CFStatic.h"
 #include "editors/OutputDlg.h"
 #include "link/KTVCommand.h"
+#include "link/ui/LockDataDlg.h"
+#include "link/ui/UpdateUiHook.h"
+#include "link/ui/UpgradeDlg.h"
 #include "model/wire/LinkGlobals.h"
 #include "link/NetSide.h"
 #include "model/DataDefine.h"
@@ -65,7 +67,8 @@ CMainFrame* MainFrameOf(QWidget* widget)
 } // namespace
 
 // The reply side's transfer positions, from any thread: the bar queues its
-// own repaint. The update dialog's bar and text have no window yet.
+// own repaint. The update's bar and text are queued to the update dialog on
+// the user-interface thread, while it exists.
 class CPelionView::TransferHook : public CLinkUiHook {
 public:
     explicit TransferHook(CGradientProgressCtrl* bar) : m_pBar(bar) {}
@@ -74,11 +77,12 @@ public:
         if (m_pBar)
             m_pBar->SetPos(pos);
     }
-    void SetUpdatePos(int) override {}
-    void SetUpdateText(const QString&) override {}
+    void SetUpdatePos(int pos) override { m_update.SetUpdatePos(pos); }
+    void SetUpdateText(const QString& text) override { m_update.SetUpdateText(text); }
 
 private:
     CGradientProgressCtrl* const m_pBar;
+    CUpdateUiHook m_update;
 };
 
 // ---------------------------------------------------------------------------
@@ -117,6 +121,24 @@ QRect CPelionView::PlaceOf(int id)
 QRect CPelionView::StripRect(int i)
 {
     return QRect(140 * i + 126, 452, COutRoute_Dlg::kWidth, COutRoute_Dlg::kHeight);
+}
+
+// ---------------------------------------------------------------------------
+// The update dialog's part of the LinkUi
+
+bool CPelionView::UpdateDlgExists()
+{
+    return UpgradeDlgExists();
+}
+
+void CPelionView::SetUpdateStatus(const QString& text)
+{
+    ShowUpdateStatus(text);
+}
+
+QString CPelionView::ChooseUpdateFile(const QString& startFolder)
+{
+    return RunUpdateFileChooser(startFolder.isEmpty() ? Folder(kFolderFirmware) : startFolder);
 }
 
 // ---------------------------------------------------------------------------

@@ -156,7 +156,9 @@ public:
     BOOL LoadFolderSetting(int kind);
     BOOL SaveFolderSetting(int kind);
     BOOL ReadDspMcuSettings();
-    BOOL SaveDspMcuSettings();
+    // The update file's name, the update folder (the link's, once a file
+    // was chosen) and the language into the key DspMcu.
+    BOOL SaveDspMcuSettings() override;
     BOOL ReadLineSetting();
     void SwitchLanguage(int toggle);
     void ApplyLanguage();
@@ -205,8 +207,11 @@ public:
     bool IsAdvancedDlgOpen() override { return g_pAdvancedDlg != nullptr; }
     void EnableResetButton(int enable) override;
     void RefreshNetwork() override;
-    bool UpdateDlgExists() override { return false; }
-    void SetUpdateStatus(const QString&) override {}
+    bool UpdateDlgExists() override;
+    void SetUpdateStatus(const QString& text) override;
+    // The update file through the program's file chooser, starting in the
+    // update folder.
+    QString ChooseUpdateFile(const QString& startFolder) override;
     int ShowConnectPopup(const std::vector<MenuEntry>& entries) override;
     bool ChooseAllPresetsFile() override { return false; }
     void SetStripSelected(int output, bool selected) override;

@@ -2,10 +2,10 @@
 #include "app/PelionView.h"
 
 #include "app/ProgramDlg.h"
-#include "app/UpgradeDlg.h"
 #include "app/VersionDlg.h"
 #include "editors/Adv_Seting.h"
 #include "link/LinkRuntime.h"
+#include "link/ui/UpgradeDlg.h"
 #include "controls/XPButton.h"
 #include "platform/MsgBox.h"
 #include "platform/Resources.h"
@@ -132,9 +132,5 @@ void CPelionView::OnAbout()
 
 void CPelionView::OnFirmwareUpdate()
 {
-    g_bUpdateRunning = 0;
-    CUpgradeDlg dialog;
-    dialog.exec();
-    g_bUpdateRunning = 0;
-    g_bFirmwareMode = 0;
+    RunFirmwareUpdate(*m_link, this);
 }

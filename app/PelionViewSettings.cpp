@@ -142,6 +142,8 @@ BOOL CPelionView::ReadDspMcuSettings()
         g_strUpdateFileName = *name;
     const std::optional<QString> path = ReadValue(kRegKeyDspMcu, kRegPath, kRegPathReadSize);
     SetFolder(kFolderFirmware, IsFolder(path) ? *path : qx::DocumentsFolder());
+    // The update file's chooser starts there.
+    m_link->UpdateFile().m_szUpdateFolder = Folder(kFolderFirmware);
     if (const std::optional<QString> language = ReadValue(kRegKeyDspMcu, kRegLanguage, kRegLanguageReadSize))
         g_strLanguage = *language;
     return TRUE;
@@ -149,6 +151,9 @@ BOOL CPelionView::ReadDspMcuSettings()
 
 BOOL CPelionView::SaveDspMcuSettings()
 {
+    // The folder of the update file chosen last.
+    if (const QString& folder = m_link->UpdateFile().m_szUpdateFolder; !folder.isEmpty())
+        SetFolder(kFolderFirmware, folder);
     if (qx::Settings::KeyExists(Key(kRegKeyDspMcu))) {
         WriteValue(kRegKeyDspMcu, kRegName, g_strUpdateFileName);
         WriteValue(kRegKeyDspMcu, kRegPath, Folder(kFolderFirmware));

@@ -439,11 +439,10 @@ void CKTVCommand::ShowUpdate(int pos, const QString& text)
 {
     if (g_bLinkPause)
         return;
-    CLinkUiHook* hook = GetLinkUiHook();
-    if (hook && !text.isEmpty())
-        hook->SetUpdateText(text);
+    if (!text.isEmpty())
+        ShowUpdateText(text);
     m_nUpdatePos = pos;
-    if (hook)
+    if (CLinkUiHook* hook = GetLinkUiHook())
         hook->SetUpdatePos(pos);
 }
 
@@ -465,6 +464,13 @@ void CKTVCommand::ResetAssembler()
     m_nPreamble = 0;
     m_nExpected = 0;
     std::memset(m_byFrame, 0, kResetSpan);
+}
+
+void CKTVCommand::ResetUpdateProgress()
+{
+    m_nUpdatePos = 0;
+    m_nSum_Pos = 0;
+    m_bDataStage = 0;
 }
 
 void CKTVCommand::FinishUpdate()

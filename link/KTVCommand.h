@@ -139,6 +139,9 @@ public:
     void SetUpdatePos(int pos) { m_nUpdatePos = pos; }
     int GetUpdatePos() const { return m_nUpdatePos; }
     int GetSumPos() const { return m_nSum_Pos; }
+    // Before an update starts: the bar's position, the confirmed packets and
+    // the data stage back to 0.
+    void ResetUpdateProgress();
 
     // Assembler state.
     int GetWriteIndex() const { return m_nWriteIndex; }

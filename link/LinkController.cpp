@@ -17,6 +17,8 @@ LinkController::LinkController(CKTV_Data& data, qx::Wnd* view, qx::HidBackend& h
 {
     m_KTVCommand.SetView(view);
     g_pKTVCommand = &m_KTVCommand;
+    m_clientSocket.SetOwner(&m_KTVCommand);
+    m_serial.SetTimings(m_timings);
 }
 
 LinkController::~LinkController()
@@ -54,6 +56,12 @@ bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
         return true;
     case WM_NET_CONNECTED:
         OnNetConnected();
+        return true;
+    case WM_UPDATE_DONE:
+        OnUpdateDone(lParam);
+        return true;
+    case WM_UPDATE_LINK_FAILED:
+        OnUpdateLinkFailed();
         return true;
     case WM_SEND_PROGRESS:
         OnSendProgress();
@@ -198,18 +206,4 @@ void LinkController::FirmwarePass()
         qx::Sleep(m_timings.firmwareNotRunning); // no link: nothing to exchange, no busy loop
         break;
     }
-}
-
-// The firmware exchanges come with the firmware update; until then a pass has
-// nothing to carry and waits one pass instead of spinning.
-int LinkController::UsbHexExchange()
-{
-    qx::Sleep(m_timings.passSleep);
-    return 0;
-}
-
-int LinkController::NetHexExchange()
-{
-    qx::Sleep(m_timings.passSleep);
-    return 0;
 }

@@ -15,8 +15,21 @@
 // user-interface thread: what it has to say it posts to the view.
 // Never call StopLink holding g_csSendQueue: the thread may be waiting for
 // it, and the join would never return (asserted).
+//
+// The firmware update: the update file is loaded and checked on the
+// user-interface thread before any link is touched; its packets are built by
+// the I/O thread, a step at a time, whenever the queue is empty. The update's
+// link opener (OpenUpdateLink) makes its transport attempts on the update
+// dialog's poller thread, and the rest of opening (StartUpdateLink) runs on the
+// user-interface thread. While g_bFirmwareMode is set only the update's
+// builders add packets. The firmware exchanges take g_csSendQueue around
+// their queue steps only, never across a wait or a transfer; every wait of
+// theirs gives up at once when the thread is to end, and then posts nothing.
+#include "link/ClientSocket.h"
 #include "link/KTVCommand.h"
 #include "link/LinkTimings.h"
+#include "link/SerialPort.h"
+#include "link/UpdateFile.h"
 #include "platform/Sync.h"
 #include "platform/WinTypes.h"
 
@@ -33,6 +46,7 @@ namespace qx {
 class DeviceArrivalSource;
 class HidBackend;
 class HidDevice;
+class SerialBackend;
 class Wnd;
 } // namespace qx
 
@@ -60,7 +74,8 @@ public:
 
     // Handles the link's own messages (WM_LINK_LOST, WM_FIRST_CONNECT,
     // WM_NEED_FIRMWARE, WM_DEVICE_ID, WM_LONG_COMMAND_DONE, WM_NET_REACHABLE,
-    // WM_NET_CONNECTED, WM_SEND_PROGRESS); false for any other message.
+    // WM_NET_CONNECTED, WM_UPDATE_DONE, WM_UPDATE_LINK_FAILED,
+    // WM_SEND_PROGRESS); false for any other message.
     bool OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     CKTVCommand& Command() { return m_KTVCommand; }
@@ -75,11 +90,13 @@ public:
     int StopLink(int reset);
     bool HasIoThread() const { return m_pIoThread.joinable(); }
     std::thread::id IoThreadId() const { return m_pIoThread.get_id(); }
+    // The thread's handle while it runs (its CPU time, for the benchmarks).
+    std::thread::native_handle_type IoThreadHandle() { return m_pIoThread.native_handle(); }
     // Passes of the thread loop so far.
     long PassCount() const { return m_nPasses.load(); }
     void DeviceIoThread();
     int UsbExchange();
-    // The firmware update's exchanges (filled in by the update).
+    // The firmware update's exchanges (I/O thread, firmware branch).
     int UsbHexExchange();
     int NetHexExchange();
 
@@ -162,6 +179,62 @@ public:
     // queue, no change pending, the transfer count at 0, the link up.
     void PrepareConnect();
 
+    // ---- Firmware update ----
+    // The file chooser (LinkUi::ChooseUpdateFile, in the folder of the last
+    // chosen file): the path goes into g_strUpdateFile; 1 for a ".bin" file,
+    // whose folder is kept and saved (LinkUi::SaveDspMcuSettings), else 0.
+    BOOL BrowseUpdateFile();
+    // Loads and checks g_strUpdateFile. A file that cannot be read or whose
+    // parts do not fit their tags shows "Update file error!", leaves nothing
+    // loaded (no packet, not even the handshake) and returns 0; an unreadable
+    // one also clears g_strUpdateFile. Success sets g_nUpdateProgressRange and
+    // the view's bar. The argument is not used.
+    BOOL LoadUpdateFile(int unused = 1);
+    // Queues the next update packet or packets (holds g_csSendQueue); the
+    // number queued.
+    int BuildNextUpdatePacket();
+    CUpdateFile& UpdateFile() { return m_update; }
+    CClientSocket& ClientSocket() { return m_clientSocket; }
+    // The WiFi watch holds the module for reachable.
+    bool IsModuleReachable();
+    // The dialog closes with no update running: a link its opener opened
+    // is closed (device and mark, or socket), and no link type stays behind.
+    // A link that is up is left alone.
+    void CloseUnusedUpdateLink();
+    // Before an update link is started: the update bar's position, the
+    // confirmed packet count, the data stage, the code in hand and the last
+    // status text start over.
+    void PrepareUpdate();
+    // The transport attempt of the update link's opener, by g_nLinkType
+    // (USB: ConnectUsb; network: the module reachable and connected). A quiet
+    // failure shows its status text (and forgets the device's mark). Runs on
+    // the update dialog's poller thread while nothing else opens a link.
+    BOOL OpenUpdateLink(int quiet);
+    // The user-interface thread's part of opening the update link, after
+    // the attempt: opened, the link starts in firmware mode; else, when the
+    // attempt was the last one, the update ends as failed (USB: the boxes;
+    // network: the status text and WM_UPDATE_LINK_FAILED).
+    void StartUpdateLink(BOOL opened, BOOL last);
+    // WM_UPDATE_DONE (lParam 57; any other is ignored): the link stopped
+    // and closed, the success box. WM_UPDATE_LINK_FAILED: the boxes of the
+    // link that did not open, and no link type stays behind.
+    void OnUpdateDone(LPARAM lParam);
+    void OnUpdateLinkFailed();
+    int UsbWriteHexReport();
+    int UsbReadHexReport();
+    int NetWriteHexPacket();
+    int NetReadHexReply();
+
+    // ---- Serial transport (no user-interface path opens it) ----
+    // The serial port source; none: the system's ports. Set while the
+    // serial link is closed.
+    void SetSerialBackend(qx::SerialBackend* backend) { m_serial.SetBackend(backend); }
+    qx::SerialBackend& SerialBackend() const { return m_serial.Backend(); }
+    // Opens g_strSerialPort at 57600 8N1 and starts its thread: the link is
+    // up, of type 3. 0 when the port cannot be opened.
+    BOOL OpenSerial();
+    CSerialPort& SerialPort() { return m_serial; }
+
     // ---- Send operations ----
     void SendCommand(int item, int arg);
     void MuteForTransfer(int restore);
@@ -194,6 +267,10 @@ public:
     int m_nTransferSeq = 0;
     BYTE m_byOutputOnSave = 0;
     int m_nOnSave = 0;
+    // Command code of the update packet in hand: it stays 0x36 through the
+    // pause and the reopen after the apply frame, while the head is already
+    // the next packet.
+    std::atomic<int> m_nCurUpdateCode{0};
 
 private:
     std::shared_ptr<qx::HidDevice> Device() const;
@@ -202,8 +279,9 @@ private:
     // Posts WM_LINK_LOST once per loss: only when it clears g_bUsbRunning.
     void LoseUsbLink();
     // Reads one report's data into g_byHidInReport within timeoutMs, in
-    // slices; 1 a report, 0 a time-out, -1 an error, kAbandoned when the
+    // slices; 1 a report, 0 a time-out, -1 an error, kReadAbandoned when the
     // thread is to end or the transport stopped.
+    static constexpr int kReadAbandoned = -2;
     int ReadReport(qx::HidDevice& device, int timeoutMs);
     bool IsMatchingDevice(const QString& path);
     // Connects a device that ConnectUsb or ConnectUsbPath just opened.
@@ -214,6 +292,33 @@ private:
     void ResetAfterClose();
     // A failed firmware update: the warning, also in the update dialog.
     void ReportUpdateFailed(const QString& cn, const QString& en);
+    // Whether the send operations may queue: a link is up and no firmware
+    // update owns it.
+    bool SendAllowed() const;
+    // The update's status text from any thread (through the UI hook).
+    static void UpdateText(const QString& cn, const QString& en);
+    // The firmware exchange cannot go on: the thread suspends and
+    // WM_LINK_LOST (0, 0) is posted, once.
+    void FailUpdateExchange();
+    // The head packet for a firmware writer (holding g_csSendQueue): built
+    // when the queue is empty; a head that is no update packet is dropped.
+    CSendData* FirmwareHead();
+    // A writer takes the head: its code (now the code in hand) and the
+    // number of this attempt, counted; rewound to its first byte when asked
+    // (an earlier R then answered). False, after a pause, when there is
+    // nothing to send.
+    bool TakeFirmwareHead(int& code, int& attempt, bool rewind);
+    // After the apply frame over USB: the pause while the device restarts,
+    // then the device opened again (wherever it came back); 1 when it is.
+    int RestartAfterApply();
+    // Inside the TCP firmware exchange: close, pause, connect again when the
+    // module is reachable; false (and WM_LINK_LOST) when it is not, or when
+    // the thread is to end (then nothing is posted).
+    bool ReconnectForUpdate(int pauseMs);
+    // The handshake floods (the writers' code 255): 0, the packet popped
+    // once the flood's time is up.
+    int UsbHandshake(qx::HidDevice& device);
+    int NetHandshake();
     // Appends a packet (the caller holds g_csSendQueue).
     void Queue(std::unique_ptr<CSendData> packet);
     // Appends a packet of a counted transfer: batch, numbered with
@@ -254,4 +359,12 @@ private:
     std::shared_ptr<qx::HidDevice> m_pDevice; // the open device, or none
 
     std::unique_ptr<qx::DeviceArrivalSource> m_pArrival;
+
+    CUpdateFile m_update;
+    // The TCP client's receive time-out is one slice (the firmware reader
+    // keeps its budgets itself). I/O thread during an update; the close of
+    // the network link puts the usual time-out back.
+    bool m_bNetReadSliced = false;
+    CClientSocket m_clientSocket;
+    CSerialPort m_serial;
 };

@@ -3,6 +3,7 @@
 // and the close and failure paths.
 #include "link/LinkController.h"
 
+#include "link/LinkNotice.h"
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
@@ -21,28 +22,18 @@ Q_LOGGING_CATEGORY(lcLife, "quorix.link", QtInfoMsg)
 
 namespace {
 
+using namespace linknotice;
+
 constexpr int kSoftwareMajor = 1; // the major version this program talks to
+constexpr DWORD kSerialEventMask = 9;  // characters received, CTS changed
+constexpr UINT kSerialWriteBuffer = 512;
 constexpr int kFamilyLength = 7;  // "MPQZ-VI": the device family
-constexpr int kPromptMs = 2000;   // prompt caption, closes after 2 s
-constexpr int kWarningMs = 2001;  // warning caption, closes after 2 s
-constexpr int kWarningCn = -4;    // warning caption, waits for the user
-constexpr int kWarningEn = -5;
 
 // Link button bitmaps (Chinese / English).
 constexpr int kLinkOnCn[2] = {8741, 8750};
 constexpr int kLinkOnEn[2] = {8743, 8752};
 constexpr int kLinkOffCn[2] = {8751, 8740};
 constexpr int kLinkOffEn[2] = {8753, 8742};
-
-void Notice(const QString& cn, const QString& en, int mode)
-{
-    TimedMessageBox(nullptr, LangText(cn, en), QString(), MB_OK, g_bChinese, mode);
-}
-
-void ShowUsbFailure()
-{
-    Notice(g_strUsbFailCn, g_strUsbFailEn, kPromptMs);
-}
 
 } // namespace
 
@@ -384,6 +375,7 @@ void LinkController::AbortUpdate()
 void LinkController::ResetAfterClose()
 {
     m_bLinkUp = 0;
+    m_nCurUpdateCode = 0;
     g_bLongCommand = 0;
     g_nChangeMark = 0;
     m_ui.SetTransferPos(0);
@@ -398,14 +390,38 @@ void LinkController::ResetAfterClose()
 void LinkController::CloseNetLink()
 {
     m_net.CloseOldClient();
+    m_clientSocket.Close();
+    if (m_bNetReadSliced) {
+        m_net.SetRecvTimeout(m_timings.netRecvTimeout); // kept for the next connection
+        m_bNetReadSliced = false;
+    }
     m_net.Close();
     ResetAfterClose();
     g_nLinkType = kLinkNone;
     ClearNetLinkState();
 }
 
+BOOL LinkController::OpenSerial()
+{
+    if (!m_serial.InitPort(nullptr, g_strSerialPort, 57600, 'N', 8, 1, kSerialEventMask, kSerialWriteBuffer))
+        return FALSE;
+    m_serial.StartMonitoring();
+    g_nLinkType = kLinkSerial;
+    m_bLinkUp = 1;
+    return TRUE;
+}
+
 void LinkController::CloseSerial()
 {
+    m_serial.ClosePort();
+    m_bLinkUp = 0;
+    g_nChangeMark = 0;
+    m_ui.SetTransferPos(0);
+    m_ui.BlankStatusTexts();
+    m_data.ClearChanges(0);
+    g_bLongCommand = 0;
+    if (g_nLinkType == kLinkSerial)
+        g_nLinkType = kLinkNone;
 }
 
 void LinkController::ExitLink()

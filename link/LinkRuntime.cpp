@@ -48,6 +48,15 @@ void SetHidPaths(const QStringList& paths)
     g_arrHidPaths = paths;
 }
 
+bool StopUsbRunningFor(const QString& path)
+{
+    std::lock_guard lock(g_pathMutex);
+    if (g_strHidPath != path)
+        return false;
+    g_bUsbRunning = 0;
+    return true;
+}
+
 void ResetLinkRuntime()
 {
     for (std::atomic<int>* flag : {&g_nLinkType, &g_bUsbRunning, &g_bFirmwareMode, &g_bUpdateRunning, &g_bLongCommand,

@@ -48,5 +48,10 @@ void SetHidPath(const QString& path);
 QStringList HidPaths();
 void SetHidPaths(const QStringList& paths);
 
+// Clears g_bUsbRunning when path is still the device in use, in one step
+// under the paths' lock: a reopen that has moved on to another path keeps its
+// transport running. Whether it was cleared.
+bool StopUsbRunningFor(const QString& path);
+
 // Everything above back to its state at start.
 void ResetLinkRuntime();

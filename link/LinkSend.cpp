@@ -53,6 +53,10 @@ int GroupOf(int output)
 
 void LinkController::Queue(std::unique_ptr<CSendData> packet)
 {
+    // While an update owns the link only its builders add packets: a device
+    // in update mode never gets a normal frame.
+    if (g_bFirmwareMode)
+        return;
     m_KTVCommand.AddPacket(std::move(packet));
 }
 
@@ -93,7 +97,7 @@ void LinkController::ShowTransfer(int fromDialog)
 
 void LinkController::SendCommand(int item, int arg)
 {
-    if (!m_bLinkUp)
+    if (!SendAllowed())
         return;
     const bool factoryReset = item == SendFrame::kWifiResetItem;
     {
@@ -128,12 +132,12 @@ void LinkController::MuteForTransfer(int restore)
 
 void LinkController::SetSysItem5Pending(int on)
 {
-    g_bSysItem5Pending = on && m_bLinkUp ? 1 : 0;
+    g_bSysItem5Pending = on && SendAllowed() ? 1 : 0;
 }
 
 void LinkController::SetSysItem2Pending(int on)
 {
-    g_bSysItem2Pending = on && m_bLinkUp ? 1 : 0;
+    g_bSysItem2Pending = on && SendAllowed() ? 1 : 0;
 }
 
 void LinkController::SendOutputMap(int output, int mode)
@@ -143,7 +147,7 @@ void LinkController::SendOutputMap(int output, int mode)
             return;
         m_data.GetOutput(output)->SetRole(g_byOutputRole[std::size_t(output)]);
     }
-    if (!m_bLinkUp)
+    if (!SendAllowed())
         return;
     qx::ScopedLock lock(g_csSendQueue);
     MuteForTransfer(0);
@@ -160,7 +164,7 @@ void LinkController::SendOutputMap(int output, int mode)
 
 void LinkController::SendInputChannel(int input)
 {
-    if (!m_bLinkUp || !IsInput(input))
+    if (!SendAllowed() || !IsInput(input))
         return;
     CMusic_InData& music = *m_data.GetMusic(input);
     qx::ScopedLock lock(g_csSendQueue);
@@ -175,7 +179,7 @@ void LinkController::SendInputChannel(int input)
 
 void LinkController::SendOutputChannel(int output, int)
 {
-    if (!m_bLinkUp || !IsOutput(output))
+    if (!SendAllowed() || !IsOutput(output))
         return;
     CKTV_OutData& out = *m_data.GetOutput(output);
     qx::ScopedLock lock(g_csSendQueue);
@@ -192,7 +196,7 @@ void LinkController::CopyOutput(int from, int to)
         return;
     CKTV_OutData& target = *m_data.GetOutput(to);
     target.CopySettings(*m_data.GetOutput(from));
-    if (!m_bLinkUp)
+    if (!SendAllowed())
         return;
     qx::ScopedLock lock(g_csSendQueue);
     target.PackAll();
@@ -217,7 +221,7 @@ void LinkController::CopyOutputForRole(int from, int to)
             crossover.hpSlope = kSlopeSteepest;
         target.SetCrossover(crossover);
     }
-    if (!m_bLinkUp)
+    if (!SendAllowed())
         return;
     qx::ScopedLock lock(g_csSendQueue);
     MuteForTransfer(0);
@@ -233,7 +237,7 @@ void LinkController::ResetOutputBandFreqs(int output)
     CKTV_OutData& out = *m_data.GetOutput(output);
     for (int i = 0; i < CKTV_OutData::kEqBandCount; ++i)
         out.GetBand(i)->Reset(g_nIsoFreqs[i]);
-    if (!m_bLinkUp)
+    if (!SendAllowed())
         return;
     qx::ScopedLock lock(g_csSendQueue);
     out.PackAll();
@@ -248,7 +252,7 @@ void LinkController::ResetInputBandFreqs(int input)
     constexpr int kLowBands = int(std::size(g_nFreq15));
     for (int i = 0; i < music.GetBandCount(); ++i)
         music.GetBand(i)->Reset(i < kLowBands ? g_nFreq15[i] : g_nIsoFreqs[i]);
-    if (!m_bLinkUp)
+    if (!SendAllowed())
         return;
     qx::ScopedLock lock(g_csSendQueue);
     MuteForTransfer(0);
@@ -282,7 +286,7 @@ void LinkController::ResetOutputGroupFreqs()
 
 void LinkController::DeleteActivePreset(int n)
 {
-    if (!IsPresetNumber(n, "delete") || !m_bLinkUp)
+    if (!IsPresetNumber(n, "delete") || !SendAllowed())
         return;
     qx::ScopedLock lock(g_csSendQueue);
     Queue(BuildSystemWrite(SendFrame::kNameItem, n));
@@ -294,8 +298,8 @@ void LinkController::StorePresetToDevice(int n, int pack)
 {
     if (!IsPresetNumber(n, "store"))
         return;
-    if (!m_bLinkUp) {
-        if (n > 0)
+    if (!SendAllowed()) {
+        if (n > 0 && !m_bLinkUp)
             ShowNotConnected();
         return;
     }
@@ -329,7 +333,7 @@ void LinkController::StorePresetToDevice(int n, int pack)
 
 void LinkController::SendAllPresets()
 {
-    if (!m_bLinkUp)
+    if (!SendAllowed())
         return;
     {
         qx::ScopedLock lock(g_csSendQueue);
@@ -362,8 +366,9 @@ void LinkController::SendAllPresets()
 
 int LinkController::ReadAllPresetsFromDevice()
 {
-    if (!m_bLinkUp) {
-        ShowNotConnected();
+    if (!SendAllowed()) {
+        if (!m_bLinkUp)
+            ShowNotConnected();
         return 0;
     }
     if (!m_ui.ChooseAllPresetsFile())

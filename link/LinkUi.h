@@ -2,6 +2,8 @@
 // What the link does on screen, as the main view provides it. The link calls
 // these on the user-interface thread only. NullLinkUi does nothing and
 // answers "no" to every question.
+#include "platform/WinTypes.h"
+
 #include <QString>
 #include <utility>
 #include <vector>
@@ -39,6 +41,12 @@ public:
     // ---- Firmware update dialog ----
     virtual bool UpdateDlgExists() = 0;
     virtual void SetUpdateStatus(const QString& text) = 0;
+    // The open dialog for the update file (".bin" files), starting in
+    // startFolder: the chosen path, empty when cancelled.
+    virtual QString ChooseUpdateFile(const QString& startFolder) = 0;
+    // Writes the update file's name, its folder and the language into the
+    // settings store (key DspMcu).
+    virtual BOOL SaveDspMcuSettings() = 0;
 
     // ---- Menus and files ----
     // Shows the connect popup below the view's connect button; the chosen
@@ -76,6 +84,8 @@ public:
     void RefreshNetwork() override {}
     bool UpdateDlgExists() override { return false; }
     void SetUpdateStatus(const QString&) override {}
+    QString ChooseUpdateFile(const QString&) override { return {}; }
+    BOOL SaveDspMcuSettings() override { return TRUE; }
     int ShowConnectPopup(const std::vector<MenuEntry>&) override { return 0; }
     bool ChooseAllPresetsFile() override { return false; }
     void SetStripSelected(int, bool) override {}

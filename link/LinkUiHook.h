@@ -2,7 +2,7 @@
 // What the reply side shows on screen: the transfer window's bar, the update
 // dialog's bar and its status text. Link code runs on the I/O thread and never
 // touches a widget; it hands each position or text to the installed hook,
-// whose owner queues it to the user-interface thread. No hook, no effect.
+// whose owner queues them to the user-interface thread. No hook, no effect.
 #include <QString>
 
 class CLinkUiHook
@@ -15,6 +15,16 @@ public:
 };
 
 // Installs the hook (not owned; nullptr removes it). The owner removes it
-// before it goes away and while no exchange runs.
+// before it goes away and while no exchange runs. The hook starts with no
+// status text shown.
 void SetLinkUiHook(CLinkUiHook* hook);
 CLinkUiHook* GetLinkUiHook();
+
+// The update dialog's status text, handed to the hook only when it differs
+// from the last one handed over: the writers repeat theirs on every report
+// (the USB handshake alone two hundred times a second) and the reply side on
+// every data packet. Any thread.
+void ShowUpdateText(const QString& text);
+// The next status text is handed over whatever the last one was (a new
+// update starts).
+void ForgetUpdateText();

@@ -24,8 +24,6 @@ Q_LOGGING_CATEGORY(lcUsb, "quorix.link.usb", QtInfoMsg)
 
 namespace {
 
-constexpr int kAbandoned = -2; // a read given up: the thread ends or the transport stopped
-
 QString UsbKey()
 {
     return QString::fromLatin1(kRegKeyUsb);
@@ -284,7 +282,7 @@ int LinkController::ReadReport(qx::HidDevice& device, int timeoutMs)
     BYTE data[qx::HidDevice::kInputSize];
     for (;;) {
         if (g_hLinkEvents[kEventExit].IsSet() || !g_bUsbRunning)
-            return kAbandoned;
+            return kReadAbandoned;
         const int left = MillisecondsLeft(deadline);
         if (left == 0)
             return 0;
@@ -312,7 +310,7 @@ int LinkController::UsbReadReport()
 
     while (g_bUsbRunning) {
         switch (ReadReport(*device, perReport)) {
-        case kAbandoned:
+        case kReadAbandoned:
             return 0;
         case 0: // no reply in time
             device->Drain();
@@ -361,13 +359,23 @@ BOOL LinkController::OnDeviceChange(bool arrived, const QString& path)
         return TRUE;
     }
     int code = 0;
-    {
+    if (g_bFirmwareMode) {
+        // During an update the device leaves the bus and comes back; a late
+        // notice for a device that is back under the same path ends nothing.
+        if (IsMatchingDevice(path)) {
+            EnumHidDevices();
+            return TRUE;
+        }
+        // The packet being exchanged: after the apply frame it stays the
+        // apply frame through the pause and the reopen.
+        code = m_nCurUpdateCode;
+    } else {
         qx::ScopedLock lock(g_csSendQueue);
         if (const CSendData* head = m_KTVCommand.GetHeadPacket())
             code = head->GetCommandCode();
     }
     if (code == FirmwareCode::kHexApply) { // the device restarts after applying an update
-        g_bUsbRunning = 0;
+        StopUsbRunningFor(path);
         return TRUE;
     }
     if (code == kFirmwareHandshake)

@@ -120,11 +120,14 @@ int CNet_Socket::ReceiveShort(int* pLength)
 
 BOOL CNet_Socket::SetRecvTimeout(int milliseconds)
 {
+    // Kept for the connections to come as well, also when this one is gone:
+    // a caller that sets a time-out for a while and puts the old one back
+    // leaves it in force whatever happened to the connection meanwhile.
+    m_nRecvTimeout = milliseconds;
     if (!m_socket.SetRecvTimeout(milliseconds)) {
         m_socket.Close();
         return FALSE;
     }
-    m_nRecvTimeout = milliseconds;
     return TRUE;
 }
 

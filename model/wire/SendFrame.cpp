@@ -197,3 +197,13 @@ std::unique_ptr<CSendData> BuildSystemWrite(int item, int preset)
     return Build({SendFrame::kWrite, BYTE(preset), SendFrame::kClassSystem, BYTE(item), 0, 0},
                  std::span<const BYTE>(payload, std::size_t(n)));
 }
+
+std::unique_ptr<CSendData> BuildUpdateFrame(int code, std::span<const BYTE> payload)
+{
+    if (payload.size() > std::size_t(kMaxSendPayload))
+        return nullptr;
+    std::unique_ptr<CSendData> packet =
+        Build({SendFrame::kWrite, 0, SendFrame::kClassSystem, BYTE(code), 0, 0}, payload);
+    packet->SetCommandCode(code);
+    return packet;
+}

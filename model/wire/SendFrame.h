@@ -136,3 +136,8 @@ std::unique_ptr<CSendData> BuildSystemRead(int item, int preset);
 // 6 g_byOutputMap, 52 g_byPresetSelect (17-byte packet), 64 g_SysModeBlock
 // (82-byte packet), 65 (and any other item) eight zero bytes.
 std::unique_ptr<CSendData> BuildSystemWrite(int item, int preset);
+
+// A frame of the firmware update: a write of class 9 to the current preset
+// with the update command code in byte 8 and the given payload; the packet
+// records the code. nullptr for a payload longer than any frame carries.
+std::unique_ptr<CSendData> BuildUpdateFrame(int code, std::span<const BYTE> payload);

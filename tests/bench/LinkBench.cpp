@@ -10,6 +10,7 @@
 // moments while the link idles, timed from the setter to the frame's arrival
 // at the device, against one pass sleep.
 #include "bench/BenchUtil.h"
+#include "bench/LinkBenchUtil.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "link/Net_Socket.h"
@@ -44,6 +45,7 @@ using Clock = std::chrono::steady_clock;
 using qxbench::Ms;
 using qxbench::Option;
 using qxbench::Percentile;
+using qxbench::RunUntil;
 using qxsim::IsStatusPoll;
 using qxsim::SimRequest;
 
@@ -56,19 +58,6 @@ struct Arrival {
 };
 
 
-// Runs posted messages until done() holds; false after 30 s.
-bool RunUntil(const std::function<bool()>& done)
-{
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
 
 
 
@@ -154,10 +143,7 @@ bool Measure(const char* name, int passSleep, int edits, CKTV_Data& data, LinkCo
 // A fresh model and device state for the next run.
 void PrepareModel()
 {
-    ResetGlobalData();
-    ResetLinkGlobals();
-    ResetLinkRuntime();
-    InitAllData();
+    qxbench::PrepareModel();
     g_strSentName = g_strCustomName; // no name write after the first change
 }
 
@@ -248,13 +234,7 @@ int main(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     QTemporaryDir settings; // never the user's settings
-    ::setenv(qx::Settings::kDirVariable, settings.path().toLocal8Bit().constData(), 1);
-    qx::Settings::ResetLocation();
-    qx::NetGuard::SetPolicy([](const QString& host, int) { return qx::NetGuard::IsLoopback(host); });
-    qx::SetMessageBoxSink([](const QString& text, UINT type, int mode) {
-        std::printf("  (box, mode %d: %s)\n", mode, qPrintable(text));
-        return qx::DefaultAnswer(type);
-    });
+    qxbench::KeepToItself(settings);
 
     std::printf("link_bench (pass sleep %d ms)\n", passSleep);
     const bool usb = RunUsb(passSleep, edits);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace qxsim {
 
@@ -25,17 +26,25 @@ public:
         std::lock_guard lock(m_fake.m_mutex);
         if (!m_fake.IsLive(m_path, m_generation) || length != kReportSize)
             return -1;
-        ++m_fake.m_reports;
+        const int index = ++m_fake.m_reports;
+        if (IsHandshake(report))
+            m_fake.m_handshakeReports.push_back(index);
         SimDevice& sim = m_fake.m_sim;
         const std::size_t logged = sim.Log().size();
         sim.FeedReport(report);
         const auto now = Clock::now();
         for (std::size_t k = logged; k < sim.Log().size(); ++k) {
             const SimRequest& request = sim.Log()[k];
-            m_fake.m_frames.push_back({request, now});
+            m_fake.m_frames.push_back({request, now, index});
+            const bool leaves = m_fake.m_departure.armed && IsUpdateFrame(request, 0x36);
             // Each request gets at most one reply, in order.
-            if (!sim.HasReply())
+            if (!sim.HasReply()) {
+                if (leaves)
+                    m_fake.Leave(m_path);
                 continue;
+            }
+            if (leaves)
+                m_leaveAfterRead = true;
             const Bytes reply = sim.TakeReply();
             const auto readyAt = now + std::chrono::milliseconds(m_fake.DelayFor(request));
             for (const auto& cut : CutReports(reply)) {
@@ -61,6 +70,10 @@ public:
                 const int n = std::min(size, int(m_input.front().data.size()));
                 std::memcpy(data, m_input.front().data.data(), std::size_t(n));
                 m_input.pop_front();
+                if (m_leaveAfterRead && m_input.empty()) {
+                    m_leaveAfterRead = false;
+                    m_fake.Leave(m_path);
+                }
                 return n;
             }
             if (now >= deadline)
@@ -81,10 +94,20 @@ public:
     }
 
 private:
+    static bool IsHandshake(const BYTE* report)
+    {
+        for (int i = 1; i < kReportSize; i += 2) {
+            if (report[i] != 0x43 || report[i + 1] != 0x11)
+                return false;
+        }
+        return true;
+    }
+
     FakeHidBackend& m_fake;
     QString m_path;
     int m_generation;
-    std::deque<Report> m_input; // guarded by the fake's mutex
+    std::deque<Report> m_input;    // guarded by the fake's mutex
+    bool m_leaveAfterRead = false; // the same
 };
 
 FakeHidBackend::FakeHidBackend() = default;
@@ -131,10 +154,55 @@ int FakeHidBackend::DelayFor(const SimRequest& request) const
     return ms;
 }
 
+void FakeHidBackend::LeaveAfterApply(int reappearMs, const QString& newPath, bool never)
+{
+    std::lock_guard lock(m_mutex);
+    m_departure = {true, reappearMs, newPath, never};
+}
+
+void FakeHidBackend::SetOpenGate(std::function<bool(const QString&)> gate)
+{
+    std::lock_guard lock(m_mutex);
+    m_openGate = std::move(gate);
+}
+
+void FakeHidBackend::Leave(const QString& path)
+{
+    const auto it = m_devices.find(path);
+    if (it == m_devices.end())
+        return;
+    it->second.present = false;
+    const Departure departure = std::exchange(m_departure, {});
+    if (!departure.never) {
+        qx::HidDeviceInfo info = it->second.info;
+        info.path = departure.newPath.isEmpty() ? path : departure.newPath;
+        m_return = {true, Clock::now() + std::chrono::milliseconds(departure.reappearMs), info.path, info};
+    }
+    m_changed.notify_all();
+}
+
+void FakeHidBackend::ComeBack()
+{
+    if (!m_return.due || Clock::now() < m_return.at)
+        return;
+    m_return.due = false;
+    Device& device = m_devices[m_return.path];
+    device.info = m_return.info;
+    device.present = true;
+    ++device.generation;
+    m_changed.notify_all();
+}
+
 int FakeHidBackend::Opens() const
 {
     std::lock_guard lock(m_mutex);
     return m_opens;
+}
+
+int FakeHidBackend::OpenCalls() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_openCalls;
 }
 
 int FakeHidBackend::Closes() const
@@ -155,6 +223,12 @@ std::vector<FakeHidBackend::Frame> FakeHidBackend::Frames() const
     return m_frames;
 }
 
+std::vector<int> FakeHidBackend::HandshakeReports() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_handshakeReports;
+}
+
 int FakeHidBackend::FrameCount() const
 {
     std::lock_guard lock(m_mutex);
@@ -165,11 +239,13 @@ void FakeHidBackend::ClearFrames()
 {
     std::lock_guard lock(m_mutex);
     m_frames.clear();
+    m_handshakeReports.clear();
 }
 
 std::vector<qx::HidDeviceInfo> FakeHidBackend::Enumerate(int vendor, int product)
 {
     std::lock_guard lock(m_mutex);
+    ComeBack();
     std::vector<qx::HidDeviceInfo> found;
     for (const auto& [path, device] : m_devices) {
         if (device.present && device.info.vendor == vendor && device.info.product == product)
@@ -181,8 +257,10 @@ std::vector<qx::HidDeviceInfo> FakeHidBackend::Enumerate(int vendor, int product
 std::unique_ptr<qx::HidDevice> FakeHidBackend::Open(const QString& path)
 {
     std::lock_guard lock(m_mutex);
+    ComeBack();
+    ++m_openCalls;
     const auto it = m_devices.find(path);
-    if (it == m_devices.end() || !it->second.present)
+    if (it == m_devices.end() || !it->second.present || (m_openGate && !m_openGate(path)))
         return nullptr;
     ++m_opens;
     return std::make_unique<Handle>(*this, path, it->second.generation);

@@ -8,8 +8,11 @@
 // makes its pending and later reads and writes fail with -1, as hidraw does;
 // plugging it in again gives a new device that old handles never reach.
 // It counts opens, closes and reports written and logs each complete
-// request frame with the time it arrived. Thread-safe: the I/O thread reads
-// and writes while the test changes the devices and the simulator.
+// request frame with the time it arrived and the report that completed it,
+// and the reports that were a firmware handshake. For firmware updates the
+// device can leave the bus after the apply frame and come back later, under
+// its path or another, or never. Thread-safe: the I/O thread reads and
+// writes while the test changes the devices and the simulator.
 #include "platform/hw/HidBackend.h"
 #include "sim/SimDevice.h"
 
@@ -37,6 +40,7 @@ public:
     struct Frame {
         SimRequest request;
         Clock::time_point at;
+        int report = 0; // the report (1, 2, ... in writing order) that completed it
     };
 
     // The simulator is made now, from the model as it stands (construct the
@@ -64,13 +68,25 @@ public:
     // Replies to requests that match (all when match is empty) become
     // readable only after ms; the longest matching delay counts.
     void DelayReplies(int ms, SimFault::Match match = {});
+    // After the next apply frame (0x36) the device leaves the bus: once its
+    // answer has been read, or at once when it gives none. It comes back
+    // reappearMs later under newPath (empty: its own path), or never. The
+    // device comes back when the list is next looked at or a path opened.
+    void LeaveAfterApply(int reappearMs, const QString& newPath = {}, bool never = false);
+    // Decides whether an open of a listed path succeeds (called under the
+    // fake's lock; none: every open of a present device does).
+    void SetOpenGate(std::function<bool(const QString& path)> gate);
 
     // ---- Record ----
     int Opens() const;
+    int OpenCalls() const; // also the refused ones
     int Closes() const;
     int ReportsWritten() const;
     std::vector<Frame> Frames() const;
     int FrameCount() const;
+    // The reports (numbered as Frame::report) that carried the firmware
+    // handshake: 32 pairs 0x43 0x11.
+    std::vector<int> HandshakeReports() const;
     void ClearFrames();
 
     // ---- HidBackend ----
@@ -93,6 +109,21 @@ private:
 
     bool IsLive(const QString& path, int generation) const; // m_mutex held
     int DelayFor(const SimRequest& request) const;          // m_mutex held
+    void Leave(const QString& path);                        // m_mutex held
+    void ComeBack();                                        // m_mutex held: a device due back is back
+
+    struct Departure {
+        bool armed = false;
+        int reappearMs = 0;
+        QString newPath;
+        bool never = false;
+    };
+    struct Return {
+        bool due = false;
+        Clock::time_point at;
+        QString path;
+        qx::HidDeviceInfo info;
+    };
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -100,6 +131,11 @@ private:
     std::map<QString, Device> m_devices;
     std::vector<std::pair<SimFault::Match, int>> m_delays;
     std::vector<Frame> m_frames;
+    std::vector<int> m_handshakeReports;
+    Departure m_departure;
+    Return m_return;
+    std::function<bool(const QString&)> m_openGate;
+    int m_openCalls = 0;
     int m_opens = 0;
     int m_closes = 0;
     int m_reports = 0;

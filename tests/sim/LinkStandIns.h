@@ -60,6 +60,11 @@ public:
     bool updateDlgExists = false;
     int popupAnswer = 0;
     bool chooseFileAnswer = true;
+    QString updateFileAnswer; // ChooseUpdateFile's path (empty: cancelled)
+    // When set, UpdateDlgExists asks it, and SetUpdateStatus hands the text
+    // on (a real update dialog behind the stand-in).
+    std::function<bool()> updateDlgQuery;
+    std::function<void(const QString&)> updateStatusSink;
     std::array<bool, 8> linkButtonSet{};
 
     // ---- Record ----
@@ -72,6 +77,7 @@ public:
     std::vector<int> showProgress;    // the fromDialog of each call
     std::vector<int> resetButton;     // each EnableResetButton argument
     QString updateStatus;
+    std::vector<QString> updateFolders; // the start folder of each ChooseUpdateFile
     std::vector<std::vector<MenuEntry>> popups;
     std::array<bool, 8> selected{};
     std::array<int, 8> group{};
@@ -100,8 +106,25 @@ public:
     bool IsAdvancedDlgOpen() override { return advancedOpen; }
     void EnableResetButton(int enable) override { Note("EnableResetButton"); resetButton.push_back(enable); }
     void RefreshNetwork() override { Note("RefreshNetwork"); }
-    bool UpdateDlgExists() override { return updateDlgExists; }
-    void SetUpdateStatus(const QString& text) override { Note("SetUpdateStatus"); updateStatus = text; }
+    bool UpdateDlgExists() override { return updateDlgQuery ? updateDlgQuery() : updateDlgExists; }
+    void SetUpdateStatus(const QString& text) override
+    {
+        Note("SetUpdateStatus");
+        updateStatus = text;
+        if (updateStatusSink)
+            updateStatusSink(text);
+    }
+    QString ChooseUpdateFile(const QString& startFolder) override
+    {
+        Note("ChooseUpdateFile");
+        updateFolders.push_back(startFolder);
+        return updateFileAnswer;
+    }
+    BOOL SaveDspMcuSettings() override
+    {
+        Note("SaveDspMcuSettings");
+        return TRUE;
+    }
     int ShowConnectPopup(const std::vector<MenuEntry>& entries) override
     {
         Note("ShowConnectPopup");

@@ -133,6 +133,7 @@ PresetImage* SimDevice::Image(int preset)
 
 void SimDevice::Feed(std::span<const BYTE> bytes)
 {
+    firmware.ObserveBytes(bytes);
     m_scanner.Feed(bytes, [this](const Bytes& frame) {
         if (std::optional<Bytes> reply = Exchange(frame))
             m_replies.push_back(std::move(*reply));
@@ -190,8 +191,10 @@ std::optional<Bytes> SimDevice::Exchange(const Bytes& frame)
     const std::size_t length = frame.size();
     if (length < std::size_t(kOverhead) || frame[length - 1] != kEnd || frame[length - 2] != FrameChecksum(frame)) {
         ++m_bad;
+        firmware.ObserveBadFrame();
         return std::nullopt;
     }
+    firmware.ObserveFrame(frame);
     SimRequest request{frame[4], frame[6], frame[7], frame[8], frame[9], int(length) - kOverhead,
                        Bytes(frame.begin() + kHeader, frame.end() - 2), Bytes(frame.begin(), frame.begin() + kHeader)};
     m_log.push_back(request);

@@ -9,12 +9,14 @@
 // right after InitAllData).
 #include "model/PresetImage.h"
 #include "platform/WinTypes.h"
+#include "sim/SimFirmware.h"
 
 #include <array>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace qxsim {
@@ -114,6 +116,15 @@ public:
     bool HasReply() const { return !m_replies.empty(); }
     int ReplyCount() const { return int(m_replies.size()); }
     Bytes TakeReply(); // empty when there is none
+
+    // ---- Firmware update ----
+    // What an update sent so far (every update frame is answered Q, the
+    // handshake not at all), and the self-checks against the file.
+    FirmwareRecord firmware;
+    std::vector<std::string> FirmwareViolations(std::optional<std::span<const BYTE>> file) const
+    {
+        return firmware.Violations(file);
+    }
 
     // ---- Record ----
     const std::vector<SimRequest>& Log() const { return m_log; }

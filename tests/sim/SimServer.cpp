@@ -50,6 +50,7 @@ struct SimServer::Connection {
     std::deque<Out> out;
     std::size_t sent = 0; // bytes of out.front() already sent
     bool resetAfterFlush = false;
+    bool finAfterFlush = false; // closed in order rather than reset
     bool done = false; // to be closed at the end of this round
 
     bool HasDueOutput(Clock::time_point now) const { return !out.empty() && out.front().notBefore <= now; }
@@ -142,11 +143,19 @@ void SimServer::SetReplyChunks(int size, int pauseMs)
     m_chunkPause = std::max(pauseMs, 0);
 }
 
-void SimServer::DropConnection(Drop when, int count)
+void SimServer::DelayReplies(int ms, SimFault::Match match)
+{
+    std::lock_guard lock(m_mutex);
+    m_delays.emplace_back(std::move(match), std::max(ms, 0));
+}
+
+void SimServer::DropConnection(Drop when, int count, SimFault::Match match, bool fin)
 {
     std::lock_guard lock(m_mutex);
     m_dropWhen = when;
     m_dropCount = count;
+    m_dropMatch = std::move(match);
+    m_dropFin = fin;
 }
 
 void SimServer::PauseReading(int ms)
@@ -229,6 +238,7 @@ void SimServer::Serve(Connection& connection, const Bytes& frame)
     std::function<void(const Served&)> onRequest;
     Served served;
     bool drop = false;
+    bool fin = false;
     Drop when = Drop::BeforeAnswer;
     int delay = 0, chunk = 0, pause = 0;
     {
@@ -240,20 +250,26 @@ void SimServer::Serve(Connection& connection, const Bytes& frame)
         served = {connection.index, m_sim.Log().back(), frame, Clock::now()};
         m_log.push_back(served);
         onRequest = m_onRequest;
-        if (m_dropCount != 0) {
+        if (m_dropCount != 0 && (!m_dropMatch || m_dropMatch(served.request))) {
             drop = true;
             when = m_dropWhen;
+            fin = m_dropFin;
             if (m_dropCount > 0)
                 --m_dropCount;
         }
         delay = m_replyDelay;
+        for (const auto& [match, ms] : m_delays) {
+            if (!match || match(served.request))
+                delay = std::max(delay, ms);
+        }
         chunk = m_chunkSize;
         pause = m_chunkPause;
     }
     if (onRequest)
         onRequest(served);
     if (IsModuleReset(served.request) || (drop && when == Drop::BeforeAnswer)) {
-        AbortOnClose(connection.fd);
+        if (!fin)
+            AbortOnClose(connection.fd);
         connection.done = true;
         return;
     }
@@ -267,8 +283,10 @@ void SimServer::Serve(Connection& connection, const Bytes& frame)
             at += std::chrono::milliseconds(pause);
         }
     }
-    if (drop && when == Drop::AfterAnswer)
+    if (drop && when == Drop::AfterAnswer) {
         connection.resetAfterFlush = true;
+        connection.finAfterFlush = fin;
+    }
 }
 
 void SimServer::Flush(Connection& connection)
@@ -290,7 +308,8 @@ void SimServer::Flush(Connection& connection)
         connection.sent = 0;
     }
     if (!connection.done && connection.out.empty() && connection.resetAfterFlush) {
-        AbortOnClose(connection.fd);
+        if (!connection.finAfterFlush)
+            AbortOnClose(connection.fd);
         connection.done = true;
     }
 }
@@ -365,6 +384,11 @@ void SimServer::Run()
             for (;;) {
                 const ssize_t n = ::recv(c.fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
                 if (n > 0) {
+                    {
+                        // The firmware handshake is no frame: the device sees its bytes.
+                        std::lock_guard lock(m_mutex);
+                        m_sim.firmware.ObserveBytes(std::span<const BYTE>(buffer.data(), std::size_t(n)));
+                    }
                     c.scanner.Feed(std::span<const BYTE>(buffer.data(), std::size_t(n)), [&](const Bytes& frame) {
                         if (!c.done)
                             Serve(c, frame);

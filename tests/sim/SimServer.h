@@ -12,6 +12,8 @@
 // that firmware-mode floods of 65-byte chunks pass through the parser.
 // A write of system item 65 (the module reset) gets no reply: the server
 // drops the connection, as the resetting module does, and keeps the state.
+// A firmware update is recorded by the device (SimDevice::firmware), its
+// handshake flood included, across connections.
 //
 // Sockets are close-on-exec, replies go out with TCP_NODELAY and never raise
 // SIGPIPE. Thread-safe: the test changes knobs and reads the log while the
@@ -69,12 +71,16 @@ public:
     // ---- Knobs (beside the device's SimFault) ----
     // Replies leave ms after their request arrived.
     void SetReplyDelay(int ms);
+    // Replies to the requests that match leave ms after their request
+    // arrived (the longest delay that applies counts).
+    void DelayReplies(int ms, SimFault::Match match);
     // Replies leave in chunks of `size` bytes with `pauseMs` between them
     // (size 0: whole).
     void SetReplyChunks(int size, int pauseMs);
     // The connection is reset before or after answering the next `count`
-    // requests (-1: every one).
-    void DropConnection(Drop when, int count = 1);
+    // requests that match (-1: every one; no match: any request); with fin
+    // it is closed in order (FIN) instead.
+    void DropConnection(Drop when, int count = 1, SimFault::Match match = {}, bool fin = false);
     // Nothing is read from any connection for ms.
     void PauseReading(int ms);
     // While set, connections are refused (nothing listens on the port).
@@ -111,6 +117,9 @@ private:
     int m_chunkPause = 0;
     Drop m_dropWhen = Drop::BeforeAnswer;
     int m_dropCount = 0;
+    SimFault::Match m_dropMatch;
+    bool m_dropFin = false;
+    std::vector<std::pair<SimFault::Match, int>> m_delays;
     Clock::time_point m_readAfter{};
     std::vector<int> m_oldListen; // listeners that no longer listen, closed by the thread
     int m_accepted = 0;

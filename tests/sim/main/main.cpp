@@ -1,11 +1,14 @@
 // quorix-sim: the simulated device on the loopback, as its WiFi module
 // serves it, so that the program can be run and looked at without hardware.
 //
-//   quorix-sim [--port N] [--verbose]
+//   quorix-sim [--port N] [--verbose] [--update-file FILE]
 //
 // Listens on 127.0.0.1 only (port 0, the default: any free port), prints one
 // line "listening 127.0.0.1:<port>" and serves until SIGINT or SIGTERM, then
-// exits 0. With --verbose each request is logged to stderr. The device starts
+// exits 0. With --verbose each request is logged to stderr. When a firmware
+// update ends (its end frame arrives) the device's self-checks are printed on
+// stdout, against the update file given with --update-file (without one only
+// what needs no file is checked), and the next update starts a new record. The device starts
 // from the model's defaults, with stored presets named "Demo 1" to "Demo 6"
 // and preset 1 current, so that what the program shows visibly came from it.
 #include "model/DataDefine.h"
@@ -13,6 +16,9 @@
 #include "sim/SimServer.h"
 
 #include <csignal>
+#include <optional>
+#include <span>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +29,29 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: quorix-sim [--port N] [--verbose]\n");
+    std::fprintf(stderr, "usage: quorix-sim [--port N] [--verbose] [--update-file FILE]\n");
     return 2;
+}
+
+// The update's self-checks, once its end frame came.
+void ReportUpdate(qxsim::SimServer& server, const std::optional<std::vector<BYTE>>& file)
+{
+    const std::vector<std::string> violations = server.WithSim([&](qxsim::SimDevice& sim) {
+        std::optional<std::span<const BYTE>> expected;
+        if (file)
+            expected = std::span<const BYTE>(*file);
+        std::vector<std::string> found = sim.FirmwareViolations(expected);
+        sim.firmware.Clear();
+        return found;
+    });
+    if (violations.empty()) {
+        std::printf("update received: self-check passed%s\n", file ? "" : " (no update file given: contents not compared)");
+    } else {
+        std::printf("update received: self-check found %zu problems:\n", violations.size());
+        for (const std::string& v : violations)
+            std::printf("  %s\n", v.c_str());
+    }
+    std::fflush(stdout);
 }
 
 void LogRequest(const qxsim::SimServer::Served& served)
@@ -41,9 +68,21 @@ int main(int argc, char** argv)
 {
     int port = 0;
     bool verbose = false;
+    std::optional<std::vector<BYTE>> updateFile;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--verbose") == 0) {
             verbose = true;
+        } else if (std::strcmp(argv[i], "--update-file") == 0 && i + 1 < argc) {
+            std::FILE* file = std::fopen(argv[++i], "rb");
+            if (!file) {
+                std::fprintf(stderr, "quorix-sim: cannot read %s\n", argv[i]);
+                return 2;
+            }
+            updateFile.emplace();
+            BYTE chunk[65536];
+            for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+                updateFile->insert(updateFile->end(), chunk, chunk + n);
+            std::fclose(file);
         } else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
             char* end = nullptr;
             const long value = std::strtol(argv[++i], &end, 10);
@@ -73,8 +112,12 @@ int main(int argc, char** argv)
         }
         sim.item52 = 1;
     });
-    if (verbose)
-        server.SetOnRequest(LogRequest);
+    server.SetOnRequest([&](const qxsim::SimServer::Served& served) {
+        if (verbose)
+            LogRequest(served);
+        if (qxsim::IsUpdateFrame(served.request, 0x39))
+            ReportUpdate(server, updateFile);
+    });
     if (!server.Start(port)) {
         std::fprintf(stderr, "quorix-sim: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
