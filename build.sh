@@ -45,6 +45,8 @@ run_tests() {
   cmake --build build/fuzz -j "$JOBS" --target fuzz_update_file_run
   # Fuzzing the grid's text parsers (pasted text, text-file lines).
   cmake --build build/fuzz -j "$JOBS" --target fuzz_grid_text_run
+  # Fuzzing the PC preset file loads, last of the fuzz runs, in the same tree.
+  cmake --build build/fuzz -j "$JOBS" --target fuzz_presets_run
   # ASan + UBSan: every test.
   configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=address
   cmake --build build/asan -j "$JOBS"

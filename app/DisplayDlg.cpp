@@ -1,20 +1,31 @@
 #include "app/DisplayDlg.h"
 
 #include "app/ProgramDlg.h"
+#include "controls/FontStatic.h"
 #include "controls/GradientProgressCtrl.h"
 #include "editors/Adv_Seting.h"
 #include "editors/PublishedWindows.h"
 #include "link/LinkRuntime.h"
-#include "platform/DialogUnits.h"
+#include "model/SharedGlobals.h"
+#include "platform/Display.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 
 CDisplayDlg::CDisplayDlg(QWidget* view)
-    : CStandInDialog(view, IDD, 191, 50, 10, QStringLiteral("Data transmission")),
-      m_pBar(new CGradientProgressCtrl(this, IDC_BAR, qx::DialogUnits(font()).Rect(22, 30, 136, 10)))
+    : CShellDialog(view, {IDD, 191, 50, 10, false, true},
+                   Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(false);
+    const qx::DialogUnits du = Units();
+    setWindowTitle(QStringLiteral("Data transmission"));
+    m_pText = new CFontStatic(this, IDC_TEXT, du.Rect(22, 10, 136, 12));
+    m_pBar = new CGradientProgressCtrl(this, IDC_BAR, du.Rect(22, 30, 136, 10));
+
+    // The framework's initial-dialog step, done at once: the view hides the
+    // window right after creating it.
+    m_pText->SetFontStyle(QString(), 18, kNavy, CFontStatic::kRegular | CFontStatic::kAlignCentre);
+    m_pText->SetBkColor(kTextBackColor);
 }
 
 QWidget* CDisplayDlg::TransferOwner() const
@@ -29,8 +40,18 @@ QWidget* CDisplayDlg::TransferOwner() const
 void CDisplayDlg::ShowProgress(int fromDialog)
 {
     m_nFromDialog = fromDialog;
-    if (QWidget* owner = TransferOwner())
+    m_bBlink = 0;
+    if (m_bFactoryReset) {
+        m_pText->SetText(LangText(QStringLiteral("正在恢复出厂设置"), QStringLiteral("Load factory defaults")));
+        setWindowTitle(LangText(QStringLiteral("高级"), QStringLiteral("Advanced")));
+    } else {
+        m_pText->SetText(LangText(m_strTransferCn, m_strTransferEn));
+        setWindowTitle(LangText(QStringLiteral("数据传输"), QStringLiteral("Data transmission")));
+    }
+    if (QWidget* owner = TransferOwner()) {
         owner->setEnabled(false);
+        m_disabled.emplace_back(owner);
+    }
     show();
     raise();
     if (QWidget* view = parentWidget())
@@ -41,8 +62,11 @@ void CDisplayDlg::ShowProgress(int fromDialog)
 void CDisplayDlg::HideProgress()
 {
     KillTimer(kTickTimer);
-    if (QWidget* owner = TransferOwner())
-        owner->setEnabled(true);
+    for (const QPointer<QWidget>& window : m_disabled) {
+        if (window)
+            window->setEnabled(true);
+    }
+    m_disabled.clear();
     m_nFromDialog = 0;
     m_bFactoryReset = 0;
     hide();
@@ -51,14 +75,53 @@ void CDisplayDlg::HideProgress()
 void CDisplayDlg::SetFactoryResetMode(int)
 {
     m_bFactoryReset = 1;
-    m_pBar->SetRange(0, 110);
+    m_pBar->SetRange(0, kResetRange);
     m_pBar->SetPos(0);
+}
+
+void CDisplayDlg::Tick()
+{
+    const int upper = m_pBar->GetUpper();
+    if (g_bLongCommand) {
+        m_bBlink = !m_bBlink;
+        m_pText->SetTextColor(m_bBlink ? kNavy : kRed);
+        if (m_bFactoryReset) {
+            // The device gives no progress of a reset: the bar creeps up to
+            // just short of full while it works.
+            m_nTickCount = m_pBar->GetPos();
+            if (m_nTickCount < upper - 2)
+                ++m_nTickCount;
+            m_pBar->SetPos(m_nTickCount);
+        }
+        return;
+    }
+    if (!m_bFactoryReset) {
+        m_pText->SetText(LangText(QStringLiteral("数据传输结束"), QStringLiteral("End of data transmission")));
+        HideProgress();
+        return;
+    }
+    // The reset is done: the full bar shows for a while before the window ends.
+    if (m_nTickCount > upper + 10) {
+        m_pText->SetText(LangText(QStringLiteral("恢复出厂设置成功"), QStringLiteral("Load factory default success")));
+        HideProgress();
+    } else if (m_nTickCount < upper) {
+        m_nTickCount = upper;
+        m_pBar->SetPos(upper);
+    } else {
+        ++m_nTickCount;
+    }
 }
 
 void CDisplayDlg::OnTimer(UINT id)
 {
-    if (id == kTickTimer && !g_bLongCommand)
-        HideProgress();
+    if (id == kTickTimer)
+        Tick();
+}
+
+void CDisplayDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), qx::ToQColor(kBackColor));
 }
 
 void CDisplayDlg::closeEvent(QCloseEvent* event)

@@ -1,49 +1,80 @@
 #pragma once
-// The transfer window (template 104), standing in until it is built: the
-// view creates it hidden and publishes it in g_pDisplayDlg and its bar (2777)
-// in g_pTransferProgress. Built for real already: a transfer shows it on top,
-// centred over the view, with the window the transfer was started from
-// disabled, and it hides itself and enables that window again on the first
-// tick (every 200 ms) after g_bLongCommand has been cleared. The user cannot
+// The progress window of every batch transfer (template 104): presets to and
+// from the device, the all-presets upload and the factory reset.
+//
+// The view creates it once, hidden, and publishes it in g_pDisplayDlg and its
+// bar (2777) in g_pTransferProgress. A transfer starter sets the bar's range,
+// sets g_bLongCommand and calls ShowProgress; the reply side steps the bar;
+// whoever ends the transfer clears g_bLongCommand, and the window ends itself
+// on its next tick. It stays on top, blinks its text while the transfer runs,
+// and disables the window the transfer was started from. The user cannot
 // close it.
-#include "editors/StandIn.h"
+//
+// User-interface thread only; the tick (timer 8, every 200 ms) is public so
+// that tests run it directly.
+#include "app/ShellDialog.h"
 
+#include <QPointer>
+#include <vector>
+
+class CFontStatic;
 class CGradientProgressCtrl;
 
-class CDisplayDlg : public CStandInDialog {
+class CDisplayDlg : public CShellDialog {
 public:
     static constexpr int IDD = 104;
+    static constexpr int IDC_TEXT = 1433;
     static constexpr int IDC_BAR = 2777;
     static constexpr UINT kTickTimer = 8;
     static constexpr UINT kTickMs = 200;
+    static constexpr COLORREF kBackColor = RGB(229, 229, 229);
+    static constexpr COLORREF kTextBackColor = RGB(230, 230, 230);
+    static constexpr COLORREF kNavy = RGB(0, 0, 128);
+    static constexpr COLORREF kRed = RGB(255, 0, 0);
+    static constexpr int kResetRange = 110;
 
-    // view: the window it belongs to, centres over and disables.
+    // view: the parent it is centred over and disables for the view's own
+    // transfers.
     explicit CDisplayDlg(QWidget* view);
 
     // Shows the window for a transfer. fromDialog 0: the view is disabled;
-    // otherwise the machine-preset dialog is (the Advanced dialog for a
-    // factory reset), when it is open.
+    // otherwise the Advanced dialog (factory reset) or the machine-preset
+    // dialog, when it is open.
     void ShowProgress(int fromDialog);
-    // Stops the ticks, enables what ShowProgress disabled and hides.
+    // Stops the ticks, enables every window disabled since the last hide,
+    // clears the modes and hides.
     void HideProgress();
-    // The factory reset: the bar runs 0..110 from 0.
+    // The factory reset: its texts and a bar that runs 0..110 by itself.
     void SetFactoryResetMode(int unused = 0);
-
-    CGradientProgressCtrl* Bar() const { return m_pBar; }
-    int GetFromDialog() const { return m_nFromDialog; }
-    int IsFactoryReset() const { return m_bFactoryReset; }
-
+    // One tick of timer 8.
+    void Tick();
     void OnTimer(UINT id) override;
 
+    CGradientProgressCtrl* Bar() const { return m_pBar; }
+    CFontStatic* MessageText() const { return m_pText; }
+    int GetFromDialog() const { return m_nFromDialog; }
+    int IsFactoryReset() const { return m_bFactoryReset; }
+    int TickCount() const { return m_nTickCount; }
+
 protected:
-    void reject() override {}
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void reject() override {}
+    void accept() override {}
 
 private:
-    // The window a transfer disables: the view, or the open dialog it came from.
+    // The window a transfer disables, or null.
     QWidget* TransferOwner() const;
 
     CGradientProgressCtrl* m_pBar;
+    CFontStatic* m_pText;
+    QString m_strTransferCn = QStringLiteral("数据正在传输中");
+    QString m_strTransferEn = QStringLiteral("Data transmission");
+    int m_bBlink = 0;
     int m_nFromDialog = 0;
     int m_bFactoryReset = 0;
+    int m_nTickCount = 0;
+    // Every window disabled since the last hide: a second transfer shown
+    // before the first one's window ended must not leave the first disabled.
+    std::vector<QPointer<QWidget>> m_disabled;
 };

@@ -1,5 +1,26 @@
 #include "app/PelionDoc.h"
 
+#include "model/DataDefine.h"
+#include "model/PresetFiles.h"
+#include "platform/Archive.h"
+
+#include <algorithm>
+
+namespace {
+
+// What a load reads of the archive: the rest of the file, up to the largest
+// prefix a format needs; a longer file is read no further.
+QByteArray ReadFileBytes(qx::Archive& ar)
+{
+    QByteArray bytes(qsizetype(std::min<std::int64_t>(ar.Remaining(), PresetFileFormat::kMaxFileRead)),
+                     Qt::Uninitialized);
+    if (!ar.ReadBytes(bytes.data(), bytes.size()))
+        return {};
+    return bytes;
+}
+
+} // namespace
+
 CPelionDoc::CPelionDoc() = default;
 
 CPelionDoc::~CPelionDoc() = default;
@@ -8,4 +29,24 @@ bool CPelionDoc::OnNewDocument()
 {
     SetTitle(QString());
     return true;
+}
+
+int CPelionDoc::SavePresetFile(qx::Archive& ar)
+{
+    if (ar.IsStoring()) {
+        m_KTVData.PackImage();
+        const QByteArray bytes = PresetFileBytes(g_CurPresetImage);
+        return ar.WriteBytes(bytes.constData(), bytes.size()) ? 1 : 0;
+    }
+    return LoadPresetFileBytes(m_KTVData, ReadFileBytes(ar)) ? 1 : 0;
+}
+
+int CPelionDoc::SaveAllPresetsFile(qx::Archive& ar)
+{
+    if (ar.IsStoring()) {
+        m_KTVData.PackImage();
+        const QByteArray bytes = AllPresetsFileBytes(g_StoredPresets, g_CurPresetImage, g_SystemBytes);
+        return ar.WriteBytes(bytes.constData(), bytes.size()) ? 1 : 0;
+    }
+    return LoadAllPresetsFileBytes(m_KTVData, ReadFileBytes(ar)) ? 1 : 0;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The program's one document. It holds the whole device model, one CKTV_Data,
 // and is never modified through the document: the PC preset files are read
-// and written by their own commands.
+// and written by the view's own commands, over the two format routines here.
 #include "model/KTV_Data.h"
+
+namespace qx {
+class Archive;
+}
 
 #include <QObject>
 #include <QString>
@@ -21,6 +25,15 @@ public:
     bool IsModified() const { return false; }
 
     CKTV_Data& GetKTVData() { return m_KTVData; }
+
+    // The two PC file formats, one routine each for both directions, chosen
+    // by the archive's mode. Storing packs the model into the current image
+    // and writes the file's bytes; loading reads at most the largest file
+    // prefix a load needs and applies it only when the whole file is right.
+    // 1 on success; 0 when the file is wrong (nothing changed) or a write
+    // failed. The caller holds g_csSendQueue.
+    int SavePresetFile(qx::Archive& ar);
+    int SaveAllPresetsFile(qx::Archive& ar);
 
 private:
     CKTV_Data m_KTVData;

@@ -196,6 +196,7 @@ void CPelionView::OnInitialUpdate()
     g_pEditorHost = this;
     m_command.SetView(this);
     m_pData = &GetDocument()->GetKTVData();
+    GiveOutputsTheirRoles();
     m_strStartFolder = QDir::currentPath();
     std::fill(std::begin(g_OutLinkTable.group), std::end(g_OutLinkTable.group), 0);
     m_strHelpCn = m_strStartFolder + QStringLiteral("/CH_Help.chm");
@@ -319,11 +320,11 @@ void CPelionView::CreatePages()
     for (int i = 0; i < kStripCount; ++i) {
         auto* strip = new COutRoute_Dlg(this);
         m_strips[std::size_t(i)] = strip;
-        strip->SetBackground(851);
-        strip->SetTitleBitmaps(3 * i + 818, 3 * i + 817, 3 * i + 819);
-        strip->SetFaderChannelBitmap(281, 281);
-        strip->SetFaderThumbBitmap(358, 280);
-        strip->SetNameBitmap(633 + i);
+        strip->SetBackground(IDB_STRIP_BACK_CN);
+        strip->SetTitleBitmaps(StripTitleNormal(i), StripTitleHover(i), StripTitlePressed(i));
+        strip->SetFaderChannelBitmap(IDB_LEVEL_CHANNEL, IDB_LEVEL_CHANNEL);
+        strip->SetFaderThumbBitmap(IDB_LEVEL_THUMB, IDB_LEVEL_THUMB_ACTIVE, TRUE);
+        // The strip has no name bitmap: its title carries the channel's name.
         strip->setGeometry(StripRect(i));
         strip->show();
         strip->raise();
@@ -584,11 +585,13 @@ bool CPelionView::IsLinkButtonSet(int output)
 void CPelionView::SetLevelPos(int output, int pos)
 {
     if (COutRoute_Dlg* strip = GetStrip(output))
-        strip->SetLevelPos(std::clamp(pos, 0, 600));
+        strip->SetLevelPos(COutRoute_Dlg::LevelFromModel(pos));
 }
 
 void CPelionView::RedrawLinkMarks()
 {
+    for (COutRoute_Dlg* strip : m_strips)
+        strip->update();
     m_outputPage->Graph()->Refresh(-1);
 }
 

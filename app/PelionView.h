@@ -15,6 +15,7 @@
 // notifications of pages, strips and the reply side, and its commands), then
 // to the link's OnLinkMessage; what neither takes is logged and dropped.
 #include "app/DocTemplate.h"
+#include "app/ProgramDlgOwner.h"
 #include "app/LinkEnvironment.h"
 #include "editors/OutputPageHost.h"
 #include "editors/PublishedWindows.h"
@@ -48,7 +49,8 @@ namespace qx {
 class HidBackend;
 }
 
-class CPelionView : public CView, public qx::Wnd, public LinkUi, public CEditorHost, public IOutputPageHost {
+class CPelionView : public CView, public qx::Wnd, public LinkUi, public CEditorHost, public IOutputPageHost,
+                    public CProgramDlgOwner {
     // First: the link and what it is built on, before the references to it.
     std::unique_ptr<qx::HidBackend> m_noDevices; // when the environment gives none
     std::unique_ptr<NetSide> m_noNet;            // likewise
@@ -101,7 +103,7 @@ public:
     // (or "Custom") in the image's name field; the name is sent next.
     void SetPresetName(const QString& text);
     // The image's name on the holders; g_bPresetNamePending = pending.
-    void ShowPresetName(int pending);
+    void ShowPresetName(int pending) override;
     void ShowPresetNameAfterRead();
 
     // ---- Buttons, menus and commands ----
@@ -128,11 +130,19 @@ public:
     void OnAbout();
     void OnFirmwareUpdate();
     void OnConnectButton();
-    // The PC preset files (their commands are not built yet).
-    void LoadPresetFromFile() {}
-    void SavePresetToFile() {}
-    void LoadAllPresetsFile() {}
-    void WriteAllPresetsFile() {}
+    // ---- The PC preset files (PelionViewFiles.cpp) ----
+    // Each returns 1 when the file was written, or read and applied; 0 when
+    // the dialog was cancelled or a failure was reported.
+    int SavePresetToFile();
+    int LoadPresetFromFile();
+    // The all-presets file's name, asked before the stored presets are read
+    // (g_strAllPresetsPath); no file is made yet.
+    bool ChooseAllPresetsFile() override;
+    // The file at g_strAllPresetsPath, once the stored presets have arrived.
+    int WriteAllPresetsFile();
+    int LoadAllPresetsFile();
+    // The current image's name on the preset-name holder; the name is sent next.
+    void ShowCurrentPresetName();
 
     // ---- Notifications ----
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -140,6 +150,8 @@ public:
     void OnStoredPresetsRead();
     void OnSystemRead();
     void ApplyStoredOutputMap(int keepLock);
+    // Each output's own role from the output map (g_byOutputRole).
+    void GiveOutputsTheirRoles();
     void OnInputSourceRead(int length);
     void OnDeviceNameChanged();
     void OnSelectOutput(int output);
@@ -177,12 +189,12 @@ public:
     void CreateUsbRegKey() { m_link->CreateUsbRegKey(); }
     bool RegisterHidNotification() { return m_link->RegisterHidNotification(); }
     void RefreshLinkGroups() override { m_link->RefreshLinkGroups(); }
-    void SyncLinkGroupStrips(int output, int group) { m_link->SyncLinkGroupStrips(output, group); }
-    void SendCommand(int item, int arg) { m_link->SendCommand(item, arg); }
+    void SyncLinkGroupStrips(int output, int group) override { m_link->SyncLinkGroupStrips(output, group); }
+    void SendCommand(int item, int arg) override { m_link->SendCommand(item, arg); }
     void SetSysItem5Pending(BOOL set) override { m_link->SetSysItem5Pending(set); }
-    void StorePresetToDevice(int n, int pack) { m_link->StorePresetToDevice(n, pack); }
-    void LoadDevicePreset(int n, int unused = 0) { m_link->LoadDevicePreset(n, unused); }
-    void DeleteActivePreset(int n) { m_link->DeleteActivePreset(n); }
+    void StorePresetToDevice(int n, int pack) override { m_link->StorePresetToDevice(n, pack); }
+    void LoadDevicePreset(int n, int unused = 0) override { m_link->LoadDevicePreset(n, unused); }
+    void DeleteActivePreset(int n) override { m_link->DeleteActivePreset(n); }
     void SendAllPresets() { m_link->SendAllPresets(); }
     int ReadAllPresetsFromDevice() { return m_link->ReadAllPresetsFromDevice(); }
     void SendOutputChannel(int output, int unused) { m_link->SendOutputChannel(output, unused); }
@@ -190,10 +202,11 @@ public:
     void SendOutputChannel(int output) override { m_link->SendOutputChannel(output, 0); }
     void SendSelectedOutput() override { m_link->SendSelectedOutput(); }
     void SendOutputGroup() { m_link->SendOutputGroup(); }
-    void CopyOutput(int from, int to) { m_link->CopyOutput(from, to); }
+    void CopyOutput(int from, int to) override { m_link->CopyOutput(from, to); }
     void MuteForTransfer(int restore) { m_link->MuteForTransfer(restore); }
     void ShowLinkState(int connected) { m_link->ShowLinkState(connected); }
-    void ShowNotConnected() { m_link->ShowNotConnected(); }
+    void ShowNotConnected() override { m_link->ShowNotConnected(); }
+    bool IsLinkOpen() const override { return m_bLinked != 0; }
 
     // ---- LinkUi ----
     void SetLinkBitmaps(int first, int second) override;
@@ -213,7 +226,6 @@ public:
     // update folder.
     QString ChooseUpdateFile(const QString& startFolder) override;
     int ShowConnectPopup(const std::vector<MenuEntry>& entries) override;
-    bool ChooseAllPresetsFile() override { return false; }
     void SetStripSelected(int output, bool selected) override;
     void SetStripGroup(int output, int group) override;
     void SetLinkButton(int output, int group, bool set) override;

@@ -34,8 +34,6 @@ Q_LOGGING_CATEGORY(lcView, "quorix.view")
 
 constexpr int kMasterLevelMax = 66;
 constexpr int kMasterLevelDefault = 60;
-constexpr int kLevelMax = 600;
-constexpr int kDelayMax = kMaxDelayIndex;
 constexpr int kStatusLength = 16;
 constexpr int kStatusInputMode = 14;
 constexpr int kStatusInputSource = 15;
@@ -166,8 +164,8 @@ void CPelionView::LoadStrips()
     for (int i = 0; i < kStripCount; ++i) {
         COutRoute_Dlg* strip = m_strips[std::size_t(i)];
         const CKTV_OutData* out = m_pData->GetOutput(i);
-        strip->SetLevelPos(std::clamp(out->GetGain(), 0, kLevelMax));
-        strip->SetDelayPos(std::clamp(out->GetDelay(), 0, kDelayMax));
+        strip->SetLevelPos(COutRoute_Dlg::LevelFromModel(out->GetGain()));
+        strip->SetDelayPos(COutRoute_Dlg::DelayFromModel(out->GetDelay()));
         strip->SetOn(out->GetOn() ? TRUE : FALSE);
         strip->SetPhase(out->GetPhase() ? TRUE : FALSE);
         for (int k = 1; k <= 6; ++k)
@@ -260,8 +258,7 @@ void CPelionView::OnSystemRead()
         corrected = RemoveDuplicateRoles() != 0;
         if (corrected)
             std::copy(g_byOutputRole.begin(), g_byOutputRole.end(), g_byOutputMap.begin());
-        for (int i = 0; i < kOutputCount; ++i)
-            m_pData->GetOutput(i)->SetRoleOnly(g_byOutputRole[std::size_t(i)]);
+        GiveOutputsTheirRoles();
         RefreshRoleStates();
     }
     if (corrected)
@@ -275,6 +272,16 @@ void CPelionView::OnSystemRead()
     SendCommand(SendFrame::kNameItem, 0);
 }
 
+// The outputs' own roles follow the map: the role copies for speakers
+// (CopyOutputForRole) read them, the rest of the program reads the map. No
+// change flag, the crossover untouched.
+void CPelionView::GiveOutputsTheirRoles()
+{
+    CModelLock modelLock;
+    for (int i = 0; i < kOutputCount; ++i)
+        m_pData->GetOutput(i)->SetRoleOnly(g_byOutputRole[std::size_t(i)]);
+}
+
 void CPelionView::ApplyStoredOutputMap(int keepLock)
 {
     {
@@ -284,6 +291,7 @@ void CPelionView::ApplyStoredOutputMap(int keepLock)
         if (RemoveDuplicateRoles())
             std::copy(g_byOutputRole.begin(), g_byOutputRole.end(), g_byOutputMap.begin());
         RefreshRoleStates();
+        GiveOutputsTheirRoles();
     }
     if (!keepLock && g_bOutputMapLocked) {
         g_bOutputMapLocked = 0;
@@ -353,6 +361,8 @@ void CPelionView::OnStripLevel(int output, int level)
     if (out->GetGain() != level) {
         out->SetGain(level);
         out->SetOn(1);
+        // A level moved on a switched-off output switches it on: the strip shows it.
+        m_strips[std::size_t(output)]->SetOn(TRUE);
     }
     if (const int group = GroupOf(output)) {
         for (int i = 0; i < kStripCount; ++i) {

@@ -223,7 +223,7 @@ void CPelionView::ApplyLanguage()
         COutRoute_Dlg* strip = m_strips[std::size_t(i)];
         strip->SetBackground(cn ? kStripBackCn : kStripBackEn);
         strip->SetLinkBitmaps(COutRoute_Dlg::LinkColourBitmap(-1, cn));
-        strip->SetLinkCheckedBitmap(COutRoute_Dlg::LinkColourBitmap(g_OutLinkTable.group[i] - 1, cn));
+        strip->SetLinkCheckedBitmap(COutRoute_Dlg::LinkColourBitmap(strip->GetGroup() - 1, cn));
         strip->ApplyLanguage(cn ? TRUE : FALSE);
     }
     SaveDspMcuSettings();

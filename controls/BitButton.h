@@ -75,6 +75,8 @@ public:
     // the caption's place, colour and font (none: the button's own).
     qx::button::BitLook Look() const;
     UINT ChosenBitmap() const { return LookBitmap(Look()); }
+    // The bitmap id a look would draw.
+    UINT BitmapOf(qx::button::BitLook look) const { return LookBitmap(look); }
     qx::button::CaptionPlace Caption() const;
     COLORREF PaintTextColor() const;
     std::optional<QFont> PaintFont() const;

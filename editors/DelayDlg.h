@@ -1,20 +1,29 @@
 #pragma once
-// The delay-unit selector beside the output page's band rows: three lamps for
-// milliseconds, centimetres and inches, of which the lit one says the unit
-// every delay is shown in. The page art names the units beside the lamps.
+// The delay-unit selector beside the output page's band rows: three lamps,
+// milliseconds, centimetres and inches, of which the lit one tells the unit
+// every delay is shown in. The page's art names the units beside the lamps.
 //
-// This is the selector's stand-in: it keeps the three lit flags and paints a
-// flat panel with a dark square at each lamp; the page lights milliseconds
-// when it creates it. The lamps it will hold sit at the places the page's
-// layout gives (OutputPageLayout::DelayLamp).
+// A click lights its lamp, puts the other two out and posts
+// WM_CHOICE_CHANGED (the selector's id, 1 ms, 2 cm, 3 inch) to the parent,
+// also when the lamp was lit already. The selector only reports: the page
+// passes the choice on to the view, which switches the strips. Stored delays
+// never change with the unit. User-interface thread only.
 #include "platform/Wnd.h"
 
+#include <QPixmap>
 #include <QWidget>
+#include <array>
+
+class CBitButton;
 
 class CDelayDlg : public QWidget, public qx::Wnd {
 public:
-    explicit CDelayDlg(QWidget* parent = nullptr);
+    static constexpr int kUnits = 3;
 
+    explicit CDelayDlg(QWidget* parent = nullptr);
+    ~CDelayDlg() override;
+
+    // Store the lamp's flag and show it; nothing is posted.
     void SetMsLit(BOOL lit) { SetLit(0, lit); }
     void SetCmLit(BOOL lit) { SetLit(1, lit); }
     void SetInchLit(BOOL lit) { SetLit(2, lit); }
@@ -22,11 +31,20 @@ public:
     BOOL IsCmLit() const { return m_bLit[1]; }
     BOOL IsInchLit() const { return m_bLit[2]; }
 
+    CBitButton* Lamp(int unit) const; // 0..2
+
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Enter and Escape move the focus to the selector and go no further.
+    BOOL PreTranslateMessage(qx::MSG* pMsg) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void SetLit(int unit, BOOL lit);
+    void Choose(int unit);
 
-    BOOL m_bLit[3] = {FALSE, FALSE, FALSE};
+    std::array<BOOL, kUnits> m_bLit{};
+    std::array<CBitButton*, kUnits> m_pLamp{};
+    QPixmap m_pmBackground;
 };

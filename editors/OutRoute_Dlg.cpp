@@ -1,5 +1,30 @@
 #include "editors/OutRoute_Dlg.h"
 
+#include "controls/BitButton.h"
+#include "controls/BitmapSlider.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+#include "editors/CFStatic.h"
+#include "editors/OutputDlg.h"
+#include "editors/PublishedWindows.h"
+#include "link/KTVCommand.h"
+#include "link/LinkRuntime.h"
+#include "model/DataDefine.h"
+#include "model/KTV_OutData.h"
+#include "model/LinkGroupLogic.h"
+#include "model/ModelLock.h"
+#include "model/OutLink.h"
+#include "platform/Display.h"
+#include "platform/GeometryQt.h"
+#include "platform/Resources.h"
+#include "res/ResourceIds.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // Colours of group slots 0..7 (teal, blue, dark brown, purple, orange,
@@ -7,10 +32,53 @@ namespace {
 constexpr int kLinkColoursCn[8] = {927, 931, 930, 926, 925, 929, 928, 924};
 constexpr int kLinkColoursEn[8] = {935, 939, 938, 934, 933, 937, 936, 932};
 
+constexpr int kMixCount = 6;
+
+constexpr CRect At(int x, int y, int w, int h)
+{
+    return CRect(CPoint(x, y), CSize(w, h));
+}
+
+// The on button: normal, hover, pressed, by the on flag.
+constexpr std::array<int, 3> kOnLook{IDB_OUTPUT_ON, IDB_OUTPUT_ON_HOVER, IDB_OUTPUT_OFF};
+constexpr std::array<int, 3> kOffLook{IDB_OUTPUT_OFF, IDB_OUTPUT_OFF_HOVER, IDB_OUTPUT_ON};
+
+void SetLook(CBitButton* button, const std::array<int, 3>& look)
+{
+    // The strip keeps the flag itself; the button's own checked state stays up.
+    button->SetBitmaps(UINT(look[0]), UINT(look[1]), UINT(look[2]), UINT(look[0]), UINT(look[1]),
+                       UINT(look[2]));
+}
+
 } // namespace
 
-COutRoute_Dlg::COutRoute_Dlg(QWidget* parent) : CStandInPanel(parent, IDD, QSize(kWidth, kHeight))
+const std::array<COutRoute_Dlg::Place, 13>& COutRoute_Dlg::Layout()
 {
+    static const std::array<Place, 13> kLayout = {{
+        {IDC_STRIP_TITLE, At(5, 5, 120, 22)},
+        {IDC_STRIP_ON, At(5, 32, 30, 22)},
+        {IDC_STRIP_PHASE, At(39, 32, 40, 22)},
+        {IDC_STRIP_LINK, At(82, 33, 44, 19)},
+        {IDC_STRIP_MIX1 + 0, At(5, 74, 38, 18)},
+        {IDC_STRIP_MIX1 + 1, At(46, 74, 38, 18)},
+        {IDC_STRIP_MIX1 + 2, At(87, 74, 38, 18)},
+        {IDC_STRIP_MIX1 + 3, At(5, 96, 38, 18)},
+        {IDC_STRIP_MIX1 + 4, At(46, 96, 38, 18)},
+        {IDC_STRIP_MIX1 + 5, At(87, 96, 38, 18)},
+        {IDC_STRIP_FADER, At(5, 120, 64, 116)},
+        {IDC_STRIP_LEVEL, At(72, 150, 54, 20)},
+        {IDC_STRIP_DELAY, At(72, 206, 54, 20)},
+    }};
+    return kLayout;
+}
+
+CRect COutRoute_Dlg::PlaceOf(int id)
+{
+    for (const Place& place : Layout()) {
+        if (place.id == id)
+            return place.rect;
+    }
+    return CRect();
 }
 
 int COutRoute_Dlg::LinkColourBitmap(int slot, bool chinese)
@@ -20,19 +88,437 @@ int COutRoute_Dlg::LinkColourBitmap(int slot, bool chinese)
     return chinese ? kLinkColoursCn[slot] : kLinkColoursEn[slot];
 }
 
+COutRoute_Dlg::COutRoute_Dlg(QWidget* parent) : QWidget(parent)
+{
+    SetDlgCtrlID(IDD);
+    resize(kWidth, kHeight);
+    setFocusPolicy(Qt::ClickFocus);
+    setFont(qx::MakeFont(QStringLiteral("Arial"), -13, FW_BOLD));
+
+    auto rect = [](int id) { return qx::ToQRect(PlaceOf(id)); };
+    m_pTitle = new CBitButton(this, IDC_STRIP_TITLE, rect(IDC_STRIP_TITLE));
+    m_pOn = new CBitButton(this, IDC_STRIP_ON, rect(IDC_STRIP_ON));
+    m_pPhase = new CBitButton(this, IDC_STRIP_PHASE, rect(IDC_STRIP_PHASE));
+    m_pLink = new CBitButton(this, IDC_STRIP_LINK, rect(IDC_STRIP_LINK));
+    for (int k = 0; k < kMixCount; ++k)
+        m_pMix[std::size_t(k)] = new CBitButton(this, IDC_STRIP_MIX1 + k, rect(IDC_STRIP_MIX1 + k));
+    m_pFader = new CBitmapSlider(this, IDC_STRIP_FADER, rect(IDC_STRIP_FADER));
+    m_pLevelEdit = new CNumEdit(this, IDC_STRIP_LEVEL, rect(IDC_STRIP_LEVEL));
+    m_pLevelSpin = new CNumSpin(this, IDC_STRIP_LEVEL_SPIN);
+    m_pDelayEdit = new CNumEdit(this, IDC_STRIP_DELAY, rect(IDC_STRIP_DELAY));
+    m_pDelaySpin = new CNumSpin(this, IDC_STRIP_DELAY_SPIN);
+    for (CNumSpin* spin : {m_pLevelSpin, m_pDelaySpin})
+        spin->hide();
+
+    // Level: 0..600 shown as dB (position x 0.1 - 60), 0 as "OFF".
+    m_pLevelEdit->SetStep(0.1);
+    m_pLevelEdit->SetOffset(60);
+    m_pLevelEdit->SetType(23, QString());
+    m_pLevelEdit->SetLimitText(6);
+    m_pLevelEdit->SetLinkedWnd(m_pFader);
+    m_pLevelSpin->SetBuddy(m_pLevelEdit);
+    m_pLevelSpin->SetRange32(0, kLevelMax);
+    m_pFader->SetRange(0, kLevelMax);
+    m_pFader->SetMargins(32, 1, 1, -2);
+
+    // Delay: 0..960 steps of 1/48 ms, shown in milliseconds until a unit is
+    // chosen. The spin steps whole positions in every unit.
+    m_pDelayEdit->SetLimitText(5);
+    m_pDelayEdit->SetType(0, QString());
+    m_pDelaySpin->SetBuddy(m_pDelayEdit);
+    m_pDelaySpin->SetRange32(0, kDelayMax);
+    m_pDelaySpin->SetPos(0);
+    for (CNumEdit* edit : {m_pLevelEdit, m_pDelayEdit})
+        edit->setAlignment(Qt::AlignCenter);
+
+    ApplyOnLook();
+    ApplyPhaseLook();
+    for (int k = 1; k <= kMixCount; ++k)
+        ApplyMixLook(k);
+    SetLinkBitmaps(LinkColourBitmap(-1, g_bChinese != 0));
+    SetLinkCheckedBitmap(LinkColourBitmap(-1, g_bChinese != 0));
+    SetBackground(IDB_STRIP_BACK_CN);
+
+    // A press anywhere in the strip first takes the focus to the strip, so
+    // that an edit being typed in commits before the press acts.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+COutRoute_Dlg::~COutRoute_Dlg() = default;
+
+CBitButton* COutRoute_Dlg::MixSwitch(int k) const
+{
+    return k >= 1 && k <= kMixCount ? m_pMix[std::size_t(k - 1)] : nullptr;
+}
+
+// --- Looks -----------------------------------------------------------------------------
+
+void COutRoute_Dlg::SetBackground(int bitmapId)
+{
+    m_nBackground = bitmapId;
+    m_pmBackground = qx::LoadBitmap(bitmapId);
+    update();
+}
+
+void COutRoute_Dlg::SetTitleBitmaps(int normal, int hover, int pressed)
+{
+    m_titleBitmaps = {normal, hover, pressed};
+    m_pTitle->SetBitmaps(UINT(normal), UINT(hover), UINT(pressed), UINT(pressed), UINT(pressed), UINT(pressed));
+}
+
+void COutRoute_Dlg::SetFaderChannelBitmap(UINT id, UINT activeId)
+{
+    m_pFader->SetChannelBitmap(id, activeId);
+}
+
+void COutRoute_Dlg::SetFaderThumbBitmap(UINT id, UINT activeId, BOOL transparent)
+{
+    m_pFader->SetThumbBitmap(id, activeId, transparent);
+}
+
+void COutRoute_Dlg::ApplyLanguage(BOOL chinese)
+{
+    m_bChineseIcons = chinese ? TRUE : FALSE;
+    ApplyPhaseLook();
+    m_pLevelEdit->RefreshLanguage();
+}
+
+void COutRoute_Dlg::ApplyOnLook()
+{
+    SetLook(m_pOn, m_bOn ? kOnLook : kOffLook);
+}
+
+void COutRoute_Dlg::ApplyPhaseLook()
+{
+    // 0 degrees, its hover, 180 degrees, its hover: Chinese icons are 10 on.
+    const int base = m_bChineseIcons ? IDB_PHASE_0_CN : IDB_PHASE_0_EN;
+    const int zero = base, zeroHover = base + 1, inverted = base + 3, invertedHover = base + 4;
+    SetLook(m_pPhase, m_bPhase ? std::array<int, 3>{inverted, invertedHover, zero}
+                               : std::array<int, 3>{zero, zeroHover, inverted});
+}
+
+void COutRoute_Dlg::ApplyMixLook(int k)
+{
+    const int lit = IDB_MIX_LIT + k - 1, dark = IDB_MIX_DARK + k - 1;
+    SetLook(m_pMix[std::size_t(k - 1)], m_bMix[std::size_t(k - 1)] ? std::array<int, 3>{lit, dark, dark}
+                                                                    : std::array<int, 3>{dark, lit, lit});
+}
+
+// --- Values ----------------------------------------------------------------------------
+
+void COutRoute_Dlg::SetSelected(BOOL on)
+{
+    m_pTitle->SetCheck(on ? TRUE : FALSE);
+}
+
+BOOL COutRoute_Dlg::IsSelected() const
+{
+    return m_pTitle->GetCheck();
+}
+
+void COutRoute_Dlg::SetLevelPos(int position)
+{
+    m_pFader->SetPos(std::clamp(position, 0, kLevelMax));
+    m_pLevelSpin->SetPos(position);
+    m_nLevel = m_pLevelSpin->GetPos();
+    m_nShownLevel = m_nLevel;
+}
+
+void COutRoute_Dlg::SetDelayPos(int position)
+{
+    m_pDelaySpin->SetPos(position);
+    m_nShownDelay = m_pDelaySpin->GetPos();
+}
+
+int COutRoute_Dlg::GetDelayPos() const
+{
+    return m_nShownDelay;
+}
+
+void COutRoute_Dlg::SetOn(BOOL on)
+{
+    m_bOn = on ? TRUE : FALSE;
+    ApplyOnLook();
+}
+
+void COutRoute_Dlg::SetPhase(BOOL inverted)
+{
+    m_bPhase = inverted ? TRUE : FALSE;
+    ApplyPhaseLook();
+}
+
 void COutRoute_Dlg::SetMix(int k, BOOL on)
 {
-    if (k >= 1 && k <= 6)
-        m_bMix[std::size_t(k - 1)] = on ? TRUE : FALSE;
+    if (k < 1 || k > kMixCount)
+        return;
+    m_bMix[std::size_t(k - 1)] = on ? TRUE : FALSE;
+    ApplyMixLook(k);
 }
 
 BOOL COutRoute_Dlg::GetMix(int k) const
 {
-    return k >= 1 && k <= 6 ? m_bMix[std::size_t(k - 1)] : FALSE;
+    return k >= 1 && k <= kMixCount ? m_bMix[std::size_t(k - 1)] : FALSE;
 }
 
 void COutRoute_Dlg::SetDelayUnit(int unit)
 {
-    if (unit >= 1 && unit <= 3)
-        m_nDelayUnit = unit;
+    if (unit < 1 || unit > 3)
+        return;
+    m_nDelayUnit = unit;
+    // Types 0, 1 and 2 are milliseconds, centimetres and inches.
+    m_pDelayEdit->SetType(unit - 1, QString());
+}
+
+// --- Link button -----------------------------------------------------------------------
+
+void COutRoute_Dlg::SetLinkBitmaps(int releasedBitmap)
+{
+    m_nLinkReleased = releasedBitmap;
+    const UINT id = UINT(releasedBitmap);
+    m_pLink->SetBitmaps(id, id, id, UINT(m_nLinkHeld), UINT(m_nLinkHeld), UINT(m_nLinkHeld));
+}
+
+void COutRoute_Dlg::SetLinkCheckedBitmap(int heldBitmap)
+{
+    m_nLinkHeld = heldBitmap;
+    m_pLink->SetCheckedBitmap(UINT(heldBitmap));
+}
+
+void COutRoute_Dlg::SetLinkDown(BOOL down)
+{
+    m_pLink->SetCheck(down ? TRUE : FALSE);
+}
+
+BOOL COutRoute_Dlg::IsLinkDown() const
+{
+    return m_pLink->GetCheck();
+}
+
+int COutRoute_Dlg::GetLinkLook() const
+{
+    return IsLinkDown() ? m_nLinkHeld : m_nLinkReleased;
+}
+
+int COutRoute_Dlg::LevelFromModel(int gain)
+{
+    return std::clamp(int(std::int16_t(gain)), 0, kLevelMax);
+}
+
+int COutRoute_Dlg::DelayFromModel(int delay)
+{
+    return std::clamp(int(std::int16_t(delay)), 0, kDelayMax);
+}
+
+// --- Link groups -----------------------------------------------------------------------
+
+void COutRoute_Dlg::OnLinkOutput(int event)
+{
+    CEditorHost* host = g_pEditorHost;
+    const int n = m_nIndex;
+    if (!host || n < 0 || n >= kOutputCount)
+        return;
+
+    LinkGroupState state{};
+    {
+        CModelLock lock;
+        ReadLinkTables(state, g_OutLinkTable, g_LinkGroups, g_bOutputModified);
+    }
+    state.sourceValid = g_bLinkSourceValid;
+    state.sourceOutput = g_nLinkSourceOutput;
+    state.current = g_nCurOutput;
+    for (int i = 0; i < kOutputCount; ++i) {
+        const COutRoute_Dlg* strip = host->GetStrip(i);
+        state.titleDown[i] = strip && strip->IsSelected();
+    }
+
+    const LinkGroupResult result = DecideLinkGroup(state, n, event);
+    if (result.row == 0)
+        return;
+    const LinkGroupState& s = result.state;
+    {
+        // The I/O thread's frame builders read the table.
+        CModelLock lock;
+        WriteLinkTables(s, g_OutLinkTable, g_LinkGroups, g_bOutputModified);
+    }
+    g_bLinkSourceValid = s.sourceValid;
+    g_nLinkSourceOutput = s.sourceOutput;
+    g_nCurOutput = s.current;
+    m_nGroup = LinkGroupOf(s, n);
+
+    for (const LinkGroupAction& action : result.actions) {
+        switch (action.kind) {
+        case LinkGroupAction::kCopy:
+            CopyIntoThis(action.from, action.group);
+            break;
+        case LinkGroupAction::kMakeCurrent:
+            if (COutputDlg* page = host->GetOutputPage())
+                page->RefreshChannel();
+            host->RepaintView();
+            break;
+        case LinkGroupAction::kLook:
+            SetLinkBitmaps(LinkColourBitmap(-1, g_bChinese != 0));
+            SetLinkCheckedBitmap(LinkColourBitmap(action.slot, g_bChinese != 0));
+            break;
+        case LinkGroupAction::kFinish:
+            {
+                CModelLock lock;
+                g_OutImage[n][OutRec::kLinkGroup] = BYTE(m_nGroup);
+            }
+            // Item 35 carries the group byte to the device.
+            if (m_pOutput)
+                m_pOutput->SetLimiterChanged(1);
+            SetLinkDown(action.down ? TRUE : FALSE);
+            break;
+        }
+    }
+    // The titles as decided, also where the group's strips were synchronised.
+    for (int i = 0; i < kOutputCount; ++i) {
+        if (COutRoute_Dlg* strip = host->GetStrip(i))
+            strip->SetSelected(s.titleDown[i] ? TRUE : FALSE);
+    }
+}
+
+void COutRoute_Dlg::CopyIntoThis(int from, int group)
+{
+    CEditorHost* host = g_pEditorHost;
+    COutputDlg* page = host->GetOutputPage();
+    {
+        // The device gets the mute, the block and the unmute with nothing
+        // between them; nothing else runs while the lock is held.
+        qx::ScopedLock lock(g_csSendQueue);
+        if (page)
+            page->MuteForCopy(m_nIndex, TRUE);
+        host->CopyOutput(from, m_nIndex);
+        if (page)
+            page->MuteForCopy(m_nIndex, FALSE);
+    }
+    host->SyncLinkGroupStrips(from, group);
+    {
+        CModelLock lock;
+        g_OutLinkTable.anyLinked = 1;
+    }
+    // The copied curve, with no band highlighted.
+    if (page && page->Graph())
+        page->Graph()->Refresh(-1);
+}
+
+// --- Notifications ---------------------------------------------------------------------
+
+void COutRoute_Dlg::PostToOwner(UINT msg, LPARAM lParam)
+{
+    qx::PostMessage(m_pOwner, msg, WPARAM(m_nIndex), lParam);
+}
+
+LRESULT COutRoute_Dlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam));
+        return 0;
+    case WM_SLIDER_MOVED:
+    case WM_SLIDER_MOVING:
+        OnSlider(msg, int(wParam));
+        return 0;
+    case WM_LINKBTN_MOUSE:
+        OnLinkOutput(int(wParam));
+        return 0;
+    default:
+        return Wnd::OnMessage(msg, wParam, lParam);
+    }
+}
+
+void COutRoute_Dlg::OnCommand(int id)
+{
+    if (id == IDC_STRIP_ON) {
+        SetOn(!m_bOn);
+        PostToOwner(WM_STRIP_ON, m_bOn);
+    } else if (id == IDC_STRIP_PHASE) {
+        SetPhase(!m_bPhase);
+        PostToOwner(WM_STRIP_PHASE, m_bPhase);
+    } else if (id == IDC_STRIP_TITLE) {
+        // The view holds the title down, not the strip.
+        PostToOwner(WM_SELECT_OUTPUT, 0);
+    } else if (id >= IDC_STRIP_MIX1 && id < IDC_STRIP_MIX1 + kMixCount) {
+        const int k = id - IDC_STRIP_MIX1 + 1;
+        SetMix(k, !GetMix(k));
+        PostToOwner(WM_STRIP_MIX1 + UINT(k - 1), GetMix(k));
+    } else if (id == IDC_STRIP_LEVEL || id == IDC_STRIP_LEVEL_SPIN) {
+        const int level = m_pLevelSpin->GetPos();
+        if (level == m_nShownLevel)
+            return; // nothing typed or stepped: the model keeps its own value
+        m_nLevel = m_nShownLevel = level;
+        m_pFader->SetPos(level);
+        PostToOwner(WM_STRIP_LEVEL, level);
+    } else if (id == IDC_STRIP_DELAY || id == IDC_STRIP_DELAY_SPIN) {
+        const int delay = m_pDelaySpin->GetPos();
+        if (delay == m_nShownDelay)
+            return;
+        m_nShownDelay = delay;
+        PostToOwner(WM_STRIP_DELAY, delay);
+    }
+}
+
+void COutRoute_Dlg::OnSlider(UINT msg, int id)
+{
+    if (id != IDC_STRIP_FADER)
+        return;
+    const int level = m_pFader->GetPos();
+    m_nLevel = level;
+    m_pLevelSpin->SetPos(level);
+    m_nShownLevel = m_pLevelSpin->GetPos();
+    if (msg == WM_SLIDER_MOVED)
+        m_pLevelEdit->setFocus(Qt::OtherFocusReason);
+    PostToOwner(WM_STRIP_LEVEL, level);
+    if (m_nIndex >= 0 && m_nIndex < kOutputCount)
+        g_bOutputModified[m_nIndex] = 1;
+}
+
+// --- Painting and input ----------------------------------------------------------------
+
+BOOL COutRoute_Dlg::PreTranslateMessage(qx::MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN)
+        return FALSE;
+    switch (int(pMsg->wParam)) {
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_TAB:
+        setFocus(Qt::OtherFocusReason);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void COutRoute_Dlg::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_pmBackground);
+    if (m_nIndex != g_nCurOutput)
+        return;
+    // A one-pixel frame around the background and one pixel beyond it.
+    const QColor frame = QColor::fromRgb(kFrameColour);
+    const int right = m_pmBackground.width(), bottom = m_pmBackground.height();
+    p.fillRect(QRect(0, 0, right + 1, 1), frame);
+    p.fillRect(QRect(0, bottom, right + 1, 1), frame);
+    p.fillRect(QRect(0, 0, 1, bottom + 1), frame);
+    p.fillRect(QRect(right, 0, 1, bottom + 1), frame);
+}
+
+bool COutRoute_Dlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !hasFocus())
+            setFocus(Qt::MouseFocusReason);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void COutRoute_Dlg::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        setFocus(Qt::MouseFocusReason);
+    // The press stays here: the view drags the window by its own background only.
+    event->accept();
 }

@@ -1,21 +1,47 @@
 #pragma once
-// The channel strip of one output (template 110), standing in until the
-// strips are built: it keeps what the main view gives it (looks, values,
-// selection, link-button state) and reports nothing. Its getters are what the
-// main view's tests read back; the built strip keeps them.
-#include "editors/StandIn.h"
+// The channel strip of one output (template 110): on/off, phase, level,
+// delay, the six input-mix switches, the title that makes the output the one
+// being edited, and the link button that joins outputs into link groups.
+//
+// The strip never writes a channel value into the model: it posts what the
+// user did to its owner (the main view), which applies it, and shows the
+// value. Only the link button changes the link groups itself, through the
+// pure decision of model/LinkGroupLogic.h.
+//
+// Everything here runs on the user-interface thread. The view owns the eight
+// strips; a strip owns its controls.
+#include "platform/Geometry.h"
+#include "platform/Wnd.h"
 
+#include <QPixmap>
+#include <QWidget>
 #include <array>
 
+class CBitButton;
+class CBitmapSlider;
 class CKTV_OutData;
+class CNumEdit;
+class CNumSpin;
 
-class COutRoute_Dlg : public CStandInPanel {
+class COutRoute_Dlg : public QWidget, public qx::Wnd {
 public:
     static constexpr int IDD = 110;
+    // One pixel more than the background each way, for the current output's frame.
     static constexpr int kWidth = 131, kHeight = 243;
     static constexpr int kGreyLinkCn = 923, kGreyLinkEn = 940;
+    static constexpr int kLevelMax = 600, kDelayMax = 960;
+    static constexpr QRgb kFrameColour = 0xFFF76E0A; // RGB(247, 110, 10)
+
+    // Where each control sits in the strip.
+    struct Place {
+        int id;
+        CRect rect;
+    };
+    static const std::array<Place, 13>& Layout();
+    static CRect PlaceOf(int id);
 
     explicit COutRoute_Dlg(QWidget* parent = nullptr);
+    ~COutRoute_Dlg() override;
 
     // The link-button bitmap of group slot 0..7 in a language (44 x 19
     // colour buttons); the grey one of no group for another slot.
@@ -28,31 +54,36 @@ public:
     CKTV_OutData* GetOutput() const { return m_pOutput; }
     void SetOwner(qx::Wnd* owner) { m_pOwner = owner; }
     qx::Wnd* GetOwner() const { return m_pOwner; }
+    // Kept for the view: the outputs a copy into this one would disturb.
     void SetLinkMask(int mask) { m_nLinkMask = mask; }
     int GetLinkMask() const { return m_nLinkMask; }
 
     // ---- Looks ----
-    void SetBackground(int bitmapId) { m_nBackground = bitmapId; }
+    void SetBackground(int bitmapId);
     int GetBackground() const { return m_nBackground; }
-    void SetTitleBitmaps(int normal, int hover, int pressed) { m_titleBitmaps = {normal, hover, pressed}; }
+    // The pressed bitmap also serves every look of the held-down title.
+    void SetTitleBitmaps(int normal, int hover, int pressed);
     std::array<int, 3> GetTitleBitmaps() const { return m_titleBitmaps; }
-    void SetFaderChannelBitmap(int channel, int activeChannel) { m_faderChannel = {channel, activeChannel}; }
-    void SetFaderThumbBitmap(int thumb, int activeThumb) { m_faderThumb = {thumb, activeThumb}; }
-    void SetNameBitmap(int bitmapId) { m_nNameBitmap = bitmapId; }
-    int GetNameBitmap() const { return m_nNameBitmap; }
-    void ApplyLanguage(BOOL chinese) { m_bChineseIcons = chinese; }
+    // Forwarded to the fader unchanged.
+    void SetFaderChannelBitmap(UINT id, UINT activeId);
+    void SetFaderThumbBitmap(UINT id, UINT activeId, BOOL transparent = FALSE);
+    // The phase icons of a language and the level edit's "OFF" text.
+    void ApplyLanguage(BOOL chinese);
     BOOL GetChineseIcons() const { return m_bChineseIcons; }
 
-    // ---- Values ----
-    void SetSelected(BOOL on) { m_bSelected = on; }
-    BOOL IsSelected() const { return m_bSelected; }
-    void SetLevelPos(int position) { m_nLevel = position; }
+    // ---- Values (none of them posts) ----
+    // Holds the title down (the current output or a member of its group).
+    void SetSelected(BOOL on);
+    BOOL IsSelected() const;
+    // Fader and level edit. A position outside 0..600 is a caller's fault:
+    // the spin reports it and limits it.
+    void SetLevelPos(int position);
     int GetLevelPos() const { return m_nLevel; }
-    void SetDelayPos(int position) { m_nDelay = position; }
-    int GetDelayPos() const { return m_nDelay; }
-    void SetOn(BOOL on) { m_bOn = on; }
+    void SetDelayPos(int position);
+    int GetDelayPos() const;
+    void SetOn(BOOL on);
     BOOL GetOn() const { return m_bOn; }
-    void SetPhase(BOOL inverted) { m_bPhase = inverted; }
+    void SetPhase(BOOL inverted);
     BOOL GetPhase() const { return m_bPhase; }
     void SetMix1(BOOL on) { SetMix(1, on); }
     void SetMix2(BOOL on) { SetMix(2, on); }
@@ -63,42 +94,99 @@ public:
     // Input-mix switch k = 1..6 (another k changes nothing, reads 0).
     void SetMix(int k, BOOL on);
     BOOL GetMix(int k) const;
-    // 1 ms, 2 cm, 3 inch; another unit changes nothing.
+    // 1 milliseconds, 2 centimetres, 3 inches; another unit changes nothing.
+    // The stored position stays, and Up and Down still step one position.
     void SetDelayUnit(int unit);
     int GetDelayUnit() const { return m_nDelayUnit; }
 
     // ---- Link button ----
     // The look of the released button (all its states) and of the held one.
-    void SetLinkBitmaps(int releasedBitmap) { m_nLinkReleased = releasedBitmap; }
-    void SetLinkCheckedBitmap(int heldBitmap) { m_nLinkHeld = heldBitmap; }
-    void SetLinkDown(BOOL down) { m_bLinkDown = down; }
-    BOOL IsLinkDown() const { return m_bLinkDown; }
-    // The bitmap the button shows now.
-    int GetLinkLook() const { return m_bLinkDown ? m_nLinkHeld : m_nLinkReleased; }
-    // The group the strip's output belongs to (0 none).
+    void SetLinkBitmaps(int releasedBitmap);
+    void SetLinkCheckedBitmap(int heldBitmap);
+    void SetLinkDown(BOOL down);
+    BOOL IsLinkDown() const;
+    // The bitmap the button shows at rest now.
+    int GetLinkLook() const;
+    // The group the strip's output belongs to (0 none), for the language switch.
     void SetGroup(int group) { m_nGroup = group; }
     int GetGroup() const { return m_nGroup; }
 
+    // ---- Controls ----
+    CBitButton* TitleButton() const { return m_pTitle; }
+    CBitButton* OnButton() const { return m_pOn; }
+    CBitButton* PhaseButton() const { return m_pPhase; }
+    CBitButton* LinkButton() const { return m_pLink; }
+    CBitButton* MixSwitch(int k) const; // k = 1..6
+    CBitmapSlider* Fader() const { return m_pFader; }
+    CNumEdit* LevelEdit() const { return m_pLevelEdit; }
+    CNumSpin* LevelSpin() const { return m_pLevelSpin; }
+    CNumEdit* DelayEdit() const { return m_pDelayEdit; }
+    CNumSpin* DelaySpin() const { return m_pDelaySpin; }
+
+    // A strip clamps nothing it is given: these are the values a model
+    // value shows as (the gain and the delay read as signed 16 bits).
+    static int LevelFromModel(int gain);
+    static int DelayFromModel(int delay);
+
+    // WM_LINKBTN_MOUSE from the link button: 513 press, 515 double click,
+    // 516 right press. Decides the new link groups (DecideLinkGroup), writes
+    // them back and carries out what the decision asks: the copy into this
+    // output muted around it, a new current output, the button's look and
+    // its final state.
+    void OnLinkOutput(int event);
+
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Enter, Escape and Tab move the focus to the strip and go no further:
+    // an edit being typed in commits, and the strip never tabs or closes.
+    BOOL PreTranslateMessage(qx::MSG* pMsg) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
+    void OnCommand(int id);
+    void OnSlider(UINT msg, int id);
+    void PostToOwner(UINT msg, LPARAM lParam);
+    void ApplyOnLook();
+    void ApplyPhaseLook();
+    void ApplyMixLook(int k);
+    // The source's settings into this output, muted around the copy.
+    void CopyIntoThis(int from, int group);
+
     int m_nIndex = 0;
     CKTV_OutData* m_pOutput = nullptr;
     qx::Wnd* m_pOwner = nullptr;
     int m_nLinkMask = 0;
+
     int m_nBackground = 0;
+    QPixmap m_pmBackground;
     std::array<int, 3> m_titleBitmaps{};
-    std::array<int, 2> m_faderChannel{};
-    std::array<int, 2> m_faderThumb{};
-    int m_nNameBitmap = 0;
     BOOL m_bChineseIcons = TRUE;
-    BOOL m_bSelected = FALSE;
-    int m_nLevel = 0;
-    int m_nDelay = 0;
+
     BOOL m_bOn = TRUE;
     BOOL m_bPhase = FALSE;
+    int m_nLevel = 0;
     std::array<BOOL, 6> m_bMix{};
     int m_nDelayUnit = 1;
+    // What the edits showed or posted last: a commit of the same position
+    // (a bare click into the edit) is no change.
+    int m_nShownLevel = 0;
+    int m_nShownDelay = 0;
+
     int m_nLinkReleased = kGreyLinkCn;
     int m_nLinkHeld = kGreyLinkCn;
-    BOOL m_bLinkDown = FALSE;
     int m_nGroup = 0;
+
+    CBitButton* m_pTitle = nullptr;
+    CBitButton* m_pOn = nullptr;
+    CBitButton* m_pPhase = nullptr;
+    CBitButton* m_pLink = nullptr;
+    std::array<CBitButton*, 6> m_pMix{};
+    CBitmapSlider* m_pFader = nullptr;
+    CNumEdit* m_pLevelEdit = nullptr;
+    CNumSpin* m_pLevelSpin = nullptr;
+    CNumEdit* m_pDelayEdit = nullptr;
+    CNumSpin* m_pDelaySpin = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "editors/DelayDlg.h"
 #include "editors/OutputPageLayout.h"
 #include "editors/PublishedWindows.h"
+#include "link/KTVCommand.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -281,11 +282,6 @@ void COutputDlg::mousePressEvent(QMouseEvent* event)
 void COutputDlg::ShowPage(int cmd)
 {
     setVisible(cmd != SW_HIDE);
-}
-
-void COutputDlg::FocusFirstBand()
-{
-    setFocus(Qt::TabFocusReason);
 }
 
 void COutputDlg::FillList(CComBoxBtn& list, const QStringList& items)
@@ -1058,6 +1054,27 @@ int COutputDlg::GetPendingMixLevel(int k) const
     return k >= 1 && k <= 6 ? m_byPendingMix[std::size_t(k - 1)] : 0;
 }
 
+void COutputDlg::MuteForCopy(int output, BOOL save)
+{
+    if (g_nChangeMark == 0)
+        return;
+    CKTV_OutData* out = Output(output);
+    if (!out)
+        return;
+    // Only the joining output is silenced: the copy changes its sound alone.
+    int& saved = m_nSavedOn[std::size_t(output)];
+    if (save) {
+        saved = out->GetOn();
+        out->SetOn(0);
+    } else {
+        out->SetOn(saved);
+    }
+    out->SetMainChanged(0);
+    std::unique_ptr<CSendData> packet = out->PackMain(1);
+    if (g_pKTVCommand && packet)
+        g_pKTVCommand->AddPacket(std::move(packet));
+}
+
 LRESULT COutputDlg::OnChoiceChanged(WPARAM wParam, LPARAM lParam)
 {
     qx::PostMessage(GetParentWnd(), WM_DELAY_UNIT, wParam, lParam);
@@ -1108,9 +1125,13 @@ LRESULT COutputDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CHOICE_CHANGED:
         return OnChoiceChanged(wParam, lParam);
-    case WM_CTRL_HOVER:
-    case WM_NUMEDIT_KEY: // the field ring comes with the keyboard navigation
+    case WM_NUMEDIT_KEY:
+        OnNumEditKey(int(wParam), int(lParam));
+        return 0;
     case WM_EDIT_ENTER:
+        OnEditEnter(int(wParam));
+        return 0;
+    case WM_CTRL_HOVER:
         return 0;
     default:
         return qx::Wnd::OnMessage(msg, wParam, lParam);

@@ -68,8 +68,26 @@ public:
     void RefreshChannel();
     void RefreshBands();
     void SelectOutput(int n);
-    // The focus to the page (the band fields' ring comes with the keyboard
-    // navigation).
+    // --- Keyboard navigation --------------------------------------------------
+    // The arrows walk the ring of numeric fields (editors/OutputFieldRing.h),
+    // Tab acts as the right arrow and Enter walks down a band's column. A
+    // move onto a band's field marks the band; onto a crossover edit it
+    // selects the crossover's marker on the graph.
+    //
+    // Enter, Tab and Escape in an edit are never consumed here: the view's
+    // filter sees them next (Enter and Escape take the focus to the view, so
+    // the edit commits; Tab comes to FocusFirstBand).
+    BOOL PreTranslateMessage(qx::MSG* pMsg) override;
+    // WM_NUMEDIT_KEY: left and right arrows move along the ring; after every
+    // key the pointer leaves the graph, so a band under it does not follow.
+    void OnNumEditKey(int id, int key);
+    // WM_EDIT_ENTER (parametric mode): down the band's column.
+    void OnEditEnter(int id);
+    void FocusNextField(int id);
+    void FocusPrevField(int id);
+    // Tab from outside the fields: the first field of the ring (graphic:
+    // gain 5000 with band 0 marked; parametric: frequency 5200, no band).
+    // Nothing while an edit has the focus or the page is hidden.
     void FocusFirstBand();
 
     // --- Band display and highlight ---------------------------------------------
@@ -123,6 +141,16 @@ public:
     void SetOutputMix(int k, int output, int on);
     void SetPendingMixLevel(int k, int level);
     int GetPendingMixLevel(int k) const;
+
+    // Around the copy of another output's settings into output k when k
+    // joins a link group: save 1 switches k off on the device before the
+    // copied block, save 0 switches it back as it was after it. Each queues
+    // k's main block (item 31) at once and leaves it unmarked, so the
+    // scheduler does not send it again; the model's on flag ends as it was.
+    // Nothing before the device's state has been read (no change mark). The
+    // caller holds g_csSendQueue.
+    void MuteForCopy(int output, BOOL save);
+
     LRESULT OnChoiceChanged(WPARAM wParam, LPARAM lParam);
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -175,6 +203,12 @@ private:
     void MarkGainEdit(int i);
     void SendAllBypassToGroup();
     void KeepRoleOutputCurrent();
+    // The ring's mode: button 5686 in state 1 is the graphic EQ.
+    bool IsGraphicMode() const;
+    // The page's numeric edit that has the focus, or null.
+    CNumEdit* FocusedEdit() const;
+    void ApplyFieldStep(int focus, int mark, bool clearFirst);
+    void MovePointerOffGraph();
     void SetHighlightedEdit(CNumEdit* edit);
     void SetModified();
     bool Ask(const QString& chinese, const QString& english);
@@ -218,5 +252,6 @@ private:
 
     std::unordered_map<int, int> m_shown; // control id -> shown value
     std::array<BYTE, 6> m_byPendingMix{};
+    std::array<int, 8> m_nSavedOn{}; // MuteForCopy's on flags, by output
     QImage m_background[2];                // English, Chinese
 };

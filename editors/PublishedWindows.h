@@ -42,6 +42,12 @@ public:
     // to be sent on the link's next idle cycle; only while a link is up. A host
     // without a link has nothing to send.
     virtual void SetSysItem5Pending(BOOL set) { (void)set; }
+    // The source output's settings into the destination, and its whole
+    // block queued while the link is up (see LinkController::CopyOutput).
+    virtual void CopyOutput(int from, int to) = 0;
+    // The titles of a group's members made equal and their faders set to the
+    // source's level.
+    virtual void SyncLinkGroupStrips(int output, int group) = 0;
 };
 
 extern CEditorHost* g_pEditorHost; // the main view, while it exists

@@ -3,8 +3,10 @@
 #include "res/CoreArt.h"
 #include "res/FrameArt.h"
 #include "res/LevelArt.h"
+#include "res/StripArt.h"
 #include "res/ViewArt.h"
 #include "res/OutputPageArt.h"
+#include "res/VersionArt.h"
 
 #include <mutex>
 
@@ -17,8 +19,10 @@ void InstallArtwork()
         art::RegisterCoreArt();
         art::RegisterFrameArt();
         art::RegisterLevelArt();
+        art::RegisterStripArt();
         art::RegisterViewArt();
         art::RegisterOutputPageArt();
+        art::RegisterVersionArt();
     });
 }
 

@@ -100,6 +100,14 @@ protected:
         ASSERT_NE(theApp.GetMainWnd(), nullptr);
     }
 
+    // Starts the program with no device: the first connect has run and found none.
+    CPelionView* StartWithoutDevice()
+    {
+        StartUp();
+        ProcessEvents();
+        return View();
+    }
+
     static CPelionView* View()
     {
         return theApp.m_pDocTemplate ? dynamic_cast<CPelionView*>(theApp.m_pDocTemplate->GetView()) : nullptr;

@@ -9,7 +9,10 @@
 #include "app/ProgramDlg.h"
 #include "controls/EnTabCtrl.h"
 #include "controls/GradientProgressCtrl.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
 #include "controls/PreTranslate.h"
+#include "controls/XPButton.h"
 #include "editors/Adv_Seting.h"
 #include "editors/GainDlg.h"
 #include "editors/MixInPutCom.h"
@@ -94,7 +97,8 @@ TEST_F(MainViewTest, TheWindowsSitWhereTheLayoutPutsThem)
     }
     // The strips and the gain strip stay above the pages.
     const QPoint insideStrip = view->GetStrip(3)->geometry().center();
-    EXPECT_EQ(view->childAt(insideStrip), view->GetStrip(3));
+    QWidget* hit = view->childAt(insideStrip);
+    EXPECT_TRUE(hit == view->GetStrip(3) || view->GetStrip(3)->isAncestorOf(hit));
     QWidget* inGain = view->childAt(view->GetGainStrip()->geometry().center());
     EXPECT_TRUE(inGain == view->GetGainStrip() || view->GetGainStrip()->isAncestorOf(inGain));
 
@@ -241,6 +245,7 @@ TEST_F(MainViewTest, SwitchingTheLanguageAppliesItAndStoresIt)
     Start();
     ASSERT_EQ(g_bChinese, 1);
     g_OutLinkTable.group[2] = 3;
+    view->SetStripGroup(2, 3);
     view->GetStrip(2)->SetLinkDown(TRUE);
     popupAnswers = {ID_SWITCH_LANGUAGE};
     QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
@@ -355,7 +360,10 @@ TEST_F(MainViewTest, EnterAndEscapeMoveTheFocusToTheViewAndTabToTheOutputPage)
     }
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Tab);
-    EXPECT_EQ(frame->focusWidget(), view->GetOutputPage());
+    ProcessEvents();
+    COutputDlg* page = view->GetOutputPage();
+    const bool graphic = page->Button(IDC_EQ_MODE)->GetState() == 1;
+    EXPECT_EQ(frame->focusWidget(), page->Edit(graphic ? IDC_BAND_GAIN : IDC_BAND_FREQ)) << "the first field";
     EXPECT_TRUE(qx::PreTranslateKey(view, VK_TAB)) << "Tab ends at the view";
     EXPECT_FALSE(qx::PreTranslateKey(view, VK_RETURN)) << "Enter goes on";
 }

@@ -32,29 +32,6 @@ void Click(QWidget* w)
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
 }
 
-bool IsItemWrite(const SimRequest& r, int channel, int item)
-{
-    return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassOutput && r.wire8 == channel &&
-           r.wire9 == item && r.n == SendFrame::kItemSize;
-}
-
-bool IsBlockWrite(const SimRequest& r, int channel)
-{
-    return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassOutput && r.wire8 == channel &&
-           r.n == PresetImage::kOutputSize;
-}
-
-std::string Describe(const std::vector<SimRequest>& requests)
-{
-    std::string text;
-    for (const SimRequest& r : requests)
-        text += QString::asprintf("\n  cmd %02X cls %d ch %d item %d n %d p0 %d p6 %d", r.command, r.cls, r.wire8, r.wire9,
-                                  r.n, r.payload.empty() ? -1 : r.payload[0],
-                                  r.payload.size() > 6 ? r.payload[6] : -1)
-                    .toStdString();
-    return text;
-}
-
 class OutputPageOnThreads : public ViewOnDeviceTest {
 protected:
     void SetUp() override
@@ -110,17 +87,7 @@ protected:
 
     // The user types into an edit and presses Escape, which takes the focus
     // away from it: the edit commits.
-    void TypeAndEscape(int id, const QString& text)
-    {
-        CNumEdit* edit = Page()->Edit(id);
-        QApplication::setActiveWindow(edit->window());
-        edit->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(edit->hasFocus());
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Escape);
-        EXPECT_FALSE(edit->hasFocus());
-    }
+    void TypeAndEscape(int id, const QString& text) { ViewOnDeviceTest::TypeAndEscape(Page()->Edit(id), text); }
 
     // What the device received apart from status polls and preset names.
     std::vector<SimRequest> Edits() const

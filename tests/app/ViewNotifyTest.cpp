@@ -30,10 +30,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        StartUp();
-        view = View();
+        view = StartWithoutDevice();
         ASSERT_NE(view, nullptr);
-        ProcessEvents(); // the first connect finds no device
     }
 
     void Post(UINT msg, WPARAM wParam, LPARAM lParam)

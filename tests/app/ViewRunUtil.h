@@ -5,14 +5,19 @@
 // tree. The end-to-end suites of the view and of its pages build on it.
 #include "AppTestUtil.h"
 
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+
 #include "model/ChannelParts.h" // PutU16 for the device records
 #include "model/wire/SendFrame.h"
 #include "platform/Resources.h"
 
 #include <QDir>
 #include <QImage>
+#include <QTest>
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace viewrun {
@@ -31,6 +36,32 @@ inline QByteArray NameOf(const SimRequest& r)
 inline bool IsSystemWrite(const SimRequest& r, int item)
 {
     return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassSystem && r.wire8 == item;
+}
+
+// An 8-byte item write of an output's channel.
+inline bool IsItemWrite(const SimRequest& r, int channel, int item)
+{
+    return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassOutput && r.wire8 == channel &&
+           r.wire9 == item && r.n == SendFrame::kItemSize;
+}
+
+// The write of an output's whole 296-byte block.
+inline bool IsBlockWrite(const SimRequest& r, int channel)
+{
+    return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassOutput && r.wire8 == channel &&
+           r.n == PresetImage::kOutputSize;
+}
+
+// The requests one per line, for a failure message.
+inline std::string Describe(const std::vector<SimRequest>& requests)
+{
+    std::string text;
+    for (const SimRequest& r : requests)
+        text += QString::asprintf("\n  cmd %02X cls %d ch %d item %d n %d p0 %d p6 %d", r.command, r.cls, r.wire8, r.wire9,
+                                  r.n, r.payload.empty() ? -1 : r.payload[0],
+                                  r.payload.size() > 6 ? r.payload[6] : -1)
+                    .toStdString();
+    return text;
 }
 
 class ViewOnDeviceTest : public AppTest {
@@ -60,12 +91,31 @@ protected:
         return int(std::count_if(requests.begin(), requests.end(), match));
     }
 
-    // Saves the visible window under the build tree's screenshots folder.
-    static QImage Screenshot(const QString& name)
+    // The user types into an edit and presses Escape, which takes the focus
+    // away from it: the edit commits.
+    static void TypeAndEscape(CNumEdit* edit, const QString& text)
+    {
+        QApplication::setActiveWindow(edit->window());
+        edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_FALSE(edit->hasFocus());
+    }
+
+    // A file of the build tree's screenshots folder (made when missing).
+    static QString ScreenshotPath(const QString& name)
     {
         const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
         EXPECT_TRUE(QDir().mkpath(folder));
-        const QString file = QDir(folder).filePath(name);
+        return QDir(folder).filePath(name);
+    }
+
+    // Saves the visible window under the build tree's screenshots folder.
+    static QImage Screenshot(const QString& name)
+    {
+        const QString file = ScreenshotPath(name);
         EXPECT_TRUE(theApp.GetMainWnd()->SaveVisibleImage(file)) << file.toStdString();
         return QImage(file);
     }

@@ -27,8 +27,8 @@ TEST_F(OutputPageTest, EveryControlSitsAtItsPlace)
             control = page->Control(e.id);
         else if (e.parent == IDC_CURVE_STRIP)
             control = page->CurveStrip()->Button(e.id);
-        if (e.parent == IDC_DELAY_SELECTOR)
-            continue; // the selector's stand-in draws its lamps itself
+        else if (e.parent == IDC_DELAY_SELECTOR)
+            control = page->DelaySelector()->Lamp(e.id - IDC_DELAY_MS);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(qx::FromQRect(control->geometry()), e.rect);
         EXPECT_TRUE(control->isVisible());

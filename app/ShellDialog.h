@@ -1,0 +1,42 @@
+#pragma once
+// What the shell's own dialogs share: a template's id, its size in dialog
+// units of its font (a face at a point size, as the dialog manager makes it),
+// the framework's initial-dialog step run once when the dialog is first shown,
+// and two choices of the template: the shared dialog brush as background, and
+// Enter and Escape that never end the dialog but move the focus to it.
+#include "platform/Display.h"
+#include "platform/DialogUnits.h"
+#include "platform/Wnd.h"
+
+#include <QDialog>
+
+class CShellDialog : public QDialog, public qx::Wnd {
+public:
+    struct Template {
+        int id;
+        int widthDlu;
+        int heightDlu;
+        int fontPoints;    // Arial
+        bool dialogBrush;  // background g_brDialog, else the system's
+        bool keysStayOpen; // Enter and Escape move the focus to the dialog
+    };
+
+    CShellDialog(QWidget* parent, const Template& templ, Qt::WindowFlags flags = {});
+
+    // The framework's initial-dialog step; runs once, when first shown.
+    virtual void OnInitDialog() {}
+
+    // The template's font as a description, and its dialog units.
+    const qx::LogFont& TemplateFont() const { return m_font; }
+    qx::DialogUnits Units() const { return qx::DialogUnits(font()); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Template m_template;
+    qx::LogFont m_font;
+    bool m_bInitialised = false;
+};

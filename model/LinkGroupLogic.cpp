@@ -1,0 +1,307 @@
+#include "model/LinkGroupLogic.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsOutput(int n)
+{
+    return n >= 0 && n < kOutputCount;
+}
+
+bool IsSlot(int slot)
+{
+    return slot >= 0 && slot < kLinkSlots;
+}
+
+int Bit(int n)
+{
+    return 1 << n;
+}
+
+// The state with everything outside the tables read as "none".
+LinkGroupState Normalised(LinkGroupState s)
+{
+    for (int& g : s.group) {
+        if (g < 1 || g > kLinkSlots)
+            g = 0;
+    }
+    if (!IsOutput(s.current))
+        s.current = 0;
+    if (!IsOutput(s.sourceOutput))
+        s.sourceOutput = -1;
+    return s;
+}
+
+// One decision in progress: the state it changes, the actions it has chosen.
+class Decision {
+public:
+    Decision(const LinkGroupState& start, int n) : s(start), n(n) {}
+
+    LinkGroupState s;
+    const int n;
+    std::vector<LinkGroupAction> actions;
+
+    bool Linked(int k) const { return s.group[k] != 0; }
+    int Slot(int k) const { return s.group[k] - 1; }
+
+    // The first free slot of 0..7, -1 when all are taken.
+    int FreeSlot() const
+    {
+        for (int k = 0; k < kLinkSlots; ++k) {
+            if (!s.used[k])
+                return k;
+        }
+        return -1;
+    }
+
+    void Colour(int slot, bool down) { actions.push_back({LinkGroupAction::kLook, -1, 0, slot, down}); }
+    void Finish(bool down) { actions.push_back({LinkGroupAction::kFinish, -1, 0, -1, down}); }
+
+    // n joins slot k: counted and in its mask, no rejoin pending.
+    void Enter(int k, bool markUsed)
+    {
+        if (markUsed)
+            s.used[k] = 1;
+        ++s.count[k];
+        s.mask[k] |= Bit(n);
+        s.outLink[n] = {0, k};
+    }
+
+    // n leaves its slot g: group 0, titles released, counted out, no longer
+    // modified, and no source recorded.
+    void Leave(int g)
+    {
+        s.group[n] = 0;
+        if (n != s.current) {
+            s.titleDown[n] = 0;
+        } else {
+            for (int k = 0; k < kOutputCount; ++k) {
+                if (k != n)
+                    s.titleDown[k] = 0;
+            }
+        }
+        s.count[g] = std::max(s.count[g] - 1, 0);
+        if (s.count[g] == 0)
+            s.used[g] = 0;
+        s.modified[n] = 0;
+        s.sourceValid = 0;
+    }
+
+    // A free slot forgets every output that could still rejoin it.
+    void DissolveIfEmpty(int g)
+    {
+        if (s.used[g])
+            return;
+        for (int k = 0; k < kOutputCount; ++k) {
+            if (s.mask[g] & Bit(k)) {
+                s.outLink[k].linked = 0;
+                s.mask[g] &= ~Bit(k);
+            }
+        }
+    }
+
+    // A pending rejoin of n is given up: its bit leaves the slot it remembered.
+    void DropRejoin()
+    {
+        if (!s.outLink[n].linked)
+            return;
+        const int remembered = s.outLink[n].group;
+        if (IsSlot(remembered))
+            s.mask[remembered] &= ~Bit(n);
+        s.outLink[n].linked = 0;
+    }
+
+    // The source's settings into n, which has just joined group; then the
+    // titles of all members are made equal: held when any of them is.
+    void Copy(int from, int group)
+    {
+        actions.push_back({LinkGroupAction::kCopy, from, group, -1, false});
+        bool held = false;
+        for (int k = 0; k < kOutputCount; ++k)
+            held = held || (s.group[k] == group && s.titleDown[k]);
+        for (int k = 0; k < kOutputCount; ++k) {
+            if (s.group[k] == group)
+                s.titleDown[k] = held ? 1 : 0;
+        }
+        s.anyLinked = 1;
+    }
+
+    // n alone in a new group in slot k, n current and the source.
+    void StartCurrentGroup(int k)
+    {
+        Colour(k, true);
+        s.group[n] = k + 1;
+        for (int j = 0; j < kOutputCount; ++j)
+            s.titleDown[j] = j == n ? 1 : 0;
+        s.current = n;
+        actions.push_back({LinkGroupAction::kMakeCurrent});
+        s.sourceValid = 1;
+        s.sourceOutput = n;
+        Enter(k, true);
+        Finish(true);
+    }
+
+    // Joining n to the group of member m (rows 5 and 6).
+    void JoinGroupOf(int m)
+    {
+        const int group = s.group[m];
+        DropRejoin();
+        s.group[n] = group;
+        Copy(m, group);
+        Colour(group - 1, true);
+        Enter(group - 1, false);
+        Finish(true);
+    }
+};
+
+} // namespace
+
+int LinkGroupOf(const LinkGroupState& state, int n)
+{
+    if (!IsOutput(n))
+        return 0;
+    const int group = state.group[n];
+    return group >= 1 && group <= kLinkSlots ? group : 0;
+}
+
+LinkGroupResult DecideLinkGroup(const LinkGroupState& state, int n, int event)
+{
+    const bool known = event == kLinkPress || event == kLinkDoubleClick || event == kLinkRightPress;
+    if (!IsOutput(n) || !known)
+        return {state, 0, {}};
+
+    const LinkGroupState start = Normalised(state);
+    Decision d(start, n);
+    const bool down = d.Linked(n);
+    const int g = down ? d.Slot(n) : -1;
+    auto result = [&d](int row) { return LinkGroupResult{d.s, row, std::move(d.actions)}; };
+    auto nothing = [&start](int row) { return LinkGroupResult{start, row, {}}; };
+
+    if (event == kLinkRightPress) {
+        if (!down)
+            return nothing(1);
+        d.Leave(g);
+        d.s.mask[g] &= ~Bit(n);
+        d.s.outLink[n].linked = 0;
+        d.DissolveIfEmpty(g);
+        d.Colour(-1, false);
+        d.Finish(false);
+        return result(2);
+    }
+
+    if (event == kLinkDoubleClick) {
+        if (!down) {
+            const int k = d.FreeSlot();
+            if (k < 0)
+                return nothing(3);
+            d.DropRejoin();
+            d.StartCurrentGroup(k);
+            return result(3);
+        }
+        d.Leave(g);
+        d.s.mask[g] &= ~Bit(n);
+        d.s.outLink[n].linked = 0;
+        d.DissolveIfEmpty(g);
+        const int k = d.FreeSlot();
+        if (k < 0) {
+            d.Colour(-1, false);
+            d.Finish(false);
+            return result(8);
+        }
+        d.StartCurrentGroup(k);
+        return result(8);
+    }
+
+    // A single press.
+    if (down) {
+        d.Leave(g);
+        d.s.outLink[n] = {1, g};
+        d.DissolveIfEmpty(g);
+        if (std::none_of(std::begin(d.s.used), std::end(d.s.used), [](int u) { return u != 0; })) {
+            for (OutLinkEntry& entry : d.s.outLink)
+                entry.linked = 0;
+        }
+        d.Colour(-1, false);
+        d.Finish(false);
+        return result(9);
+    }
+
+    // Row 4: a rejoin of the slot n left, when n was not edited since and
+    // the slot still remembers it (a rebuild of the groups forgets it).
+    const int slot = d.s.outLink[n].group;
+    if (d.s.outLink[n].linked && !d.s.modified[n] && IsSlot(slot) && (d.s.mask[slot] & Bit(n))) {
+        int source = -1;
+        for (int k = 0; k < kOutputCount && source < 0; ++k) {
+            if (k != n && (d.s.mask[slot] & Bit(k)) && d.s.group[k] == slot + 1)
+                source = k;
+        }
+        if (source >= 0) {
+            d.s.group[n] = slot + 1;
+            d.Copy(source, slot + 1);
+            d.Colour(slot, true);
+            ++d.s.count[slot];
+            d.s.mask[slot] |= Bit(n);
+            d.s.outLink[n] = {0, slot};
+            d.Finish(true);
+            return result(4);
+        }
+        // Nobody left to copy from: the rejoin is forgotten.
+        d.DropRejoin();
+    }
+
+    const int c = d.s.current;
+    if (c != n && d.Linked(c)) {
+        d.JoinGroupOf(c);
+        return result(5);
+    }
+    const int source = d.s.sourceOutput;
+    if (c != n && d.s.sourceValid && source >= 0 && source != n && d.Linked(source)) {
+        d.JoinGroupOf(source);
+        return result(6);
+    }
+
+    const int k = d.FreeSlot();
+    if (k < 0)
+        return nothing(7);
+    d.DropRejoin();
+    d.Colour(k, true);
+    d.s.group[n] = k + 1;
+    d.s.sourceValid = 1;
+    d.s.sourceOutput = n;
+    d.Enter(k, true);
+    d.Finish(true);
+    return result(7);
+}
+
+void ReadLinkTables(LinkGroupState& state, const OutLinkTable& table, const LinkGroupBook& book,
+                    const int (&modified)[kOutputCount])
+{
+    for (int k = 0; k < kOutputCount; ++k) {
+        state.group[k] = table.group[k];
+        state.outLink[k] = book.m_OutLink[k];
+        state.modified[k] = modified[k];
+    }
+    state.anyLinked = table.anyLinked;
+    for (int j = 0; j < kLinkSlots; ++j) {
+        state.used[j] = book.m_bGroupUsed[j];
+        state.count[j] = book.m_nGroupCount[j];
+        state.mask[j] = book.m_nGroupMask[j];
+    }
+}
+
+void WriteLinkTables(const LinkGroupState& state, OutLinkTable& table, LinkGroupBook& book,
+                     int (&modified)[kOutputCount])
+{
+    for (int k = 0; k < kOutputCount; ++k) {
+        table.group[k] = state.group[k];
+        book.m_OutLink[k] = state.outLink[k];
+        modified[k] = state.modified[k];
+    }
+    table.anyLinked = state.anyLinked;
+    for (int j = 0; j < kLinkSlots; ++j) {
+        book.m_bGroupUsed[j] = state.used[j];
+        book.m_nGroupCount[j] = state.count[j];
+        book.m_nGroupMask[j] = state.mask[j];
+    }
+}

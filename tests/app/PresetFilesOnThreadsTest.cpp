@@ -1,0 +1,56 @@
+// The preset file commands while the I/O side writes replies into the
+// images, as it does under g_csSendQueue and the model lock: saves and loads
+// of both formats race nothing (run under the thread checker too).
+#include "AppTestUtil.h"
+
+#include "harness/ScriptedFileChooser.h"
+#include "model/DataDefine.h"
+#include "model/ModelLock.h"
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class PresetFilesOnThreads : public AppTest {};
+
+} // namespace
+
+TEST_F(PresetFilesOnThreads, SavesAndLoadsTakeTheLockTheReplySideHolds)
+{
+    StartUp();
+    ProcessEvents();
+    CPelionView* view = View();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    qxtest::ScriptedFileChooser chooser;
+
+    // Block replies land in the input and output records of the images; the
+    // same bytes every time, so that any unguarded read of them races.
+    std::atomic<bool> stop{false};
+    std::thread replies([&stop] {
+        for (BYTE value = 0; !stop; ++value) {
+            qx::ScopedLock lock(g_csSendQueue);
+            CModelLock modelLock;
+            for (int i = 0; i < PresetImage::kInputCount; ++i)
+                g_CurPresetImage.Input(i)[0] = value;
+            for (PresetImage& stored : g_StoredPresets)
+                stored.Output(3)[8] = value;
+        }
+    });
+    for (int round = 0; round < 4; ++round) {
+        for (int save = 0; save < 5; ++save) {
+            chooser.Answer({tmp.filePath("one.qzas")});
+            EXPECT_EQ(view->SavePresetToFile(), 1);
+            g_strAllPresetsPath = tmp.filePath("all.qzaa");
+            EXPECT_EQ(view->WriteAllPresetsFile(), 1);
+        }
+        chooser.Answer({tmp.filePath("one.qzas")});
+        EXPECT_EQ(view->LoadPresetFromFile(), 1);
+        chooser.Answer({tmp.filePath("all.qzaa")});
+        EXPECT_EQ(view->LoadAllPresetsFile(), 1);
+    }
+    stop = true;
+    replies.join();
+}

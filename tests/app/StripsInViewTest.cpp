@@ -1,0 +1,382 @@
+// The channel strips as the main view makes them: the frame of the current
+// output, joining a group through the link button with the copy muted around
+// it, the button's real clicks, the language, values outside the strips'
+// ranges, the output page's setters and map lock, and the outputs' roles.
+#include "AppTestUtil.h"
+
+#include "controls/BitButton.h"
+#include "controls/BitmapSlider.h"
+#include "controls/ControlsTestUtil.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+#include "editors/DelayDlg.h"
+#include "editors/OutRoute_Dlg.h"
+#include "editors/OutputDlg.h"
+#include "link/LinkRunUtil.h"
+#include "model/DataDefine.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/LinkGroupLogic.h"
+#include "model/OutLink.h"
+#include "model/wire/SendData.h"
+#include "model/wire/SendFrame.h"
+#include "res/ResourceIds.h"
+
+#include <QMouseEvent>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+using linkrun::Packet;
+
+class StripsInViewTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        view = StartWithoutDevice();
+        ASSERT_NE(view, nullptr);
+    }
+
+    // The model was built with the change mark at 0; from here on edits count.
+    void MarkChanges()
+    {
+        g_nChangeMark = 1;
+        view->m_pData->ClearChanges(0);
+    }
+
+    // The link up without its thread: copies queue their blocks.
+    void LinkUpWithoutThread()
+    {
+        view->Link().m_bLinkUp = 1;
+        g_nLinkType = kLinkUsb;
+    }
+
+    void Post(UINT msg, WPARAM wParam, LPARAM lParam = 0)
+    {
+        ASSERT_TRUE(qx::PostMessage(view, msg, wParam, lParam));
+        ProcessEvents();
+    }
+
+    // What the link button of strip n reports.
+    void LinkMouse(int n, int event)
+    {
+        ASSERT_TRUE(qx::PostMessage(Strip(n), WM_LINKBTN_MOUSE, WPARAM(event), 0));
+        ProcessEvents();
+    }
+
+    std::vector<Packet> TakeQueue()
+    {
+        std::vector<Packet> packets;
+        CKTVCommand& command = view->Link().Command();
+        while (const CSendData* head = command.GetHeadPacket()) {
+            const auto frame = head->Frame();
+            packets.push_back({linkrun::Bytes(frame.begin(), frame.end())});
+            command.PopPacket();
+        }
+        return packets;
+    }
+
+    CKTV_OutData* Output(int i) const { return view->m_pData->GetOutput(i); }
+    COutRoute_Dlg* Strip(int i) const { return view->GetStrip(i); }
+
+    static QRgb Pixel(QWidget* w, QPoint p) { return w->grab().toImage().pixel(p) & 0xFFFFFF; }
+
+    CPelionView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(StripsInViewTest, OnlyTheCurrentStripHasTheFrame)
+{
+    const QRgb frame = COutRoute_Dlg::kFrameColour & 0xFFFFFF;
+    for (int current : {0, 3}) {
+        Post(WM_SELECT_OUTPUT, WPARAM(current));
+        ASSERT_EQ(g_nCurOutput, current);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(Strip(i)->geometry(), QRect(140 * i + 126, 452, 131, 243)) << i;
+            if (i == current)
+                EXPECT_EQ(Pixel(Strip(i), {130, 242}), frame) << i;
+            else
+                EXPECT_NE(Pixel(Strip(i), {130, 242}), frame) << i;
+        }
+    }
+}
+
+TEST_F(StripsInViewTest, AJoinCopiesTheSourceIntoTheJoiningOutputMutedAroundIt)
+{
+    Output(2)->SetGain(450);
+    Output(5)->SetGain(300);
+    Output(5)->SetOn(1);
+    MarkChanges();
+    LinkUpWithoutThread();
+
+    // Row 7: output 2 starts a group of its own in slot 0.
+    LinkMouse(2, kLinkPress);
+    EXPECT_EQ(g_CurPresetImage.bytes[2024 + 2 * 296 + 287], 1);
+    EXPECT_EQ(g_OutLinkTable.group[2], 1);
+    EXPECT_EQ(Output(2)->GetLimiterChanged(), 1) << "item 35 carries the group to the device";
+    EXPECT_TRUE(Strip(2)->IsLinkDown());
+    EXPECT_EQ(Strip(2)->GetLinkLook(), 935);
+    EXPECT_TRUE(TakeQueue().empty()) << "nothing to copy";
+
+    // Row 5: output 2 current, output 5 joins it.
+    Post(WM_SELECT_OUTPUT, 2);
+    LinkMouse(5, kLinkPress);
+    const std::vector<Packet> packets = TakeQueue();
+    ASSERT_EQ(packets.size(), 3u);
+    EXPECT_EQ(packets[0].Class(), SendFrame::kClassOutput);
+    EXPECT_EQ(packets[0].Channel(), 5);
+    EXPECT_EQ(packets[0].Byte(SendFrame::kItem), CKTV_OutData::kMainId);
+    EXPECT_EQ(packets[0].Byte(SendFrame::kPayload), 0) << "switched off";
+    EXPECT_EQ(packets[1].Class(), SendFrame::kClassOutput);
+    EXPECT_EQ(packets[1].Channel(), 5);
+    EXPECT_EQ(packets[1].frame.size(), 312u) << "the whole block of output 5";
+    EXPECT_EQ(packets[2].Channel(), 5);
+    EXPECT_EQ(packets[2].Byte(SendFrame::kItem), CKTV_OutData::kMainId);
+    EXPECT_EQ(packets[2].Byte(SendFrame::kPayload), 1) << "switched on again";
+
+    EXPECT_EQ(Output(5)->GetOn(), 1);
+    EXPECT_EQ(Output(5)->GetMainChanged(), 0) << "the main block is not sent again";
+    EXPECT_EQ(Output(5)->GetGain(), 450);
+    EXPECT_EQ(Strip(5)->Fader()->GetPos(), 450) << "the fader shows the source's level";
+    EXPECT_TRUE(Strip(2)->IsSelected());
+    EXPECT_TRUE(Strip(5)->IsSelected());
+    EXPECT_EQ(g_OutLinkTable.anyLinked, 1);
+    EXPECT_EQ(g_CurPresetImage.bytes[2024 + 5 * 296 + 287], 1);
+    EXPECT_EQ(Strip(5)->GetLinkLook(), 935);
+}
+
+TEST_F(StripsInViewTest, AJoinBeforeTheStateReadQueuesNoMute)
+{
+    Output(4)->SetOn(0);
+    COutputDlg* page = view->GetOutputPage();
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        page->MuteForCopy(4, TRUE);
+        page->MuteForCopy(4, FALSE);
+    }
+    EXPECT_TRUE(TakeQueue().empty());
+    EXPECT_EQ(Output(4)->GetOn(), 0);
+    EXPECT_EQ(Output(4)->GetMainChanged(), 0);
+
+    // With the mark set the on flag ends as it was, also for an output that was off.
+    MarkChanges();
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        page->MuteForCopy(4, TRUE);
+        page->MuteForCopy(4, FALSE);
+    }
+    const std::vector<Packet> packets = TakeQueue();
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packets[0].Byte(SendFrame::kPayload), 0);
+    EXPECT_EQ(packets[1].Byte(SendFrame::kPayload), 0);
+    EXPECT_EQ(Output(4)->GetOn(), 0);
+    EXPECT_EQ(Output(4)->GetMainChanged(), 0);
+}
+
+TEST_F(StripsInViewTest, RealClicksOnTheLinkButton)
+{
+    ASSERT_TRUE(qxtest::ShowActive(view));
+    CBitButton* link2 = Strip(2)->LinkButton();
+    QTest::mouseClick(link2, Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_FALSE(Strip(2)->IsLinkDown()) << "a press is told after the double-click time";
+    ASSERT_TRUE(link2->HasTimer(CBitButton::kClickTimer));
+    link2->OnTimer(CBitButton::kClickTimer); // the button's tick, now
+    ProcessEvents();
+    EXPECT_TRUE(Strip(2)->IsLinkDown());
+    EXPECT_EQ(g_OutLinkTable.group[2], 1);
+    EXPECT_EQ(g_nCurOutput, 0);
+
+    // A quick double click: only the double click is told.
+    CBitButton* link6 = Strip(6)->LinkButton();
+    QTest::mousePress(link6, Qt::LeftButton);
+    QTest::mouseRelease(link6, Qt::LeftButton);
+    QTest::mouseDClick(link6, Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_FALSE(link6->HasTimer(CBitButton::kClickTimer));
+    EXPECT_EQ(g_nCurOutput, 6);
+    EXPECT_EQ(g_OutLinkTable.group[6], 2);
+    EXPECT_TRUE(Strip(6)->IsSelected());
+    EXPECT_FALSE(Strip(0)->IsSelected());
+    EXPECT_EQ(Strip(6)->GetLinkLook(), 939);
+}
+
+TEST_F(StripsInViewTest, TheLanguageRecoloursTheStrips)
+{
+    LinkMouse(2, kLinkPress);
+    Output(4)->SetGain(0);
+    view->RefreshAllPages();
+    EXPECT_EQ(Strip(4)->LevelEdit()->text(), QStringLiteral("OFF"));
+    popupAnswers = {ID_SWITCH_LANGUAGE};
+    QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
+    ASSERT_EQ(g_bChinese, 1);
+    EXPECT_EQ(Strip(2)->GetLinkLook(), 927);
+    EXPECT_EQ(Strip(3)->GetLinkLook(), 923);
+    EXPECT_EQ(Strip(2)->GetChineseIcons(), TRUE);
+    EXPECT_EQ(Strip(2)->PhaseButton()->ChosenBitmap(), UINT(IDB_PHASE_0_CN));
+    EXPECT_EQ(Strip(4)->LevelEdit()->text(), QStringLiteral("关闭"));
+    EXPECT_EQ(Strip(4)->GetBackground(), IDB_STRIP_BACK_CN);
+}
+
+// Values from the device that the strips cannot show are shown at the
+// nearest end, without a box, and a click into the edit writes nothing back.
+TEST_F(StripsInViewTest, ADeviceValueOutsideTheStripsRangeIsShownLimitedAndKept)
+{
+    ASSERT_TRUE(qxtest::ShowActive(view));
+    Output(3)->SetGain(700);
+    Output(3)->SetDelay(0xFFFF);
+    MarkChanges();
+    view->RefreshAllPages();
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(Strip(3)->GetLevelPos(), 600);
+    EXPECT_EQ(Strip(3)->GetDelayPos(), 0) << "a delay read as signed";
+    view->SetLevelPos(3, 0x8000); // the group display's path
+    EXPECT_EQ(Strip(3)->GetLevelPos(), 0);
+    view->RefreshAllPages();
+
+    for (CNumEdit* edit : {Strip(3)->LevelEdit(), Strip(3)->DelayEdit()}) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        Strip(3)->setFocus();
+    }
+    ProcessEvents();
+    EXPECT_EQ(Output(3)->GetGain(), 700);
+    EXPECT_EQ(Output(3)->GetDelay(), 0xFFFF);
+    EXPECT_EQ(Output(3)->GetMainChanged(), 0);
+}
+
+TEST_F(StripsInViewTest, ALevelOnASwitchedOffOutputShowsItOn)
+{
+    Output(3)->SetOn(0);
+    view->RefreshAllPages();
+    ASSERT_FALSE(Strip(3)->GetOn());
+    Post(WM_STRIP_LEVEL, 3, 450);
+    EXPECT_EQ(Output(3)->GetOn(), 1);
+    EXPECT_TRUE(Strip(3)->GetOn());
+    EXPECT_EQ(Strip(3)->OnButton()->ChosenBitmap(), UINT(IDB_OUTPUT_ON));
+}
+
+TEST_F(StripsInViewTest, TheSettersWriteOnlyAChange)
+{
+    COutputDlg* page = view->GetOutputPage();
+    MarkChanges();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<int()> value;
+        int expected;
+        int mainChanged;
+    };
+    const Case cases[] = {
+        {"the stored delay", [&] { page->SetOutputDelay(1, Output(1)->GetDelay()); },
+         [&] { return Output(1)->GetDelay(); }, 0, 0},
+        {"another delay", [&] { page->SetOutputDelay(1, 96); }, [&] { return Output(1)->GetDelay(); }, 96, 1},
+        {"a stored 0xFFFF is -1",
+         [&] {
+             Output(1)->SetDelay(0xFFFF);
+             view->m_pData->ClearChanges(0);
+             page->SetOutputDelay(1, -1);
+         },
+         [&] { return Output(1)->GetDelay(); }, 0xFFFF, 0},
+        {"the same on flag", [&] { page->SetOutputOn(1, Output(1)->GetOn()); }, [&] { return Output(1)->GetOn(); }, 1,
+         0},
+        {"the same phase", [&] { page->SetOutputPhase(1, Output(1)->GetPhase()); },
+         [&] { return Output(1)->GetPhase(); }, 0, 0},
+        {"mix 3 off", [&] { page->SetOutputMix3(1, 0); }, [&] { return Output(1)->GetMixLevel3(); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        view->m_pData->ClearChanges(0);
+        c.act();
+        EXPECT_EQ(c.value(), c.expected) << c.name;
+        EXPECT_EQ(Output(1)->GetMainChanged(), c.mainChanged) << c.name;
+    }
+}
+
+TEST_F(StripsInViewTest, TheMapLock)
+{
+    COutputDlg* page = view->GetOutputPage();
+    // Locked: an output with a role is kept current.
+    ASSERT_EQ(g_bOutputMapLocked, 1);
+    std::fill(g_byOutputRole.begin(), g_byOutputRole.end(), BYTE(0));
+    g_byOutputRole[3] = 2;
+    g_byOutputRole[5] = 8;
+    page->ApplyMapLock();
+    EXPECT_EQ(g_nCurOutput, 3);
+    EXPECT_TRUE(Strip(3)->IsSelected());
+    EXPECT_FALSE(Strip(0)->IsSelected());
+
+    // Locked, no role anywhere: the load unlocks the map and rebuilds the
+    // groups from the image.
+    std::fill(g_byOutputRole.begin(), g_byOutputRole.end(), BYTE(0));
+    const BYTE groups[8] = {0, 2, 2, 0, 0, 0, 0, 9};
+    for (int i = 0; i < 8; ++i)
+        g_OutImage[i][OutRec::kLinkGroup] = groups[i];
+    page->CheckMapLockAfterLoad();
+    EXPECT_EQ(g_bOutputMapLocked, 0);
+    EXPECT_EQ(g_OutLinkTable.group[1], 2);
+
+    // Unlocked: the rebuild shows the groups.
+    page->ApplyMapLock();
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(Strip(i)->IsLinkDown()) << i;
+        EXPECT_EQ(Strip(i)->GetLinkLook(), 939) << i;
+    }
+    EXPECT_FALSE(Strip(7)->IsLinkDown());
+    EXPECT_EQ(Strip(7)->GetLinkLook(), 940);
+    EXPECT_EQ(g_OutLinkTable.group[7], 0);
+}
+
+TEST_F(StripsInViewTest, TheOutputsRolesFollowTheMap)
+{
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Output(i)->GetRole(), g_byOutputRole[std::size_t(i)]) << i;
+    ASSERT_EQ(g_byOutputRole[0], 1) << "a tweeter";
+    Output(1)->GetHPF()->SetFreq(80, 0);
+    view->Link().CopyOutputForRole(1, 0);
+    EXPECT_EQ(Output(0)->GetHPF()->GetFreq(), 1000);
+
+    g_byOutputMap[1] = 13; // rear left tweeter
+    view->ApplyStoredOutputMap(1);
+    EXPECT_EQ(Output(1)->GetRole(), 13);
+}
+
+TEST_F(StripsInViewTest, TheDelayUnitReachesEveryStrip)
+{
+    CDelayDlg* selector = view->GetOutputPage()->DelaySelector();
+    EXPECT_EQ(selector->Lamp(0)->ChosenBitmap(), UINT(IDB_DELAY_LAMP_ON)) << "milliseconds at start";
+    for (int i = 0; i < 8; ++i) {
+        Strip(i)->SetDelayPos(96 * i);
+        EXPECT_EQ(Strip(i)->DelayEdit()->GetType(), 0) << i;
+    }
+    ProcessEvents();
+    QTest::mouseClick(selector->Lamp(1), Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_EQ(selector->Lamp(0)->ChosenBitmap(), UINT(IDB_DELAY_LAMP_OFF));
+    EXPECT_EQ(selector->Lamp(1)->ChosenBitmap(), UINT(IDB_DELAY_LAMP_ON));
+    EXPECT_EQ(selector->Lamp(2)->ChosenBitmap(), UINT(IDB_DELAY_LAMP_OFF));
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(Strip(i)->DelayEdit()->GetType(), 1) << i;
+        EXPECT_EQ(Strip(i)->GetDelayPos(), 96 * i) << i;
+        EXPECT_EQ(Strip(i)->DelaySpin()->GetPos(), 96 * i) << i;
+    }
+    EXPECT_EQ(Strip(6)->DelayEdit()->text(), QStringLiteral("415")) << "12 ms at 346 m/s";
+}
+
+// Joining the recorded source's group while the current output is elsewhere
+// leaves the group's titles released: only the current output's is held.
+TEST_F(StripsInViewTest, AJoinOfTheSourcesGroupKeepsTheCurrentTitleAlone)
+{
+    MarkChanges();
+    LinkUpWithoutThread();
+    LinkMouse(2, kLinkPress); // output 2 starts a group and is the source
+    ASSERT_EQ(g_nCurOutput, 0);
+    LinkMouse(5, kLinkPress);
+    EXPECT_EQ(g_OutLinkTable.group[5], 1);
+    EXPECT_EQ(TakeQueue().size(), 3u) << "copied from the source, muted around it";
+    EXPECT_TRUE(Strip(0)->IsSelected());
+    EXPECT_FALSE(Strip(2)->IsSelected());
+    EXPECT_FALSE(Strip(5)->IsSelected());
+    EXPECT_TRUE(Strip(5)->IsLinkDown());
+}
