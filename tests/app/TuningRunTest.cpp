@@ -4,7 +4,9 @@
 //
 // The thread-checking build runs this suite too (its name is in build.sh).
 #include "TuningRunUtil.h"
+#include "ProgramDlgTestUtil.h"
 
+#include "app/ProgramDlg.h"
 #include "controls/BitmapSlider.h"
 #include "controls/ListCtrlCl.h"
 #include "controls/NumEdit.h"
@@ -17,11 +19,19 @@
 #include "editors/OutputDlg.h"
 #include "editors/PublishedWindows.h"
 #include "editors/RouteMixCom.h"
+#include "harness/PresetFileFixture.h"
+#include "harness/ScriptedFileChooser.h"
 #include "res/ResourceIds.h"
 
 #include <QApplication>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+
 #include <chrono>
+#include <deque>
+#include <set>
 #include <cstdio>
 #include <random>
 
@@ -31,12 +41,14 @@ using namespace tuning;
 
 class TuningRun : public TuningRunTest {
 protected:
-    // The Advanced dialog through the settings menu, driven once it is up.
-    void RunAdvanced(const std::function<void(CAdv_Seting&)>& steps)
+    // A dialog a menu item runs modally, driven by `steps` once it is up and
+    // then ended with its Quit button.
+    template <typename Dialog>
+    void RunFromMenu(QAbstractButton* menu, UINT item, const std::function<void(Dialog&)>& steps)
     {
         bool ran = false;
         WhenLoopRuns([&] {
-            auto* dialog = dynamic_cast<CAdv_Seting*>(QApplication::activeModalWidget());
+            auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return false;
             steps(*dialog);
@@ -44,11 +56,36 @@ protected:
             ran = true;
             return true;
         });
-        popupAnswers = {ID_ADVANCED};
-        QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
-        ASSERT_TRUE(ran);
+        popupAnswers = {item};
+        QTest::mouseClick(menu, Qt::LeftButton);
+        ASSERT_TRUE(ran) << "item " << item;
+    }
+
+    // The Advanced dialog through the settings menu.
+    void RunAdvanced(const std::function<void(CAdv_Seting&)>& steps)
+    {
+        RunFromMenu<CAdv_Seting>(view->SettingsMenuButton(), ID_ADVANCED, steps);
         ASSERT_EQ(g_pAdvancedDlg, nullptr);
     }
+
+    // The machine-preset dialog through the preset menu.
+    void RunMachinePresets(UINT item, const std::function<void(CProgramDlg&)>& steps)
+    {
+        RunFromMenu<CProgramDlg>(view->PresetMenuButton(), item, steps);
+        ASSERT_EQ(g_pProgramDlg, nullptr);
+    }
+
+    // A preset-file command of the preset menu, its file chosen as given.
+    void RunFileCommand(UINT item, const QString& path)
+    {
+        qxtest::ScriptedFileChooser chooser;
+        chooser.Answer({path});
+        popupAnswers = {item};
+        QTest::mouseClick(view->PresetMenuButton(), Qt::LeftButton);
+        ASSERT_EQ(chooser.requests.size(), 1u) << "item " << item;
+    }
+
+    COutRoute_Dlg* Strip(int output) const { return view->GetStrip(output); }
 
     CRouteMixCom* MixStrip(int output) const { return view->GetMixerPage()->GetStrip(output); }
 
@@ -182,15 +219,78 @@ protected:
 TEST_F(TuningRun, WholeRun)
 {
     const PresetImage seed = SeedImage();
+    ASSERT_TRUE(SeedRulesHold(seed));
+    for (int j = 0; j < kOutputCount; ++j)
+        ASSERT_EQ(PresetImage(seed).Output(j)[OutRec::kLinkGroup], 0) << "no link groups";
+    const int seedGain6 = GetS16(PresetImage(seed).Output(6).data() + OutRec::kGain);
     fake->AddDevice(viewrun::kPath);
     SeedDevice(*fake, seed);
+    const QString roadtest = QDir(SettingsDir()).filePath(QStringLiteral("roadtest"));
 
     // 1. Connect and read.
     StartAndRead();
     EXPECT_TRUE(ImagesAgree());
 
-    // 5. The mixer page: row 2 of strip 3 to 0, row 4 of strip 1 to 40.
+    // 2. The output page: output 1 selected through its strip's title, band
+    // 5's gain to 3.0 dB.
     int mark = Mark();
+    Click(Strip(1)->TitleButton());
+    DeliverPosted();
+    ASSERT_EQ(g_nCurOutput, 1);
+    Commit(view->GetOutputPage()->Edit(IDC_BAND_GAIN + 5), QStringLiteral("3.0"));
+    ASSERT_TRUE(WaitIdle());
+    {
+        const auto edits = EditsSince(mark);
+        ASSERT_EQ(edits.size(), 1u) << viewrun::Describe(edits);
+        EXPECT_TRUE(IsOutputItem(edits[0], 1, 5));
+        PresetImage model = PackedModel();
+        const auto slot = model.OutputSlot(1, 5);
+        EXPECT_TRUE(std::equal(slot.begin(), slot.end(), edits[0].payload.begin()));
+    }
+    EXPECT_TRUE(ImagesAgree());
+
+    // 3. Strip 4: its level to -6.0 dB, its phase turned.
+    mark = Mark();
+    Commit(Strip(4)->LevelEdit(), QStringLiteral("-6.0"));
+    Click(Strip(4)->PhaseButton());
+    ASSERT_TRUE(WaitIdle());
+    {
+        const auto edits = EditsSince(mark);
+        ASSERT_FALSE(edits.empty());
+        for (const SimRequest& r : edits)
+            EXPECT_TRUE(IsOutputItem(r, 4, OutRec::kSlotMain)) << viewrun::Describe(edits);
+    }
+    EXPECT_TRUE(ImagesAgree());
+
+    // 4. Link: output 1 starts a group; output 3 joins it and copies it,
+    // switched off around the copy.
+    mark = Mark();
+    PressLink(1);
+    ASSERT_TRUE(WaitIdle());
+    {
+        const auto edits = EditsSince(mark);
+        ASSERT_EQ(edits.size(), 1u) << viewrun::Describe(edits);
+        EXPECT_TRUE(IsOutputItem(edits[0], 1, OutRec::kSlotLimiter));
+        EXPECT_EQ(edits[0].payload.at(7), 1) << "output 1's group byte";
+    }
+    mark = Mark();
+    PressLink(3);
+    ASSERT_TRUE(WaitIdle());
+    {
+        const auto edits = EditsSince(mark);
+        ASSERT_EQ(edits.size(), 4u) << viewrun::Describe(edits);
+        EXPECT_TRUE(IsOutputItem(edits[0], 3, OutRec::kSlotMain));
+        EXPECT_EQ(edits[0].payload.at(0), 0) << "switched off before the copy";
+        EXPECT_TRUE(viewrun::IsBlockWrite(edits[1], 3));
+        EXPECT_TRUE(IsOutputItem(edits[2], 3, OutRec::kSlotMain));
+        EXPECT_EQ(edits[2].payload.at(0), 1) << "and on again after it";
+        EXPECT_TRUE(IsOutputItem(edits[3], 3, OutRec::kSlotLimiter));
+        EXPECT_EQ(edits[3].payload.at(7), 1) << "output 3's group byte";
+    }
+    EXPECT_TRUE(ImagesAgree());
+
+    // 5. The mixer page: row 2 of strip 3 to 0, row 4 of strip 1 to 40.
+    mark = Mark();
     Click(view->GetGainStrip()->MixerButton());
     ASSERT_TRUE(view->GetMixerPage()->isVisible());
     Commit(MixStrip(3)->Edit(1), QStringLiteral("0"));
@@ -202,7 +302,8 @@ TEST_F(TuningRun, WholeRun)
         EXPECT_TRUE(IsOutputItem(r, 3, 33) || IsOutputItem(r, 1, 33)) << int(r.cls) << " " << int(r.wire8);
     EXPECT_TRUE(ImagesAgree());
 
-    // 6. The Advanced dialog: output 1's limiter and the noise threshold.
+    // 6. The Advanced dialog: the limiter of output 1 (and of output 3 in
+    // its group) and the noise threshold.
     mark = Mark();
     RunAdvanced([this](CAdv_Seting& dialog) {
         ClickRow(dialog, 1);
@@ -212,27 +313,89 @@ TEST_F(TuningRun, WholeRun)
     });
     ASSERT_TRUE(WaitIdle());
     int item5Writes = 0;
+    std::set<int> limiterWrites;
     for (const SimRequest& r : EditsSince(mark)) {
         if (IsSystemWrite(r, SendFrame::kSysItem5)) {
             ++item5Writes;
             EXPECT_EQ(r.payload[3], 0x28);
             EXPECT_EQ(r.payload[7], 0x28);
         } else {
-            EXPECT_TRUE(IsOutputItem(r, 1, 35)) << int(r.cls) << " " << int(r.wire8) << " " << int(r.wire9);
+            EXPECT_TRUE(IsOutputItem(r, 1, 35) || IsOutputItem(r, 3, 35))
+                << int(r.cls) << " " << int(r.wire8) << " " << int(r.wire9);
+            limiterWrites.insert(r.wire8);
         }
     }
     EXPECT_EQ(item5Writes, 1);
+    EXPECT_EQ(limiterWrites, (std::set<int>{1, 3}));
     EXPECT_TRUE(ImagesAgree());
 
     // 7. The gain strip.
     mark = Mark();
     Commit(view->GetGainStrip()->Edit(), QStringLiteral("-15"));
     ASSERT_TRUE(WaitIdle());
-    const auto requests = EditsSince(mark);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_TRUE(IsSystemWrite(requests[0], SendFrame::kSysItem5));
-    EXPECT_EQ(requests[0].payload[0], 0x2D);
-    EXPECT_EQ(requests[0].payload[1], 0x00);
+    {
+        const auto requests = EditsSince(mark);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(IsSystemWrite(requests[0], SendFrame::kSysItem5));
+        EXPECT_EQ(requests[0].payload[0], 0x2D);
+        EXPECT_EQ(requests[0].payload[1], 0x00);
+    }
+    EXPECT_TRUE(ImagesAgree());
+
+    // 8. Stored as machine preset 2 under the name "Tune".
+    std::deque<QString> names = {QStringLiteral("Tune")};
+    RunMachinePresets(ID_SAVE_MACHINE_PRESET, [&](CProgramDlg& dialog) {
+        dialog.m_namePrompt = qxtest::ScriptedNames(names);
+        qxtest::DoubleClickCell(dialog, 2, 1);
+        EXPECT_TRUE(WaitUntil(TransferEnded)) << "the store did not end";
+    });
+    EXPECT_TRUE(names.empty());
+    ASSERT_TRUE(WaitIdle());
+    {
+        const PresetImage stored = fake->WithSim([](SimDevice& sim) { return sim.stored[1]; });
+        EXPECT_EQ(qxfixture::NameField(stored), qxfixture::Padded("Tune"));
+        EXPECT_TRUE(SameBlocks(PackedModel(), stored));
+    }
+    EXPECT_TRUE(ImagesAgree());
+
+    // 9. Saved as the PC file "roadtest" (the extension added).
+    mark = Mark();
+    RunFileCommand(ID_SAVE_PC_PRESET, roadtest);
+    EXPECT_TRUE(QFileInfo(roadtest + QStringLiteral(".qzas")).isFile());
+    EXPECT_EQ(view->PresetNameCaption(), QStringLiteral("roadtest"));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(EditsSince(mark).empty()) << viewrun::Describe(EditsSince(mark));
+
+    // 10. Strip 6 turned down, then machine preset 2 recalled: the device
+    // takes the stored blocks as its current ones, and the program reads them.
+    mark = Mark();
+    Commit(Strip(6)->LevelEdit(), QStringLiteral("-20.0"));
+    ASSERT_TRUE(WaitIdle());
+    for (const SimRequest& r : EditsSince(mark))
+        EXPECT_TRUE(IsOutputItem(r, 6, OutRec::kSlotMain));
+    EXPECT_EQ(Output(6)->GetGain(), 400);
+    RunMachinePresets(ID_LOAD_MACHINE_PRESET, [&](CProgramDlg& dialog) {
+        qxtest::ClickCell(dialog, 2, 1);
+        Click(dialog.ActionButton());
+        EXPECT_TRUE(WaitUntil(StateReadDone)) << "the recall did not end";
+    });
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Output(6)->GetGain(), seedGain6);
+    EXPECT_EQ(Strip(6)->GetLevelPos(), seedGain6);
+    EXPECT_TRUE(ImagesAgree());
+
+    // 11. Strip 6 turned down again, then the PC file loaded: it is sent to
+    // the device as the current preset.
+    mark = Mark();
+    Commit(Strip(6)->LevelEdit(), QStringLiteral("-20.0"));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Output(6)->GetGain(), 400);
+    RunFileCommand(ID_LOAD_PC_PRESET, roadtest + QStringLiteral(".qzas"));
+    ASSERT_TRUE(WaitUntil(TransferEnded)) << "the file's transfer did not end";
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Output(6)->GetGain(), seedGain6);
+    EXPECT_EQ(Strip(6)->GetLevelPos(), seedGain6);
+    EXPECT_EQ(view->PresetNameCaption(), QStringLiteral("roadtest"));
     EXPECT_TRUE(ImagesAgree());
 
     // 12. The link is lost: the device is pulled out.
@@ -282,14 +445,22 @@ TEST_F(TuningRun, WholeRun)
     const std::array<BYTE, 8> item5 = fake->WithSim([](SimDevice& sim) { return sim.item5; });
     EXPECT_EQ(item5, (std::array<BYTE, 8>{0x2D, 0x00, 0x00, 0x28, 0x00, 0x00, 0x01, 0x28}));
     const QByteArray custom = QByteArray("Custom").leftJustified(PresetImage::kNameSize, '\0');
-    EXPECT_EQ(fake->WithSim([](SimDevice& sim) {
-        return QByteArray(reinterpret_cast<const char*>(sim.current.bytes), PresetImage::kNameSize);
-    }), custom);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g_CurPresetImage.bytes), PresetImage::kNameSize), custom);
+    EXPECT_EQ(fake->WithSim([](SimDevice& sim) { return qxfixture::NameField(sim.current); }), custom);
+    EXPECT_EQ(qxfixture::NameField(g_CurPresetImage), custom);
     EXPECT_EQ(view->PresetNameCaption(), QStringLiteral("Custom"));
 
-    EXPECT_EQ(Output(1)->GetLimiterLevel(), 150);
-    EXPECT_EQ(Output(1)->GetLimiterAttack(), 16);
+    // The model holds every edit of the run.
+    for (const int j : {1, 3}) {
+        SCOPED_TRACE(j);
+        EXPECT_DOUBLE_EQ(Output(j)->GetBand(5)->GetGain(), 3.0);
+        EXPECT_EQ(Output(j)->GetLimiterLevel(), 150);
+        EXPECT_EQ(Output(j)->GetLimiterAttack(), 16);
+        EXPECT_EQ(Output(j)->GetLimiterRelease(), Output(1)->GetLimiterRelease());
+        EXPECT_EQ(g_CurPresetImage.Output(j)[OutRec::kLinkGroup], 1);
+    }
+    EXPECT_EQ(Output(4)->GetGain(), 540);
+    EXPECT_EQ(Output(4)->GetPhase(), 1);
+    EXPECT_EQ(Output(6)->GetGain(), seedGain6);
     EXPECT_EQ(Output(3)->GetMixLevel2(), 20);
     EXPECT_EQ(Output(1)->GetMixLevel4(), 40);
     EXPECT_TRUE(TakeBoxes().empty());

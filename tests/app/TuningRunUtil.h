@@ -16,8 +16,10 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
+#include "model/OutputMap.h"
 
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -64,6 +66,47 @@ inline PresetImage SeedImage(std::initializer_list<std::pair<int, int>> groups =
     return seed;
 }
 
+// A name field holds a text of at most max characters, NUL-padded.
+inline bool NameFieldHolds(const BYTE* field, int size, int max)
+{
+    const int length = int(std::find(field, field + size, BYTE(0)) - field);
+    return length <= max && std::all_of(field + length, field + size, [](BYTE b) { return b == 0; });
+}
+
+// What a seed must be for the run to compare device and program byte for
+// byte: every field in range (the model takes it and packs it back as it
+// was), names NUL-padded with at most 7 characters, and no tweeter whose
+// high-pass the program would force on reading it.
+inline ::testing::AssertionResult SeedRulesHold(const PresetImage& seed)
+{
+    const PresetImage saved = g_CurPresetImage;
+    PresetImage packed{};
+    {
+        CKTV_Data model;
+        g_CurPresetImage = seed;
+        model.UnpackImage(seed, 0);
+        model.PackImage();
+        packed = g_CurPresetImage;
+    }
+    g_CurPresetImage = saved;
+    for (int i = 0; i < PresetImage::kSize; ++i) {
+        if (packed.bytes[i] != seed.bytes[i])
+            return ::testing::AssertionFailure() << "byte " << i << " is out of range: " << int(seed.bytes[i])
+                                                 << " comes back as " << int(packed.bytes[i]);
+    }
+    if (!NameFieldHolds(seed.bytes + PresetImage::kNameOffset, PresetImage::kNameSize, 7))
+        return ::testing::AssertionFailure() << "the preset name";
+    PresetImage image = seed;
+    for (int j = 0; j < kOutputCount; ++j) {
+        const BYTE* record = image.Output(j).data();
+        if (!NameFieldHolds(record + OutRec::kName, OutRec::kNameSize, 7))
+            return ::testing::AssertionFailure() << "the name of output " << j;
+        if (IsTweeterRole(record[OutRec::kRole]))
+            return ::testing::AssertionFailure() << "output " << j << " is a tweeter";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The seed as the device's current preset and, named "A".."F", its six
 // stored presets; the master level at 60 (0 dB), no noise threshold, the
 // outputs on, no speaker roles.
@@ -95,15 +138,8 @@ protected:
     // equal its items 5 and 6.
     ::testing::AssertionResult ImagesAgree()
     {
-        PresetImage mine{};
         std::array<BYTE, 16> system{};
-        {
-            qx::ScopedLock lock(g_csSendQueue);
-            CModelLock model;
-            view->m_pData->PackImage();
-            mine = g_CurPresetImage;
-            std::copy_n(g_SystemBytes + 8, 16, system.begin());
-        }
+        const PresetImage mine = PackedModel(&system);
         PresetImage device{};
         std::array<BYTE, 16> deviceSystem{};
         fake->WithSim([&](SimDevice& sim) {
@@ -111,15 +147,8 @@ protected:
             std::copy(sim.item5.begin(), sim.item5.end(), deviceSystem.begin());
             std::copy(sim.item6.begin(), sim.item6.end(), deviceSystem.begin() + 8);
         });
-        for (int i = 296; i < PresetImage::kSize; ++i) {
-            if (mine.bytes[i] != device.bytes[i]) {
-                const int output = i >= 2024 ? (i - 2024) / 296 : -1;
-                return ::testing::AssertionFailure()
-                       << "image byte " << i << " (output " << output << ", record byte "
-                       << (output >= 0 ? (i - 2024) % 296 : (i - 296) % 288) << "): program " << int(mine.bytes[i])
-                       << ", device " << int(device.bytes[i]);
-            }
-        }
+        if (auto blocks = SameBlocks(mine, device); !blocks)
+            return blocks;
         for (int i = 0; i < 16; ++i) {
             if (system[std::size_t(i)] != deviceSystem[std::size_t(i)])
                 return ::testing::AssertionFailure() << "system byte " << i + 8 << ": program "
@@ -127,6 +156,40 @@ protected:
                                                      << int(deviceSystem[std::size_t(i)]);
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // The model packed into the current image, with g_csSendQueue then the
+    // model lock held; system bytes 8..23 with it when asked for.
+    PresetImage PackedModel(std::array<BYTE, 16>* system = nullptr) const
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        CModelLock model;
+        view->m_pData->PackImage();
+        if (system)
+            std::copy_n(g_SystemBytes + 8, 16, system->begin());
+        return g_CurPresetImage;
+    }
+
+    // The input and output blocks (image bytes 296..4391) of two images agree.
+    static ::testing::AssertionResult SameBlocks(const PresetImage& mine, const PresetImage& device)
+    {
+        for (int i = PresetImage::kInputOffset; i < PresetImage::kSize; ++i) {
+            if (mine.bytes[i] != device.bytes[i]) {
+                const int output = i >= PresetImage::kOutputOffset ? (i - PresetImage::kOutputOffset) / 296 : -1;
+                return ::testing::AssertionFailure()
+                       << "image byte " << i << " (output " << output << ", record byte "
+                       << (output >= 0 ? (i - PresetImage::kOutputOffset) % 296 : (i - 296) % 288)
+                       << "): program " << int(mine.bytes[i]) << ", device " << int(device.bytes[i]);
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // A transfer the view started (a store, a recall, a file sent) has
+    // ended: its window has gone and the view takes input again.
+    static bool TransferEnded()
+    {
+        return g_bLongCommand == 0 && g_pDisplayDlg && !g_pDisplayDlg->isVisible() && View() && View()->isEnabled();
     }
 
     int Mark() const { return fake->FrameCount(); }
