@@ -110,10 +110,11 @@ protected:
         qxtest::Release(fader, thumb + QPoint(0, dy));
     }
 
-    // One edit, at random, through a window's own path.
+    // One edit, at random, through a window's own path (the link buttons
+    // are left alone: a join copies a whole output).
     void RandomEdit()
     {
-        switch (Below(9)) {
+        switch (Below(12)) {
         case 0: { // a band's gain on the output page
             ShowMixer(false);
             const int band = Below(31);
@@ -147,8 +148,19 @@ protected:
         case 7:
             Commit(advanced->Edit(IDC_ADV_NOISE), QString::number(Between(-120, -20)));
             break;
-        default: // the threshold typed
+        case 8: // the threshold typed
             Commit(advanced->Edit(IDC_ADV_THRESHOLD), QString::number(Between(-300, 120) / 10.0, 'f', 1));
+            break;
+        case 9: // a strip's level typed
+            Commit(Strip(Below(8))->LevelEdit(), QString::number((Below(601) - 600) / 10.0, 'f', 1));
+            break;
+        case 10: // a strip's phase turned
+            ASSERT_TRUE(qxtest::ShowActive(view));
+            Click(Strip(Below(8))->PhaseButton());
+            break;
+        default: // a strip's mix switch
+            ASSERT_TRUE(qxtest::ShowActive(view));
+            Click(Strip(Below(8))->MixSwitch(Between(1, 6)));
             break;
         }
         DeliverPosted();
