@@ -26,7 +26,6 @@
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
 
-#include <QDir>
 #include <QTest>
 
 namespace {
@@ -76,9 +75,15 @@ protected:
     // Saves an image under the build tree's screenshots folder.
     static void SaveScreenshot(const QImage& image, const QString& name)
     {
-        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        EXPECT_TRUE(image.save(QDir(folder).filePath(name))) << name.toStdString();
+        EXPECT_TRUE(image.save(ScreenshotPath(name))) << name.toStdString();
+    }
+
+    // Six bytes of the device's record of output o, from a record offset.
+    std::array<BYTE, 6> DeviceBytes(int o, int offset)
+    {
+        std::array<BYTE, 6> bytes{};
+        Sim([&](SimDevice& sim) { std::copy_n(sim.current.Output(o).data() + offset, 6, bytes.begin()); });
+        return bytes;
     }
 
     std::unique_ptr<CAdv_Seting> dialog;
@@ -119,17 +124,11 @@ TEST_F(LevelEditorsOnThreads, LimitersOfEveryOutputReachTheDevice)
         const int release = 200 + 100 * k;
         const std::array<BYTE, 6> expected{BYTE(level & 0xFF), BYTE(level >> 8), BYTE(k + 7), 0,
                                            BYTE(release & 0xFF), BYTE(release >> 8)};
-        std::array<BYTE, 6> device{};
-        Sim([&](SimDevice& sim) { std::copy_n(sim.current.Output(k).data() + OutRec::kLimiter, 6, device.begin()); });
-        EXPECT_EQ(device, expected) << k;
+        EXPECT_EQ(DeviceBytes(k, OutRec::kLimiter), expected) << k;
         EXPECT_EQ(view->m_pData->GetOutput(k)->GetLimiterLevel(), level) << k;
     }
     // The three the table spells out.
-    auto record = [this](int k) {
-        std::array<BYTE, 6> bytes{};
-        Sim([&](SimDevice& sim) { std::copy_n(sim.current.Output(k).data() + OutRec::kLimiter, 6, bytes.begin()); });
-        return bytes;
-    };
+    auto record = [this](int k) { return DeviceBytes(k, OutRec::kLimiter); };
     EXPECT_EQ(record(0), (std::array<BYTE, 6>{0x79, 0x01, 0x07, 0x00, 0xC8, 0x00}));
     EXPECT_EQ(record(3), (std::array<BYTE, 6>{0xF9, 0x00, 0x0A, 0x00, 0xF4, 0x01}));
     EXPECT_EQ(record(7), (std::array<BYTE, 6>{0x4F, 0x00, 0x0E, 0x00, 0x84, 0x03}));
@@ -212,11 +211,7 @@ TEST_F(LevelEditorsOnThreads, MixLevelsOfEveryOutputReachTheDevice)
         }
     }
     ASSERT_TRUE(WaitIdle());
-    auto device = [this](int o) {
-        std::array<BYTE, 6> bytes{};
-        Sim([&](SimDevice& sim) { std::copy_n(sim.current.Output(o).data() + OutRec::kMixLevels, 6, bytes.begin()); });
-        return bytes;
-    };
+    auto device = [this](int o) { return DeviceBytes(o, OutRec::kMixLevels); };
     EXPECT_EQ(device(0), (std::array<BYTE, 6>{0x01, 0x0B, 0x15, 0x1F, 0x29, 0x33}));
     EXPECT_EQ(device(7), (std::array<BYTE, 6>{0x08, 0x12, 0x1C, 0x26, 0x30, 0x00}));
     for (int o = 0; o < kOutputCount; ++o) {
@@ -240,10 +235,7 @@ TEST_F(LevelEditorsOnThreads, ScreenshotsOfTheMixerPageAndTheDialog)
             view->SwitchLanguage(1);
         ProcessEvents();
         const QString name = chinese ? QStringLiteral("mixer-cn.png") : QStringLiteral("mixer-en.png");
-        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(theApp.GetMainWnd()->SaveVisibleImage(QDir(folder).filePath(name)));
-        const QImage shot(QDir(folder).filePath(name));
+        const QImage shot = Screenshot(name);
         ASSERT_EQ(shot.size(), QSize(1250, 705));
         for (int i = 0; i < 8; ++i) {
             const int x = view->GetMixerPage()->GetStrip(i)->geometry().x();

@@ -23,10 +23,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        StartUp();
-        view = View();
+        view = StartWithoutDevice();
         ASSERT_NE(view, nullptr);
-        ProcessEvents(); // the first connect finds no device
     }
 
     CBitButton* MixerButton() const { return view->GetGainStrip()->MixerButton(); }

@@ -28,10 +28,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        StartUp();
-        view = View();
+        view = StartWithoutDevice();
         ASSERT_NE(view, nullptr);
-        ProcessEvents(); // the first connect finds no device
         g_nChangeMark = 1;
     }
 

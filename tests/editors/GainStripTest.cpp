@@ -37,17 +37,9 @@ protected:
         LevelEditorsTest::TearDown();
     }
 
-    std::vector<Message> Posted()
-    {
-        for (int i = 0; i < 3; ++i)
-            qx::DispatchPostedMessages();
-        return owner.Take();
-    }
-
     static Message Level(int position) { return {WM_GAIN_LEVEL, WPARAM(CGainDlg::IDD), LPARAM(position)}; }
 
     std::unique_ptr<QWidget> host;
-    qx::RecordingWnd owner;
     CGainDlg* gain = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 class LevelEditorsTest : public ControlsTest {
 protected:
@@ -43,7 +44,17 @@ protected:
         g_OutLinkTable.anyLinked = 1;
     }
 
+    // What the recording owner received, the windows' posted messages
+    // delivered (a mix strip's report goes to its page, then on).
+    std::vector<qx::RecordingWnd::Message> Posted()
+    {
+        for (int i = 0; i < 3; ++i)
+            qx::DispatchPostedMessages();
+        return owner.Take();
+    }
+
     std::unique_ptr<CKTV_Data> data;
+    qx::RecordingWnd owner; // the editor's owner: the view's place
 };
 
 namespace qxtest {

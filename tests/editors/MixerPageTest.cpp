@@ -36,14 +36,6 @@ protected:
         LevelEditorsTest::TearDown();
     }
 
-    // Delivers what the strips posted to the page, and what the page posted on.
-    std::vector<Message> Forwarded()
-    {
-        for (int i = 0; i < 3; ++i)
-            qx::DispatchPostedMessages();
-        return owner.Take();
-    }
-
     // The user types text into row k of strip o and presses Enter.
     void Commit(int o, int k, const QString& text, Qt::Key key = Qt::Key_Return)
     {
@@ -55,7 +47,6 @@ protected:
         return {WM_MIX_CHANGED_FWD, reinterpret_cast<WPARAM>(strip->m_nReport[k]), LPARAM(level)};
     }
 
-    qx::RecordingWnd owner;
     std::unique_ptr<CMixInPutCom> page;
 };
 
@@ -90,7 +81,7 @@ TEST_F(MixerPageTest, ACommittedLevelIsWrittenShownAndForwarded)
     page->RefreshAll();
     Output(4)->SetMixChanged(0);
     ASSERT_TRUE(qxtest::ShowActive(page.get()));
-    Forwarded(); // the focus the shown page gives its first fader
+    Posted(); // the focus the shown page gives its first fader
     CRouteMixCom* strip = page->GetStrip(4);
     ASSERT_EQ(strip->Edit(2)->text(), QStringLiteral("40"));
 
@@ -100,7 +91,7 @@ TEST_F(MixerPageTest, ACommittedLevelIsWrittenShownAndForwarded)
     EXPECT_EQ(strip->GetLevel(3), 100);
     EXPECT_EQ(Output(4)->GetMixLevel3(), 100);
     EXPECT_EQ(Output(4)->GetMixChanged(), g_nChangeMark.load());
-    const std::vector<Message> forwarded = Forwarded();
+    const std::vector<Message> forwarded = Posted();
     ASSERT_EQ(forwarded, std::vector<Message>{Forward(strip, 2, 100)});
     const int* record = reinterpret_cast<const int*>(forwarded[0].wParam);
     EXPECT_EQ(record[0], 4);
@@ -114,7 +105,7 @@ TEST_F(MixerPageTest, ACommittedLevelIsWrittenShownAndForwarded)
     }
     EXPECT_EQ(Output(4)->GetMixLevel3(), 0) << "a negative level applies 0";
     EXPECT_EQ(strip->GetLevel(3), 0);
-    EXPECT_EQ(Forwarded(), std::vector<Message>(2, Forward(strip, 2, 0))) << "each commit is told";
+    EXPECT_EQ(Posted(), std::vector<Message>(2, Forward(strip, 2, 0))) << "each commit is told";
 }
 
 TEST_F(MixerPageTest, APressAnywhereInTheStripCommitsTheTypedLevelFirst)
@@ -123,13 +114,13 @@ TEST_F(MixerPageTest, APressAnywhereInTheStripCommitsTheTypedLevelFirst)
     CRouteMixCom* strip = page->GetStrip(0);
     CNumEdit* edit = strip->Edit(0);
     edit->setFocus(Qt::TabFocusReason);
-    Forwarded();
+    Posted();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("33"));
     // A press on another row's edit: the typed level is written before that
     // edit tells its own.
     QTest::mouseClick(strip->Edit(4), Qt::LeftButton, {}, QPoint(5, 5));
-    const std::vector<Message> forwarded = Forwarded();
+    const std::vector<Message> forwarded = Posted();
     ASSERT_EQ(forwarded.size(), 2u);
     EXPECT_EQ(forwarded[0], Forward(strip, 0, 33));
     EXPECT_EQ(forwarded[1].wParam, reinterpret_cast<WPARAM>(strip->m_nReport[4]));
@@ -143,7 +134,7 @@ TEST_F(MixerPageTest, TwoChangesQueuedBeforeTheViewLooksKeepTheirRows)
     strip->OnMessage(WM_COMMAND, MAKEWPARAM(2831 + 2, 0), 0);
     strip->Spin(4)->SetPos(40);
     strip->OnMessage(WM_COMMAND, MAKEWPARAM(2831 + 8, 0), 0);
-    const std::vector<Message> forwarded = Forwarded();
+    const std::vector<Message> forwarded = Posted();
     ASSERT_EQ(forwarded.size(), 2u);
     const int* first = reinterpret_cast<const int*>(forwarded[0].wParam);
     const int* second = reinterpret_cast<const int*>(forwarded[1].wParam);
@@ -164,10 +155,10 @@ TEST_F(MixerPageTest, AFaderMoveWritesTheRowAndPosts)
     EXPECT_EQ(strip->Spin(5)->GetPos(), 30);
     EXPECT_EQ(Output(1)->GetMixLevel6(), 30);
     EXPECT_EQ(strip->GetLevel(6), 30);
-    EXPECT_EQ(Forwarded(), std::vector<Message>{Forward(strip, 5, 30)});
+    EXPECT_EQ(Posted(), std::vector<Message>{Forward(strip, 5, 30)});
     strip->OnMessage(WM_SLIDER_MOVED, 2830 + 11, 0);
     strip->OnMessage(WM_COMMAND, MAKEWPARAM(2830, 0), 0);
-    EXPECT_TRUE(Forwarded().empty()) << "ids of no row do nothing";
+    EXPECT_TRUE(Posted().empty()) << "ids of no row do nothing";
 }
 
 TEST_F(MixerPageTest, AnImageLevelAboveTheRangeShowsAt100AndAClickWritesNothing)
@@ -187,7 +178,7 @@ TEST_F(MixerPageTest, AnImageLevelAboveTheRangeShowsAt100AndAClickWritesNothing)
     EXPECT_EQ(Output(2)->GetMixLevel2(), 150);
     EXPECT_EQ(Output(2)->GetMixChanged(), 0);
     EXPECT_EQ(strip->GetLevel(2), 150);
-    Forwarded();
+    Posted();
 }
 
 TEST_F(MixerPageTest, InitialLevelsAndTheViewsRowSetter)
@@ -210,7 +201,7 @@ TEST_F(MixerPageTest, InitialLevelsAndTheViewsRowSetter)
     EXPECT_EQ(shown->Fader(3)->GetPos(), 55);
     EXPECT_EQ(Output(3)->GetMixChanged(), 0) << "no model write";
     shown->SetLevel(9, 20);
-    EXPECT_TRUE(Forwarded().empty());
+    EXPECT_TRUE(Posted().empty());
 }
 
 TEST_F(MixerPageTest, ThePageDrawsItsBackgroundAndTheStripsTheirs)
