@@ -61,6 +61,8 @@ run_tests() {
   export TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
   ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L 'platform|model|link|controls'
   ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L app -R 'OnThreads\.'
+  # The whole tuning run and the soak under faults, on the real I/O thread.
+  ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L app -R '^TuningRun\.'
 }
 
 run_program() {

@@ -191,7 +191,7 @@ public:
     void RefreshLinkGroups() override { m_link->RefreshLinkGroups(); }
     void SyncLinkGroupStrips(int output, int group) override { m_link->SyncLinkGroupStrips(output, group); }
     void SendCommand(int item, int arg) override { m_link->SendCommand(item, arg); }
-    void SetSysItem5Pending(BOOL set) { m_link->SetSysItem5Pending(set); }
+    void SetSysItem5Pending(BOOL set) override { m_link->SetSysItem5Pending(set); }
     void StorePresetToDevice(int n, int pack) override { m_link->StorePresetToDevice(n, pack); }
     void LoadDevicePreset(int n, int unused = 0) override { m_link->LoadDevicePreset(n, unused); }
     void DeleteActivePreset(int n) override { m_link->DeleteActivePreset(n); }

@@ -1,45 +1,90 @@
 #pragma once
-// The gain strip (template 737: the master level and the Mixer button),
-// standing in until the strip is built. It keeps what the view gives it.
-#include "editors/StandIn.h"
+// The gain strip: the master-volume panel left of the channel strips. A
+// fader and an edit set the device's master level (positions 0..66, shown
+// as -60..+6 dB, 0 = OFF), and the Mixer button swaps the output page for
+// the mixer page. Like the channel strips it writes nothing into the model:
+// it posts to its owner, the main view, which stores the level and swaps the
+// pages.
+//
+//   WM_GAIN_LEVEL (posted; 737, position 0..66): a fader drag (every moving
+//     notice) or release, a committed edit, a spin step;
+//   WM_GAIN_MUTE (posted; 737, new state): a click on the Mixer button, which
+//     then shows that state (1 down: the mixer page).
+//
+// Enter and Escape move the focus to the strip and go no further, so an edit
+// being typed in commits and the strip never acts as a dialog.
+//
+// User-interface thread only.
+#include "platform/Wnd.h"
 
+#include <QPixmap>
+#include <QWidget>
 #include <array>
 
+class CBitButton;
+class CBitmapSlider;
 class CKTV_Data;
+class CNumEdit;
+class CNumSpin;
 
-class CGainDlg : public CStandInPanel {
+class CGainDlg : public QWidget, public qx::Wnd {
 public:
-    static constexpr int IDD = 737;
+    static constexpr int IDD = 737; // template number, and the id the strip reports with
     static constexpr int kWidth = 103, kHeight = 242;
+    static constexpr int kLevelMax = 66;
 
+    // Creates the strip with its controls and runs its initial step.
     explicit CGainDlg(QWidget* parent = nullptr);
+    ~CGainDlg() override;
 
     void SetOwner(qx::Wnd* owner) { m_pOwner = owner; }
     qx::Wnd* GetOwner() const { return m_pOwner; }
     void SetData(CKTV_Data* data) { m_pData = data; }
 
-    void SetBackground(int bitmapId) { m_nBackground = bitmapId; }
+    void SetBackground(int bitmapId);
     int GetBackground() const { return m_nBackground; }
-    void SetFaderChannelBitmap(int channel, int activeChannel) { m_faderChannel = {channel, activeChannel}; }
-    void SetFaderThumbBitmap(int thumb, int activeThumb) { m_faderThumb = {thumb, activeThumb}; }
-    void SetFaderRange(int lower, int upper) { m_faderRange = {lower, upper}; }
+    // Forwarded to the fader; the thumbs are drawn colour-keyed.
+    void SetFaderChannelBitmap(int channel, int activeChannel);
+    void SetFaderThumbBitmap(int thumb, int activeThumb);
+    void SetFaderRange(int lower, int upper);
     std::array<int, 2> GetFaderRange() const { return m_faderRange; }
-    void ApplyLanguage() {}
+    // The Mixer button's looks of the current language; the edit's "OFF".
+    void ApplyLanguage();
 
-    // The master level position 0..66 on the fader and the edit.
-    void SetLevel(int position) { m_nLevel = position; }
-    int GetLevel() const { return m_nLevel; }
-    // The Mixer button: down while the mixer page is shown.
-    void SetMixerState(BOOL down) { m_bMixerDown = down; }
-    BOOL GetMixerState() const { return m_bMixerDown; }
+    // The fader, then the edit, show the position limited to 0..66. Posts nothing.
+    void SetLevel(int position);
+    // The fader's position.
+    int GetLevel() const;
+    // The Mixer button: down while the mixer page is shown. Posts nothing.
+    void SetMixerState(BOOL down);
+    BOOL GetMixerState() const;
+
+    CBitmapSlider* Fader() const { return m_fader; }
+    CNumEdit* Edit() const { return m_edit; }
+    CNumSpin* Spin() const { return m_spin; }
+    CBitButton* MixerButton() const { return m_mixer; }
+
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(qx::MSG* pMsg) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void OnInitDialog();
+    void OnFader(UINT msg);
+    void OnLevelCommand();
+    void OnMixerClicked();
+    void Post(UINT msg, LPARAM lParam);
+
     qx::Wnd* m_pOwner = nullptr;
     CKTV_Data* m_pData = nullptr;
     int m_nBackground = 0;
-    std::array<int, 2> m_faderChannel{};
-    std::array<int, 2> m_faderThumb{};
-    std::array<int, 2> m_faderRange{0, 66};
-    int m_nLevel = 0;
-    BOOL m_bMixerDown = FALSE;
+    QPixmap m_background;
+    std::array<int, 2> m_faderRange{0, kLevelMax};
+
+    CBitmapSlider* m_fader = nullptr; // 2816
+    CNumEdit* m_edit = nullptr;       // 2812
+    CNumSpin* m_spin = nullptr;       // 2814, never shown
+    CBitButton* m_mixer = nullptr;    // 2819
 };

@@ -1,23 +1,41 @@
 #include "editors/MixInPutCom.h"
 
 #include "model/KTV_Data.h"
+#include "model/SharedGlobals.h"
 #include "platform/Messages.h"
+#include "platform/Resources.h"
+#include "res/Palette.h"
+#include "res/ResourceIds.h"
 
-CMixInPutCom::CMixInPutCom(QWidget* parent) : CStandInPanel(parent, IDD, QSize(kWidth, kHeight))
+#include <QPainter>
+
+CMixInPutCom::CMixInPutCom(QWidget* parent) : QWidget(parent)
 {
+    SetDlgCtrlID(IDD);
+    resize(kWidth, kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CMixInPutCom::~CMixInPutCom() = default;
+
+QRect CMixInPutCom::StripRect(int i)
+{
+    return QRect(140 * i + (i < 4 ? 127 : 126), 12, CRouteMixCom::kWidth, CRouteMixCom::kHeight);
 }
 
 void CMixInPutCom::InitStrips()
 {
-    for (int i = 0; i < int(m_strips.size()); ++i) {
-        if (!m_strips[std::size_t(i)])
-            m_strips[std::size_t(i)] = new CRouteMixCom(this);
-        CRouteMixCom* strip = m_strips[std::size_t(i)];
+    m_backCn = qx::LoadBitmap(IDB_MIXER_PAGE_CN);
+    m_backEn = qx::LoadBitmap(IDB_MIXER_PAGE_EN);
+    for (int i = 0; i < kStripCount; ++i) {
+        CRouteMixCom*& strip = m_strips[std::size_t(i)];
+        if (!strip)
+            strip = new CRouteMixCom(this);
         strip->SetOwner(this);
         strip->SetIndex(i);
         strip->SetOutput(m_pData ? m_pData->GetOutput(i) : nullptr);
         strip->InitStrip();
-        strip->setGeometry(140 * i + (i < 4 ? 127 : 126), 12, CRouteMixCom::kWidth, CRouteMixCom::kHeight);
+        strip->setGeometry(StripRect(i));
         strip->show();
     }
     RefreshAll();
@@ -31,9 +49,14 @@ void CMixInPutCom::RefreshAll()
     }
 }
 
+void CMixInPutCom::ApplyLanguage()
+{
+    update();
+}
+
 CRouteMixCom* CMixInPutCom::GetStrip(int output) const
 {
-    return output >= 0 && output < int(m_strips.size()) ? m_strips[std::size_t(output)] : nullptr;
+    return output >= 0 && output < kStripCount ? m_strips[std::size_t(output)] : nullptr;
 }
 
 LRESULT CMixInPutCom::OnMixChanged(WPARAM wParam, LPARAM lParam)
@@ -46,5 +69,17 @@ LRESULT CMixInPutCom::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_MIX_CHANGED)
         return OnMixChanged(wParam, lParam);
-    return CStandInPanel::OnMessage(msg, wParam, lParam);
+    return qx::Wnd::OnMessage(msg, wParam, lParam);
+}
+
+void CMixInPutCom::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPixmap& background = g_bChinese ? m_backCn : m_backEn;
+    p.drawPixmap(0, 0, background);
+    const QRect below(0, background.height(), width(), height() - background.height());
+    p.fillRect(below, QColor::fromRgb(qx::pal::kPageGround));
+    if (background.width() < width())
+        p.fillRect(QRect(background.width(), 0, width() - background.width(), background.height()),
+                   QColor::fromRgb(qx::pal::kPageGround));
 }

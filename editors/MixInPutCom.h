@@ -1,20 +1,32 @@
 #pragma once
-// The mixer page (template 903): eight mix strips, one per output, standing
-// in until the page is built. It places its strips, reloads them from the
-// current image and passes their change messages on to the view.
+// The mixer page: eight mix strips, one per output, in the place of the
+// output page while the gain strip's Mixer button is down. It places and
+// reloads its strips and passes their change messages on to its owner, the
+// main view:
+//
+//   WM_MIX_CHANGED from a strip -> WM_MIX_CHANGED_FWD (posted, the same
+//   parameters) to the owner.
+//
+// The page draws its background (the row and channel labels) at its top-left
+// and the page ground below it; the language chooses the background at every
+// paint. User-interface thread only.
 #include "editors/RouteMixCom.h"
-#include "editors/StandIn.h"
+#include "platform/Wnd.h"
 
+#include <QPixmap>
+#include <QWidget>
 #include <array>
 
 class CKTV_Data;
 
-class CMixInPutCom : public CStandInPanel {
+class CMixInPutCom : public QWidget, public qx::Wnd {
 public:
     static constexpr int IDD = 903;
     static constexpr int kWidth = 1250, kHeight = 673;
+    static constexpr int kStripCount = 8;
 
     explicit CMixInPutCom(QWidget* parent = nullptr);
+    ~CMixInPutCom() override;
 
     void SetOwner(qx::Wnd* owner) { m_pOwner = owner; }
     void SetData(CKTV_Data* data) { m_pData = data; }
@@ -24,18 +36,23 @@ public:
     void InitStrips();
     // Every strip reloads its rows from the current image.
     void RefreshAll();
-    void ApplyLanguage() {}
+    void ApplyLanguage();
 
     // The strip of output 0..7, or null.
     CRouteMixCom* GetStrip(int output) const;
+    // Where strip i sits on the page.
+    static QRect StripRect(int i);
 
-    // WM_MIX_CHANGED from a strip: posted on to the owner as
-    // WM_MIX_CHANGED_FWD with the same parameters.
     LRESULT OnMixChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     qx::Wnd* m_pOwner = nullptr;
     CKTV_Data* m_pData = nullptr;
-    std::array<CRouteMixCom*, 8> m_strips{};
+    std::array<CRouteMixCom*, kStripCount> m_strips{};
+    QPixmap m_backCn; // 905
+    QPixmap m_backEn; // 906
 };

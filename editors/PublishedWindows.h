@@ -7,6 +7,8 @@
 // The editors sit below the program's own library, so they cannot name the
 // view's class: what they ask of it goes through CEditorHost, which the view
 // implements and publishes in g_pEditorHost beside g_pMainView.
+#include "platform/WinTypes.h"
+
 class CPelionView;
 class CDisplayDlg;
 class CGradientProgressCtrl;
@@ -36,6 +38,10 @@ public:
     virtual void RefreshLinkGroups() = 0;
     // Repaints the view.
     virtual void RepaintView() = 0;
+    // Asks for system item 5 (master level, noise threshold, output-on byte)
+    // to be sent on the link's next idle cycle; only while a link is up. A host
+    // without a link has nothing to send.
+    virtual void SetSysItem5Pending(BOOL set) { (void)set; }
     // The source output's settings into the destination, and its whole
     // block queued while the link is up (see LinkController::CopyOutput).
     virtual void CopyOutput(int from, int to) = 0;

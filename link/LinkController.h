@@ -156,6 +156,8 @@ public:
     void OnDeviceId();
     void CheckVersion();
     void OnLinkLost();
+    // Losses OnLinkLost has acted on (a link that was up), since the start.
+    int LinkLostCount() const { return m_nLinkLost; }
     void OnNeedFirmware();
     void CloseLink();
     void CloseLinkForFailure();
@@ -350,6 +352,7 @@ private:
     std::thread m_pIoThread;
     qx::Event m_resume; // ends a suspension
     std::atomic<long> m_nPasses{0};
+    int m_nLinkLost = 0; // user-interface thread only
     std::atomic<long> m_nNetExchanges{0};
 
     mutable std::mutex m_deviceMutex;

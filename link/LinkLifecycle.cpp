@@ -314,6 +314,7 @@ void LinkController::OnLinkLost()
 {
     if (!m_bLinkUp)
         return;
+    ++m_nLinkLost;
     StopLink(1);
     if (g_bFirmwareMode.exchange(0))
         ReportUpdateFailed(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"));

@@ -2,6 +2,7 @@
 
 #include "res/CoreArt.h"
 #include "res/FrameArt.h"
+#include "res/LevelArt.h"
 #include "res/StripArt.h"
 #include "res/ViewArt.h"
 #include "res/OutputPageArt.h"
@@ -17,6 +18,7 @@ void InstallArtwork()
     std::call_once(once, [] {
         art::RegisterCoreArt();
         art::RegisterFrameArt();
+        art::RegisterLevelArt();
         art::RegisterStripArt();
         art::RegisterViewArt();
         art::RegisterOutputPageArt();

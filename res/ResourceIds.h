@@ -34,6 +34,57 @@ constexpr int IDB_CLOSE_HOVER = 4949;    // close button under the pointer and p
 constexpr int IDC_BTN_MINIMIZE = 2772;   // minimise button at (1178, 4)
 constexpr int IDC_BTN_CLOSE = 2773;      // close button at (1212, 4)
 
+// Bitmaps: the Advanced dialog, the gain strip and the mixer page.
+constexpr int IDB_ADVANCED_BACK_EN = 788;   // Advanced dialog background, 660 x 256, opaque
+constexpr int IDB_ADVANCED_BACK_CN = 789;
+constexpr int IDB_QUIT_EN = 790;            // Quit button, 86 x 24: normal, pressed, hover
+constexpr int IDB_QUIT_PRESSED_EN = 791;
+constexpr int IDB_QUIT_HOVER_EN = 792;
+constexpr int IDB_QUIT_CN = 793;
+constexpr int IDB_QUIT_PRESSED_CN = 794;
+constexpr int IDB_QUIT_HOVER_CN = 795;
+constexpr int IDB_GAIN_BACK_CN = 739;       // gain strip background, 103 x 242
+constexpr int IDB_GAIN_BACK_EN = 853;
+constexpr int IDB_GAIN_CHANNEL = 357;       // master fader channel, 84 x 128
+constexpr int IDB_GAIN_THUMB_ACTIVE = 282;  // master fader thumb while dragged, 28 x 14, colour-keyed
+constexpr int IDB_MIXER_CN = 917;           // Mixer button, 84 x 28: up (orange), hover, down (green)
+constexpr int IDB_MIXER_HOVER_CN = 918;
+constexpr int IDB_MIXER_DOWN_CN = 919;
+constexpr int IDB_MIXER_EN = 920;
+constexpr int IDB_MIXER_HOVER_EN = 921;
+constexpr int IDB_MIXER_DOWN_EN = 922;
+constexpr int IDB_MIXER_PAGE_CN = 905;      // mixer page background, 1250 x 409
+constexpr int IDB_MIXER_PAGE_EN = 906;
+constexpr int IDB_MIX_STRIP_BACK = 907;     // mix strip background, 129 x 379, no words
+constexpr int IDB_MIX_CHANNEL = 912;        // mix fader channel, 40 x 60
+constexpr int IDB_MIX_THUMB = 941;          // mix fader thumb, 12 x 22, colour-keyed
+constexpr int IDB_MIX_THUMB_ACTIVE = 942;   // the same while dragged
+
+// Controls of the Advanced dialog.
+constexpr int IDC_ADV_LIST = 2757;          // channel list
+constexpr int IDC_ADV_THRESHOLD = 2758;     // threshold in dBu, spin 2761
+constexpr int IDC_ADV_ATTACK = 2759;        // attack, spin 2762
+constexpr int IDC_ADV_RELEASE = 2760;       // release, spin 2763
+constexpr int IDC_ADV_THRESHOLD_SPIN = 2761;
+constexpr int IDC_ADV_ATTACK_SPIN = 2762;
+constexpr int IDC_ADV_RELEASE_SPIN = 2763;
+constexpr int IDC_ADV_CURVE = 2764;         // limiter transfer curve
+constexpr int IDC_ADV_NOISE = 2765;         // noise threshold, spin 2060
+constexpr int IDC_ADV_NOISE_SPIN = 2060;
+constexpr int IDC_ADV_VOLTAGE = 2778;       // threshold as a voltage, spin 2780
+constexpr int IDC_ADV_VOLTAGE_SPIN = 2780;
+constexpr int IDC_ADV_INPUT_SOURCE = 2729;  // input-source button (state only)
+constexpr int IDC_ADV_MODULE_RESET = 2790;  // WiFi module reset button (state only)
+constexpr int IDC_ADV_APPLY = 2743;         // network fields' Apply (state only)
+
+// Controls of the gain strip and the mix strips.
+constexpr int IDC_GAIN_EDIT = 2812;         // master level edit
+constexpr int IDC_GAIN_SPIN = 2814;
+constexpr int IDC_GAIN_FADER = 2816;
+constexpr int IDC_GAIN_MIXER = 2819;        // Mixer button
+constexpr int IDC_MIX_EDIT = 2818;          // + 2 k for row k = 0..5
+constexpr int IDC_MIX_FADER = 2830;         // + 2 k
+constexpr int IDC_MIX_SPIN = 2831;          // + 2 k
 // Bitmaps: the channel strips (one per output, below the pages).
 constexpr int IDB_STRIP_BACK_CN = 851;        // strip background, 130 x 242: "信号源", "电平", "延时"
 constexpr int IDB_STRIP_BACK_EN = 852;        // the same: "SOURCE", "LEVEL", "DELAY"

@@ -2,6 +2,7 @@
 // open with, the three actions from every road that starts them, the name
 // checks, and the rows that are no preset.
 #include "AppTestUtil.h"
+#include "ProgramDlgTestUtil.h"
 
 #include "app/ProgramDlg.h"
 #include "app/SaveDlg.h"
@@ -65,24 +66,12 @@ protected:
         dialog = std::make_unique<CProgramDlg>();
         dialog->m_nMode = mode;
         dialog->m_pView = &owner;
-        dialog->m_namePrompt = [this](int preset) {
-            prompted.push_back(preset);
-            if (names.empty())
-                return std::pair<bool, QString>(false, QString());
-            const QString name = names.front();
-            names.pop_front();
-            return std::pair<bool, QString>(true, name);
-        };
+        dialog->m_namePrompt = qxtest::ScriptedNames(names, &prompted);
         dialog->show();
         return *dialog;
     }
 
-    QPoint Centre(int row, int column) const
-    {
-        CRect rect;
-        dialog->Grid().GetCellRect(row, column, &rect);
-        return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    }
+    QPoint Centre(int row, int column) const { return qxtest::CellCentre(*dialog, row, column); }
     QString Cell(int row, int column) const { return dialog->Grid().GetItemText(row, column); }
 
     void Notify(int code, int row, int column)
@@ -421,12 +410,9 @@ TEST_F(MachinePresetDlgTest, TheViewRunsTheDialogAndQueuesItsRequests)
         seen = true;
         EXPECT_EQ(g_pProgramDlg, d);
         EXPECT_EQ(d->m_pView, view);
-        d->m_namePrompt = [](int) { return std::pair<bool, QString>(true, QStringLiteral("Stage")); };
-        qxtest::DoubleClick(d->Grid().viewport(), [d] {
-            CRect rect;
-            d->Grid().GetCellRect(3, 0, &rect);
-            return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-        }());
+        names = {QStringLiteral("Stage")};
+        d->m_namePrompt = qxtest::ScriptedNames(names);
+        qxtest::DoubleClickCell(*d, 3, 0);
         ProcessEvents();
         EXPECT_FALSE(d->isEnabled()) << "the transfer window disables the dialog";
         EXPECT_TRUE(view->isEnabled());

@@ -99,7 +99,8 @@ TEST_F(MainViewTest, TheWindowsSitWhereTheLayoutPutsThem)
     const QPoint insideStrip = view->GetStrip(3)->geometry().center();
     QWidget* hit = view->childAt(insideStrip);
     EXPECT_TRUE(hit == view->GetStrip(3) || view->GetStrip(3)->isAncestorOf(hit));
-    EXPECT_EQ(view->childAt(view->GetGainStrip()->geometry().center()), view->GetGainStrip());
+    QWidget* inGain = view->childAt(view->GetGainStrip()->geometry().center());
+    EXPECT_TRUE(inGain == view->GetGainStrip() || view->GetGainStrip()->isAncestorOf(inGain));
 
     EXPECT_EQ(view->NameFont().GetLogFont().height, 26);
     EXPECT_EQ(view->NameFont().qfont().pixelSize(), 23);
@@ -561,7 +562,7 @@ TEST_F(MainViewTest, TheAdvancedItemOpensTheAdvancedDialog)
         if (!dialog)
             return false;
         seen = g_pAdvancedDlg == dialog && dialog->m_pData == view->m_pData && dialog->m_pView == view;
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        dialog->close();
         return true;
     });
     popupAnswers = {ID_ADVANCED};

@@ -80,16 +80,6 @@ protected:
 
     COutRoute_Dlg* Strip(int i) const { return view->GetStrip(i); }
 
-    // The link button's press, told when its timer ticks (fired here).
-    void PressLink(int i)
-    {
-        CBitButton* link = Strip(i)->LinkButton();
-        Click(link);
-        ASSERT_TRUE(link->HasTimer(CBitButton::kClickTimer));
-        link->OnTimer(CBitButton::kClickTimer);
-        qx::DispatchPostedMessages();
-    }
-
     bool Received(const std::function<bool(const SimRequest&)>& match) const { return CountOf(match) >= 1; }
 
     // A received request's payload byte, or -1.

@@ -191,7 +191,8 @@ TEST_F(ViewNotifyTest, TheMixerToggleSwapsThePages)
 TEST_F(ViewNotifyTest, AMixChangeSetsTheStripsSwitchOfThatRowOnly)
 {
     const int o = 6;
-    int* record = view->GetMixerPage()->GetStrip(o)->m_nReport;
+    // A record as a mix strip reports its rows with; the view only reads it.
+    int record[2] = {o, 0};
     for (int k = 1; k <= 6; ++k)
         Strip(o)->SetMix(k, TRUE);
     record[1] = 3;
@@ -251,12 +252,8 @@ TEST_F(ViewNotifyTest, AMessageNamingNoOutputChangesNothing)
         EXPECT_EQ(g_bOutputModified[i], 0) << i;
     }
     EXPECT_EQ(g_nCurOutput, current);
-    int* record = view->GetMixerPage()->GetStrip(0)->m_nReport;
-    const int saved = record[0];
-    record[0] = 9;
-    record[1] = 2;
+    int record[2] = {9, 2};
     Post(WM_MIX_CHANGED_FWD, WPARAM(record), 0);
-    record[0] = saved;
 }
 
 TEST_F(ViewNotifyTest, AStripLevelSetsTheGainSwitchesTheOutputOnAndMarksTheCurrentOutput)

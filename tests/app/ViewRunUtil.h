@@ -5,8 +5,10 @@
 // tree. The end-to-end suites of the view and of its pages build on it.
 #include "AppTestUtil.h"
 
+#include "controls/BitButton.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
+#include "editors/OutRoute_Dlg.h"
 
 #include "model/ChannelParts.h" // PutU16 for the device records
 #include "model/wire/SendFrame.h"
@@ -102,6 +104,17 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Escape);
         EXPECT_FALSE(edit->hasFocus());
+    }
+
+    // A single press on strip i's link button, told when the button's
+    // double-click timer ticks (fired here rather than waited for).
+    void PressLink(int i)
+    {
+        CBitButton* link = view->GetStrip(i)->LinkButton();
+        QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        ASSERT_TRUE(link->HasTimer(CBitButton::kClickTimer));
+        link->OnTimer(CBitButton::kClickTimer);
+        qx::DispatchPostedMessages();
     }
 
     // A file of the build tree's screenshots folder (made when missing).
