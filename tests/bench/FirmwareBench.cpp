@@ -55,7 +55,9 @@ using qxbench::Ms;
 using qxbench::Option;
 using qxbench::Percentile;
 using qxbench::PrepareModel;
+using qxbench::NetRig;
 using qxbench::RunUntil;
+using qxbench::UsbRig;
 
 struct Settings {
     int replyDelay = 1;
@@ -213,33 +215,26 @@ bool RunUsb(const Settings& s)
     const double r = Percentile(trips, 0.5);
     fake.ClearFrames();
 
-    CKTV_Data data;
-    qxsim::RecordingLinkUi ui;
-    qxsim::RecordingNetSide net;
-    qxsim::ViewStandIn view;
-    g_pNotifyView = &view;
     const LinkTimings timings = BenchTimings(s);
-    LinkController link(data, &view, fake, ui, net, timings);
-    view.controller = &link;
     Result result;
     result.fixedWaits = timings.fwUsbHandshake + timings.fwApplyPause;
-    const bool ok = Update(
-        "USB", s, link, view,
-        [&] {
-            g_nLinkType = kLinkUsb;
-            return link.ConnectUsbForUpdate(path) == 1;
-        },
-        [&] {
-            std::vector<std::pair<int, Clock::time_point>> arrivals;
-            for (const auto& f : fake.Frames())
-                arrivals.emplace_back(f.request.wire8, f.at);
-            return arrivals;
-        },
-        result);
-    link.StopLink(1);
-    link.CloseUsbLink();
-    view.controller = nullptr;
-    g_pNotifyView = nullptr;
+    bool ok = false;
+    {
+        UsbRig rig(fake, timings);
+        ok = Update(
+            "USB", s, rig.link, rig.view,
+            [&] {
+                g_nLinkType = kLinkUsb;
+                return rig.link.ConnectUsbForUpdate(path) == 1;
+            },
+            [&] {
+                std::vector<std::pair<int, Clock::time_point>> arrivals;
+                for (const auto& f : fake.Frames())
+                    arrivals.emplace_back(f.request.wire8, f.at);
+                return arrivals;
+            },
+            result);
+    }
     if (ok)
         Print("USB", r, result);
     return ok;
@@ -286,38 +281,27 @@ bool RunTcp(const Settings& s)
     const double r = Percentile(trips, 0.5);
     server.ClearLog();
 
-    qxsim::FakeHidBackend noUsb;
-    qxsim::FakeNetAdapters adapters;
-    qxsim::FakePingProbe probe;
     const LinkTimings timings = BenchTimings(s);
-    CNet_Socket socket(adapters, probe, timings);
-    CKTV_Data data;
-    qxsim::RecordingLinkUi ui;
-    qxsim::ViewStandIn view;
-    g_pNotifyView = &view;
-    LinkController link(data, &view, noUsb, ui, socket, timings);
-    view.controller = &link;
     Result result;
     result.fixedWaits = timings.fwNetHandshake;
-    const bool ok = Update(
-        "TCP", s, link, view,
-        [&] {
-            g_nLinkType = kLinkNet;
-            socket.m_bReachable = 1;
-            return link.ConnectNetForUpdate() == 1;
-        },
-        [&] {
-            std::vector<std::pair<int, Clock::time_point>> arrivals;
-            for (const auto& served : server.Log())
-                arrivals.emplace_back(served.request.wire8, served.at);
-            return arrivals;
-        },
-        result);
-    link.StopLink(1);
-    socket.StopWatch(FALSE);
-    link.CloseNetLink();
-    view.controller = nullptr;
-    g_pNotifyView = nullptr;
+    bool ok = false;
+    {
+        NetRig rig(timings);
+        ok = Update(
+            "TCP", s, rig.link, rig.view,
+            [&] {
+                g_nLinkType = kLinkNet;
+                rig.socket.m_bReachable = 1;
+                return rig.link.ConnectNetForUpdate() == 1;
+            },
+            [&] {
+                std::vector<std::pair<int, Clock::time_point>> arrivals;
+                for (const auto& served : server.Log())
+                    arrivals.emplace_back(served.request.wire8, served.at);
+                return arrivals;
+            },
+            result);
+    }
     server.Stop();
     if (ok)
         Print("TCP", r, result);

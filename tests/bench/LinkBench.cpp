@@ -45,7 +45,9 @@ using Clock = std::chrono::steady_clock;
 using qxbench::Ms;
 using qxbench::Option;
 using qxbench::Percentile;
+using qxbench::NetRig;
 using qxbench::RunUntil;
+using qxbench::UsbRig;
 using qxsim::IsStatusPoll;
 using qxsim::SimRequest;
 
@@ -160,26 +162,16 @@ bool RunUsb(int passSleep, int edits)
     qxsim::FakeHidBackend fake;
     fake.AddDevice(QStringLiteral("/dev/hidraw0"));
     fake.WithSim(CustomCurrentPreset);
-    CKTV_Data data;
-    qxsim::RecordingLinkUi ui;
-    qxsim::RecordingNetSide net;
-    qxsim::ViewStandIn view;
-    g_pNotifyView = &view;
-    LinkController link(data, &view, fake, ui, net, BenchTimings(passSleep));
-    view.controller = &link;
-    const bool ok = Measure(
-        "USB", passSleep, edits, data, link, view, [&] { qx::PostMessage(&view, WM_FIRST_CONNECT, 0, 0); },
+    UsbRig rig(fake, BenchTimings(passSleep));
+    return Measure(
+        "USB", passSleep, edits, rig.data, rig.link, rig.view,
+        [&] { qx::PostMessage(&rig.view, WM_FIRST_CONNECT, 0, 0); },
         [&] {
             std::vector<Arrival> arrivals;
             for (const auto& frame : fake.Frames())
                 arrivals.push_back({frame.request, frame.at});
             return arrivals;
         });
-    link.StopLink(1);
-    link.CloseUsbLink();
-    view.controller = nullptr;
-    g_pNotifyView = nullptr;
-    return ok;
 }
 
 bool RunTcp(int passSleep, int edits)
@@ -193,22 +185,12 @@ bool RunTcp(int passSleep, int edits)
     }
     SetFactoryEndpoint({QStringLiteral("127.0.0.1"), server.Port()});
     ResetDeviceEndpoint();
-    qxsim::FakeHidBackend noUsb;
-    qxsim::FakeNetAdapters adapters;
-    qxsim::FakePingProbe probe;
-    const LinkTimings timings = BenchTimings(passSleep);
-    CNet_Socket socket(adapters, probe, timings);
-    CKTV_Data data;
-    qxsim::RecordingLinkUi ui;
-    qxsim::ViewStandIn view;
-    g_pNotifyView = &view;
-    LinkController link(data, &view, noUsb, ui, socket, timings);
-    view.controller = &link;
-    const bool ok = Measure(
-        "TCP", passSleep, edits, data, link, view,
+    NetRig rig(BenchTimings(passSleep)); // closed before the server stops
+    return Measure(
+        "TCP", passSleep, edits, rig.data, rig.link, rig.view,
         [&] {
-            socket.m_bReachable = 1;
-            link.ConnectNetwork();
+            rig.socket.m_bReachable = 1;
+            rig.link.ConnectNetwork();
         },
         [&] {
             std::vector<Arrival> arrivals;
@@ -216,13 +198,6 @@ bool RunTcp(int passSleep, int edits)
                 arrivals.push_back({served.request, served.at});
             return arrivals;
         });
-    link.StopLink(1);
-    socket.StopWatch(FALSE);
-    link.CloseNetLink();
-    view.controller = nullptr;
-    g_pNotifyView = nullptr;
-    server.Stop();
-    return ok;
 }
 
 } // namespace

@@ -1,13 +1,20 @@
 #pragma once
 // What the link benchmarks share: running the program's posted messages until
-// something happened, a fresh model, and a process kept to itself (settings
-// in a temporary folder, the loopback only, message boxes printed).
+// something happened, a fresh model, a process kept to itself (settings in a
+// temporary folder, the loopback only, message boxes printed), and the link
+// set up over USB or TCP with a recording view.
+#include "link/LinkController.h"
 #include "link/LinkRuntime.h"
+#include "link/Net_Socket.h"
 #include "model/DataDefine.h"
+#include "model/KTV_Data.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/MsgBox.h"
 #include "platform/NetGuard.h"
 #include "platform/Settings.h"
+#include "sim/FakeHidBackend.h"
+#include "sim/LinkStandIns.h"
+#include "sim/NetFakes.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -54,5 +61,56 @@ inline void KeepToItself(const QTemporaryDir& settings)
         return qx::DefaultAnswer(type);
     });
 }
+
+// The link over the fake HID backend given, without a network, posting to a
+// recording view; closed and unpublished again at the end.
+struct UsbRig {
+    UsbRig(qxsim::FakeHidBackend& fake, const LinkTimings& timings) : link(data, &view, fake, ui, net, timings)
+    {
+        g_pNotifyView = &view;
+        view.controller = &link;
+    }
+    ~UsbRig()
+    {
+        link.StopLink(1);
+        link.CloseUsbLink();
+        view.controller = nullptr;
+        g_pNotifyView = nullptr;
+    }
+
+    CKTV_Data data;
+    qxsim::RecordingLinkUi ui;
+    qxsim::RecordingNetSide net;
+    qxsim::ViewStandIn view;
+    LinkController link;
+};
+
+// The link over TCP (USB left out, the adapters and the ping faked), posting to
+// a recording view; its watch stopped and the link closed at the end.
+struct NetRig {
+    explicit NetRig(const LinkTimings& timings)
+        : socket(adapters, probe, timings), link(data, &view, noUsb, ui, socket, timings)
+    {
+        g_pNotifyView = &view;
+        view.controller = &link;
+    }
+    ~NetRig()
+    {
+        link.StopLink(1);
+        socket.StopWatch(FALSE);
+        link.CloseNetLink();
+        view.controller = nullptr;
+        g_pNotifyView = nullptr;
+    }
+
+    qxsim::FakeHidBackend noUsb;
+    qxsim::FakeNetAdapters adapters;
+    qxsim::FakePingProbe probe;
+    CNet_Socket socket;
+    CKTV_Data data;
+    qxsim::RecordingLinkUi ui;
+    qxsim::ViewStandIn view;
+    LinkController link;
+};
 
 } // namespace qxbench
