@@ -41,50 +41,6 @@ using namespace tuning;
 
 class TuningRun : public TuningRunTest {
 protected:
-    // A dialog a menu item runs modally, driven by `steps` once it is up and
-    // then ended with its Quit button.
-    template <typename Dialog>
-    void RunFromMenu(QAbstractButton* menu, UINT item, const std::function<void(Dialog&)>& steps)
-    {
-        bool ran = false;
-        WhenLoopRuns([&] {
-            auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return false;
-            steps(*dialog);
-            Click(dialog->QuitButton());
-            ran = true;
-            return true;
-        });
-        popupAnswers = {item};
-        QTest::mouseClick(menu, Qt::LeftButton);
-        ASSERT_TRUE(ran) << "item " << item;
-    }
-
-    // The Advanced dialog through the settings menu.
-    void RunAdvanced(const std::function<void(CAdv_Seting&)>& steps)
-    {
-        RunFromMenu<CAdv_Seting>(view->SettingsMenuButton(), ID_ADVANCED, steps);
-        ASSERT_EQ(g_pAdvancedDlg, nullptr);
-    }
-
-    // The machine-preset dialog through the preset menu.
-    void RunMachinePresets(UINT item, const std::function<void(CProgramDlg&)>& steps)
-    {
-        RunFromMenu<CProgramDlg>(view->PresetMenuButton(), item, steps);
-        ASSERT_EQ(g_pProgramDlg, nullptr);
-    }
-
-    // A preset-file command of the preset menu, its file chosen as given.
-    void RunFileCommand(UINT item, const QString& path)
-    {
-        qxtest::ScriptedFileChooser chooser;
-        chooser.Answer({path});
-        popupAnswers = {item};
-        QTest::mouseClick(view->PresetMenuButton(), Qt::LeftButton);
-        ASSERT_EQ(chooser.requests.size(), 1u) << "item " << item;
-    }
-
     COutRoute_Dlg* Strip(int output) const { return view->GetStrip(output); }
 
     CRouteMixCom* MixStrip(int output) const { return view->GetMixerPage()->GetStrip(output); }

@@ -5,6 +5,7 @@
 // windows (typing, clicking, the link button's press).
 #include "ViewRunUtil.h"
 
+#include "app/ProgramDlg.h"
 #include "controls/BitButton.h"
 #include "controls/ListCtrlCl.h"
 #include "editors/Adv_Seting.h"
@@ -12,12 +13,17 @@
 #include "controls/NumEdit.h"
 #include "editors/OutRoute_Dlg.h"
 #include "editors/LevelEditorsTestUtil.h"
+#include "editors/PublishedWindows.h"
+#include "harness/ScriptedFileChooser.h"
 #include "model/Filter.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
+#include "res/ResourceIds.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -274,6 +280,50 @@ protected:
     }
 
     CKTV_OutData* Output(int i) const { return view->m_pData->GetOutput(i); }
+
+    // A dialog a menu item runs modally, driven by `steps` once it is up and
+    // then ended with its Quit button.
+    template <typename Dialog>
+    void RunFromMenu(QAbstractButton* menu, UINT item, const std::function<void(Dialog&)>& steps)
+    {
+        bool ran = false;
+        WhenLoopRuns([&] {
+            auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return false;
+            steps(*dialog);
+            Click(dialog->QuitButton());
+            ran = true;
+            return true;
+        });
+        popupAnswers = {item};
+        QTest::mouseClick(menu, Qt::LeftButton);
+        ASSERT_TRUE(ran) << "item " << item;
+    }
+
+    // The Advanced dialog through the settings menu.
+    void RunAdvanced(const std::function<void(CAdv_Seting&)>& steps)
+    {
+        RunFromMenu<CAdv_Seting>(view->SettingsMenuButton(), ID_ADVANCED, steps);
+        ASSERT_EQ(g_pAdvancedDlg, nullptr);
+    }
+
+    // The machine-preset dialog through the preset menu.
+    void RunMachinePresets(UINT item, const std::function<void(CProgramDlg&)>& steps)
+    {
+        RunFromMenu<CProgramDlg>(view->PresetMenuButton(), item, steps);
+        ASSERT_EQ(g_pProgramDlg, nullptr);
+    }
+
+    // A preset-file command of the preset menu, its file chosen as given.
+    void RunFileCommand(UINT item, const QString& path)
+    {
+        qxtest::ScriptedFileChooser chooser;
+        chooser.Answer({path});
+        popupAnswers = {item};
+        QTest::mouseClick(view->PresetMenuButton(), Qt::LeftButton);
+        ASSERT_EQ(chooser.requests.size(), 1u) << "item " << item;
+    }
 };
 
 inline bool IsOutputItem(const SimRequest& r, int output, int item)
