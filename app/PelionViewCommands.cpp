@@ -5,7 +5,7 @@
 #include "app/VersionDlg.h"
 #include "editors/Adv_Seting.h"
 #include "link/LinkRuntime.h"
-#include "link/ui/UpgradeDlg.h"
+#include "linkui/UpgradeDlg.h"
 #include "controls/XPButton.h"
 #include "platform/MsgBox.h"
 #include "platform/Resources.h"

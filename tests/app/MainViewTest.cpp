@@ -4,7 +4,7 @@
 #include "AppTestUtil.h"
 
 #include "app/DisplayDlg.h"
-#include "link/ui/LockDataDlg.h"
+#include "linkui/LockDataDlg.h"
 #include "app/MainFrm.h"
 #include "app/ProgramDlg.h"
 #include "controls/EnTabCtrl.h"

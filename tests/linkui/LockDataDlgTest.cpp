@@ -1,8 +1,8 @@
 // The communication monitor and the UI hook that brings the update's texts
 // and bar to the update dialog.
 #include "harness/QxTest.h"
-#include "link/ui/LockDataDlg.h"
-#include "link/ui/UpdateUiHook.h"
+#include "linkui/LockDataDlg.h"
+#include "linkui/UpdateUiHook.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "link/ui/UpgradeDlg.h"
+#include "linkui/UpgradeDlg.h"
 
 #include "controls/ButtonRadio.h"
 #include "controls/FileDialogST.h"

@@ -1,4 +1,4 @@
-#include "link/ui/LockDataDlg.h"
+#include "linkui/LockDataDlg.h"
 
 #include "model/SharedGlobals.h"
 #include "platform/DialogUnits.h"

@@ -1,6 +1,6 @@
-#include "link/ui/UpdateUiHook.h"
+#include "linkui/UpdateUiHook.h"
 
-#include "link/ui/UpgradeDlg.h"
+#include "linkui/UpgradeDlg.h"
 
 namespace {
 
