@@ -3,6 +3,7 @@
 #include "app/DocTemplate.h"
 #include "app/PelionApp.h"
 #include "model/SharedGlobals.h"
+#include "res/SharedLooks.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -9,6 +9,7 @@
 #include "controls/MessageBox.h"
 #include "controls/PopupMenu.h"
 #include "controls/PreTranslate.h"
+#include "link/DeviceEndpoint.h"
 #include "model/DataDefine.h"
 #include "model/OutputMap.h"
 #include "model/SharedGlobals.h"
@@ -19,6 +20,7 @@
 #include "res/Artwork.h"
 #include "res/Menus.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 #include "res/Strings.h"
 
 #include <QApplication>

@@ -21,6 +21,7 @@
 #include "editors/CFStatic.h"
 #include "editors/OutputDlg.h"
 #include "link/KTVCommand.h"
+#include "link/LinkTexts.h"
 #include "linkui/LockDataDlg.h"
 #include "linkui/UpdateUiHook.h"
 #include "linkui/UpgradeDlg.h"
@@ -33,6 +34,7 @@
 #include "platform/Shell.h"
 #include "platform/hw/HidBackend.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QDir>
 #include <QGuiApplication>

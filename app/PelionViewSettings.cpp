@@ -13,6 +13,7 @@
 #include "editors/MixInPutCom.h"
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
+#include "link/DeviceEndpoint.h"
 #include "res/Menus.h"
 #include "res/ResourceIds.h"
 #include "model/DataDefine.h"

@@ -11,6 +11,7 @@
 #include "platform/Sync.h"
 #include "platform/Text.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QPushButton>
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "app/ShellDialog.h"
 
 #include "model/SharedGlobals.h"
+#include "res/SharedLooks.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -6,6 +6,7 @@
 #include "model/DataDefine.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,6 +5,7 @@
 #include "controls/UiThread.h"
 #include "model/SharedGlobals.h"
 #include "platform/Keys.h"
+#include "res/SharedLooks.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

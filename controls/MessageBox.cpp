@@ -6,6 +6,7 @@
 #include "platform/Display.h"
 #include "platform/MsgBox.h"
 #include "platform/Wnd.h"
+#include "res/SharedLooks.h"
 
 #include <QApplication>
 #include <QKeyEvent>

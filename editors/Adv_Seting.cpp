@@ -6,6 +6,7 @@
 #include "controls/NumSpin.h"
 #include "editors/COM_EXT_LIMStatic.h"
 #include "editors/PublishedWindows.h"
+#include "link/DeviceEndpoint.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -17,6 +18,7 @@
 #include "platform/Resources.h"
 #include "res/LevelArt.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QApplication>
 #include <QKeyEvent>

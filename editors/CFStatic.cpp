@@ -6,6 +6,7 @@
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -421,7 +422,7 @@ void CFStatic::DrawOutputCurves(QPainter& p, const PlotScene& scene)
         p.drawImage(m_rcPlot.left, m_rcPlot.top, m_greyLayer);
 
     DrawCurve(p, *m_pCurOutput,
-              QPen(FromArgb(m_pCurOutput->GetCurveColor()), kCurveWidth, Qt::SolidLine, Qt::SquareCap));
+              QPen(FromArgb(g_clrOutCurve[m_pCurOutput->GetIndex()]), kCurveWidth, Qt::SolidLine, Qt::SquareCap));
     if (scene.caption)
         DrawBypassCaption(p);
 }

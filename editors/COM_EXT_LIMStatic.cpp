@@ -7,6 +7,7 @@
 #include "platform/Display.h"
 #include "platform/GeometryQt.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -19,6 +19,7 @@
 #include "model/SharedGlobals.h"
 #include "platform/Geometry.h"
 #include "platform/Wnd.h"
+#include "res/SharedLooks.h"
 
 #include <QFont>
 #include <QPointF>

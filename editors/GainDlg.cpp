@@ -8,6 +8,7 @@
 #include "platform/Resources.h"
 #include "res/LevelArt.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QPainter>
 

@@ -23,6 +23,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QLoggingCategory>
 #include <QMouseEvent>

@@ -10,6 +10,7 @@
 #include "platform/Resources.h"
 #include "res/LevelArt.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QMouseEvent>
 #include <QPainter>

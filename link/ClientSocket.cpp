@@ -1,5 +1,6 @@
 #include "link/ClientSocket.h"
 
+#include "link/DeviceEndpoint.h"
 #include "link/KTVCommand.h"
 #include "model/SharedGlobals.h"
 #include "platform/Sync.h"

@@ -1,10 +1,12 @@
 // The link's lifecycle: connecting (at start, from the connect command, on
 // an arrival, for a firmware update), the identity check and the state read,
 // and the close and failure paths.
+#include "link/DeviceEndpoint.h"
 #include "link/LinkController.h"
 
 #include "link/LinkNotice.h"
 #include "link/LinkRuntime.h"
+#include "link/LinkTexts.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
 #include "model/DataDefine.h"

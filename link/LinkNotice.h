@@ -2,6 +2,7 @@
 // The link's short notices: a text in the user's language through the
 // message-box service, with a mode that picks the caption and whether the box
 // closes by itself.
+#include "link/LinkTexts.h"
 #include "model/DataDefine.h"
 #include "model/SharedGlobals.h"
 #include "platform/MsgBox.h"

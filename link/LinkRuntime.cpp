@@ -22,6 +22,8 @@ int g_nLinkSourceOutput = -1;
 
 namespace {
 std::mutex g_pathMutex; // g_strHidPath, g_arrHidPaths
+QString g_strHidPath;      // the USB device in use
+QStringList g_arrHidPaths; // HID device paths found by discovery
 } // namespace
 
 QString HidPath()

@@ -1,6 +1,7 @@
 // The firmware update on the view's side: the update file (its chooser and
 // its loader) and the packets built from it, opening the update link, and the
 // end or failure of an update.
+#include "link/DeviceEndpoint.h"
 #include "link/LinkController.h"
 
 #include "link/LinkNotice.h"

@@ -1,6 +1,7 @@
 // The USB side of the link controller: discovery, the device marks in the
 // settings store, opening and closing, the exchange on the I/O thread and
 // device arrival and removal.
+#include "link/DeviceEndpoint.h"
 #include "link/LinkController.h"
 
 #include "link/LinkRuntime.h"

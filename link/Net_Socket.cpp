@@ -1,5 +1,6 @@
 #include "link/Net_Socket.h"
 
+#include "link/DeviceEndpoint.h"
 #include "link/KTVCommand.h"
 #include "link/LinkRuntime.h"
 #include "link/Ping_Net_Thread.h"

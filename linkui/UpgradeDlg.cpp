@@ -6,6 +6,7 @@
 #include "controls/QzGroupBox.h"
 #include "controls/TextFormat.h"
 #include "controls/TransparentStatic.h"
+#include "link/DeviceEndpoint.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "link/SerialPort.h"
@@ -16,6 +17,7 @@
 #include "platform/Display.h"
 #include "platform/GeometryQt.h"
 #include "platform/MsgBox.h"
+#include "res/SharedLooks.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -102,7 +102,6 @@ public:
     CFilter* GetHPF() const { return m_EQ.GetHPF(); }
     CFilter* GetLPF() const { return m_EQ.GetLPF(); }
     COLORREF GetHandleColor() const { return m_crHandle; }
-    ARGB GetCurveColor() const { return m_clrCurve; }
     int GetAllBypassed() const { return m_bAllBypassed; }
 
     // --- Curve -----------------------------------------------------------------
@@ -150,7 +149,6 @@ private:
     CKTVEQ m_EQ;
     int m_nIndex = 0;
     COLORREF m_crHandle = RGB(255, 0, 0);
-    ARGB m_clrCurve = g_clrEffectCurve;
     int m_bAllBypassed = 0;
     int m_nNameChanged = 0;
     int m_nGroup1Changed = 0;

@@ -53,9 +53,6 @@ public:
     CInputChannel& operator=(const CInputChannel&) = delete;
 
     int GetIndex() const { return m_nIndex; }
-    void SetCurveColor(ARGB color) { m_clrCurve = color; }
-    ARGB GetCurveColor() const { return m_clrCurve; }
-    ARGB GetCurveColor(ARGB& color) const { return color = m_clrCurve; }
 
     // --- Setters (each stamps its item's flag) -----------------------------
     void SetOn(int on);                  // main
@@ -158,7 +155,6 @@ protected:
     int m_nLevel2 = 0;
     int m_nLevel3 = 0;
     int m_nIndex = 0;
-    ARGB m_clrCurve = 0;
     int m_nMainChanged = 0;
     int m_nNameChanged = 0;
     int m_nNoiseGateChanged = 0;

@@ -15,7 +15,6 @@ void CKTV_MicRoute::CreateInputs()
     CMIC_InData* mic = Add();
     mic->SetName(QStringLiteral("Mic 1"));
     mic->SetColor(RGB(255, 128, 51));
-    mic->SetCurveColor(g_clrMicCurve);
     mic->SetIndex(0);
     mic->InitEQ(8, 10);
 }
@@ -38,7 +37,6 @@ void CKTV_MusicRoute::CreateInputs()
         CMusic_InData* music = Add();
         music->SetName(QStringLiteral("Music %1").arg(i + 1));
         music->SetIndex(i);
-        music->SetCurveColor(g_clrMusicCurve[i]);
         music->InitEQ(30, 32, 20000);
         if (i == 0)
             music->SetGain(450);
@@ -71,7 +69,6 @@ void CKTV_OutRoute::CreateOutputs()
     for (int j = 0; j < PresetImage::kOutputCount; ++j) {
         CKTV_OutData* out = Add();
         out->SetColor(kOutputs[j].pen);
-        out->SetCurveColor(g_clrOutCurve[j]);
         if (kOutputs[j].name)
             out->SetName(QString::fromLatin1(kOutputs[j].name));
         out->InitEQ(kOutputs[j].hpfDragMode);

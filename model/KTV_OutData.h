@@ -92,9 +92,6 @@ public:
     int GetIndex() const { return m_byIndex; }
     void SetColor(COLORREF color) { m_crPen = color; }
     COLORREF GetColor() const { return m_crPen; }
-    void SetCurveColor(ARGB color) { m_clrCurve = color; }
-    ARGB GetCurveColor() const { return m_clrCurve; }
-    ARGB GetCurveColor(ARGB& color) const { return color = m_clrCurve; }
 
     // --- Setters of device parameters --------------------------------------
     void SetGain(int step);          // main; mute = (step == 0); linked: gain, EQ mode
@@ -351,6 +348,5 @@ private:
     int m_nMixChanged = 0;
     BYTE m_byIndex = 0;
     COLORREF m_crPen = 0;
-    ARGB m_clrCurve = 0;
     int m_bAllBypassed = 0;
 };

@@ -13,6 +13,7 @@
 #include "platform/GeometryQt.h"
 #include "platform/MsgBox.h"
 #include "platform/Text.h"
+#include "res/SharedLooks.h"
 
 #include <QDropEvent>
 #include <QFile>

@@ -19,6 +19,7 @@
 #include "editors/OutRoute_Dlg.h"
 #include "editors/PublishedWindows.h"
 #include "editors/RouteMixCom.h"
+#include "link/DeviceEndpoint.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"

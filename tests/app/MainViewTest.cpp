@@ -4,6 +4,7 @@
 #include "AppTestUtil.h"
 
 #include "app/DisplayDlg.h"
+#include "link/DeviceEndpoint.h"
 #include "linkui/LockDataDlg.h"
 #include "app/MainFrm.h"
 #include "app/ProgramDlg.h"

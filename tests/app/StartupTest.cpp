@@ -10,6 +10,7 @@
 #include "model/DataDefine.h"
 #include "platform/Settings.h"
 #include "platform/Sync.h"
+#include "res/SharedLooks.h"
 
 #include <QFontInfo>
 #include <filesystem>

@@ -9,6 +9,7 @@
 #include "controls/GradientProgressCtrl.h"
 #include "controls/TransparentStatic.h"
 #include "harness/ScriptedFileChooser.h"
+#include "link/DeviceEndpoint.h"
 #include "linkui/UpgradeDlg.h"
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"

@@ -16,6 +16,7 @@
 // after the reply delay (default 1 ms); the loopback answers at once.
 #include "bench/BenchUtil.h"
 #include "bench/LinkBenchUtil.h"
+#include "link/DeviceEndpoint.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "link/LinkUiHook.h"

@@ -16,6 +16,7 @@
 #include "model/SharedGlobals.h"
 #include "platform/Display.h"
 #include "res/Artwork.h"
+#include "res/SharedLooks.h"
 
 #include <QApplication>
 #include <QMouseEvent>

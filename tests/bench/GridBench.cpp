@@ -17,6 +17,7 @@
 #include "grid/PresetGrid.h"
 #include "platform/DialogUnits.h"
 #include "platform/Display.h"
+#include "res/SharedLooks.h"
 #include "res/Strings.h"
 
 #include <QApplication>

@@ -11,6 +11,7 @@
 // at the device, against one pass sleep.
 #include "bench/BenchUtil.h"
 #include "bench/LinkBenchUtil.h"
+#include "link/DeviceEndpoint.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "link/Net_Socket.h"

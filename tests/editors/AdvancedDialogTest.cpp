@@ -12,12 +12,14 @@
 #include "editors/Adv_Seting.h"
 #include "editors/COM_EXT_LIMStatic.h"
 #include "editors/PublishedWindows.h"
+#include "link/DeviceEndpoint.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/SharedGlobals.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QTest>
 

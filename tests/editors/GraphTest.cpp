@@ -6,6 +6,7 @@
 #include "platform/RecordingWnd.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QColor>
 #include <algorithm>
@@ -180,6 +181,25 @@ TEST_F(GraphTest, GreyCurvesOfTheShownOutputsOnly)
     EXPECT_EQ(graph->LastScene().greyOutputs, (std::vector<int>{0, 1, 3, 4, 6, 7}));
     EXPECT_EQ(IsCurveShown(-1), 0);
     EXPECT_EQ(IsCurveShown(8), 0);
+}
+
+TEST_F(GraphTest, TheCurrentOutputsCurveTakesItsOwnColour)
+{
+    // Somewhere along the flat curve a pixel has exactly the output's colour,
+    // and none has the colour of the next output.
+    for (int j : {0, 3, 7}) {
+        graph->SelectOutput(j);
+        const QImage image = qxtest::Grab(graph.get());
+        const auto shows = [&](ARGB colour) {
+            for (int x : {200, 500, 800})
+                for (int y = 0; y < image.height(); ++y)
+                    if ((image.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu))
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(shows(g_clrOutCurve[j])) << j;
+        EXPECT_FALSE(shows(g_clrOutCurve[(j + 1) % 8])) << j;
+    }
 }
 
 TEST_F(GraphTest, BandwidthHandlesOnlyForAnUnlockedPeak)

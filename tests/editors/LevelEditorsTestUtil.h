@@ -10,6 +10,7 @@
 #include "model/KTV_OutData.h"
 #include "model/SharedGlobals.h"
 #include "platform/RecordingWnd.h"
+#include "res/SharedLooks.h"
 
 #include <QLineEdit>
 #include <QTest>

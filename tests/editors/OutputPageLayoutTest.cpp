@@ -10,6 +10,7 @@
 #include "res/OutputPageArt.h"
 #include "res/Palette.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <map>
 

@@ -10,6 +10,7 @@
 #include "model/KTV_OutData.h"
 #include "platform/RecordingWnd.h"
 #include "res/Artwork.h"
+#include "res/SharedLooks.h"
 
 #include <array>
 #include <memory>

@@ -16,6 +16,7 @@
 #include "editors/OutputPageLayout.h"
 #include "platform/RecordingWnd.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QTest>
 #include <ostream>

@@ -6,6 +6,7 @@
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
+#include "res/SharedLooks.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

@@ -7,6 +7,7 @@
 #include "controls/grid/ComboGridCtrl.h"
 #include "grid/PresetGrid.h"
 #include "platform/Popup.h"
+#include "res/SharedLooks.h"
 #include "res/Strings.h"
 
 #include <QApplication>

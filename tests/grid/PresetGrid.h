@@ -3,6 +3,7 @@
 // and the grid benchmark.
 #include "controls/grid/GridCtrl.h"
 #include "model/SharedGlobals.h"
+#include "res/SharedLooks.h"
 
 namespace gridtest {
 

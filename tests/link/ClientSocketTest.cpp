@@ -2,6 +2,7 @@
 // feeds the reply assembler, and a time-out that is only remembered.
 #include "LinkTestUtil.h"
 #include "link/ClientSocket.h"
+#include "link/DeviceEndpoint.h"
 #include "model/SharedGlobals.h"
 #include "sim/SimDevice.h"
 

@@ -8,6 +8,7 @@
 #include "LinkRunUtil.h"
 #include "LinkTestUtil.h"
 #include "NetRunUtil.h"
+#include "link/DeviceEndpoint.h"
 #include "link/LinkUiHook.h"
 #include "link/UpdateFile.h"
 #include "sim/SimFirmware.h"

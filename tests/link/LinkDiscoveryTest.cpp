@@ -1,6 +1,7 @@
 // Device discovery, the device marks, arrival and removal, the connect
 // command.
 #include "LinkRunUtil.h"
+#include "link/DeviceEndpoint.h"
 #include "platform/hw/DeviceArrivalSource.h"
 
 #include <sys/wait.h>

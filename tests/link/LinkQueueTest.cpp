@@ -2,6 +2,7 @@
 // no thread running.
 #include "LinkRunUtil.h"
 #include "LinkTestUtil.h"
+#include "link/DeviceEndpoint.h"
 #include "model/ModelLock.h"
 #include "model/OutLink.h"
 

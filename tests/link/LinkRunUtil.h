@@ -4,6 +4,7 @@
 // behind it, scaled-down timings, the recording LinkUi and NetSide and the
 // view stand-in. Every test ends with StopLink (1) and no I/O thread left.
 #include "harness/QxTest.h"
+#include "link/DeviceEndpoint.h"
 #include "link/KTVCommand.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"

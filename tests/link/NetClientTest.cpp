@@ -4,6 +4,7 @@
 #include "harness/LogCapture.h"
 #include "harness/Processes.h"
 #include "harness/ScopedEnv.h"
+#include "link/DeviceEndpoint.h"
 #include "platform/NetGuard.h"
 #include "platform/hw/PingProbe.h"
 

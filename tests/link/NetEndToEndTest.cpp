@@ -3,6 +3,8 @@
 // the identity check and the state read, carries an edit, and loses or stops
 // the link, all through the real I/O thread and the view stand-in.
 #include "NetRunUtil.h"
+#include "link/DeviceEndpoint.h"
+#include "link/LinkTexts.h"
 
 #include <chrono>
 

@@ -6,6 +6,7 @@
 // address and its factory pair are the server's. Every test ends with
 // StopLink (1) and StopWatch (FALSE), and no I/O or watch thread is left.
 #include "LinkRunUtil.h"
+#include "link/DeviceEndpoint.h"
 #include "link/Net_Socket.h"
 #include "link/Ping_Net_Thread.h"
 #include "model/SharedGlobals.h"

@@ -2,6 +2,7 @@
 // read from the queue with no thread running.
 #include "LinkRunUtil.h"
 #include "LinkTestUtil.h"
+#include "link/DeviceEndpoint.h"
 #include "link/UpdateFile.h"
 #include "sim/UpdateFiles.h"
 

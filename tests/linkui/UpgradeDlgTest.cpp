@@ -7,6 +7,7 @@
 #include "controls/TransparentStatic.h"
 #include "controls/UiThread.h"
 #include "harness/ScriptedFileChooser.h"
+#include "link/DeviceEndpoint.h"
 #include "link/FirmwareRunUtil.h"
 #include "linkui/UpdateUiHook.h"
 #include "linkui/UpgradeDlg.h"

@@ -92,8 +92,6 @@ TEST_F(DataDefineTest, ResetGlobalDataRestoresTheLoadState)
     g_StoredPresets[4].bytes[100] = 9;
     g_strCustomName = "Mine";
     g_strSerialPort = "COM3";
-    SetDeviceEndpoint({"192.168.1.2", 1});
-    SetFactoryEndpoint({"127.0.0.1", 2});
     g_nChangeMark = 1;
     g_nNetLinkState[0] = 1;
     g_bChinese = 1;
@@ -111,8 +109,6 @@ TEST_F(DataDefineTest, ResetGlobalDataRestoresTheLoadState)
     EXPECT_EQ(Bytes(g_byRoleTable), std::vector<int>(36, 0));
     EXPECT_EQ(g_strCustomName, "Custom");
     EXPECT_EQ(g_strSerialPort, "NULL");
-    EXPECT_EQ(GetDeviceEndpoint(), (DeviceEndpoint{"10.10.100.254", 8899}));
-    EXPECT_EQ(GetFactoryEndpoint(), (DeviceEndpoint{"10.10.100.254", 8899}));
     EXPECT_EQ(g_nChangeMark, 0);
     EXPECT_EQ(g_nNetLinkState[0], 0);
     EXPECT_EQ(g_bChinese, 0);

@@ -205,11 +205,9 @@ TEST_F(DeviceDataTest, RoutesAsCreated)
     const CMIC_InData* mic = data.GetMic(0);
     EXPECT_EQ(mic->GetName(), "Mic 1");
     EXPECT_EQ(mic->GetColor(), RGB(255, 128, 51));
-    EXPECT_EQ(mic->GetCurveColor(), g_clrMicCurve);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(data.GetMusic(i)->GetName(), QStringLiteral("Music %1").arg(i + 1));
         EXPECT_EQ(data.GetMusic(i)->GetIndex(), i);
-        EXPECT_EQ(data.GetMusic(i)->GetCurveColor(), g_clrMusicCurve[i]);
         EXPECT_EQ(data.GetMusic(i)->GetGain(), i == 0 ? 450 : 600);
     }
     const char* names[] = {"FL", "FR", "SL", "SR", "Center", "ULF", "", ""};
@@ -220,7 +218,6 @@ TEST_F(DeviceDataTest, RoutesAsCreated)
         const CKTV_OutData* out = data.GetOutput(j);
         EXPECT_EQ(out->GetName(), names[j]);
         EXPECT_EQ(out->GetColor(), pens[j]);
-        EXPECT_EQ(out->GetCurveColor(), g_clrOutCurve[j]);
         EXPECT_EQ(out->GetHPF()->GetDragMode(), dragModes[j]);
         EXPECT_EQ(out->GetIndex(), j);
         EXPECT_EQ(out->GetRole(), 0);
@@ -230,7 +227,6 @@ TEST_F(DeviceDataTest, RoutesAsCreated)
         EXPECT_EQ(data.GetOutput(j)->GetLeftFeedOff(), 1);
         EXPECT_EQ(data.GetOutput(j)->GetRightFeedOff(), 1);
     }
-    EXPECT_EQ(data.GetEffect()->GetCurveColor(), g_clrEffectCurve);
     EXPECT_EQ(data.GetEffect()->GetHandleColor(), RGB(255, 0, 0));
 }
 
