@@ -2,7 +2,8 @@
 # Quorix set-up, build, run and test. Run as root on Debian 12:
 #   ./build.sh run    install what is missing, build and start the program
 #                     against the simulated device (app/run-with-sim.sh)
-#   ./build.sh test   install what is missing, build and run every test
+#   ./build.sh test   install what is missing, build and run every test, then
+#                     build the Debian package and check it installed
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -12,7 +13,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
   libhidapi-dev libudev-dev libgtest-dev libgmock-dev
   fonts-liberation2 fonts-wqy-zenhei iputils-ping locales
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev
+  dpkg-dev file desktop-file-utils appstream man-db groff-base)
 
 install_packages() {
   local missing=()
@@ -65,6 +67,16 @@ run_tests() {
   ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L app -R '^TuningRun\.'
 }
 
+# The Debian package, built from the release tree the run command uses (the
+# program, quorix-sim and the icon only), unpacked into a temporary root and
+# checked there: files, validators, man page, and the installed program's grab.
+check_package() {
+  export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
+  configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF
+  cmake --build build/release -j "$JOBS" --target quorix quorix-sim qx_icons
+  tests/package/check-package.sh build/release
+}
+
 run_program() {
   export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
   configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF
@@ -76,6 +88,6 @@ cmd=${1:-}
 shift || true
 case "$cmd" in
   run)  install_packages; run_program "$@" ;;
-  test) install_packages; run_tests ;;
+  test) install_packages; run_tests; check_package ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
