@@ -31,9 +31,11 @@ TEST(InstallFiles, DeviceIdsAreTheLinksIds)
     };
     const Case cases[] = {
         {"platform/linux/70-quorix.rules",
-         R"(ATTRS\{idVendor\}=="([^"]*)".*ATTRS\{idProduct\}=="([^"]*)".*ATTRS\{bcdDevice\}=="([^"]*)")", "%04x"},
-        {"platform/linux/" QX_APP_ID ".metainfo.xml.in", R"(<modalias>usb:v(\w*)p(\w*)d(\w*)\*</modalias>)", "%04X"},
+         R"re(ATTRS\{idVendor\}=="([^"]*)".*ATTRS\{idProduct\}=="([^"]*)".*ATTRS\{bcdDevice\}=="([^"]*)")re", "%04x"},
+        {"platform/linux/" QX_APP_ID ".metainfo.xml.in",
+         R"re(<modalias>usb:v(\w*)p(\w*)d(\w*)\*</modalias>)re", "%04X"},
     };
+    const int ids[3] = {g_nUsbVendorId, g_nUsbProductId, g_nUsbVersion};
     for (const Case& c : cases) {
         const QString text = ReadSourceFile(QString::fromLatin1(c.file));
         auto matches = QRegularExpression(QString::fromLatin1(c.pattern)).globalMatch(text);
@@ -41,9 +43,9 @@ TEST(InstallFiles, DeviceIdsAreTheLinksIds)
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
             ++count;
-            EXPECT_EQ(match.captured(1), QString::asprintf(c.digits, g_nUsbVendorId)) << c.file;
-            EXPECT_EQ(match.captured(2), QString::asprintf(c.digits, g_nUsbProductId)) << c.file;
-            EXPECT_EQ(match.captured(3), QString::asprintf(c.digits, g_nUsbVersion)) << c.file;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(match.captured(k + 1).toStdString(), QString::asprintf(c.digits, ids[k]).toStdString())
+                    << c.file;
         }
         EXPECT_EQ(count, 1) << c.file << ": one device entry";
     }
@@ -54,7 +56,8 @@ TEST(InstallFiles, PackageVersionIsTheVersionShown)
     const QString version = QStringLiteral(QX_PROGRAM_VERSION);
     EXPECT_TRUE(g_strSoftwareVersionEn.endsWith(QStringLiteral("VI") + version)) << qPrintable(g_strSoftwareVersionEn);
     EXPECT_TRUE(g_strSoftwareVersionCn.endsWith(QStringLiteral("VI") + version)) << qPrintable(g_strSoftwareVersionCn);
-    EXPECT_TRUE(ReadSourceFile(QStringLiteral("platform/linux/quorix.1.in")).contains(QStringLiteral("@PROJECT_VERSION@")));
+    EXPECT_TRUE(ReadSourceFile(QStringLiteral("platform/linux/quorix.1.in"))
+                    .contains(QStringLiteral("@PROJECT_VERSION@")));
     EXPECT_TRUE(ReadSourceFile(QStringLiteral("platform/linux/" QX_APP_ID ".metainfo.xml.in"))
                     .contains(QStringLiteral("<release version=\"@PROJECT_VERSION@\"")));
 }
