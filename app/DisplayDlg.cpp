@@ -88,9 +88,19 @@ void CDisplayDlg::HideProgress()
             continue;
         if (d.focus && d.focus->isVisible() && d.focus->isEnabled())
             d.focus->setFocus(Qt::OtherFocusReason);
-        if (wasActive && d.window->isVisible())
+        if (!d.window->isVisible())
+            continue;
+        m_returnTo = d.window->window();
+        if (wasActive)
             d.window->activateWindow();
     }
+}
+
+bool CDisplayDlg::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !isVisible() && m_returnTo && m_returnTo->isVisible())
+        m_returnTo->activateWindow();
+    return CShellDialog::event(event);
 }
 
 void CDisplayDlg::SetFactoryResetMode(int)

@@ -59,6 +59,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}
     void accept() override {}
@@ -85,4 +86,7 @@ private:
         QPointer<QWidget> focus;
     };
     std::vector<Disabled> m_disabled;
+    // The window that gets the activation back once this one is hidden: the
+    // activation the showing asked for may arrive only after the hide.
+    QPointer<QWidget> m_returnTo;
 };
