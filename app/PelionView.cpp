@@ -8,6 +8,7 @@
 #include "app/PelionApp.h"
 #include "app/PelionDoc.h"
 #include "controls/BitButton.h"
+#include "controls/Control.h"
 #include "controls/EnTabCtrl.h"
 #include "controls/GradientProgressCtrl.h"
 #include "controls/MessageBox.h"
@@ -396,7 +397,7 @@ void CPelionView::OnSettingChange(UINT flag)
     if (flag != 0 && flag != 47)
         return;
     SetTitle();
-    window()->update();
+    qx::RedrawWindow(*window());
 }
 
 // ---------------------------------------------------------------------------

@@ -237,7 +237,8 @@ public:
     // ---- CEditorHost ----
     COutRoute_Dlg* GetStrip(int output) override;
     COutputDlg* GetOutputPage() override { return m_outputPage; }
-    void RepaintView() override { update(); }
+    // The view with every window inside it (strips, pages, their controls).
+    void RepaintView() override;
 
     // ---- Windows of the view ----
     CMixInPutCom* GetMixerPage() const { return m_mixerPage; }

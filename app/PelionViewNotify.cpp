@@ -4,6 +4,7 @@
 #include "app/PelionView.h"
 
 #include "controls/BitButton.h"
+#include "controls/Control.h"
 #include "app/DisplayDlg.h"
 #include "editors/Adv_Seting.h"
 #include "editors/GainDlg.h"
@@ -328,6 +329,11 @@ void CPelionView::OnDeviceNameChanged()
 // ---------------------------------------------------------------------------
 // Notifications of the strips and pages
 
+void CPelionView::RepaintView()
+{
+    qx::RedrawWindow(*this);
+}
+
 void CPelionView::SelectStripsOf(int output, BOOL selected)
 {
     const int group = GroupOf(output);
@@ -352,7 +358,7 @@ void CPelionView::OnSelectOutput(int output)
         m_mixerPage->hide();
         m_outputPage->ShowPage(SW_SHOW);
     }
-    update();
+    RepaintView();
 }
 
 void CPelionView::OnStripLevel(int output, int level)
@@ -408,7 +414,7 @@ void CPelionView::OnMixerToggle(int state)
         m_outputPage->ShowPage(SW_SHOW);
         m_mixerPage->hide();
     }
-    update();
+    RepaintView();
 }
 
 void CPelionView::OnMixChanged(const int* record, int level)

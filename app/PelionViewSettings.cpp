@@ -178,7 +178,7 @@ void CPelionView::SwitchLanguage(int toggle)
     if (toggle)
         g_bChinese = g_bChinese ? 0 : 1;
     ApplyLanguage();
-    update();
+    RepaintView();
 }
 
 void CPelionView::ApplyLanguage()

@@ -27,4 +27,24 @@ inline void InvalidateParentArea(QWidget& widget)
         widget.update();
 }
 
+// Repaints a window and every window inside it (the framework's redraw of a
+// window with all its children), for a change that the children draw too,
+// like the current output's frame on the strips. The widget's own update()
+// is not that: the toolkit leaves an opaque child's area (a page) out of the
+// parent's repaint, and with it every child stacked over that child (the
+// strips over the output page), which keep what they showed before.
+// Separate windows (dialogs parented to the window) are left alone.
+inline void RedrawWindow(QWidget& window)
+{
+    window.update();
+    QList<QWidget*> pending = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    while (!pending.isEmpty()) {
+        QWidget* child = pending.takeLast();
+        if (child->isWindow())
+            continue;
+        child->update();
+        pending += child->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    }
+}
+
 } // namespace qx

@@ -307,6 +307,11 @@ void CUpgradeDlg::StartUpdate(int linkType, const QString& path)
     // A file that is refused ends it here: no link is closed or opened.
     if (!m_link.LoadUpdateFile(1))
         return;
+    // A new run: nothing of the last one stays on the screen (its full bar
+    // and its end text would read as this run's).
+    m_progress->SetRange(0, g_nUpdateProgressRange);
+    m_progress->SetPos(0);
+    m_stStatus->SetText(QString());
     m_link.CloseLink();
     g_nLinkType = linkType;
     m_link.PrepareUpdate();

@@ -293,6 +293,34 @@ TEST_F(UpgradeDlgTest, ADeviceThatNeverOpensFailsAfterTheLastTry)
     EXPECT_FALSE(link->HasIoThread());
 }
 
+TEST_F(UpgradeDlgTest, ANewRunShowsNothingOfTheLastOne)
+{
+    Open();
+    TypeFile(qxsim::McuOnlyFile());
+    dlg->OnUpdateButton();
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(Status(), kDoneEn);
+    ASSERT_EQ(dlg->ProgressBar()->GetPos(), dlg->ProgressBar()->GetUpper());
+    ExpectBoxes({{kDoneEn, 2000}});
+
+    // The device is gone: the next run starts from an empty bar and its own
+    // status, and fails next to that empty bar.
+    fake->SetOpenGate([](const QString&) { return false; });
+    dlg->OnUpdateButton();
+    ASSERT_TRUE(dlg->Poller()->IsRunning());
+    EXPECT_EQ(dlg->ProgressBar()->GetPos(), 0);
+    EXPECT_NE(Status(), kDoneEn);
+    bool sawDone = false;
+    ASSERT_TRUE(WaitUntil([&] {
+        sawDone = sawDone || Status() == kDoneEn || dlg->ProgressBar()->GetPos() != 0;
+        return !dlg->Poller()->IsRunning() && g_bUpdateRunning == 0;
+    }));
+    EXPECT_FALSE(sawDone);
+    EXPECT_EQ(Status(), kFailedEn);
+    EXPECT_EQ(dlg->ProgressBar()->GetPos(), 0);
+    ExpectBoxes({{kConnectFailEn, 2000}, {QStringLiteral("The firmware update failed!"), 2001}});
+}
+
 TEST_F(UpgradeDlgTest, ADeviceThatOpensAtTheFifthTryIsUpdated)
 {
     Open();
