@@ -83,8 +83,8 @@ CrossoverRecord CrossoverOf(Speaker speaker, const int (&points)[2])
     CrossoverRecord r;
     r.hpFreq = WORD(points[0]);
     r.lpFreq = WORD(points[1]);
-    // Linkwitz-Riley 24 dB/oct between the front speakers, Butterworth
-    // 12 dB/oct on the subwoofers, as the roles' own presets have them.
+    // The filter classes and slopes of the roles' own crossover presets:
+    // the front speakers' and the subwoofers' differ.
     const bool sub = speaker == Sub;
     r.hpClass = r.lpClass = sub ? 0 : 1;
     r.hpSlope = r.lpSlope = sub ? 2 : 6;
