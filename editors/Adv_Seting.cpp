@@ -58,19 +58,6 @@ int Signed16(int value)
     return std::int16_t(value);
 }
 
-// A port text the device address may take: decimal digits only, 1..65535.
-bool ParsePort(const QString& text, int& port)
-{
-    if (text.isEmpty() || text.size() > 5)
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    port = text.toInt();
-    return port >= 1 && port <= 65535;
-}
-
 } // namespace
 
 CAdv_Seting::CAdv_Seting(QWidget* parent)
@@ -496,13 +483,14 @@ void CAdv_Seting::SetAddressText(const QString& text)
 
 int CAdv_Seting::OnApply()
 {
-    int port = 0;
-    if (!qx::IsDottedIPv4(m_strAddress) || !ParsePort(m_strPort, port)) {
+    // The same rule as QUORIX_DEVICE's address and port.
+    const std::optional<int> port = qx::ParsePort(m_strPort);
+    if (!qx::IsDottedIPv4(m_strAddress) || !port) {
         qCWarning(lcAdvanced) << "device address not applied: not a dotted IPv4 address and a port of 1..65535:"
                               << m_strAddress << m_strPort;
         return 0;
     }
-    SetDeviceEndpoint({m_strAddress, port});
+    SetDeviceEndpoint({m_strAddress, *port});
     m_bApplyEnabled = false;
     return 1;
 }
