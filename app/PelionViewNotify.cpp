@@ -20,6 +20,7 @@
 #include "model/ModelLock.h"
 #include "model/OutLink.h"
 #include "model/OutputMap.h"
+#include "model/SystemItems.h"
 #include "platform/Sync.h"
 #include "platform/Text.h"
 
@@ -32,13 +33,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcView, "quorix.view")
 
-constexpr int kMasterLevelMax = 66;
-constexpr int kMasterLevelDefault = 60;
 constexpr int kStatusLength = 16;
 constexpr int kStatusInputMode = 14;
 constexpr int kStatusInputSource = 15;
-constexpr int kSysStatusByte = 12;         // bytes of the system items that the read handlers clear
-constexpr int kSysOutputOnByte = 14;
 constexpr int kNameBytesTaken = 13;        // of a preset name typed or loaded
 constexpr int kNameBytesShown = 12;
 
@@ -117,7 +114,7 @@ LRESULT CPelionView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         OnDelayUnit(int(lParam));
         return 0;
     case WM_GAIN_LEVEL:
-        OnGainLevel();
+        OnGainLevel(int(lParam));
         return 0;
     case WM_GAIN_MUTE:
         OnMixerToggle(int(lParam));
@@ -144,19 +141,6 @@ LRESULT CPelionView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 // ---------------------------------------------------------------------------
 // Reloading the pages
 
-int CPelionView::MasterLevel()
-{
-    CModelLock lock;
-    return int(std::int16_t(g_bySysItem5[SysItem5::kMasterLevel] | g_bySysItem5[SysItem5::kMasterLevel + 1] << 8));
-}
-
-void CPelionView::SetMasterLevel(int level)
-{
-    CModelLock lock;
-    g_bySysItem5[SysItem5::kMasterLevel] = BYTE(level & 0xFF);
-    g_bySysItem5[SysItem5::kMasterLevel + 1] = BYTE((level >> 8) & 0xFF);
-}
-
 // The controls take what they can show; a device value outside their range
 // is shown at the nearest end and kept in the model as it came.
 void CPelionView::LoadStrips()
@@ -181,12 +165,7 @@ void CPelionView::RefreshAllPages()
     }
     m_outputPage->RefreshAll();
     m_mixerPage->RefreshAll();
-    int master = MasterLevel();
-    if (master < 0 || master > kMasterLevelMax) {
-        master = kMasterLevelDefault;
-        SetMasterLevel(master);
-    }
-    m_gainStrip->SetLevel(master);
+    m_gainStrip->SetLevel(MasterLevelInRange());
     LoadStrips();
 }
 
@@ -248,7 +227,7 @@ void CPelionView::OnSystemRead()
     int inputLayout = 0;
     {
         CModelLock modelLock;
-        g_SystemBytes[kSysStatusByte] = 0;
+        ClearInputPageFlag();
         inputMode = g_bySysItem2[SysItem2::kInputMode];
         inputLayout = g_bySysItem2[SysItem2::kInputLayout];
         g_InputSources.ApplyMode(inputMode, inputLayout);
@@ -310,7 +289,7 @@ void CPelionView::OnInputSourceRead(int length)
         const int mode = g_nPollValues[kStatusInputMode];
         if (mode == g_nInputMode)
             return;
-        g_SystemBytes[kSysStatusByte] = 0;
+        ClearInputPageFlag();
         g_bySysItem2[SysItem2::kInputSource] = BYTE(g_nPollValues[kStatusInputSource]);
         g_InputSources.ApplyMode(mode, g_bySysItem2[SysItem2::kInputLayout]);
         g_InputSources.SetCurrentFromByte(g_bySysItem2[SysItem2::kInputSource]);
@@ -385,18 +364,10 @@ void CPelionView::OnStripMix(int k, int output, int on)
     m_outputPage->SetOutputMix(k, output, on);
 }
 
-void CPelionView::OnGainLevel()
+void CPelionView::OnGainLevel(int level)
 {
-    const int level = m_gainStrip->GetLevel();
-    if (level == MasterLevel())
-        return;
-    SetMasterLevel(level);
-    {
-        CModelLock lock;
-        if (g_SystemBytes[kSysOutputOnByte] == 0)
-            g_SystemBytes[kSysOutputOnByte] = 1;
-    }
-    SetSysItem5Pending(TRUE);
+    if (level != MasterLevel())
+        SetMasterLevel(level);
 }
 
 void CPelionView::OnMixerToggle(int state)

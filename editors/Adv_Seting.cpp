@@ -12,6 +12,7 @@
 #include "model/ModelLock.h"
 #include "model/OutLink.h"
 #include "model/SharedGlobals.h"
+#include "model/SystemItems.h"
 #include "platform/Display.h"
 #include "platform/NetGuard.h"
 #include "platform/Resources.h"
@@ -222,11 +223,7 @@ void CAdv_Seting::ApplyLanguage()
 void CAdv_Seting::LoadSystemValues()
 {
     UpdateInputButton();
-    int noise = 0;
-    {
-        CModelLock lock;
-        noise = g_bySysItem5[SysItem5::kNoise];
-    }
+    const int noise = NoiseThreshold();
     m_nNoise = noise;
     // A byte above the edit's range is shown at its end; the byte stays.
     m_noise.spin->SetPos(std::clamp(noise, 0, kNoiseMax));
@@ -402,16 +399,8 @@ void CAdv_Seting::OnNoiseThreshold()
 {
     const int v = m_noise.spin->GetPos();
     m_nNoise = v;
-    {
-        CModelLock lock;
-        if (v == std::clamp(int(g_bySysItem5[SysItem5::kNoise]), 0, kNoiseMax))
-            return;
-        // Byte 7 tells the device that byte 3 holds a threshold.
-        g_bySysItem5[SysItem5::kNoise] = BYTE(v);
-        g_bySysItem5[SysItem5::kNoiseSend] = BYTE(v);
-    }
-    if (m_pView)
-        m_pView->SetSysItem5Pending(TRUE);
+    if (v != std::clamp(NoiseThreshold(), 0, kNoiseMax))
+        SetNoiseThreshold(v);
 }
 
 // ---------------------------------------------------------------------------

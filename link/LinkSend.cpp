@@ -130,16 +130,6 @@ void LinkController::MuteForTransfer(int restore)
     Queue(BuildSystemWrite(SendFrame::kSysItem5, 0));
 }
 
-void LinkController::SetSysItem5Pending(int on)
-{
-    g_bSysItem5Pending = on && SendAllowed() ? 1 : 0;
-}
-
-void LinkController::SetSysItem2Pending(int on)
-{
-    g_bSysItem2Pending = on && SendAllowed() ? 1 : 0;
-}
-
 void LinkController::SendOutputMap(int output, int mode)
 {
     if (mode == 0) {
