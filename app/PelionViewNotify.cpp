@@ -39,11 +39,6 @@ constexpr int kStatusInputSource = 15;
 constexpr int kNameBytesTaken = 13;        // of a preset name typed or loaded
 constexpr int kNameBytesShown = 12;
 
-int GroupOf(int output)
-{
-    return output >= 0 && output < kOutputCount ? g_OutLinkTable.group[output] : 0;
-}
-
 bool IsOutput(int output)
 {
     return output >= 0 && output < kOutputCount;
@@ -309,11 +304,8 @@ void CPelionView::OnDeviceNameChanged()
 
 void CPelionView::SelectStripsOf(int output, BOOL selected)
 {
-    const int group = GroupOf(output);
-    for (int i = 0; i < kStripCount; ++i) {
-        if (i == output || (group && GroupOf(i) == group))
-            m_strips[std::size_t(i)]->SetSelected(selected);
-    }
+    for (const int i : LinkGroupMembers(output))
+        m_strips[std::size_t(i)]->SetSelected(selected);
 }
 
 void CPelionView::OnSelectOutput(int output)
@@ -343,12 +335,8 @@ void CPelionView::OnStripLevel(int output, int level)
         // A level moved on a switched-off output switches it on: the strip shows it.
         m_strips[std::size_t(output)]->SetOn(TRUE);
     }
-    if (const int group = GroupOf(output)) {
-        for (int i = 0; i < kStripCount; ++i) {
-            if (i != output && GroupOf(i) == group)
-                SetLevelPos(i, m_pData->GetOutput(i)->GetGain());
-        }
-    }
+    for (const int i : LinkedOutputs(output))
+        SetLevelPos(i, m_pData->GetOutput(i)->GetGain());
     if (IsOutput(g_nCurOutput))
         g_bOutputModified[g_nCurOutput] = 1;
 }

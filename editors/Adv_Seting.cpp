@@ -275,14 +275,7 @@ void CAdv_Seting::UpdateInputButton()
 
 void CAdv_Seting::MarkGroup(int row, bool on)
 {
-    if (!g_OutLinkTable.anyLinked)
-        return;
-    const int group = g_OutLinkTable.group[row];
-    if (group == 0)
-        return;
-    for (int i = 0; i < kChannels; ++i) {
-        if (i == row || g_OutLinkTable.group[i] != group)
-            continue;
+    for (const int i : LinkedOutputs(row)) {
         m_list->SetItemText(i, 1, on ? m_strEdit : QString());
         // The link mark goes to a column the list does not have, so it never
         // shows; the list refuses the text.
