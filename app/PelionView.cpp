@@ -30,6 +30,7 @@
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/SystemItems.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
 #include "platform/hw/HidBackend.h"

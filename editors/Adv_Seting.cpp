@@ -12,6 +12,7 @@
 #include "model/ModelLock.h"
 #include "model/OutLink.h"
 #include "model/SharedGlobals.h"
+#include "model/SystemItems.h"
 #include "platform/Display.h"
 #include "platform/NetGuard.h"
 #include "platform/Resources.h"
@@ -209,11 +210,7 @@ void CAdv_Seting::ApplyLanguage()
 void CAdv_Seting::LoadSystemValues()
 {
     UpdateInputButton();
-    int noise = 0;
-    {
-        CModelLock lock;
-        noise = g_bySysItem5[SysItem5::kNoise];
-    }
+    const int noise = NoiseThreshold();
     m_nNoise = noise;
     // A byte above the edit's range is shown at its end; the byte stays.
     m_noise.spin->SetPos(std::clamp(noise, 0, kNoiseMax));
@@ -265,14 +262,7 @@ void CAdv_Seting::UpdateInputButton()
 
 void CAdv_Seting::MarkGroup(int row, bool on)
 {
-    if (!g_OutLinkTable.anyLinked)
-        return;
-    const int group = g_OutLinkTable.group[row];
-    if (group == 0)
-        return;
-    for (int i = 0; i < kChannels; ++i) {
-        if (i == row || g_OutLinkTable.group[i] != group)
-            continue;
+    for (const int i : LinkedOutputs(row)) {
         m_list->SetItemText(i, 1, on ? m_strEdit : QString());
         // The link mark goes to a column the list does not have, so it never
         // shows; the list refuses the text.
@@ -389,16 +379,8 @@ void CAdv_Seting::OnNoiseThreshold()
 {
     const int v = m_noise.spin->GetPos();
     m_nNoise = v;
-    {
-        CModelLock lock;
-        if (v == std::clamp(int(g_bySysItem5[SysItem5::kNoise]), 0, kNoiseMax))
-            return;
-        // Byte 7 tells the device that byte 3 holds a threshold.
-        g_bySysItem5[SysItem5::kNoise] = BYTE(v);
-        g_bySysItem5[SysItem5::kNoiseSend] = BYTE(v);
-    }
-    if (m_pView)
-        m_pView->SetSysItem5Pending(TRUE);
+    if (v != std::clamp(NoiseThreshold(), 0, kNoiseMax))
+        SetNoiseThreshold(v);
 }
 
 // ---------------------------------------------------------------------------

@@ -247,8 +247,6 @@ public:
     // ---- Send operations ----
     void SendCommand(int item, int arg);
     void MuteForTransfer(int restore);
-    void SetSysItem5Pending(int on);
-    void SetSysItem2Pending(int on);
     void OnInputSourceSet() {}
     void SendOutputMap(int output, int mode);
     void SendInputChannel(int input);

@@ -209,6 +209,7 @@ TEST_F(AdvancedDialogTest, AListClickMarksTheChannelAndItsGroup)
 
 TEST_F(AdvancedDialogTest, TheNoiseThresholdWithTheLinkDownChangesOnlyTheBytes)
 {
+    g_nChangeMark = 0; // no identified link, as the model knows it
     Open();
     Commit(IDC_ADV_NOISE, QStringLiteral("-80"));
     EXPECT_EQ(g_SystemBytes[11], 40);
