@@ -287,9 +287,18 @@ void CNumEdit::ApplyColours()
         pal.setColor(group, QPalette::Base, base);
         pal.setColor(group, QPalette::Text, ink);
     }
+    // The disabled group is what a disabled page paints the edit with: only
+    // an edit disabled itself turns grey.
     pal.setColor(QPalette::Disabled, QPalette::Base, base);
-    pal.setColor(QPalette::Disabled, QPalette::Text, ToQColor(GetSysColor(COLOR_GRAYTEXT)));
+    pal.setColor(QPalette::Disabled, QPalette::Text, IsOwnEnabled(*this) ? ink : ToQColor(GetSysColor(COLOR_GRAYTEXT)));
     setPalette(pal);
+}
+
+void CNumEdit::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        ApplyColours();
 }
 
 void CNumEdit::SetHighlightLook(bool on)

@@ -443,18 +443,39 @@ void CFStatic::DrawCurve(QPainter& p, const CKTV_OutData& out, const QPen& pen)
     p.restore();
 }
 
-void CFStatic::DrawBypassCaption(QPainter& p)
+namespace {
+
+QFont BypassCaptionFont()
 {
-    const QString text = g_bChinese ? QStringLiteral("直通") : QStringLiteral("All Bypass");
     QFont font(QStringLiteral("Liberation Sans"));
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("WenQuanYi Zen Hei")});
     font.setPixelSize(kCaptionEm);
     font.setWeight(QFont::Normal);
-    const QFontMetricsF metrics(font);
-    const double x = m_rcPlot.Width() / 2 - metrics.horizontalAdvance(text) / 2.0;
-    const double top = m_rcPlot.Height() / 3;
+    return font;
+}
+
+} // namespace
+
+QString CFStatic::BypassCaptionText()
+{
+    return g_bChinese ? QStringLiteral("直通") : QStringLiteral("All Bypass");
+}
+
+QRectF CFStatic::BypassCaptionRect() const
+{
+    const QFontMetricsF metrics(BypassCaptionFont());
+    const QString text = BypassCaptionText();
+    const double width = metrics.horizontalAdvance(text);
+    return QRectF(m_rcPlot.Width() / 2 - width / 2.0, m_rcPlot.Height() / 3, width,
+                  metrics.ascent() + metrics.descent());
+}
+
+void CFStatic::DrawBypassCaption(QPainter& p)
+{
+    const QRectF place = BypassCaptionRect();
     QPainterPath path;
-    path.addText(QPointF(x, top + metrics.ascent()), font, text);
+    path.addText(QPointF(place.left(), place.top() + QFontMetricsF(BypassCaptionFont()).ascent()), BypassCaptionFont(),
+                 BypassCaptionText());
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);

@@ -20,6 +20,7 @@
 #include "platform/Wnd.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     static constexpr int kLowPassPoint = 32;
     static constexpr int kLastPoint = 32;
     static constexpr int kWatermarkX = 320, kWatermarkY = 50;
+    // The "All Bypass" caption's text and the rectangle its line takes, in
+    // graph coordinates, in the language shown.
+    static QString BypassCaptionText();
+    QRectF BypassCaptionRect() const;
 
     // What one redraw of the plot shows, decided before painting.
     struct Label {

@@ -149,6 +149,8 @@ void CUpgradeDlg::OnInitDialog()
     const bool cn = g_bChinese;
     setWindowTitle(cn ? QStringLiteral("设备固件更新") : QStringLiteral("Device Firmware Update"));
     m_groupFile->SetText(cn ? QStringLiteral("Hex文件") : QStringLiteral("Update File"));
+    // The path edit lies close under the group's top: the title takes the band above it.
+    m_groupFile->FitCaptionAbove(m_editPath->geometry().top() - m_groupFile->geometry().top());
     m_groupLink->SetText(cn ? QStringLiteral("通信接口") : QStringLiteral("Communication interface"));
     if (!cn)
         m_stHex->SetText(QStringLiteral("Hex File"));

@@ -168,6 +168,29 @@ TEST_F(GraphTest, CaptionExactlyWhenEveryBandIsBypassed)
     EXPECT_EQ(bypassed.pixel(40, 60), qRgb(0, 180, 0));
 }
 
+// The caption and the watermark's name are both texts: in either language
+// the caption's line keeps clear of every pixel the watermark draws.
+TEST_F(GraphTest, TheBypassCaptionKeepsClearOfTheWatermark)
+{
+    const QImage watermark = qx::LoadBitmapImage(IDB_GRAPH_WATERMARK);
+    ASSERT_FALSE(watermark.isNull());
+    QRect ink;
+    for (int y = 0; y < watermark.height(); ++y)
+        for (int x = 0; x < watermark.width(); ++x)
+            if ((watermark.pixel(x, y) & 0xFFFFFF) != 0)
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    ink.translate(CFStatic::kWatermarkX, CFStatic::kWatermarkY);
+    for (const int chinese : {0, 1}) {
+        g_bChinese = chinese;
+        const QRectF caption = graph->BypassCaptionRect();
+        SCOPED_TRACE(CFStatic::BypassCaptionText().toStdString());
+        EXPECT_FALSE(caption.intersects(QRectF(ink))) << caption.left() << ".." << caption.right() << " vs "
+                                                      << ink.left() << ".." << ink.right();
+    }
+    g_bChinese = 0;
+}
+
 TEST_F(GraphTest, GreyCurvesOfTheShownOutputsOnly)
 {
     for (int& shown : g_bCurveShown)
