@@ -25,6 +25,9 @@ UINT CPing_Net_Thread::StartTimer(int periodMs)
         m_queue.KillTimer(old);
     const UINT id = m_queue.SetTimer(UINT(std::max(periodMs, 1)));
     m_nTimerId = id;
+    // The first tick runs now, not a period later: the module is looked for
+    // as soon as the watch starts.
+    m_queue.Post(WM_TIMER, id);
     return id;
 }
 
