@@ -349,6 +349,7 @@ void CFStatic::DrawOutputPlot(QPainter& p)
 {
     if (!m_pCurOutput)
         return;
+    ++m_nPlotDraws;
     ApplySelection();
     m_pCurOutput->RecalcCurve();
     m_scene = BuildScene();

@@ -106,6 +106,8 @@ public:
         FlushPlot();
         return m_buffer;
     }
+    // How many times the plot was drawn.
+    int PlotDrawCount() const { return m_nPlotDraws; }
 
     // --- Pointer editing -----------------------------------------------------
     void TrackPointer(int x, int y);
@@ -173,6 +175,7 @@ private:
 
     QImage m_buffer;
     bool m_bPlotStale = false;    // a redraw is owed to the buffer
+    int m_nPlotDraws = 0;
     CRect m_rcCurvesLaidOut;      // the plot the model's curves were laid out for
     CKTV_Data* m_pCurvesLaidOut = nullptr;
     QImage m_watermark;
