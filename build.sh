@@ -29,6 +29,12 @@ install_packages() {
   fi
 }
 
+# What later runs on this machine reuse, in the user's cache folder
+# (QUORIX_CACHE_DIR overrides it): the compiler cache (unless CCACHE_DIR names
+# another) and the fuzz corpora.
+CACHE_ROOT="${QUORIX_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorix}"
+export CCACHE_DIR="${CCACHE_DIR:-$CACHE_ROOT/ccache}"
+
 configure() { # configure <dir> <cmake args...>
   local dir=$1; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja \
@@ -36,10 +42,9 @@ configure() { # configure <dir> <cmake args...>
 }
 
 run_tests() {
-  export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
   # Fuzzing the reply assembler (libFuzzer, clang), bounded in time and memory.
   configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address \
-    -DQX_CORE_ONLY=ON -DQX_BUILD_TESTS=OFF -DQX_FUZZ=ON
+    -DQX_CORE_ONLY=ON -DQX_BUILD_TESTS=OFF -DQX_FUZZ=ON -DQX_FUZZ_CORPUS_DIR="$CACHE_ROOT/fuzz"
   cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run fuzz_address_run
   # Fuzzing the numeric edit's display types, in the same tree.
   cmake --build build/fuzz -j "$JOBS" --target fuzz_numedit_run
@@ -58,8 +63,11 @@ run_tests() {
   ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 300
   # TSan: the layers whose code runs on or is shared with worker threads, and
   # the app tests that run worker threads (their test suites end in "OnThreads").
+  # Only the test programs these stages run are built (the label pattern takes
+  # linkui in too).
   configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=thread -DQX_CORE_ONLY=OFF
-  cmake --build build/tsan -j "$JOBS"
+  cmake --build build/tsan -j "$JOBS" --target qx_tests_platform qx_tests_model qx_tests_link qx_tests_linkui \
+    qx_tests_controls qx_tests_app
   export TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
   ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L 'platform|model|link|controls'
   ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L app -R 'OnThreads\.'
@@ -71,14 +79,12 @@ run_tests() {
 # program, quorix-sim and the icon only), unpacked into a temporary root and
 # checked there: files, validators, man page, and the installed program's grab.
 check_package() {
-  export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
   configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF
   cmake --build build/release -j "$JOBS" --target quorix quorix-sim qx_icons
   tests/package/check-package.sh build/release
 }
 
 run_program() {
-  export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
   configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF
   cmake --build build/release -j "$JOBS" --target quorix quorix-sim
   exec app/run-with-sim.sh build/release "$@"

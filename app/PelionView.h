@@ -24,6 +24,7 @@
 #include "link/LinkUiHook.h"
 #include "platform/Display.h"
 #include "platform/Popup.h"
+#include "platform/Resources.h"
 #include "platform/Wnd.h"
 
 #include <QPixmap>
@@ -292,8 +293,7 @@ private:
 
     std::unique_ptr<TransferHook> m_transferHook;
 
-    QPixmap m_bmpBackCn;
-    QPixmap m_bmpBackEn;
+    qx::ShownBitmap m_background;
     COutputDlg* m_outputPage = nullptr;
     CMixInPutCom* m_mixerPage = nullptr;
     CGainDlg* m_gainStrip = nullptr;

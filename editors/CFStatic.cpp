@@ -140,8 +140,13 @@ void CFStatic::SetData(CKTV_Data* data, int type)
     m_pData = data;
     m_pOutRoute = data ? &data->GetOutRoute() : nullptr;
     LayoutPlot();
-    if (data && type == kTypeOutputs)
+    // Laying the curves out computes every band's response: once per model
+    // and plot.
+    if (data && type == kTypeOutputs && (data != m_pCurvesLaidOut || m_rcPlot != m_rcCurvesLaidOut)) {
         data->LayoutOutputCurves(m_rcPlot.left, m_rcPlot.top, m_rcPlot.right, m_rcPlot.bottom);
+        m_pCurvesLaidOut = data;
+        m_rcCurvesLaidOut = m_rcPlot;
+    }
 }
 
 void CFStatic::SelectOutput(int i)
@@ -172,6 +177,7 @@ void CFStatic::Refresh(int index)
         index = -1;
     }
     m_nHighlight = index;
+    ApplySelection();
     RedrawPlot();
 }
 
@@ -219,6 +225,11 @@ void CFStatic::RedrawPlot()
 {
     if (!CanDraw() || width() <= 0 || height() <= 0)
         return;
+    if (!isVisible()) {
+        m_bPlotStale = true;
+        return;
+    }
+    m_bPlotStale = false;
     const bool fresh = m_buffer.isNull() || m_buffer.size() != size();
     EnsureBuffer();
     {
@@ -230,6 +241,18 @@ void CFStatic::RedrawPlot()
     repaint(fresh ? rect() : qx::ToQRect(m_rcPlot));
 }
 
+void CFStatic::FlushPlot()
+{
+    if (!CanDraw() || width() <= 0 || height() <= 0)
+        return;
+    if (!m_bPlotStale && !m_buffer.isNull() && m_buffer.size() == size())
+        return;
+    m_bPlotStale = false;
+    EnsureBuffer();
+    QPainter buffer(&m_buffer);
+    DrawOutputPlot(buffer);
+}
+
 void CFStatic::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -237,11 +260,7 @@ void CFStatic::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    if (m_buffer.isNull() || m_buffer.size() != size()) {
-        EnsureBuffer();
-        QPainter buffer(&m_buffer);
-        DrawOutputPlot(buffer);
-    }
+    FlushPlot();
     painter.drawImage(0, 0, m_buffer);
 }
 
@@ -330,6 +349,7 @@ void CFStatic::DrawOutputPlot(QPainter& p)
 {
     if (!m_pCurOutput)
         return;
+    ++m_nPlotDraws;
     ApplySelection();
     m_pCurOutput->RecalcCurve();
     m_scene = BuildScene();
@@ -528,6 +548,7 @@ void CFStatic::TrackMarker(CFilter& marker, const CPoint& pt)
 
 void CFStatic::TrackPointer(int x, int y)
 {
+    FlushPlot(); // the handles are where the last drawing put them
     if (!m_pCurEQ || !m_pCurOutput)
         return;
     const CPoint pt(x, y);
@@ -606,6 +627,7 @@ void CFStatic::TrackPointer(int x, int y)
 
 void CFStatic::BeginPointerDrag(int x, int y)
 {
+    FlushPlot(); // the handles are where the last drawing put them
     CFilter* b = m_pSelBand;
     if (!b || !m_bPointerActive)
         return;

@@ -123,8 +123,6 @@ COutputDlg::COutputDlg(QWidget* parent) : QWidget(parent)
     resize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    m_background[0] = qx::LoadBitmapImage(IDB_OUTPUT_BACK_EN);
-    m_background[1] = qx::LoadBitmapImage(IDB_OUTPUT_BACK_CN);
     InitControls();
     if (g_bOutputMapLocked)
         ApplyMapLock();
@@ -270,7 +268,7 @@ void COutputDlg::SetData(CKTV_Data* root)
 void COutputDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawImage(0, 0, m_background[g_bChinese ? 1 : 0]);
+    painter.drawPixmap(0, 0, m_background.Get(g_bChinese ? IDB_OUTPUT_BACK_CN : IDB_OUTPUT_BACK_EN));
 }
 
 void COutputDlg::mousePressEvent(QMouseEvent* event)

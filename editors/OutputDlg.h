@@ -20,6 +20,7 @@
 // model's setters lock themselves). It reaches the view only through its
 // host (IOutputPageHost) and the window it posts WM_DELAY_UNIT to.
 #include "editors/OutputPageHost.h"
+#include "platform/Resources.h"
 #include "platform/WinTypes.h"
 #include "platform/Wnd.h"
 
@@ -250,5 +251,5 @@ private:
     std::unordered_map<int, int> m_shown; // control id -> shown value
     std::array<BYTE, 6> m_byPendingMix{};
     std::array<int, 8> m_nSavedOn{}; // MuteForCopy's on flags, by output
-    QImage m_background[2];                // English, Chinese
+    qx::ShownBitmap m_background;          // of the language shown
 };

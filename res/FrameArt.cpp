@@ -188,7 +188,7 @@ QImage PaintProgramIcon(int size)
 void RegisterFrameArt()
 {
     const QSize button(kButtonWidth, kButtonHeight);
-    RegisterBitmap(IDB_VIEW_BACK, QSize(1250, 705), PaintViewBackground);
+    RegisterUnkeptBitmap(IDB_VIEW_BACK, QSize(1250, 705), PaintViewBackground);
     RegisterBitmap(IDB_MINIMIZE, button, PaintMinimize);
     RegisterBitmap(IDB_MINIMIZE_HOVER, button, PaintMinimizeHover);
     RegisterBitmap(IDB_CLOSE, button, PaintClose);

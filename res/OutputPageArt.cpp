@@ -259,8 +259,8 @@ QImage PaintCurveButton(int k, int look)
 void RegisterOutputPageArt()
 {
     const QSize page(kPageWidth, kPageHeight);
-    RegisterBitmap(IDB_OUTPUT_BACK_EN, page, [] { return PaintOutputBackground(false); });
-    RegisterBitmap(IDB_OUTPUT_BACK_CN, page, [] { return PaintOutputBackground(true); });
+    RegisterUnkeptBitmap(IDB_OUTPUT_BACK_EN, page, [] { return PaintOutputBackground(false); });
+    RegisterUnkeptBitmap(IDB_OUTPUT_BACK_CN, page, [] { return PaintOutputBackground(true); });
 
     const QSize lamp(kLampSize, kLampSize);
     RegisterBitmap(IDB_BAND_ON, lamp, [] { return PaintBandLamp(false, false); });

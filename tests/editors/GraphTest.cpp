@@ -443,3 +443,19 @@ TEST_F(GraphTest, LosingTheFocusTellsTheOwner)
 }
 
 } // namespace
+
+TEST_F(GraphTest, AHiddenGraphIsDrawnOnceWhenFirstNeeded)
+{
+    ASSERT_FALSE(graph->isVisible());
+    const int draws = graph->PlotDrawCount();
+    graph->SelectOutput(0);
+    graph->SetMode(CFStatic::kTypeOutputs);
+    graph->Refresh(4);
+    graph->Refresh(-1);
+    EXPECT_EQ(graph->PlotDrawCount(), draws) << "nothing drawn while nobody looks";
+    EXPECT_EQ(graph->m_pSelBand, &Band(0, 4)) << "the selection is taken at once";
+    EXPECT_TRUE(graph->LastScene().drawn);
+    EXPECT_EQ(graph->PlotDrawCount(), draws + 1);
+    graph->Buffer();
+    EXPECT_EQ(graph->PlotDrawCount(), draws + 1) << "drawn once";
+}
