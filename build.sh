@@ -2,7 +2,8 @@
 # Quorix set-up, build, run and test. Run as root on Debian 12:
 #   ./build.sh run    install what is missing, build and start the program
 #                     against the simulated device (app/run-with-sim.sh)
-#   ./build.sh test   install what is missing, build and run every test
+#   ./build.sh test   install what is missing, build and run every test, then
+#                     build the Debian package and check it installed
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -12,7 +13,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
   libhidapi-dev libudev-dev libgtest-dev libgmock-dev
   fonts-liberation2 fonts-wqy-zenhei iputils-ping locales
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev
+  dpkg-dev file desktop-file-utils appstream man-db groff-base)
 
 install_packages() {
   local missing=()
@@ -27,6 +29,12 @@ install_packages() {
   fi
 }
 
+# What later runs on this machine reuse, in the user's cache folder
+# (QUORIX_CACHE_DIR overrides it): the compiler cache (unless CCACHE_DIR names
+# another) and the fuzz corpora.
+CACHE_ROOT="${QUORIX_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorix}"
+export CCACHE_DIR="${CCACHE_DIR:-$CACHE_ROOT/ccache}"
+
 configure() { # configure <dir> <cmake args...>
   local dir=$1; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja \
@@ -34,10 +42,9 @@ configure() { # configure <dir> <cmake args...>
 }
 
 run_tests() {
-  export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
   # Fuzzing the reply assembler (libFuzzer, clang), bounded in time and memory.
   configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address \
-    -DQX_CORE_ONLY=ON -DQX_BUILD_TESTS=OFF -DQX_FUZZ=ON
+    -DQX_CORE_ONLY=ON -DQX_BUILD_TESTS=OFF -DQX_FUZZ=ON -DQX_FUZZ_CORPUS_DIR="$CACHE_ROOT/fuzz"
   cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run fuzz_address_run
   # Fuzzing the numeric edit's display types, in the same tree.
   cmake --build build/fuzz -j "$JOBS" --target fuzz_numedit_run
@@ -56,8 +63,11 @@ run_tests() {
   ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 300
   # TSan: the layers whose code runs on or is shared with worker threads, and
   # the app tests that run worker threads (their test suites end in "OnThreads").
+  # Only the test programs these stages run are built (the label pattern takes
+  # linkui in too).
   configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=thread -DQX_CORE_ONLY=OFF
-  cmake --build build/tsan -j "$JOBS"
+  cmake --build build/tsan -j "$JOBS" --target qx_tests_platform qx_tests_model qx_tests_link qx_tests_linkui \
+    qx_tests_controls qx_tests_app
   export TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
   ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L 'platform|model|link|controls'
   ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L app -R 'OnThreads\.'
@@ -65,8 +75,16 @@ run_tests() {
   ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L app -R '^TuningRun\.'
 }
 
+# The Debian package, built from the release tree the run command uses (the
+# program, quorix-sim and the icon only), unpacked into a temporary root and
+# checked there: files, validators, man page, and the installed program's grab.
+check_package() {
+  configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF
+  cmake --build build/release -j "$JOBS" --target quorix quorix-sim qx_icons
+  tests/package/check-package.sh build/release
+}
+
 run_program() {
-  export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
   configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF
   cmake --build build/release -j "$JOBS" --target quorix quorix-sim
   exec app/run-with-sim.sh build/release "$@"
@@ -76,6 +94,6 @@ cmd=${1:-}
 shift || true
 case "$cmd" in
   run)  install_packages; run_program "$@" ;;
-  test) install_packages; run_tests ;;
+  test) install_packages; run_tests; check_package ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac

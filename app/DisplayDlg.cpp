@@ -9,8 +9,11 @@
 #include "model/SharedGlobals.h"
 #include "platform/Display.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <utility>
 
 CDisplayDlg::CDisplayDlg(QWidget* view)
     : CShellDialog(view, {IDD, 191, 50, 10, false, true},
@@ -49,8 +52,15 @@ void CDisplayDlg::ShowProgress(int fromDialog)
         setWindowTitle(LangText(QStringLiteral("数据传输"), QStringLiteral("Data transmission")));
     }
     if (QWidget* owner = TransferOwner()) {
+        QWidget* focus = owner->window()->focusWidget();
+        if (focus && focus != owner && !owner->isAncestorOf(focus))
+            focus = nullptr;
+        // A window disabled twice keeps the focus it had the first time.
+        const bool again = std::any_of(m_disabled.begin(), m_disabled.end(),
+                                       [owner](const Disabled& d) { return d.window == owner; });
+        if (!again)
+            m_disabled.push_back({owner, focus});
         owner->setEnabled(false);
-        m_disabled.emplace_back(owner);
     }
     show();
     raise();
@@ -62,14 +72,35 @@ void CDisplayDlg::ShowProgress(int fromDialog)
 void CDisplayDlg::HideProgress()
 {
     KillTimer(kTickTimer);
-    for (const QPointer<QWidget>& window : m_disabled) {
-        if (window)
-            window->setEnabled(true);
+    for (const Disabled& d : m_disabled) {
+        if (d.window)
+            d.window->setEnabled(true);
     }
-    m_disabled.clear();
+    const std::vector<Disabled> enabled = std::exchange(m_disabled, {});
     m_nFromDialog = 0;
     m_bFactoryReset = 0;
+    // Showing took the activation: the window the transfer came from gets it
+    // back (the most recent transfer's last), and its control the focus.
+    const bool wasActive = isActiveWindow() || !QApplication::activeWindow();
     hide();
+    for (const Disabled& d : enabled) {
+        if (!d.window)
+            continue;
+        if (d.focus && d.focus->isVisible() && d.focus->isEnabled())
+            d.focus->setFocus(Qt::OtherFocusReason);
+        if (!d.window->isVisible())
+            continue;
+        m_returnTo = d.window->window();
+        if (wasActive)
+            d.window->activateWindow();
+    }
+}
+
+bool CDisplayDlg::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !isVisible() && m_returnTo && m_returnTo->isVisible())
+        m_returnTo->activateWindow();
+    return CShellDialog::event(event);
 }
 
 void CDisplayDlg::SetFactoryResetMode(int)

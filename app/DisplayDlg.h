@@ -41,8 +41,9 @@ public:
     // otherwise the Advanced dialog (factory reset) or the machine-preset
     // dialog, when it is open.
     void ShowProgress(int fromDialog);
-    // Stops the ticks, enables every window disabled since the last hide,
-    // clears the modes and hides.
+    // Stops the ticks, enables every window disabled since the last hide
+    // (its focused control, while it exists and shows, takes the focus
+    // again), clears the modes and hides.
     void HideProgress();
     // The factory reset: its texts and a bar that runs 0..110 by itself.
     void SetFactoryResetMode(int unused = 0);
@@ -58,6 +59,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}
     void accept() override {}
@@ -74,7 +76,17 @@ private:
     int m_nFromDialog = 0;
     int m_bFactoryReset = 0;
     int m_nTickCount = 0;
-    // Every window disabled since the last hide: a second transfer shown
-    // before the first one's window ended must not leave the first disabled.
-    std::vector<QPointer<QWidget>> m_disabled;
+    // Every window disabled since the last hide, with the control inside it
+    // that had the focus: a second transfer shown before the first one's
+    // window ended must not leave the first disabled. Disabling a window
+    // takes the focus from its control and enabling it does not give it
+    // back, so the hide does.
+    struct Disabled {
+        QPointer<QWidget> window;
+        QPointer<QWidget> focus;
+    };
+    std::vector<Disabled> m_disabled;
+    // The window that gets the activation back once this one is hidden: the
+    // activation the showing asked for may arrive only after the hide.
+    QPointer<QWidget> m_returnTo;
 };

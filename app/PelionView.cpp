@@ -8,6 +8,7 @@
 #include "app/PelionApp.h"
 #include "app/PelionDoc.h"
 #include "controls/BitButton.h"
+#include "controls/Control.h"
 #include "controls/EnTabCtrl.h"
 #include "controls/GradientProgressCtrl.h"
 #include "controls/MessageBox.h"
@@ -30,6 +31,7 @@
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/SystemItems.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
 #include "platform/hw/HidBackend.h"
@@ -157,8 +159,6 @@ CPelionView::CPelionView(CChildFrame* frame, CPelionDoc* document)
           theApp.GetLinkEnvironment().timings)),
       m_bLinked(m_link->m_bLinked),
       m_command(m_link->Command()),
-      m_bmpBackCn(qx::LoadBitmap(IDB_VIEW_BACK)),
-      m_bmpBackEn(qx::LoadBitmap(IDB_VIEW_BACK)),
       m_msgBox(std::make_unique<CMsgBox>()),
       m_environment(theApp.GetLinkEnvironment())
 {
@@ -286,7 +286,6 @@ void CPelionView::CreatePages()
     m_tabCtrl->SetItemSize(CSize(-1, -20));
     m_outputPage = new COutputDlg(m_tabCtrl);
     m_outputPage->SetHost(this);
-    m_outputPage->SetData(m_pData);
     m_mixerPage = new CMixInPutCom(m_tabCtrl);
     const QRect pageArea = m_tabCtrl->rect();
     for (QWidget* page : {static_cast<QWidget*>(m_outputPage), static_cast<QWidget*>(m_mixerPage)}) {
@@ -398,7 +397,7 @@ void CPelionView::OnSettingChange(UINT flag)
     if (flag != 0 && flag != 47)
         return;
     SetTitle();
-    window()->update();
+    qx::RedrawWindow(*window());
 }
 
 // ---------------------------------------------------------------------------
@@ -407,7 +406,7 @@ void CPelionView::OnSettingChange(UINT flag)
 void CPelionView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, g_bChinese ? m_bmpBackCn : m_bmpBackEn);
+    painter.drawPixmap(0, 0, m_background.Get(IDB_VIEW_BACK)); // one picture for both languages
 }
 
 // Dragging the background moves the main frame with the pointer. Presses on

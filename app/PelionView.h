@@ -24,6 +24,7 @@
 #include "link/LinkUiHook.h"
 #include "platform/Display.h"
 #include "platform/Popup.h"
+#include "platform/Resources.h"
 #include "platform/Wnd.h"
 
 #include <QPixmap>
@@ -157,7 +158,7 @@ public:
     void OnSelectOutput(int output);
     void OnStripLevel(int output, int level);
     void OnStripMix(int k, int output, int on);
-    void OnGainLevel();
+    void OnGainLevel(int level);
     void OnMixerToggle(int state);
     void OnMixChanged(const int* record, int level);
     void OnDelayUnit(int unit);
@@ -191,7 +192,6 @@ public:
     void RefreshLinkGroups() override { m_link->RefreshLinkGroups(); }
     void SyncLinkGroupStrips(int output, int group) override { m_link->SyncLinkGroupStrips(output, group); }
     void SendCommand(int item, int arg) override { m_link->SendCommand(item, arg); }
-    void SetSysItem5Pending(BOOL set) override { m_link->SetSysItem5Pending(set); }
     void StorePresetToDevice(int n, int pack) override { m_link->StorePresetToDevice(n, pack); }
     void LoadDevicePreset(int n, int unused = 0) override { m_link->LoadDevicePreset(n, unused); }
     void DeleteActivePreset(int n) override { m_link->DeleteActivePreset(n); }
@@ -237,7 +237,8 @@ public:
     // ---- CEditorHost ----
     COutRoute_Dlg* GetStrip(int output) override;
     COutputDlg* GetOutputPage() override { return m_outputPage; }
-    void RepaintView() override { update(); }
+    // The view with every window inside it (strips, pages, their controls).
+    void RepaintView() override;
 
     // ---- Windows of the view ----
     CMixInPutCom* GetMixerPage() const { return m_mixerPage; }
@@ -288,15 +289,11 @@ private:
     // The first state read's end, once the transfer window has gone: told to
     // the environment.
     void ReportStateReadDone();
-    // The master level from bytes 8-9 of the system bytes (signed 16 bits).
-    static int MasterLevel();
-    static void SetMasterLevel(int level);
     void SelectStripsOf(int output, BOOL selected);
 
     std::unique_ptr<TransferHook> m_transferHook;
 
-    QPixmap m_bmpBackCn;
-    QPixmap m_bmpBackEn;
+    qx::ShownBitmap m_background;
     COutputDlg* m_outputPage = nullptr;
     CMixInPutCom* m_mixerPage = nullptr;
     CGainDlg* m_gainStrip = nullptr;

@@ -4,6 +4,7 @@
 #include "app/PelionView.h"
 
 #include "controls/BitButton.h"
+#include "controls/Control.h"
 #include "app/DisplayDlg.h"
 #include "editors/Adv_Seting.h"
 #include "editors/GainDlg.h"
@@ -20,6 +21,7 @@
 #include "model/ModelLock.h"
 #include "model/OutLink.h"
 #include "model/OutputMap.h"
+#include "model/SystemItems.h"
 #include "platform/Sync.h"
 #include "platform/Text.h"
 
@@ -32,20 +34,11 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcView, "quorix.view")
 
-constexpr int kMasterLevelMax = 66;
-constexpr int kMasterLevelDefault = 60;
 constexpr int kStatusLength = 16;
 constexpr int kStatusInputMode = 14;
 constexpr int kStatusInputSource = 15;
-constexpr int kSysStatusByte = 12;         // bytes of the system items that the read handlers clear
-constexpr int kSysOutputOnByte = 14;
 constexpr int kNameBytesTaken = 13;        // of a preset name typed or loaded
 constexpr int kNameBytesShown = 12;
-
-int GroupOf(int output)
-{
-    return output >= 0 && output < kOutputCount ? g_OutLinkTable.group[output] : 0;
-}
 
 bool IsOutput(int output)
 {
@@ -117,7 +110,7 @@ LRESULT CPelionView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         OnDelayUnit(int(lParam));
         return 0;
     case WM_GAIN_LEVEL:
-        OnGainLevel();
+        OnGainLevel(int(lParam));
         return 0;
     case WM_GAIN_MUTE:
         OnMixerToggle(int(lParam));
@@ -144,19 +137,6 @@ LRESULT CPelionView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 // ---------------------------------------------------------------------------
 // Reloading the pages
 
-int CPelionView::MasterLevel()
-{
-    CModelLock lock;
-    return int(std::int16_t(g_bySysItem5[SysItem5::kMasterLevel] | g_bySysItem5[SysItem5::kMasterLevel + 1] << 8));
-}
-
-void CPelionView::SetMasterLevel(int level)
-{
-    CModelLock lock;
-    g_bySysItem5[SysItem5::kMasterLevel] = BYTE(level & 0xFF);
-    g_bySysItem5[SysItem5::kMasterLevel + 1] = BYTE((level >> 8) & 0xFF);
-}
-
 // The controls take what they can show; a device value outside their range
 // is shown at the nearest end and kept in the model as it came.
 void CPelionView::LoadStrips()
@@ -181,12 +161,7 @@ void CPelionView::RefreshAllPages()
     }
     m_outputPage->RefreshAll();
     m_mixerPage->RefreshAll();
-    int master = MasterLevel();
-    if (master < 0 || master > kMasterLevelMax) {
-        master = kMasterLevelDefault;
-        SetMasterLevel(master);
-    }
-    m_gainStrip->SetLevel(master);
+    m_gainStrip->SetLevel(MasterLevelInRange());
     LoadStrips();
 }
 
@@ -248,7 +223,7 @@ void CPelionView::OnSystemRead()
     int inputLayout = 0;
     {
         CModelLock modelLock;
-        g_SystemBytes[kSysStatusByte] = 0;
+        ClearInputPageFlag();
         inputMode = g_bySysItem2[SysItem2::kInputMode];
         inputLayout = g_bySysItem2[SysItem2::kInputLayout];
         g_InputSources.ApplyMode(inputMode, inputLayout);
@@ -310,7 +285,7 @@ void CPelionView::OnInputSourceRead(int length)
         const int mode = g_nPollValues[kStatusInputMode];
         if (mode == g_nInputMode)
             return;
-        g_SystemBytes[kSysStatusByte] = 0;
+        ClearInputPageFlag();
         g_bySysItem2[SysItem2::kInputSource] = BYTE(g_nPollValues[kStatusInputSource]);
         g_InputSources.ApplyMode(mode, g_bySysItem2[SysItem2::kInputLayout]);
         g_InputSources.SetCurrentFromByte(g_bySysItem2[SysItem2::kInputSource]);
@@ -328,13 +303,15 @@ void CPelionView::OnDeviceNameChanged()
 // ---------------------------------------------------------------------------
 // Notifications of the strips and pages
 
+void CPelionView::RepaintView()
+{
+    qx::RedrawWindow(*this);
+}
+
 void CPelionView::SelectStripsOf(int output, BOOL selected)
 {
-    const int group = GroupOf(output);
-    for (int i = 0; i < kStripCount; ++i) {
-        if (i == output || (group && GroupOf(i) == group))
-            m_strips[std::size_t(i)]->SetSelected(selected);
-    }
+    for (const int i : LinkGroupMembers(output))
+        m_strips[std::size_t(i)]->SetSelected(selected);
 }
 
 void CPelionView::OnSelectOutput(int output)
@@ -352,7 +329,7 @@ void CPelionView::OnSelectOutput(int output)
         m_mixerPage->hide();
         m_outputPage->ShowPage(SW_SHOW);
     }
-    update();
+    RepaintView();
 }
 
 void CPelionView::OnStripLevel(int output, int level)
@@ -364,12 +341,8 @@ void CPelionView::OnStripLevel(int output, int level)
         // A level moved on a switched-off output switches it on: the strip shows it.
         m_strips[std::size_t(output)]->SetOn(TRUE);
     }
-    if (const int group = GroupOf(output)) {
-        for (int i = 0; i < kStripCount; ++i) {
-            if (i != output && GroupOf(i) == group)
-                SetLevelPos(i, m_pData->GetOutput(i)->GetGain());
-        }
-    }
+    for (const int i : LinkedOutputs(output))
+        SetLevelPos(i, m_pData->GetOutput(i)->GetGain());
     if (IsOutput(g_nCurOutput))
         g_bOutputModified[g_nCurOutput] = 1;
 }
@@ -385,18 +358,10 @@ void CPelionView::OnStripMix(int k, int output, int on)
     m_outputPage->SetOutputMix(k, output, on);
 }
 
-void CPelionView::OnGainLevel()
+void CPelionView::OnGainLevel(int level)
 {
-    const int level = m_gainStrip->GetLevel();
-    if (level == MasterLevel())
-        return;
-    SetMasterLevel(level);
-    {
-        CModelLock lock;
-        if (g_SystemBytes[kSysOutputOnByte] == 0)
-            g_SystemBytes[kSysOutputOnByte] = 1;
-    }
-    SetSysItem5Pending(TRUE);
+    if (level != MasterLevel())
+        SetMasterLevel(level);
 }
 
 void CPelionView::OnMixerToggle(int state)
@@ -408,7 +373,7 @@ void CPelionView::OnMixerToggle(int state)
         m_outputPage->ShowPage(SW_SHOW);
         m_mixerPage->hide();
     }
-    update();
+    RepaintView();
 }
 
 void CPelionView::OnMixChanged(const int* record, int level)

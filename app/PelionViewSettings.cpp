@@ -179,7 +179,7 @@ void CPelionView::SwitchLanguage(int toggle)
     if (toggle)
         g_bChinese = g_bChinese ? 0 : 1;
     ApplyLanguage();
-    update();
+    RepaintView();
 }
 
 void CPelionView::ApplyLanguage()

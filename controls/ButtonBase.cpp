@@ -102,12 +102,8 @@ void CButtonBase::ApplyLinkedHover(bool checked, bool hover)
 void CButtonBase::PaintStandard(QPainter& painter, button::Form form, bool checked)
 {
     QStyleOptionButton option;
-    option.initFrom(this);
+    InitOwnLookOption(option, *this);
     option.text = text();
-    if (IsOwnEnabled())
-        option.state |= QStyle::State_Enabled;
-    else
-        option.state &= ~QStyle::State_Enabled;
     if (m_bHover)
         option.state |= QStyle::State_MouseOver;
     if (isDown())

@@ -22,6 +22,7 @@
 //
 // User-interface thread only; every public setter checks it.
 #include "controls/ButtonRules.h"
+#include "controls/Control.h"
 #include "platform/Wnd.h"
 
 #include <QAbstractButton>
@@ -56,7 +57,7 @@ public:
     bool IsHover() const { return m_bHover; }
     bool IsPressed() const { return m_bPressed; }
     // The button's own enabled state, which chooses its look.
-    bool IsOwnEnabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
+    bool IsOwnEnabled() const { return qx::IsOwnEnabled(*this); }
 
 protected:
     CButtonBase(QWidget* parent, int id, const QRect& rect, bool handCursor, HoverNotice notice);

@@ -25,11 +25,10 @@ QImage RotateFlip(const QImage& image, int type)
 {
     if (type < 0 || type > 7 || image.isNull())
         return image;
-    const QImage source = type >= 4 ? image.mirrored(true, false) : image;
+    // The platform's types turn first and then mirror left to right.
     const int quarter = type & 3;
-    if (quarter == 0)
-        return source;
-    return source.transformed(QTransform().rotate(90.0 * quarter));
+    const QImage turned = quarter == 0 ? image : image.transformed(QTransform().rotate(90.0 * quarter));
+    return type >= 4 ? turned.mirrored(true, false) : turned;
 }
 
 CRect GroupBoxFrame(const CRect& client, UINT exStyle)

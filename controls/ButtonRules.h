@@ -186,7 +186,8 @@ constexpr int ChoosePngPicture(bool enabled, bool checked, bool hover, bool pres
 }
 
 // An image turned by a rotate-flip type: 0 none, 1 90°, 2 180°, 3 270°
-// (clockwise), 4..7 the same after a horizontal flip. Other types leave it.
+// (clockwise); 4..7 turn the same and then flip left to right (so 5 is the
+// transpose and 6 the upside-down mirror). Other types leave it.
 QImage RotateFlip(const QImage& image, int type);
 
 // --- Skin button -------------------------------------------------------------------

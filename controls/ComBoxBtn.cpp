@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "controls/Control.h"
+
 using namespace qx;
 
 CComBoxBtn::CComBoxBtn(QWidget* parent, int id, const QRect& rect)
@@ -111,7 +113,7 @@ void CComBoxBtn::paintEvent(QPaintEvent*)
     QPainter p(this);
     if (m_nKind != kPushButton) {
         QStyleOptionButton option;
-        option.initFrom(this);
+        InitOwnLookOption(option, *this);
         option.text = text();
         option.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
         style()->drawControl(m_nKind == kCheckBox ? QStyle::CE_CheckBox : QStyle::CE_RadioButton, &option, &p,
@@ -122,7 +124,7 @@ void CComBoxBtn::paintEvent(QPaintEvent*)
     UINT bitmap;
     const qx::Font* font;
     COLORREF colour;
-    if (!isEnabled()) {
+    if (!IsOwnEnabled(*this)) {
         bitmap = m_nBmpDisabled;
         font = nullptr;
         colour = m_crTextDisabled;

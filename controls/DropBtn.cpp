@@ -1,5 +1,6 @@
 #include "controls/DropBtn.h"
 
+#include "controls/Control.h"
 #include "controls/PaintHelpers.h"
 #include "controls/TextFormat.h"
 
@@ -18,7 +19,7 @@ void CDropBtn::paintEvent(QPaintEvent*)
     FillSolidRect(p, client, GetSysColor(COLOR_BTNFACE));
     Draw3dRect(p, client, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
 
-    const COLORREF ink = GetSysColor(isEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    const COLORREF ink = GetSysColor(IsOwnEnabled(*this) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     p.setPen(ToQColor(ink));
     p.setFont(font());
     qx::DrawText(p, QRect(4, 0, std::max(0, width() - kArrowWidth - 4), height()), text(),

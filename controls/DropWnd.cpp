@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <mutex>
 
 using namespace qx;
@@ -103,8 +104,10 @@ void CDropList::SetFont(const qx::Font& font)
     m_font = font.qfont();
     m_fontBold = m_font;
     m_fontBold.setWeight(QFont::Bold);
+    // A row holds the font's whole line between the frame lines it shares
+    // with its neighbours, however small the font's cell height asks.
     const int height = font.GetLogFont().height;
-    m_nRowHeight = height > 0 ? height : QFontMetrics(m_font).height();
+    m_nRowHeight = std::max(height > 0 ? height : 0, LineHeight(m_font) + 2);
     doItemsLayout();
     viewport()->update();
 }

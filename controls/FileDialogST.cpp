@@ -1,5 +1,7 @@
 #include "controls/FileDialogST.h"
 
+#include "platform/Shell.h"
+
 #include <QApplication>
 #include <QFileDialog>
 
@@ -109,7 +111,24 @@ namespace {
 
 FileChooserAnswer RunFileDialog(const FileChooserRequest& request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialFolder);
+    QFileDialog dialog(QApplication::activeWindow());
+    PrepareFileDialog(dialog, request);
+    FileChooserAnswer answer;
+    answer.accepted = dialog.exec() == QDialog::Accepted;
+    if (answer.accepted)
+        answer.paths = dialog.selectedFiles();
+    answer.accepted = answer.accepted && !answer.paths.isEmpty();
+    return answer;
+}
+
+} // namespace
+
+void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request)
+{
+    dialog.setWindowTitle(request.title);
+    // Given as the dialog's folder, never as a path: QFileDialog takes a path
+    // that is no folder for a file name.
+    dialog.setDirectory(ExistingStartFolder(request.initialFolder));
     switch (request.mode) {
     case FileChooserMode::Open:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -133,18 +152,10 @@ FileChooserAnswer RunFileDialog(const FileChooserRequest& request)
         if (!request.filters.isEmpty())
             dialog.setNameFilters(request.filters);
         dialog.setDefaultSuffix(request.defaultSuffix);
-        if (!request.initialName.isEmpty())
-            dialog.selectFile(request.initialName);
+        // The name box holds the caller's file name or nothing.
+        dialog.selectFile(request.initialName);
     }
-    FileChooserAnswer answer;
-    answer.accepted = dialog.exec() == QDialog::Accepted;
-    if (answer.accepted)
-        answer.paths = dialog.selectedFiles();
-    answer.accepted = answer.accepted && !answer.paths.isEmpty();
-    return answer;
 }
-
-} // namespace
 
 void InstallFileChooser()
 {

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <cstdint>
 
+class QFileDialog;
 class QWidget;
 
 class CFileDialogST {
@@ -63,4 +64,8 @@ private:
 namespace qx {
 // Makes the modal QFileDialog the presenter of the file chooser (start-up).
 void InstallFileChooser();
+// What the presenter sets up before it runs the dialog: title, mode, filters,
+// the start folder (qx::ExistingStartFolder of the request's) and the name box
+// (the request's file name, or empty).
+void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request);
 } // namespace qx

@@ -1,6 +1,7 @@
 #include "controls/GbkEdit.h"
 
 #include "controls/Control.h"
+#include "controls/TextChange.h"
 #include "controls/UiThread.h"
 #include "platform/Text.h"
 
@@ -26,18 +27,6 @@ private:
     T& m_target;
     T m_saved;
 };
-
-// The length of the common start of two texts, never ending inside a
-// surrogate pair.
-qsizetype CommonPrefix(const QString& a, const QString& b, qsizetype limit)
-{
-    qsizetype n = 0;
-    while (n < limit && a[n] == b[n])
-        ++n;
-    if (n > 0 && a[n - 1].isHighSurrogate())
-        --n;
-    return n;
-}
 
 } // namespace
 
@@ -88,23 +77,11 @@ int GbkEdit::GbkBytes(const QString& text)
 QString GbkEdit::Filtered(const QString& input, int& pos) const
 {
     const QString& old = m_strLast;
-    // The change replaced old[prefix, old.size() - after) by
-    // input[prefix, input.size() - after); the cursor ends an insertion.
-    qsizetype after = input.size() - pos;
-    if (after < 0 || after > old.size() || !old.endsWith(QStringView(input).right(after))) {
-        const qsizetype prefix = CommonPrefix(old, input, std::min(old.size(), input.size()));
-        after = 0;
-        while (after < std::min(old.size(), input.size()) - prefix
-               && old[old.size() - 1 - after] == input[input.size() - 1 - after])
-            ++after;
-    }
-    const qsizetype prefix = CommonPrefix(old, input, std::min(input.size() - after, old.size() - after));
-    const QString inserted = input.mid(prefix, input.size() - after - prefix);
+    const auto [before, inserted, rest] = SplitChange(old, input, pos);
     if (inserted.isEmpty())
         return input; // a removal only
 
-    const QString before = input.left(prefix);
-    const QString rest = input.right(after);
+    const qsizetype prefix = before.size();
     QString accepted;
     int bytes = GbkBytes(before) + GbkBytes(rest);
     for (char32_t character : inserted.toUcs4()) {

@@ -91,6 +91,12 @@ void CHeaderCtrlCl::SetTextColor(COLORREF colour)
     viewport()->update();
 }
 
+int CHeaderCtrlCl::TitleWidth(const QString& title)
+{
+    // 3 pixels each side and the section's separator line.
+    return QFontMetrics(ListTextFont()).horizontalAdvance(title) + 2 * 3 + 1;
+}
+
 QSize CHeaderCtrlCl::sizeHint() const
 {
     // The height of one line of title, with or without columns: a list
@@ -184,6 +190,10 @@ int CListCtrlCl::InsertColumn(int column, const QString& heading, int format, in
                             : format == LVCFMT_RIGHT ? QLatin1Char('2')
                                                      : QLatin1Char('1');
     m_Header->AppendTitle(heading, character);
+    // A column never cuts its title: one narrower than the title in our
+    // fonts grows to hold it with the title's margins.
+    if (width >= 0 && !heading.isEmpty())
+        width = std::max(width, CHeaderCtrlCl::TitleWidth(heading));
     return ReportList::InsertColumn(column, heading, format, width, subItem);
 }
 

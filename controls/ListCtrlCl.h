@@ -54,6 +54,8 @@ public:
     // The ramp colour of a pixel row.
     COLORREF RampColor(int row) const;
 
+    // The width a column needs to show this title whole.
+    static int TitleWidth(const QString& title);
     QSize sizeHint() const override;
 
 protected:

@@ -4,6 +4,7 @@
 #include "controls/Control.h"
 #include "controls/NumSpin.h"
 #include "controls/SpinBtn.h"
+#include "controls/TextChange.h"
 #include "controls/UiThread.h"
 #include "controls/numtypes/NumTypes.h"
 #include "model/DataDefine.h"
@@ -22,18 +23,27 @@ using numtypes::Parse;
 
 // The edit's own text limit: what the user types or pastes may not make the
 // text longer than the limit, while the program's own texts may be longer
-// ("20.000" in a five-character delay edit). Qt undoes a user edit that
-// turns valid text invalid; the program's texts are let through, so that
-// the text is valid whenever the user starts editing it.
+// ("20.000" in a five-character delay edit). Of an insertion that does not
+// fit, the first characters that fit are kept (as the name edit does); one
+// that leaves no room is undone by Qt, which undoes a user edit that turns
+// valid text invalid. The program's texts are let through, so that the text
+// is valid whenever the user starts editing it.
 class CNumEdit::LimitValidator : public QValidator {
 public:
     explicit LimitValidator(CNumEdit* edit) : QValidator(edit), m_edit(edit) {}
 
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& pos) const override
     {
-        const UINT limit = m_edit->m_nLimitText;
-        const bool fits = limit == 0 || UINT(input.size()) <= limit;
-        return fits || m_edit->m_bSettingText ? Acceptable : Invalid;
+        const qsizetype limit = m_edit->m_nLimitText;
+        if (limit == 0 || input.size() <= limit || m_edit->m_bSettingText)
+            return Acceptable;
+        const TextChange change = SplitChange(m_edit->m_strLast, input, pos);
+        const QString kept = LeftWhole(change.inserted, limit - change.before.size() - change.rest.size());
+        if (kept.isEmpty())
+            return Invalid;
+        input = change.before + kept + change.rest;
+        pos = int(change.before.size() + kept.size());
+        return Acceptable;
     }
 
 private:
@@ -52,6 +62,7 @@ CNumEdit::CNumEdit(QWidget* parent, int id, const QRect& rect) : QLineEdit(paren
     setValidator(new LimitValidator(this));
     ApplyColours();
     connect(this, &QLineEdit::textEdited, this, [this] { m_bModified = TRUE; });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_strLast = text; });
 }
 
 CNumEdit::~CNumEdit() = default;
@@ -93,10 +104,10 @@ void CNumEdit::SetPos(int position)
 int CNumEdit::GetPos()
 {
     QX_UI_THREAD_ONLY(m_nPos);
-    if (m_bModified) {
-        ParsePending();
+    // A text without a number stays pending: the commit then shows the
+    // position again.
+    if (m_bModified && ParsePending())
         m_bModified = FALSE;
-    }
     return m_nPos;
 }
 
@@ -225,11 +236,14 @@ void CNumEdit::RefreshLanguage()
     ShowText(shown);
 }
 
-void CNumEdit::ParsePending()
+bool CNumEdit::ParsePending()
 {
     const Parse r = numtypes::SilentParse(m_nType, text(), m_nPos, Rules());
+    if (r.kind == Parse::NoNumber)
+        return false;
     if (r.kind != Parse::Nothing)
         m_nPos = r.pos;
+    return true;
 }
 
 // The commit when the focus leaves. A parent whose handler moves the focus
@@ -242,6 +256,13 @@ void CNumEdit::KillFocusParse()
     const Parse r = numtypes::KillFocusParse(m_nType, text(), m_nPos, m_bModified, Rules());
     if (r.kind == Parse::Nothing)
         return;
+    if (r.kind == Parse::NoNumber) {
+        // A typo never reads as 0: the edit shows its position again and
+        // reports nothing.
+        m_bModified = FALSE;
+        RefreshText();
+        return;
+    }
     m_nPos = r.pos;
     if (!m_bModified)
         return;
@@ -266,9 +287,18 @@ void CNumEdit::ApplyColours()
         pal.setColor(group, QPalette::Base, base);
         pal.setColor(group, QPalette::Text, ink);
     }
+    // The disabled group is what a disabled page paints the edit with: only
+    // an edit disabled itself turns grey.
     pal.setColor(QPalette::Disabled, QPalette::Base, base);
-    pal.setColor(QPalette::Disabled, QPalette::Text, ToQColor(GetSysColor(COLOR_GRAYTEXT)));
+    pal.setColor(QPalette::Disabled, QPalette::Text, IsOwnEnabled(*this) ? ink : ToQColor(GetSysColor(COLOR_GRAYTEXT)));
     setPalette(pal);
+}
+
+void CNumEdit::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        ApplyColours();
 }
 
 void CNumEdit::SetHighlightLook(bool on)

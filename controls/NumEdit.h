@@ -93,6 +93,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -107,7 +108,7 @@ private:
     bool LeftButtonDown();
     void FocusGained();
     void KillFocusParse();
-    void ParsePending();
+    bool ParsePending();
     void SetHighlightLook(bool on);
     void ApplyColours();
     void PostKey(int virtualKey);
@@ -130,6 +131,7 @@ private:
 
     QPointer<CNumSpin> m_pSpin;
     UINT m_nLimitText = 0;
+    QString m_strLast; // the text before the change the limit checks
     bool m_bInKillFocus = false;  // the kill-focus parse is on the stack
     bool m_bSwallowClick = false; // the press that focused the edit, until its release
     bool m_bSettingText = false;  // the program, not the user, sets the text

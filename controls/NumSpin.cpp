@@ -255,6 +255,6 @@ void CNumSpin::paintEvent(QPaintEvent*)
         path.lineTo(cx + w / 2, base);
         path.lineTo(cx - w / 2, base);
         path.closeSubpath();
-        p.fillPath(path, QColor::fromRgb(isEnabled() ? pal::kText : pal::kTextDim));
+        p.fillPath(path, QColor::fromRgb(IsOwnEnabled(*this) ? pal::kText : pal::kTextDim));
     }
 }

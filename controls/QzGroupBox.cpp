@@ -6,7 +6,11 @@
 #include "platform/Display.h"
 #include "platform/GeometryQt.h"
 
+#include "controls/TextFormat.h"
+
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <algorithm>
 #include <QPainter>
 
 using namespace qx;
@@ -116,6 +120,29 @@ void CQzGroupBox::SetCaptionLift(int pixels)
     QX_UI_THREAD_ONLY();
     m_nLift = pixels;
     update();
+}
+
+void CQzGroupBox::FitCaptionAbove(int bottom)
+{
+    QX_UI_THREAD_ONLY();
+    QFont font = m_captionFont;
+    int pixels = QFontInfo(font).pixelSize();
+    font.setPixelSize(pixels);
+    while (pixels > 6 && LineHeight(font) > bottom)
+        font.setPixelSize(--pixels);
+    m_captionFont = font;
+    // The caption centres on y - lift / 2.
+    m_nLift = std::max(0, 2 * TopLine() - bottom);
+    update();
+}
+
+QRect CQzGroupBox::CaptionLineRect() const
+{
+    const int y = TopLine();
+    const button::CaptionGap gap = CaptionGap();
+    const QRect place = ToQRect(CRect(gap.x1, y - m_nLift, gap.x2, y));
+    return QFontMetrics(m_captionFont).boundingRect(place, DrawTextFlags(DT_SINGLELINE | DT_VCENTER | DT_NOCLIP),
+                                                    m_strCaption);
 }
 
 void CQzGroupBox::SetFrameKind(UINT kind)

@@ -45,6 +45,13 @@ public:
     UINT GetCaptionAlignment() const { return m_nAlign; }
     void SetCaptionInset(int pixels);
     void SetCaptionLift(int pixels);
+    // Where the caption has only the band from the box's top to `bottom`
+    // (a control placed close under the top): the caption's font shrinks
+    // until a whole line fits in the band, and the line is centred in it.
+    void FitCaptionAbove(int bottom);
+    const QFont& CaptionFont() const { return m_captionFont; }
+    // The rectangle the caption's line takes, in the box's coordinates.
+    QRect CaptionLineRect() const;
     // kFrameDefault, kFrameRaised or kFrameSingle; anything else is the default.
     void SetFrameKind(UINT kind);
     UINT GetFrameKind() const { return m_nFrameKind; }

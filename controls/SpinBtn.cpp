@@ -84,7 +84,7 @@ void CSpinBtn::SetText(const QString& text)
 
 UINT CSpinBtn::CurrentBitmap() const
 {
-    if (!isEnabled())
+    if (!IsOwnEnabled(*this))
         return m_nDisabledBitmap;
     return m_nBitmaps[std::clamp(m_nState, 0, 3)];
 }
@@ -130,7 +130,7 @@ void CSpinBtn::paintEvent(QPaintEvent*)
         p.fillRect(rect(), ToQColor(GetSysColor(COLOR_BTNFACE)));
     if (m_strText.isEmpty())
         return;
-    p.setPen(ToQColor(isEnabled() ? m_crText : m_crDisabledText));
+    p.setPen(ToQColor(IsOwnEnabled(*this) ? m_crText : m_crDisabledText));
     DrawText(p, rect().adjusted(0, 0, 0, -5), m_strText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 

@@ -35,4 +35,11 @@ void DrawText(QPainter& painter, const QRect& rect, const QString& text, UINT fo
     painter.drawText(rect, DrawTextFlags(format), shown);
 }
 
+int LineHeight(const QFont& font)
+{
+    const QString sample = QStringLiteral("Ag_|\u6587\u4EF6");
+    return QFontMetrics(font).boundingRect(QRect(0, 0, 4096, 4096), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                                           sample).height();
+}
+
 } // namespace qx

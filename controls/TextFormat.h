@@ -6,6 +6,7 @@
 #include "platform/WinTypes.h"
 
 #include <QRect>
+#include <QFont>
 #include <QString>
 
 class QPainter;
@@ -90,5 +91,10 @@ int DrawTextFlags(UINT format);
 // Draws text in rect with the painter's font and pen by a draw-text format.
 // Without DT_NOPREFIX an '&' underlines the next character ("&&" is one '&').
 void DrawText(QPainter& painter, const QRect& rect, const QString& text, UINT format);
+
+// The height one line of text takes in this font as DrawText lays it out,
+// for Latin and Chinese lines alike: Chinese glyphs come from a fallback
+// font whose line is taller than the font's own.
+int LineHeight(const QFont& font);
 
 } // namespace qx

@@ -13,6 +13,7 @@
 #include "model/ModelLock.h"
 #include "model/OutLink.h"
 #include "model/SharedGlobals.h"
+#include "model/SystemItems.h"
 #include "platform/Display.h"
 #include "platform/NetGuard.h"
 #include "platform/Resources.h"
@@ -58,19 +59,6 @@ const char kDescriptionEn[] = "Description:\n        Set the output echo sites a
 int Signed16(int value)
 {
     return std::int16_t(value);
-}
-
-// A port text the device address may take: decimal digits only, 1..65535.
-bool ParsePort(const QString& text, int& port)
-{
-    if (text.isEmpty() || text.size() > 5)
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    port = text.toInt();
-    return port >= 1 && port <= 65535;
 }
 
 } // namespace
@@ -224,11 +212,7 @@ void CAdv_Seting::ApplyLanguage()
 void CAdv_Seting::LoadSystemValues()
 {
     UpdateInputButton();
-    int noise = 0;
-    {
-        CModelLock lock;
-        noise = g_bySysItem5[SysItem5::kNoise];
-    }
+    const int noise = NoiseThreshold();
     m_nNoise = noise;
     // A byte above the edit's range is shown at its end; the byte stays.
     m_noise.spin->SetPos(std::clamp(noise, 0, kNoiseMax));
@@ -280,14 +264,7 @@ void CAdv_Seting::UpdateInputButton()
 
 void CAdv_Seting::MarkGroup(int row, bool on)
 {
-    if (!g_OutLinkTable.anyLinked)
-        return;
-    const int group = g_OutLinkTable.group[row];
-    if (group == 0)
-        return;
-    for (int i = 0; i < kChannels; ++i) {
-        if (i == row || g_OutLinkTable.group[i] != group)
-            continue;
+    for (const int i : LinkedOutputs(row)) {
         m_list->SetItemText(i, 1, on ? m_strEdit : QString());
         // The link mark goes to a column the list does not have, so it never
         // shows; the list refuses the text.
@@ -404,16 +381,8 @@ void CAdv_Seting::OnNoiseThreshold()
 {
     const int v = m_noise.spin->GetPos();
     m_nNoise = v;
-    {
-        CModelLock lock;
-        if (v == std::clamp(int(g_bySysItem5[SysItem5::kNoise]), 0, kNoiseMax))
-            return;
-        // Byte 7 tells the device that byte 3 holds a threshold.
-        g_bySysItem5[SysItem5::kNoise] = BYTE(v);
-        g_bySysItem5[SysItem5::kNoiseSend] = BYTE(v);
-    }
-    if (m_pView)
-        m_pView->SetSysItem5Pending(TRUE);
+    if (v != std::clamp(NoiseThreshold(), 0, kNoiseMax))
+        SetNoiseThreshold(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -498,13 +467,14 @@ void CAdv_Seting::SetAddressText(const QString& text)
 
 int CAdv_Seting::OnApply()
 {
-    int port = 0;
-    if (!qx::IsDottedIPv4(m_strAddress) || !ParsePort(m_strPort, port)) {
+    // The same rule as QUORIX_DEVICE's address and port.
+    const std::optional<int> port = qx::ParsePort(m_strPort);
+    if (!qx::IsDottedIPv4(m_strAddress) || !port) {
         qCWarning(lcAdvanced) << "device address not applied: not a dotted IPv4 address and a port of 1..65535:"
                               << m_strAddress << m_strPort;
         return 0;
     }
-    SetDeviceEndpoint({m_strAddress, port});
+    SetDeviceEndpoint({m_strAddress, *port});
     m_bApplyEnabled = false;
     return 1;
 }

@@ -6,10 +6,10 @@
 //
 // Edits go into the model at once: the limiter through CKTV_OutData's
 // setters (which copy it to the output's link group and stamp it for the
-// change scheduler), the noise threshold into bytes 3 and 7 of system item 5
-// under the model lock, with system item 5 marked for sending through the
-// view (it takes effect only while a link is up). The dialog queues nothing
-// itself and has no OK: every change stays when it closes.
+// change scheduler), the noise threshold through SetNoiseThreshold
+// (model/SystemItems.h: bytes 3 and 7 of system item 5, the item marked).
+// The dialog queues nothing itself and has no OK: every change stays when it
+// closes.
 //
 // While it is open it is published in g_pAdvancedDlg (from the start of
 // OnInitDialog; the opener clears it after exec() returns), so that the view

@@ -141,8 +141,13 @@ void CFStatic::SetData(CKTV_Data* data, int type)
     m_pData = data;
     m_pOutRoute = data ? &data->GetOutRoute() : nullptr;
     LayoutPlot();
-    if (data && type == kTypeOutputs)
+    // Laying the curves out computes every band's response: once per model
+    // and plot.
+    if (data && type == kTypeOutputs && (data != m_pCurvesLaidOut || m_rcPlot != m_rcCurvesLaidOut)) {
         data->LayoutOutputCurves(m_rcPlot.left, m_rcPlot.top, m_rcPlot.right, m_rcPlot.bottom);
+        m_pCurvesLaidOut = data;
+        m_rcCurvesLaidOut = m_rcPlot;
+    }
 }
 
 void CFStatic::SelectOutput(int i)
@@ -173,6 +178,7 @@ void CFStatic::Refresh(int index)
         index = -1;
     }
     m_nHighlight = index;
+    ApplySelection();
     RedrawPlot();
 }
 
@@ -220,6 +226,11 @@ void CFStatic::RedrawPlot()
 {
     if (!CanDraw() || width() <= 0 || height() <= 0)
         return;
+    if (!isVisible()) {
+        m_bPlotStale = true;
+        return;
+    }
+    m_bPlotStale = false;
     const bool fresh = m_buffer.isNull() || m_buffer.size() != size();
     EnsureBuffer();
     {
@@ -231,6 +242,18 @@ void CFStatic::RedrawPlot()
     repaint(fresh ? rect() : qx::ToQRect(m_rcPlot));
 }
 
+void CFStatic::FlushPlot()
+{
+    if (!CanDraw() || width() <= 0 || height() <= 0)
+        return;
+    if (!m_bPlotStale && !m_buffer.isNull() && m_buffer.size() == size())
+        return;
+    m_bPlotStale = false;
+    EnsureBuffer();
+    QPainter buffer(&m_buffer);
+    DrawOutputPlot(buffer);
+}
+
 void CFStatic::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -238,11 +261,7 @@ void CFStatic::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    if (m_buffer.isNull() || m_buffer.size() != size()) {
-        EnsureBuffer();
-        QPainter buffer(&m_buffer);
-        DrawOutputPlot(buffer);
-    }
+    FlushPlot();
     painter.drawImage(0, 0, m_buffer);
 }
 
@@ -331,6 +350,7 @@ void CFStatic::DrawOutputPlot(QPainter& p)
 {
     if (!m_pCurOutput)
         return;
+    ++m_nPlotDraws;
     ApplySelection();
     m_pCurOutput->RecalcCurve();
     m_scene = BuildScene();
@@ -444,18 +464,39 @@ void CFStatic::DrawCurve(QPainter& p, const CKTV_OutData& out, const QPen& pen)
     p.restore();
 }
 
-void CFStatic::DrawBypassCaption(QPainter& p)
+namespace {
+
+QFont BypassCaptionFont()
 {
-    const QString text = g_bChinese ? QStringLiteral("直通") : QStringLiteral("All Bypass");
     QFont font(QStringLiteral("Liberation Sans"));
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("WenQuanYi Zen Hei")});
     font.setPixelSize(kCaptionEm);
     font.setWeight(QFont::Normal);
-    const QFontMetricsF metrics(font);
-    const double x = m_rcPlot.Width() / 2 - metrics.horizontalAdvance(text) / 2.0;
-    const double top = m_rcPlot.Height() / 3;
+    return font;
+}
+
+} // namespace
+
+QString CFStatic::BypassCaptionText()
+{
+    return g_bChinese ? QStringLiteral("直通") : QStringLiteral("All Bypass");
+}
+
+QRectF CFStatic::BypassCaptionRect() const
+{
+    const QFontMetricsF metrics(BypassCaptionFont());
+    const QString text = BypassCaptionText();
+    const double width = metrics.horizontalAdvance(text);
+    return QRectF(m_rcPlot.Width() / 2 - width / 2.0, m_rcPlot.Height() / 3, width,
+                  metrics.ascent() + metrics.descent());
+}
+
+void CFStatic::DrawBypassCaption(QPainter& p)
+{
+    const QRectF place = BypassCaptionRect();
     QPainterPath path;
-    path.addText(QPointF(x, top + metrics.ascent()), font, text);
+    path.addText(QPointF(place.left(), place.top() + QFontMetricsF(BypassCaptionFont()).ascent()), BypassCaptionFont(),
+                 BypassCaptionText());
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -508,6 +549,7 @@ void CFStatic::TrackMarker(CFilter& marker, const CPoint& pt)
 
 void CFStatic::TrackPointer(int x, int y)
 {
+    FlushPlot(); // the handles are where the last drawing put them
     if (!m_pCurEQ || !m_pCurOutput)
         return;
     const CPoint pt(x, y);
@@ -586,6 +628,7 @@ void CFStatic::TrackPointer(int x, int y)
 
 void CFStatic::BeginPointerDrag(int x, int y)
 {
+    FlushPlot(); // the handles are where the last drawing put them
     CFilter* b = m_pSelBand;
     if (!b || !m_bPointerActive)
         return;

@@ -20,6 +20,7 @@
 #include "platform/Wnd.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     static constexpr int kLowPassPoint = 32;
     static constexpr int kLastPoint = 32;
     static constexpr int kWatermarkX = 320, kWatermarkY = 50;
+    // The "All Bypass" caption's text and the rectangle its line takes, in
+    // graph coordinates, in the language shown.
+    static QString BypassCaptionText();
+    QRectF BypassCaptionRect() const;
 
     // What one redraw of the plot shows, decided before painting.
     struct Label {
@@ -94,9 +99,20 @@ public:
     void DrawBypassCaption(QPainter& painter);
     // The scene of the current state (no side effects).
     PlotScene BuildScene() const;
-    const PlotScene& LastScene() const { return m_scene; }
-    // The back buffer (axes and the last plot), null before the first draw.
-    const QImage& Buffer() const { return m_buffer; }
+    // The scene and the back buffer (axes and the last plot, null before the
+    // first draw); a redraw left for later is done first.
+    const PlotScene& LastScene()
+    {
+        FlushPlot();
+        return m_scene;
+    }
+    const QImage& Buffer()
+    {
+        FlushPlot();
+        return m_buffer;
+    }
+    // How many times the plot was drawn.
+    int PlotDrawCount() const { return m_nPlotDraws; }
 
     // --- Pointer editing -----------------------------------------------------
     void TrackPointer(int x, int y);
@@ -149,7 +165,10 @@ private:
     bool CanTrack() const;
     // A buffer of the client size with the axes drawn, made when missing.
     void EnsureBuffer();
+    // Redraws now when the graph is on screen; a hidden graph only marks its
+    // plot stale, and it is drawn once, when it is painted or read.
     void RedrawPlot();
+    void FlushPlot();
     void ApplySelection();
     void TrackMarker(CFilter& marker, const CPoint& pt);
     // Stores a drag step's result; a change marks the owner's notice pending
@@ -160,6 +179,10 @@ private:
     void PostCurvePoint();
 
     QImage m_buffer;
+    bool m_bPlotStale = false;    // a redraw is owed to the buffer
+    int m_nPlotDraws = 0;
+    CRect m_rcCurvesLaidOut;      // the plot the model's curves were laid out for
+    CKTV_Data* m_pCurvesLaidOut = nullptr;
     QImage m_watermark;
     QImage m_greyLayer;           // the grey curves, plot-sized
     std::vector<float> m_greyKey; // what the layer shows

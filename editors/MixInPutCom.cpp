@@ -25,8 +25,6 @@ QRect CMixInPutCom::StripRect(int i)
 
 void CMixInPutCom::InitStrips()
 {
-    m_backCn = qx::LoadBitmap(IDB_MIXER_PAGE_CN);
-    m_backEn = qx::LoadBitmap(IDB_MIXER_PAGE_EN);
     for (int i = 0; i < kStripCount; ++i) {
         CRouteMixCom*& strip = m_strips[std::size_t(i)];
         if (!strip)
@@ -75,7 +73,7 @@ LRESULT CMixInPutCom::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 void CMixInPutCom::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QPixmap& background = g_bChinese ? m_backCn : m_backEn;
+    const QPixmap& background = m_background.Get(g_bChinese ? IDB_MIXER_PAGE_CN : IDB_MIXER_PAGE_EN);
     p.drawPixmap(0, 0, background);
     const QRect below(0, background.height(), width(), height() - background.height());
     p.fillRect(below, QColor::fromRgb(qx::pal::kPageGround));

@@ -11,6 +11,7 @@
 // and the page ground below it; the language chooses the background at every
 // paint. User-interface thread only.
 #include "editors/RouteMixCom.h"
+#include "platform/Resources.h"
 #include "platform/Wnd.h"
 
 #include <QPixmap>
@@ -53,6 +54,5 @@ private:
     qx::Wnd* m_pOwner = nullptr;
     CKTV_Data* m_pData = nullptr;
     std::array<CRouteMixCom*, kStripCount> m_strips{};
-    QPixmap m_backCn; // 905
-    QPixmap m_backEn; // 906
+    qx::ShownBitmap m_background; // 905 in Chinese, else 906
 };

@@ -124,8 +124,6 @@ COutputDlg::COutputDlg(QWidget* parent) : QWidget(parent)
     resize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    m_background[0] = qx::LoadBitmapImage(IDB_OUTPUT_BACK_EN);
-    m_background[1] = qx::LoadBitmapImage(IDB_OUTPUT_BACK_CN);
     InitControls();
     if (g_bOutputMapLocked)
         ApplyMapLock();
@@ -271,7 +269,7 @@ void COutputDlg::SetData(CKTV_Data* root)
 void COutputDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawImage(0, 0, m_background[g_bChinese ? 1 : 0]);
+    painter.drawPixmap(0, 0, m_background.Get(g_bChinese ? IDB_OUTPUT_BACK_CN : IDB_OUTPUT_BACK_EN));
 }
 
 void COutputDlg::mousePressEvent(QMouseEvent* event)
@@ -536,20 +534,6 @@ void COutputDlg::SetModified()
         g_bOutputModified[g_nCurOutput] = 1;
 }
 
-void COutputDlg::ForEachLinked(const std::function<void(CKTV_OutData&)>& edit) const
-{
-    const int current = g_nCurOutput;
-    if (!m_pData || !IsOutputIndex(current))
-        return;
-    const int group = g_OutLinkTable.group[current];
-    if (group == 0)
-        return;
-    for (int j = 0; j < kOutputCount; ++j) {
-        if (j != current && g_OutLinkTable.group[j] == group)
-            edit(*m_pData->GetOutput(j));
-    }
-}
-
 bool COutputDlg::Ask(const QString& chinese, const QString& english)
 {
     const bool cn = g_bChinese;
@@ -570,29 +554,25 @@ void COutputDlg::UpdateAllBypassButton()
 void COutputDlg::OnBandFreqChange(int i)
 {
     EditBandValue(i, *m_freqSpins[std::size_t(i)], kRowFreq, [](const CFilter& band) { return band.GetFreq(); },
-                  [](CFilter& band, int hz) { band.SetFreq(hz, 1); });
+                  &CKTV_OutData::SetBandFreq);
 }
 
 void COutputDlg::OnBandQChange(int i)
 {
     EditBandValue(i, *m_qSpins[std::size_t(i)], kRowQ,
-                  [](const CFilter& band) { return band.GetBandwidthCode(); },
-                  [](CFilter& band, int step) { band.SetBandwidth(step); });
+                  [](const CFilter& band) { return band.GetBandwidthCode(); }, &CKTV_OutData::SetBandBandwidth);
 }
 
 void COutputDlg::EditBandValue(int i, CNumSpin& spin, int row, int (*get)(const CFilter&),
-                               void (*set)(CFilter&, int))
+                               void (CKTV_OutData::*setForGroup)(int, int))
 {
     int value = 0;
     const bool changed = TakeChange(spin, value);
     CKTV_OutData* out = CurrentOutput();
     if (!out)
         return;
-    CFilter* band = out->GetBand(i);
-    if (changed && get(*band) != value) {
-        set(*band, value);
-        ForEachLinked([i, value, set](CKTV_OutData& other) { set(*other.GetBand(i), value); });
-    }
+    if (changed && get(*out->GetBand(i)) != value)
+        (out->*setForGroup)(i, value);
     m_pGraph->Refresh(i);
     HighlightBandLabel(i, TRUE);
     HighlightBandEdit(i, row, TRUE);
@@ -630,11 +610,8 @@ void COutputDlg::ApplyGainStep(int i, int step)
     CFilter* band = out->GetBand(i);
     if (band->GetGainCode() == step)
         return;
-    // A gain of exactly 0 dB makes the band flat, any other takes it out of
-    // every bypass.
-    band->SetGain(step);
+    out->SetBandGain(i, step);
     ShowBandBypass(band->IsBypassed(), i);
-    ForEachLinked([i, step](CKTV_OutData& other) { other.GetBand(i)->SetGain(step); });
     UpdateAllBypassButton();
 }
 
@@ -671,9 +648,8 @@ void COutputDlg::OnBandBypass(int i)
         return;
     const auto k = std::size_t(i);
     const int wanted = m_bypass[k]->GetState() ? 0 : 1;
-    CFilter* band = out->GetBand(i);
-    band->SetBypass(wanted);
-    const int reached = band->IsBypassed();
+    const int reached = out->SetBandBypass(i, wanted);
+    const CFilter* band = out->GetBand(i);
     if (reached) {
         ShowBandBypass(1, i);
     } else {
@@ -681,7 +657,6 @@ void COutputDlg::OnBandBypass(int i)
         ShowValue(*m_faders[k], band->GetGainCode());
         m_bypass[k]->SetState(0);
     }
-    ForEachLinked([i, reached](CKTV_OutData& other) { other.GetBand(i)->SetBypass(reached); });
     UpdateAllBypassButton();
     m_pGraph->Refresh(i);
     HighlightBandLabel(i, TRUE);
@@ -732,16 +707,11 @@ void COutputDlg::OnAllBypass()
 void COutputDlg::SendAllBypassToGroup()
 {
     const int current = g_nCurOutput;
-    const int group = g_OutLinkTable.group[current];
-    for (int j = 0; j < kOutputCount; ++j) {
-        const bool member = group != 0 ? g_OutLinkTable.group[j] == group : j == current;
-        if (!member)
-            continue;
-        if (j != current)
-            m_pData->GetOutput(j)->BypassAllBands(m_nAllBypass);
-        if (m_pHost)
-            m_pHost->SendOutputChannel(j);
-    }
+    m_pData->GetOutput(current)->BypassAllBandsOfLinked(m_nAllBypass);
+    if (!m_pHost)
+        return;
+    for (const int j : LinkGroupMembers(current))
+        m_pHost->SendOutputChannel(j);
 }
 
 void COutputDlg::OnEqModeButton()
@@ -771,25 +741,6 @@ void COutputDlg::OnResetEqButton()
     m_pGraph->Refresh(-1);
 }
 
-void COutputDlg::CopyBandToLinked(int i)
-{
-    const CFilter* band = CurrentOutput()->GetBand(i);
-    const int hz = band->GetFreq();
-    const int width = band->GetBandwidthCode();
-    const int gain = band->GetGainCode();
-    // A band bypassed with a gain of its own shows 0 dB: copying that would
-    // wipe the gain the linked bands keep for when the bypass ends.
-    const bool copyGain = band->RawGainCode() == gain;
-    ForEachLinked([=](CKTV_OutData& other) {
-        CFilter* linked = other.GetBand(i);
-        linked->SetFreq(hz, 1);
-        linked->SetBandwidth(width);
-        if (copyGain)
-            linked->SetGain(gain);
-    });
-    m_pGraph->Refresh(-1);
-}
-
 void COutputDlg::OnCurvePoint(int point)
 {
     CKTV_OutData* out = CurrentOutput();
@@ -806,7 +757,8 @@ void COutputDlg::OnCurvePoint(int point)
         ShowValue(*m_gainSpins[k], band->GetGainCode());
         ShowValue(*m_faders[k], band->GetGainCode());
         ShowBandBypass(band->IsBypassed(), i);
-        CopyBandToLinked(i);
+        out->CopyBandToLinked(i);
+        m_pGraph->Refresh(-1);
         UpdateAllBypassButton();
         HighlightBandLabel(i, TRUE);
         HighlightBandEdit(i, kRowGain, TRUE);
@@ -821,10 +773,7 @@ void COutputDlg::OnCurvePoint(int point)
     HighlightBandLabel(-1, FALSE);
     const int hz = (highPass ? out->GetHPF() : out->GetLPF())->GetFreq();
     ShowValue(highPass ? *m_pHpSpin : *m_pLpSpin, hz);
-    if (highPass)
-        CopyHpFreqToLinked(hz);
-    else
-        CopyLpFreqToLinked(hz);
+    out->CopyCrossoverFreqToLinked(highPass);
     UpdateFaderThumbs();
     m_pGraph->Refresh(point);
     CNumEdit* edit = highPass ? m_pHpEdit : m_pLpEdit;
@@ -838,16 +787,6 @@ void COutputDlg::OnCurvePoint(int point)
 
 // ---------------------------------------------------------------------------
 // Crossover editing
-
-void COutputDlg::CopyHpFreqToLinked(int hz)
-{
-    ForEachLinked([hz](CKTV_OutData& other) { other.GetHPF()->SetFreq(hz, 1); });
-}
-
-void COutputDlg::CopyLpFreqToLinked(int hz)
-{
-    ForEachLinked([hz](CKTV_OutData& other) { other.GetLPF()->SetFreq(hz, 1); });
-}
 
 int COutputDlg::ListSelection(int id, int count) const
 {
@@ -886,18 +825,13 @@ void COutputDlg::ApplyCrossoverList(const CrossoverField& field)
     const int value = ListSelection(field.listId, field.count);
     if (!out || value < 0)
         return;
-    const auto filterOf = [&field](CKTV_OutData& o) { return field.highPass ? o.GetHPF() : o.GetLPF(); };
-    CFilter* filter = filterOf(*out);
+    const CFilter* filter = field.highPass ? out->GetHPF() : out->GetLPF();
     const int current = field.slope ? filter->GetSlope() : filter->GetFilterClass();
     if (current != value) {
-        const auto set = [&field, value](CFilter& f) {
-            if (field.slope)
-                f.SetSlope(value, 1);
-            else
-                f.SetFilterClass(value, 1);
-        };
-        set(*filter);
-        ForEachLinked([&](CKTV_OutData& other) { set(*filterOf(other)); });
+        if (field.slope)
+            out->SetCrossoverSlope(field.highPass, value);
+        else
+            out->SetCrossoverClass(field.highPass, value);
     }
     m_pGraph->Refresh(field.highPass ? CFStatic::kHighPassPoint : CFStatic::kLowPassPoint);
     SetModified();
@@ -935,9 +869,8 @@ void COutputDlg::OnHpFreqChange()
         if (hp->GetFreq() != hz) {
             if (lp->GetFreq() < hz)
                 hz = ShowValue(*m_pHpSpin, lp->GetFreq());
-            hp->SetFreq(hz, 1);
+            out->SetCrossoverFreq(true, hz);
             UpdateFaderThumbs();
-            CopyHpFreqToLinked(hz);
         }
     } else {
         // Unchanged on screen: the filter's own frequency, never the one the
@@ -963,9 +896,8 @@ void COutputDlg::OnLpFreqChange()
     if (TakeChange(*m_pLpSpin, hz) && lp->GetFreq() != hz) {
         if (hz < hp->GetFreq())
             hz = ShowValue(*m_pLpSpin, hp->GetFreq());
-        lp->SetFreq(hz, 1);
+        out->SetCrossoverFreq(false, hz);
         UpdateFaderThumbs();
-        CopyLpFreqToLinked(hz);
     }
     m_pGraph->Refresh(CFStatic::kLowPassPoint);
     HighlightBandLabel(-1, FALSE);

@@ -20,6 +20,7 @@
 // model's setters lock themselves). It reaches the view only through its
 // host (IOutputPageHost) and the window it posts WM_DELAY_UNIT to.
 #include "editors/OutputPageHost.h"
+#include "platform/Resources.h"
 #include "platform/WinTypes.h"
 #include "platform/Wnd.h"
 
@@ -123,8 +124,6 @@ public:
     void OnLpSlopeChange();
     void OnHpFreqChange();
     void OnLpFreqChange();
-    void CopyHpFreqToLinked(int hz);
-    void CopyLpFreqToLinked(int hz);
 
     // --- Output-map lock and the per-output setters ------------------------------
     void ApplyMapLock();
@@ -190,12 +189,11 @@ private:
     CKTV_OutData* CurrentOutput() const;
     CKTV_OutData* Output(int output) const;
     // Runs edit on every other output of the current output's nonzero link group.
-    void ForEachLinked(const std::function<void(CKTV_OutData&)>& edit) const;
-    void CopyBandToLinked(int i);
     // The frequency or bandwidth edit of band i: a value the user changed
     // that differs from the model's is set (get and set read and write it on
     // a band) and copied to the linked outputs; then the band is marked.
-    void EditBandValue(int i, CNumSpin& spin, int row, int (*get)(const CFilter&), void (*set)(CFilter&, int));
+    void EditBandValue(int i, CNumSpin& spin, int row, int (*get)(const CFilter&),
+                       void (CKTV_OutData::*setForGroup)(int, int));
     // The gain step the user set on band i, when it differs from the model's:
     // written, shown, copied to the linked outputs.
     void ApplyGainStep(int i, int step);
@@ -253,5 +251,5 @@ private:
     std::unordered_map<int, int> m_shown; // control id -> shown value
     std::array<BYTE, 6> m_byPendingMix{};
     std::array<int, 8> m_nSavedOn{}; // MuteForCopy's on flags, by output
-    QImage m_background[2];                // English, Chinese
+    qx::ShownBitmap m_background;          // of the language shown
 };

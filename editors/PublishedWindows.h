@@ -38,10 +38,6 @@ public:
     virtual void RefreshLinkGroups() = 0;
     // Repaints the view.
     virtual void RepaintView() = 0;
-    // Asks for system item 5 (master level, noise threshold, output-on byte)
-    // to be sent on the link's next idle cycle; only while a link is up. A host
-    // without a link has nothing to send.
-    virtual void SetSysItem5Pending(BOOL set) { (void)set; }
     // The source output's settings into the destination, and its whole
     // block queued while the link is up (see LinkController::CopyOutput).
     virtual void CopyOutput(int from, int to) = 0;

@@ -73,10 +73,10 @@ void ResetDeviceEndpoint()
 bool ApplyDeviceOverride()
 {
     const QString value = qEnvironmentVariable("QUORIX_DEVICE");
-    if (value.trimmed().isEmpty())
+    if (value.isEmpty())
         return true;
     const std::optional<qx::DeviceAddress> address = qx::ParseDeviceAddress(value);
-    if (!address || !qx::IsDottedIPv4(address->host))
+    if (!address)
         return false;
     std::lock_guard lock(s_endpointMutex);
     s_factory.ip = address->host;

@@ -39,8 +39,9 @@ DeviceEndpoint GetFactoryEndpoint();
 void SetFactoryEndpoint(const DeviceEndpoint& endpoint);
 // The pair = the factory pair.
 void ResetDeviceEndpoint();
-// QUORIX_DEVICE=IPV4[:PORT] (a dotted IPv4 address, a port of 1..65535;
-// without one the factory port stays) becomes the factory pair and the pair.
+// QUORIX_DEVICE=IPV4[:PORT] (read by qx::ParseDeviceAddress: a dotted IPv4
+// address, a port of 1..65535 in plain decimal digits; without one the
+// factory port stays) becomes the factory pair and the pair.
 // True when the variable is unset or empty, or applied; false when it is
 // malformed, and nothing changes.
 bool ApplyDeviceOverride();

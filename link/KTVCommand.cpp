@@ -24,12 +24,7 @@ namespace {
 // Kept-frame index of a wire offset.
 constexpr int F(int wire) { return ReplyFrame::Stored(wire); }
 
-constexpr int kLengthKnown = F(ReplyFrame::kLength + 1) + 1; // bytes kept once n is in
-constexpr int kResetSpan = 300;         // frame bytes a reset clears
-constexpr int kSendStatusComplete = 1;  // a complete frame went to the check
-constexpr int kSendStatusBad = 5;       // a frame failed the check or its length
-constexpr int kSendStatusMark = 10;     // u16: a 0x71 arrived
-constexpr int kNameKept = 13;           // name bytes a name reply keeps
+constexpr int kNameKept = 13; // name bytes a name reply keeps
 
 bool IsStoredPreset(int preset) { return preset >= 1 && preset <= kStoredPresetCount; }
 
@@ -59,6 +54,7 @@ void CKTVCommand::PopPacket()
 void CKTVCommand::ClearPackets()
 {
     m_queue.clear();
+    ++m_nGeneration;
     ResetAssembler();
 }
 
@@ -105,51 +101,20 @@ int CKTVCommand::AssembleReply(int count)
 {
     m_bySum = 0;
     m_bLastWasResend = false;
-    count = std::clamp(count, 0, kReplyBufferSize);
-    int i = 0;
-    while (i < count) {
-        if (!m_bSynced) {
-            // Look for exactly three 0x71 directly before 0xEE; the count
-            // carries over from the previous feed.
-            for (; i < count; ++i) {
-                const BYTE b = m_byStaging[i];
-                if (b == SendFrame::kSync) {
-                    ++m_nPreamble;
-                    g_bySendStatus[kSendStatusMark] = 1;
-                    g_bySendStatus[kSendStatusMark + 1] = 0;
-                } else if (b == SendFrame::kStart && m_nPreamble == 3) {
-                    m_bSynced = 1;
-                    m_nPreamble = 0;
-                    break;
-                } else {
-                    m_nPreamble = 0;
-                }
-            }
-            if (!m_bSynced)
-                return 0;
-        }
-        for (; i < count; ++i) {
-            m_byFrame[m_nWriteIndex++] = m_byStaging[i];
-            if (m_nWriteIndex == kLengthKnown) {
-                m_nExpected = Word(ReplyFrame::kLength) + ReplyFrame::kOverhead;
-                if (m_nExpected > kReplyBufferSize) {
-                    // Longer than any reply: drop it and look for the next frame.
-                    qCWarning(lcReply) << "reply of" << m_nExpected << "bytes rejected";
-                    ResetAssembler();
-                    g_bySendStatus[kSendStatusBad] = 1;
-                    ++i;
-                    break;
-                }
-            }
-            if (m_nWriteIndex >= kLengthKnown && m_nWriteIndex == m_nExpected) {
-                // Complete; whatever follows in this feed is dropped.
-                g_bySendStatus[kSendStatusComplete] = 1;
-                qCDebug(lcReply) << "CmdCallback";
-                return CmdCallback();
-            }
-        }
-    }
-    return 0;
+    if (!m_assembler.Feed(m_byStaging, count))
+        return 0;
+    qCDebug(lcReply) << "CmdCallback";
+    return CmdCallback();
+}
+
+int CKTVCommand::DispatchReply(CReplyAssembler& reply)
+{
+    m_assembler = reply;
+    m_bySum = 0;
+    m_bLastWasResend = false;
+    const int result = CmdCallback();
+    reply = m_assembler; // as the dispatch left it
+    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -157,30 +122,29 @@ int CKTVCommand::AssembleReply(int count)
 
 int CKTVCommand::CmdCallback()
 {
-    const int length = m_nExpected;
+    const int length = m_assembler.Length();
+    const BYTE* frame = m_assembler.Frame();
     if (length < ReplyFrame::kOverhead || length > kReplyBufferSize)
         return 0; // no complete frame
     for (int k = 1; k <= length - 3; ++k)
-        m_bySum ^= m_byFrame[k];
-    if (m_byFrame[length - 1] != SendFrame::kEnd || m_bySum != m_byFrame[length - 2]) {
-        m_nWriteIndex = 0;
-        m_bSynced = 0;
-        g_bySendStatus[kSendStatusBad] = 1;
+        m_bySum ^= frame[k];
+    if (frame[length - 1] != SendFrame::kEnd || m_bySum != frame[length - 2]) {
+        m_assembler.Restart();
+        g_bySendStatus[SendStatus::kBad] = 1;
         return 0;
     }
-    m_nType = m_byFrame[F(ReplyFrame::kType)];
-    m_nPreset = m_byFrame[F(ReplyFrame::kPreset)];
-    m_nClass = m_byFrame[F(ReplyFrame::kClass)];
-    m_nChannel = m_byFrame[F(ReplyFrame::kChannel)];
-    m_nItemByte = m_byFrame[F(ReplyFrame::kItem)];
+    m_nType = frame[F(ReplyFrame::kType)];
+    m_nPreset = frame[F(ReplyFrame::kPreset)];
+    m_nClass = frame[F(ReplyFrame::kClass)];
+    m_nChannel = frame[F(ReplyFrame::kChannel)];
+    m_nItemByte = frame[F(ReplyFrame::kItem)];
     m_nDataLen = Word(ReplyFrame::kLength);
     qCDebug(lcReply) << "CmdCallback UpDataPGRange";
     UpDataPGRange();
 
     switch (m_nType) {
     case kReplyAck:
-        m_nWriteIndex = 0;
-        m_bSynced = 0;
+        m_assembler.Restart();
         NotifyLongDone(1);
         PopPacket();
         return 1;
@@ -204,13 +168,12 @@ int CKTVCommand::CmdCallback()
 
 int CKTVCommand::Word(int wire) const
 {
-    return m_byFrame[F(wire)] + 256 * m_byFrame[F(wire + 1)];
+    return m_assembler.Frame()[F(wire)] + 256 * m_assembler.Frame()[F(wire + 1)];
 }
 
 void CKTVCommand::AcceptFrame()
 {
-    m_nWriteIndex = 0;
-    m_bSynced = 0;
+    m_assembler.Restart();
     PopPacket();
 }
 
@@ -459,11 +422,7 @@ int CKTVCommand::NotifyLongDone(int ack)
 
 void CKTVCommand::ResetAssembler()
 {
-    m_nWriteIndex = 0;
-    m_bSynced = 0;
-    m_nPreamble = 0;
-    m_nExpected = 0;
-    std::memset(m_byFrame, 0, kResetSpan);
+    m_assembler.Reset();
 }
 
 void CKTVCommand::ResetUpdateProgress()

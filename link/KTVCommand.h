@@ -23,10 +23,13 @@
 //   15+n [12+n]  AA
 //
 // Threads: everything here runs on the thread that received the bytes, which
-// holds g_csSendQueue around every feed; producers hold it around every
-// build-and-append. Stores into the model are made under the model lock;
+// holds g_csSendQueue around every feed and every dispatch; producers hold it
+// around every build-and-append. The I/O thread's normal exchange assembles
+// its replies in an assembler of its own without the lock and hands a
+// complete frame to DispatchReply under it. Stores into the model are made under the model lock;
 // notices are posted after it is released. Nothing here waits for, or
 // touches, a window.
+#include "link/ReplyAssembler.h"
 #include "link/SendDataQueue.h"
 #include "platform/Sync.h"
 #include "platform/WinTypes.h"
@@ -37,8 +40,6 @@
 
 namespace qx { class Wnd; }
 
-constexpr int kReplyBufferSize = 400; // the largest reply, an output block, is 309 stored bytes
-
 // The USB input report (byte 0 the report id, bytes 1..64 data) and the TCP
 // receive buffer, filled by the transports before they call the feeds.
 extern BYTE g_byHidInReport[kHidReportSize];
@@ -48,26 +49,6 @@ extern BYTE g_byNetRecvBuf[kReplyBufferSize];
 constexpr BYTE kReplyAck = 0x51;    // 'Q'
 constexpr BYTE kReplyResend = 0x52; // 'R'
 constexpr BYTE kReplyData = 0x53;   // 'S'
-
-// The reply frame's fields, by wire offset (see the table above). The
-// assembler keeps the frame from the EE byte on: Stored() gives the index of a
-// wire byte in the kept frame.
-struct ReplyFrame
-{
-    static constexpr int kStoredFrom = 3; // the EE byte
-    static constexpr int Stored(int wire) { return wire - kStoredFrom; }
-
-    static constexpr int kType = 4;
-    static constexpr int kAddress = 5;
-    static constexpr int kPreset = 6;
-    static constexpr int kClass = 7;
-    static constexpr int kChannel = 8; // channel, system item or firmware code
-    static constexpr int kItem = 9;    // the request's item byte, echoed
-    static constexpr int kLength = 12; // n, little-endian
-    static constexpr int kData = 14;
-
-    static constexpr int kOverhead = 13; // kept bytes besides the data (16 on the wire)
-};
 
 // Firmware command codes of update packets.
 namespace FirmwareCode {
@@ -99,8 +80,13 @@ public:
     // Deletes the head packet, zeroes g_bySendStatus and clears the serial
     // transport's packet in flight. An empty queue stays as it is.
     void PopPacket();
-    // Deletes every packet and resets the assembler.
+    // Deletes every packet and resets the assembler; a new generation of
+    // the queue begins.
     void ClearPackets();
+    // Counts the queue's clears. An exchange that ran without the lock
+    // dispatches its reply only while the generation it took its packet in
+    // lasts: a late reply to a packet that was cleared meanwhile does nothing.
+    unsigned Generation() const { return m_nGeneration.load(); }
     void RewindHead();
     void MarkHeadResend();
 
@@ -120,6 +106,11 @@ public:
     // (the head packet was rewound and must be written again).
     bool LastWasResend() const { return m_bLastWasResend; }
     BYTE* StagingBuffer() { return m_byStaging; }
+    // Checks and dispatches a frame assembled elsewhere (the I/O thread's own
+    // assembler, filled without the lock), as AssembleReply does its own;
+    // the assembler is left as the dispatch leaves the frame. Hold
+    // g_csSendQueue.
+    int DispatchReply(CReplyAssembler& reply);
 
     // ---- Dispatch ----
     int CmdCallback();
@@ -144,13 +135,13 @@ public:
     void ResetUpdateProgress();
 
     // Assembler state.
-    int GetWriteIndex() const { return m_nWriteIndex; }
-    bool IsSynced() const { return m_bSynced != 0; }
+    int GetWriteIndex() const { return m_assembler.WriteIndex(); }
+    bool IsSynced() const { return m_assembler.IsSynced(); }
 
 private:
     void AcceptFrame(); // write index and synced flag to 0, pop the head
     void Post(UINT msg, WPARAM wParam, LPARAM lParam) const;
-    const BYTE* Data() const { return m_byFrame + kDataStart; }
+    const BYTE* Data() const { return m_assembler.Frame() + kDataStart; }
     // The 16-bit value at a wire offset of the kept frame.
     int Word(int wire) const;
     // Shows an update stage: the text (when not empty) and the bar position,
@@ -162,11 +153,9 @@ private:
     std::atomic<qx::Wnd*> m_pView{nullptr};
     CSendDataQueue m_queue;
 
-    int m_nExpected = 0; // stored frame length, n + 13, once n is in
-    BYTE m_byFrame[kReplyBufferSize] = {};
+    std::atomic<unsigned> m_nGeneration{0};
+    CReplyAssembler m_assembler;
     BYTE m_byStaging[kReplyBufferSize] = {};
-    int m_nPreamble = 0;  // consecutive 0x71 bytes seen
-    int m_nWriteIndex = 0;
     int m_nDataPos = kDataStart;
     int m_nDataLen = 0;
     int m_nType = 0;
@@ -175,7 +164,6 @@ private:
     int m_nChannel = 0;  // wire 8: channel, system item or firmware code
     int m_nItemByte = 0; // wire 9
     BYTE m_bySum = 0;
-    int m_bSynced = 0;
     int m_bDataStage = 0; // a firmware update is in its data stage
     int m_nSum_Pos = 0;   // acknowledged firmware packets
     std::atomic<int> m_nUpdatePos{0};
@@ -184,6 +172,7 @@ private:
 
 // The command object of the main view.
 extern CKTVCommand* g_pKTVCommand;
-// Guards the pending queue: held around every build-and-append, every
-// exchange and every dispatch. Lock order: this, then the model lock.
+// Guards the pending queue: held around every build-and-append, every queue
+// step of an exchange and every dispatch, never across a wait or the wire.
+// Lock order: this, then the model lock.
 extern qx::RecursiveLock g_csSendQueue;

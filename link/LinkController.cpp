@@ -164,23 +164,46 @@ void LinkController::NormalPass()
         qx::Sleep(m_timings.passSleep);
         return;
     }
-    {
-        qx::ScopedLock lock(g_csSendQueue);
-        switch (g_nLinkType) {
-        case kLinkUsb:
-            UsbExchange();
-            break;
-        case kLinkNet:
-            if (g_nNetLinkState[0])
-                NetExchange();
-            else
-                qx::Sleep(m_timings.netNotConnected);
-            break;
-        default:
-            break;
-        }
+    // The exchanges take g_csSendQueue for their queue steps only.
+    switch (g_nLinkType) {
+    case kLinkUsb:
+        UsbExchange();
+        break;
+    case kLinkNet:
+        if (g_nNetLinkState[0])
+            NetExchange();
+        else
+            qx::Sleep(m_timings.netNotConnected);
+        break;
+    default:
+        break;
     }
     qx::Sleep(m_timings.passSleep);
+}
+
+void LinkController::BeginFlight(const CSendData& head)
+{
+    const unsigned generation = m_KTVCommand.Generation();
+    if (generation != m_flight.generation)
+        m_reply.Reset(); // bytes of a cleared packet's reply are nobody's
+    m_flight.generation = generation;
+    m_flight.longWait = head.GetLongWait() != 0;
+    m_flight.reports.clear();
+    m_flight.frame.clear();
+}
+
+LinkController::Reply LinkController::FeedReply(const BYTE* bytes, int count)
+{
+    if (!m_reply.Feed(bytes, count))
+        return Reply::kPending;
+    qx::ScopedLock lock(g_csSendQueue);
+    if (!FlightCurrent()) {
+        m_reply.Reset();
+        return Reply::kStale;
+    }
+    if (m_KTVCommand.DispatchReply(m_reply) == 1)
+        return Reply::kHandled;
+    return m_KTVCommand.LastWasResend() ? Reply::kResend : Reply::kPending;
 }
 
 void LinkController::FirmwarePass()

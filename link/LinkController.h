@@ -7,12 +7,18 @@
 //
 // Threads. Everything here runs on the user-interface thread, except the
 // thread procedure (DeviceIoThread) with the exchanges it runs (UsbExchange,
-// UsbWriteReport, UsbReadReport, OnUsbReport, NetExchange, NetWritePacket,
+// UsbWriteReport, UsbReadReport, NetExchange, NetWritePacket,
 // NetReadReply, the firmware exchanges, and OpenUsbDevice / ReopenUsb when an
-// exchange finds the device closed). The I/O thread holds
-// g_csSendQueue around each normal exchange; the user-interface thread holds
-// it while it builds and queues packets. The I/O thread never waits for the
-// user-interface thread: what it has to say it posts to the view.
+// exchange finds the device closed). A normal exchange holds g_csSendQueue
+// only while it touches the queue and the model: it takes the head (or has
+// the change scheduler queue the next change) and copies the packet out,
+// works the wire without the lock (write, read, reassembly, reconnects and
+// every wait), and takes the lock again to dispatch a complete reply. A
+// reply to a packet whose queue was cleared meanwhile (Generation) does
+// nothing. The user-interface thread holds the lock while it builds and
+// queues packets, so it never waits for the device. The I/O thread never
+// waits for the user-interface thread: what it has to say it posts to the
+// view.
 // Never call StopLink holding g_csSendQueue: the thread may be waiting for
 // it, and the join would never return (asserted).
 //
@@ -27,6 +33,7 @@
 // theirs gives up at once when the thread is to end, and then posts nothing.
 #include "link/ClientSocket.h"
 #include "link/KTVCommand.h"
+#include "link/ReplyAssembler.h"
 #include "link/LinkTimings.h"
 #include "link/SerialPort.h"
 #include "link/UpdateFile.h"
@@ -34,10 +41,12 @@
 #include "platform/WinTypes.h"
 
 #include <QString>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class CKTV_Data;
 class LinkUi;
@@ -118,7 +127,6 @@ public:
     bool IsUsbOpen() const;
     int UsbWriteReport();
     int UsbReadReport();
-    int OnUsbReport(int length);
     // A device node arrived (true) or went (false). Answers TRUE.
     BOOL OnDeviceChange(bool arrived, const QString& path);
 
@@ -133,8 +141,9 @@ public:
     LRESULT OnNetConnected();
     // Entry 733 of the connect popup.
     void OnNetworkMenu();
-    // The normal exchange over TCP (I/O thread, holding g_csSendQueue):
-    // write the head packet, then read until its reply is handled.
+    // The normal exchange over TCP (I/O thread, taking g_csSendQueue for
+    // the queue steps only): write the head packet, then read until its
+    // reply is handled.
     BOOL NetExchange();
     BOOL NetWritePacket();
     BOOL NetReadReply();
@@ -238,8 +247,6 @@ public:
     // ---- Send operations ----
     void SendCommand(int item, int arg);
     void MuteForTransfer(int restore);
-    void SetSysItem5Pending(int on);
-    void SetSysItem2Pending(int on);
     void OnInputSourceSet() {}
     void SendOutputMap(int output, int mode);
     void SendInputChannel(int input);
@@ -330,6 +337,29 @@ private:
     void SetPresetSelect(int n);
     void NormalPass();
     void FirmwarePass();
+
+    // The packet of the normal exchange, copied out of the queue under
+    // g_csSendQueue so that the wire is worked without the lock; the queue
+    // keeps the packet itself, which the exchange touches again only under
+    // the lock and while the queue's generation lasts. I/O thread only.
+    struct InFlight {
+        unsigned generation = 0;
+        bool longWait = false;
+        std::vector<std::array<BYTE, kHidReportSize>> reports; // USB: the reports still to write
+        std::vector<BYTE> frame;                               // TCP: the whole frame
+    };
+    // Holding g_csSendQueue: the head goes in flight now (the reply
+    // assembler starts afresh after a clear of the queue).
+    void BeginFlight(const CSendData& head);
+    // Whether the queue still holds the packet in flight (no clear since).
+    bool FlightCurrent() const { return m_KTVCommand.Generation() == m_flight.generation; }
+    // What reply bytes did to the packet in flight.
+    enum class Reply { kPending, kHandled, kResend, kStale };
+    // Assembles reply bytes without the lock; a complete frame is dispatched
+    // under g_csSendQueue, or dropped when the queue was cleared since the
+    // packet went out (kStale). Either ends the wait for the reply, so a
+    // late reply is never taken for the next packet's.
+    Reply FeedReply(const BYTE* bytes, int count);
     // Bars at 0..m_nTransferSeq, g_bLongCommand, the transfer window shown.
     void ShowTransfer(int fromDialog);
     // The WiFi module's factory address and port (a device named in the
@@ -359,6 +389,9 @@ private:
     std::shared_ptr<qx::HidDevice> m_pDevice; // the open device, or none
 
     std::unique_ptr<qx::DeviceArrivalSource> m_pArrival;
+
+    InFlight m_flight;
+    CReplyAssembler m_reply; // the normal exchange's, filled without the lock
 
     CUpdateFile m_update;
     // The TCP client's receive time-out is one slice (the firmware reader

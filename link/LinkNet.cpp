@@ -67,7 +67,7 @@ void LinkController::OnNetworkMenu()
 }
 
 // ---------------------------------------------------------------------------
-// The exchange (I/O thread, holding g_csSendQueue)
+// The exchange (I/O thread; g_csSendQueue for the queue steps only)
 
 bool LinkController::WaitUnlessExit(int ms)
 {
@@ -91,38 +91,51 @@ BOOL LinkController::NetExchange()
 
 BOOL LinkController::NetWritePacket()
 {
-    CSendData* head = m_KTVCommand.GetHeadPacket();
-    if (!head) {
-        m_KTVCommand.AddPacket(m_data.NextChangedPacket()); // it goes out on the next pass
-        return FALSE;
-    }
-    if (head->GetCommandCode() != 0)
-        return FALSE; // firmware packets go through the firmware exchange only
-    const int attempt = head->GetRetryCount() + 1;
-    head->SetRetryCount(attempt);
-    if (attempt > kNetAttempts) {
-        if (attempt == kNetAttempts + 1) {
-            g_nNetLinkState[0] = 0;
-            qx::PostMessage(m_pView, WM_LINK_LOST, 0, 0);
+    bool lost = false;
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        CSendData* head = m_KTVCommand.GetHeadPacket();
+        if (!head) {
+            m_KTVCommand.AddPacket(m_data.NextChangedPacket()); // it goes out on the next pass
+            return FALSE;
         }
+        if (head->GetCommandCode() != 0)
+            return FALSE; // firmware packets go through the firmware exchange only
+        const int attempt = head->GetRetryCount() + 1;
+        head->SetRetryCount(attempt);
+        if (attempt > kNetAttempts + 1)
+            return FALSE;
+        lost = attempt == kNetAttempts + 1;
+        if (!lost) {
+            BeginFlight(*head);
+            head->Rewind();
+            const std::span<const BYTE> frame = head->Frame();
+            m_flight.frame.assign(frame.begin(), frame.end());
+        }
+    }
+    if (lost) {
+        g_nNetLinkState[0] = 0;
+        qx::PostMessage(m_pView, WM_LINK_LOST, 0, 0);
         return FALSE;
     }
-    head->Rewind();
-    const std::span<const BYTE> frame = head->Frame();
-    if (!m_net.Send(frame.data(), int(frame.size()), 0)) {
+    if (!m_net.Send(m_flight.frame.data(), int(m_flight.frame.size()), 0)) {
         Reconnect();
         return FALSE;
     }
-    if (head->GetLongWait()) {
+    if (m_flight.longWait) {
         // The module resets itself and answers nothing: wait it out, then
         // take the command off the queue, so that it never goes out again,
-        // and report it not acknowledged.
+        // and report it not acknowledged (unless the queue was cleared
+        // meanwhile: then it is gone already).
         if (!WaitUnlessExit(m_timings.longCommandWait))
             return FALSE;
-        g_bLongCommand = 0;
+        if (FlightCurrent())
+            g_bLongCommand = 0;
         if (!WaitUnlessExit(m_timings.longCommandTail))
             return FALSE;
-        m_KTVCommand.NotifyLongDone(0);
+        qx::ScopedLock lock(g_csSendQueue);
+        if (FlightCurrent())
+            m_KTVCommand.NotifyLongDone(0);
         return FALSE;
     }
     return TRUE;
@@ -147,7 +160,10 @@ BOOL LinkController::NetReadReply()
             return TRUE;
         }
         if (length > 0) {
-            if (m_KTVCommand.OnNetBytes(length) == 1)
+            // A resend request reads on: the rewound head goes out on the next
+            // connection.
+            const Reply reply = length <= kReplyBufferSize ? FeedReply(g_byNetRecvBuf, length) : Reply::kPending;
+            if (reply == Reply::kHandled || reply == Reply::kStale)
                 return TRUE;
         } else if (!WaitUnlessExit(m_timings.readSlice)) {
             // Nothing came (the peer closed, or an error): pause rather than

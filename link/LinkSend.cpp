@@ -130,16 +130,6 @@ void LinkController::MuteForTransfer(int restore)
     Queue(BuildSystemWrite(SendFrame::kSysItem5, 0));
 }
 
-void LinkController::SetSysItem5Pending(int on)
-{
-    g_bSysItem5Pending = on && SendAllowed() ? 1 : 0;
-}
-
-void LinkController::SetSysItem2Pending(int on)
-{
-    g_bSysItem2Pending = on && SendAllowed() ? 1 : 0;
-}
-
 void LinkController::SendOutputMap(int output, int mode)
 {
     if (mode == 0) {
@@ -270,12 +260,8 @@ void LinkController::ResetOutputGroupFreqs()
         qx::ScopedLock lock(g_csSendQueue);
         MuteForTransfer(0);
         ResetOutputBandFreqs(current);
-        if (const int group = GroupOf(current)) {
-            for (int i = 0; i < kOutputCount; ++i) {
-                if (i != current && GroupOf(i) == group)
-                    ResetOutputBandFreqs(i);
-            }
-        }
+        for (const int i : LinkedOutputs(current))
+            ResetOutputBandFreqs(i);
         MuteForTransfer(1);
     }
     m_ui.RefreshBands();
@@ -419,15 +405,12 @@ void LinkController::RefreshLinkGroups()
         m_data.BuildLinkTable();
     }
     const int current = IsOutput(g_nCurOutput) ? g_nCurOutput : 0;
-    const int currentGroup = GroupOf(current);
     for (int i = 0; i < kOutputCount; ++i) {
         m_ui.SetStripSelected(i, false);
         m_ui.SetStripGroup(i, GroupOf(i));
     }
-    for (int i = 0; i < kOutputCount; ++i) {
-        if (i == current || (currentGroup && GroupOf(i) == currentGroup))
-            m_ui.SetStripSelected(i, true);
-    }
+    for (const int i : LinkGroupMembers(current))
+        m_ui.SetStripSelected(i, true);
     for (int i = 0; i < kOutputCount; ++i) {
         const int group = GroupOf(i);
         if (group) {

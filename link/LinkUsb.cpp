@@ -234,7 +234,7 @@ void LinkController::CloseUsbLink()
 }
 
 // ---------------------------------------------------------------------------
-// The exchange (I/O thread, holding g_csSendQueue)
+// The exchange (I/O thread; g_csSendQueue for the queue steps only)
 
 void LinkController::LoseUsbLink()
 {
@@ -255,19 +255,31 @@ int LinkController::UsbWriteReport()
         return 0;
     const std::shared_ptr<qx::HidDevice> device = Device();
     if (!device) {
-        if (OpenUsbDevice())
+        if (OpenUsbDevice()) {
+            qx::ScopedLock lock(g_csSendQueue);
             m_KTVCommand.RewindHead(); // it goes out whole on the next exchange
-        else
+        } else {
             LoseUsbLink();
+        }
         return 0;
     }
-    CSendData* head = m_KTVCommand.GetHeadPacket();
-    if (!head) {
-        m_KTVCommand.AddPacket(m_data.NextChangedPacket());
-        return 0;
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        CSendData* head = m_KTVCommand.GetHeadPacket();
+        if (!head) {
+            m_KTVCommand.AddPacket(m_data.NextChangedPacket());
+            return 0;
+        }
+        // The reports still to write (none when the frame went out whole
+        // already: then its reply is read again).
+        BeginFlight(*head);
+        while (head->NextHidReport()) {
+            m_flight.reports.emplace_back();
+            std::memcpy(m_flight.reports.back().data(), g_byHidOutReport, kHidReportSize);
+        }
     }
-    while (head->NextHidReport()) {
-        if (device->Write(g_byHidOutReport, kHidReportSize) < 0) {
+    for (const auto& report : m_flight.reports) {
+        if (device->Write(report.data(), kHidReportSize) < 0) {
             LoseUsbLink();
             return 0;
         }
@@ -304,8 +316,7 @@ int LinkController::UsbReadReport()
     const std::shared_ptr<qx::HidDevice> device = Device();
     if (!device)
         return 0;
-    const CSendData* head = m_KTVCommand.GetHeadPacket();
-    const bool longWait = head && head->GetLongWait();
+    const bool longWait = m_flight.longWait;
     const int perReport = longWait ? m_timings.longWaitPerReport : m_timings.perReport;
     const auto overall = std::chrono::milliseconds(longWait ? m_timings.longWaitOverall : m_timings.overall);
 
@@ -325,7 +336,7 @@ int LinkController::UsbReadReport()
         }
         // A resend request ends the read too: the rewound head goes out again
         // on the next exchange.
-        if (OnUsbReport(kHidReportSize) == 1 || m_KTVCommand.LastWasResend())
+        if (!g_bHidReadOpen || FeedReply(g_byHidInReport + 1, kHidReportData) != Reply::kPending)
             return 1;
         g_liExchangeNow = std::chrono::steady_clock::now();
         if (g_liExchangeNow - g_liExchangeStart > overall) {
@@ -335,11 +346,6 @@ int LinkController::UsbReadReport()
         }
     }
     return 0;
-}
-
-int LinkController::OnUsbReport(int length)
-{
-    return m_KTVCommand.OnUsbReport(length);
 }
 
 // ---------------------------------------------------------------------------

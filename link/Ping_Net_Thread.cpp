@@ -23,7 +23,10 @@ UINT CPing_Net_Thread::StartTimer(int periodMs)
     m_bRunning = 1;
     if (const UINT old = m_nTimerId.exchange(0))
         m_queue.KillTimer(old);
-    const UINT id = m_queue.SetTimer(UINT(std::max(periodMs, 1)));
+    // The first tick is due now, not a period later: the module is looked for
+    // as soon as the watch starts. (A timer, not a posted tick: a restart
+    // leaves no tick of the old timer behind.)
+    const UINT id = m_queue.SetTimer(UINT(std::max(periodMs, 1)), true);
     m_nTimerId = id;
     return id;
 }
@@ -67,8 +70,16 @@ void CPing_Net_Thread::Run()
 
 void CPing_Net_Thread::OnTimer(UINT id)
 {
+    UINT current = 0;
+    {
+        // A timer due at once may tick before StartTimer has stored its id:
+        // the id is read once StartTimer is done. (Before m_bBusy is set, so
+        // that StopTimer, which waits holding the lock, never waits for this.)
+        std::lock_guard lock(m_timerMutex);
+        current = m_nTimerId.load();
+    }
     m_bBusy = 1;
-    if (id != m_nTimerId.load()) {
+    if (id != current) {
         ++m_nStale;
     } else if (m_bRunning.load()) {
         ++m_nTicks;

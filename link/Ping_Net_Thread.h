@@ -1,6 +1,7 @@
 #pragma once
-// The WiFi watch thread: every period, while its timer runs, it has its owner
-// (the TCP client) run one watch tick (CNet_Socket::WatchLink).
+// The WiFi watch thread: as soon as its timer starts and then every period
+// while it runs, it has its owner (the TCP client) run one watch tick
+// (CNet_Socket::WatchLink).
 //
 // The thread starts idle with its owner and runs its own message loop with one
 // restartable timer: StartTimer replaces a running timer by a new one with a
@@ -32,7 +33,8 @@ public:
     CPing_Net_Thread(const CPing_Net_Thread&) = delete;
     CPing_Net_Thread& operator=(const CPing_Net_Thread&) = delete;
 
-    // (Re)starts the timer with this period; the new timer's id.
+    // (Re)starts the timer with this period, its first tick at once; the new
+    // timer's id.
     UINT StartTimer(int periodMs);
     // Stops the timer and waits until no tick runs; the previous running
     // flag (0: it was not running, and nothing was waited for).

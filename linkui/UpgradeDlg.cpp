@@ -151,6 +151,8 @@ void CUpgradeDlg::OnInitDialog()
     const bool cn = g_bChinese;
     setWindowTitle(cn ? QStringLiteral("设备固件更新") : QStringLiteral("Device Firmware Update"));
     m_groupFile->SetText(cn ? QStringLiteral("Hex文件") : QStringLiteral("Update File"));
+    // The path edit lies close under the group's top: the title takes the band above it.
+    m_groupFile->FitCaptionAbove(m_editPath->geometry().top() - m_groupFile->geometry().top());
     m_groupLink->SetText(cn ? QStringLiteral("通信接口") : QStringLiteral("Communication interface"));
     if (!cn)
         m_stHex->SetText(QStringLiteral("Hex File"));
@@ -309,6 +311,11 @@ void CUpgradeDlg::StartUpdate(int linkType, const QString& path)
     // A file that is refused ends it here: no link is closed or opened.
     if (!m_link.LoadUpdateFile(1))
         return;
+    // A new run: nothing of the last one stays on the screen (its full bar
+    // and its end text would read as this run's).
+    m_progress->SetRange(0, g_nUpdateProgressRange);
+    m_progress->SetPos(0);
+    m_stStatus->SetText(QString());
     m_link.CloseLink();
     g_nLinkType = linkType;
     m_link.PrepareUpdate();

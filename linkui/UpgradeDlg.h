@@ -48,8 +48,13 @@ class CUpgradeDlg : public QDialog, public qx::Wnd
 {
 public:
     static constexpr int IDD = 270;
-    static constexpr int kClientWidth = 397;
-    static constexpr int kClientHeight = 160;
+    // The window is 397 x 160 with its frame: a caption bar of 23 pixels and
+    // a fixed frame of 3 on every side leave this client area.
+    static constexpr int kWindowWidth = 397;
+    static constexpr int kWindowHeight = 160;
+    static constexpr int kFrame = 3, kCaptionBar = 23;
+    static constexpr int kClientWidth = kWindowWidth - 2 * kFrame;
+    static constexpr int kClientHeight = kWindowHeight - kCaptionBar - 2 * kFrame;
 
     // Control ids.
     static constexpr int IDC_COM_PORTS = 1898;

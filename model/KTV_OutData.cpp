@@ -1,5 +1,7 @@
 #include "model/KTV_OutData.h"
 
+#include "model/OutLink.h"
+
 #include "model/DataDefine.h"
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
@@ -122,15 +124,95 @@ std::span<BYTE> CKTV_OutData::Record() const
 template <typename Copy>
 void CKTV_OutData::ForEachLinked(Copy copy)
 {
-    const int group = g_OutLinkTable.group[m_byIndex];
-    if (group == 0)
-        return;
-    for (int k = 0; k < kOutputCount; ++k) {
+    CModelLock lock;
+    for (const int k : LinkedOutputs(m_byIndex)) {
         CKTV_OutData* other = g_OutLinkTable.out[k];
         // An output the table does not hold (a stand-alone one) is skipped.
-        if (k != m_byIndex && other && other != this && g_OutLinkTable.group[k] == group)
+        if (other && other != this)
             copy(*other);
     }
+}
+
+void CKTV_OutData::SetBandFreq(int i, int hz)
+{
+    CModelLock lock;
+    GetBand(i)->SetFreq(hz, 1);
+    ForEachLinked([i, hz](CKTV_OutData& other) { other.GetBand(i)->SetFreq(hz, 1); });
+}
+
+void CKTV_OutData::SetBandBandwidth(int i, int step)
+{
+    CModelLock lock;
+    GetBand(i)->SetBandwidth(step);
+    ForEachLinked([i, step](CKTV_OutData& other) { other.GetBand(i)->SetBandwidth(step); });
+}
+
+void CKTV_OutData::SetBandGain(int i, int step)
+{
+    CModelLock lock;
+    GetBand(i)->SetGain(step);
+    ForEachLinked([i, step](CKTV_OutData& other) { other.GetBand(i)->SetGain(step); });
+}
+
+int CKTV_OutData::SetBandBypass(int i, int bypass)
+{
+    CModelLock lock;
+    CFilter* band = GetBand(i);
+    band->SetBypass(bypass);
+    const int reached = band->IsBypassed();
+    ForEachLinked([i, reached](CKTV_OutData& other) { other.GetBand(i)->SetBypass(reached); });
+    return reached;
+}
+
+void CKTV_OutData::CopyBandToLinked(int i)
+{
+    CModelLock lock;
+    const CFilter* band = GetBand(i);
+    const int hz = band->GetFreq();
+    const int width = band->GetBandwidthCode();
+    const int gain = band->GetGainCode();
+    const bool copyGain = band->RawGainCode() == gain;
+    ForEachLinked([=](CKTV_OutData& other) {
+        CFilter* linked = other.GetBand(i);
+        linked->SetFreq(hz, 1);
+        linked->SetBandwidth(width);
+        if (copyGain)
+            linked->SetGain(gain);
+    });
+}
+
+void CKTV_OutData::SetCrossoverFreq(bool highPass, int hz)
+{
+    CModelLock lock;
+    CrossoverFilter(highPass)->SetFreq(hz, 1);
+    CopyCrossoverFreqToLinked(highPass);
+}
+
+void CKTV_OutData::CopyCrossoverFreqToLinked(bool highPass)
+{
+    CModelLock lock;
+    const int hz = CrossoverFilter(highPass)->GetFreq();
+    ForEachLinked([highPass, hz](CKTV_OutData& other) { other.CrossoverFilter(highPass)->SetFreq(hz, 1); });
+}
+
+void CKTV_OutData::SetCrossoverClass(bool highPass, int filterClass)
+{
+    CModelLock lock;
+    CrossoverFilter(highPass)->SetFilterClass(filterClass, 1);
+    ForEachLinked([=](CKTV_OutData& other) { other.CrossoverFilter(highPass)->SetFilterClass(filterClass, 1); });
+}
+
+void CKTV_OutData::SetCrossoverSlope(bool highPass, int code)
+{
+    CModelLock lock;
+    CrossoverFilter(highPass)->SetSlope(code, 1);
+    ForEachLinked([=](CKTV_OutData& other) { other.CrossoverFilter(highPass)->SetSlope(code, 1); });
+}
+
+void CKTV_OutData::BypassAllBandsOfLinked(int flag)
+{
+    CModelLock lock;
+    ForEachLinked([flag](CKTV_OutData& other) { other.BypassAllBands(flag); });
 }
 
 void CKTV_OutData::StampMainAndLink()

@@ -225,6 +225,34 @@ public:
     int UpdateAllBypassed();
     int GetAllBypassed() const { return m_bAllBypassed; }
 
+    // --- Edits that go to the output's link group ----------------------------
+    // Each writes this output first, then every output LinkedOutputs names
+    // (model/OutLink.h), in index order, under one hold of the model lock, so
+    // the scheduler never sends half of a group's edit. Band i is 0..30; the
+    // crossover filter is the high-pass or the low-pass. Every write is a
+    // user edit (marked changed).
+    void SetBandFreq(int i, int hz);
+    void SetBandBandwidth(int i, int step);
+    // 0 dB makes a band flat, any other gain ends its bypass.
+    void SetBandGain(int i, int step);
+    // Asks band i for a bypass (1) or its end (0); the linked bands take the
+    // state this band reached, which is returned.
+    int SetBandBypass(int i, int bypass);
+    // After the graph moved band i of this output: its frequency and
+    // bandwidth to the linked bands, and its gain only when the stored gain is
+    // the one the band shows (active, or flat at 0 dB). A bypassed band with a
+    // gain of its own shows 0 dB: copying that would wipe the gain the linked
+    // bands keep for when their bypass ends.
+    void CopyBandToLinked(int i);
+    void SetCrossoverFreq(bool highPass, int hz);
+    // After the graph moved the crossover filter: its frequency to the linked.
+    void CopyCrossoverFreqToLinked(bool highPass);
+    void SetCrossoverClass(bool highPass, int filterClass);
+    void SetCrossoverSlope(bool highPass, int code);
+    // BypassAllBands (flag) on the linked outputs (this output's own bands are
+    // the caller's: it asks the user first).
+    void BypassAllBandsOfLinked(int flag);
+
     // --- Curve -------------------------------------------------------------
     void SetPlotRect(const CRect& rect);
     // The float curve from the equaliser (the integer curve stays on h / 2).
@@ -303,8 +331,8 @@ public:
 
 private:
     std::span<BYTE> Record() const;
-    // Calls copy(other) for every other output in this output's nonzero link
-    // group that the link table holds.
+    // Calls copy(other) for every output LinkedOutputs names that the link
+    // table holds.
     template <typename Copy>
     void ForEachLinked(Copy copy);
     void StampMainAndLink(); // link copy of gain and EQ mode, then the main flag
@@ -313,6 +341,7 @@ private:
     void SetFeedOff(BYTE& feed, int& off, int value);
     std::unique_ptr<CSendData> ItemWrite(int flag, int id) const;
     void ApplyEqMode(int mode);
+    CFilter* CrossoverFilter(bool highPass) const { return highPass ? GetHPF() : GetLPF(); }
     // Both crossovers through the bands' user setters (marked changed).
     void SetCrossoverMarked(const CrossoverRecord& crossover);
 

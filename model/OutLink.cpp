@@ -14,22 +14,6 @@ void ResetOutLinkGlobals()
     g_LinkGroups = {};
 }
 
-namespace {
-
-bool SharesGroup(int output)
-{
-    const int group = g_OutLinkTable.group[output];
-    if (group == 0)
-        return false;
-    for (int k = 0; k < kOutputCount; ++k) {
-        if (k != output && g_OutLinkTable.group[k] == group)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void BuildOutLinkTable(const std::array<CKTV_OutData*, kOutputCount>& outputs)
 {
     CModelLock lock;
@@ -40,7 +24,7 @@ void BuildOutLinkTable(const std::array<CKTV_OutData*, kOutputCount>& outputs)
     }
     int any = 0;
     for (int j = 0; j < kOutputCount && !any; ++j)
-        any = SharesGroup(j) ? 1 : 0;
+        any = IsOutputLinked(j);
     g_OutLinkTable.anyLinked = any;
 
     std::fill(std::begin(g_bOutputModified), std::end(g_bOutputModified), 0);
@@ -49,12 +33,49 @@ void BuildOutLinkTable(const std::array<CKTV_OutData*, kOutputCount>& outputs)
     std::fill_n(g_LinkGroups.m_nGroupMask, kMaxLinkGroup, 0);
 }
 
-int IsOutputLinked(int output)
+namespace {
+
+// The rule itself: the other outputs of the output's nonzero group. Called
+// under the model lock.
+template <typename Visit>
+void VisitLinked(int output, Visit visit)
 {
     if (output < 0 || output >= kOutputCount)
-        return 0;
+        return;
+    const int group = g_OutLinkTable.group[output];
+    if (group == 0)
+        return;
+    for (int k = 0; k < kOutputCount; ++k) {
+        if (k != output && g_OutLinkTable.group[k] == group)
+            visit(k);
+    }
+}
+
+} // namespace
+
+std::vector<int> LinkedOutputs(int output)
+{
+    std::vector<int> linked;
     CModelLock lock;
-    return SharesGroup(output) ? 1 : 0;
+    VisitLinked(output, [&linked](int k) { linked.push_back(k); });
+    return linked;
+}
+
+std::vector<int> LinkGroupMembers(int output)
+{
+    std::vector<int> members = LinkedOutputs(output);
+    if (output >= 0 && output < kOutputCount)
+        members.insert(std::upper_bound(members.begin(), members.end(), output), output);
+    return members;
+}
+
+int IsOutputLinked(int output)
+{
+    // Asked by the frame builders on the I/O thread: no allocation.
+    CModelLock lock;
+    int linked = 0;
+    VisitLinked(output, [&linked](int) { linked = 1; });
+    return linked;
 }
 
 int OutputLinkFlag(int output, int id)

@@ -10,6 +10,7 @@
 #include "model/DataDefine.h"
 
 #include <array>
+#include <vector>
 
 constexpr int kMaxLinkGroup = 8;
 
@@ -38,6 +39,16 @@ extern LinkGroupBook g_LinkGroups;
 // in the record) and the given outputs; clears g_bOutputModified and the
 // bookkeeping of groups 1..8.
 void BuildOutLinkTable(const std::array<CKTV_OutData*, kOutputCount>& outputs);
+
+// Who is linked to an output: the other outputs that share its nonzero group
+// in g_OutLinkTable, in index order; none for group 0 or an output outside
+// 0..7. Every copy to a group (the output's setters that fan out, the strips,
+// the Advanced dialog's marks) asks this and nothing else.
+std::vector<int> LinkedOutputs(int output);
+
+// The output and LinkedOutputs, in index order: the group a whole-output
+// send goes to.
+std::vector<int> LinkGroupMembers(int output);
 
 // 1 when the output's group is nonzero and another output shares it; 0 for
 // anything else, an output outside 0..7 included.

@@ -61,45 +61,33 @@ bool IsDottedIPv4(const QString& text)
     return ::inet_pton(AF_INET, latin.constData(), &address) == 1;
 }
 
-std::optional<DeviceAddress> ParseDeviceAddress(const QString& text)
+std::optional<int> ParsePort(const QString& text)
 {
-    const QString t = text.trimmed();
-    QString host = t;
-    QString port; // null: no port given
-    if (t.startsWith(u'[')) { // [v6]:port or [v6]
-        const qsizetype close = t.indexOf(u']');
-        if (close < 0)
-            return std::nullopt;
-        host = t.mid(1, close - 1);
-        const QString rest = t.mid(close + 1);
-        if (!rest.isEmpty() && !rest.startsWith(u':'))
-            return std::nullopt;
-        if (!rest.isEmpty())
-            port = rest.mid(1);
-    } else if (t.count(u':') == 1) { // host:port; more colons: a bare v6 address
-        const qsizetype colon = t.indexOf(u':');
-        host = t.left(colon);
-        port = t.mid(colon + 1);
-    }
-    if (host.isEmpty())
+    if (text.isEmpty() || text.size() > 5 || text[0] == u'0')
         return std::nullopt;
-    DeviceAddress address{host, std::nullopt};
-    if (!port.isNull()) {
-        bool ok = false;
-        const int value = port.toInt(&ok);
-        if (!ok || value < 1 || value > 65535)
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
             return std::nullopt;
-        address.port = value;
+        value = value * 10 + (c.unicode() - u'0');
     }
-    return address;
+    if (value > 65535)
+        return std::nullopt;
+    return value;
 }
 
-std::optional<DeviceAddress> DeviceAddressFromEnv()
+std::optional<DeviceAddress> ParseDeviceAddress(const QString& text)
 {
-    const QString value = qEnvironmentVariable("QUORIX_DEVICE");
-    if (value.trimmed().isEmpty())
+    const qsizetype colon = text.indexOf(u':');
+    DeviceAddress address{colon < 0 ? text : text.left(colon), std::nullopt};
+    if (!IsDottedIPv4(address.host))
         return std::nullopt;
-    return ParseDeviceAddress(value);
+    if (colon >= 0) {
+        address.port = ParsePort(text.mid(colon + 1));
+        if (!address.port)
+            return std::nullopt;
+    }
+    return address;
 }
 
 } // namespace qx

@@ -36,10 +36,13 @@ struct DeviceAddress {
 // shorthand such as "127.1", no spaces, no host names).
 bool IsDottedIPv4(const QString& text);
 
-// The device address from QUORIX_DEVICE: "host", "host:port" or
-// "[v6-address]:port"; nullopt when unset or malformed (no host, an empty or
-// non-numeric port, a port outside 1..65535).
-std::optional<DeviceAddress> DeviceAddressFromEnv();
+// A device port as written in QUORIX_DEVICE or the Advanced dialog's port
+// field: 1..65535 in decimal digits, with no sign, blank or leading zero.
+std::optional<int> ParsePort(const QString& text);
+
+// A device address as QUORIX_DEVICE gives it: a dotted IPv4 address
+// (IsDottedIPv4), then optionally ':' and a port (ParsePort); nothing else
+// before, between or after. nullopt when malformed.
 std::optional<DeviceAddress> ParseDeviceAddress(const QString& text);
 
 } // namespace qx

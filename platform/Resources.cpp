@@ -11,13 +11,15 @@ namespace {
 struct ImageEntry {
     QSize size;
     ImageFactory factory;
-    QImage image;   // made on first use
-    QPixmap pixmap; // made on first use (bitmaps only)
+    bool kept = true; // false: made on every lookup, never held here
+    QImage image;     // made on first use
+    QPixmap pixmap;   // made on first use (bitmaps only)
 };
 
 struct CursorEntry {
     QSize size;
     CursorFactory factory;
+    std::optional<QCursor> cursor; // made on first use, shared by every lookup
 };
 
 struct Registry {
@@ -35,12 +37,21 @@ Registry& R()
     return registry;
 }
 
-// Pixmaps must not outlive the application object: drop them when it goes.
+// Pixmaps and cursors must not outlive the application object: drop them
+// when it goes.
 void DropPixmaps()
 {
     std::lock_guard lock(R().mutex);
     for (auto& [id, entry] : R().bitmaps)
         entry.pixmap = QPixmap();
+    for (auto& [id, entry] : R().cursors)
+        entry.cursor.reset();
+}
+
+void DropPixmapsWithTheApplication()
+{
+    static const bool registered = (qAddPostRoutine(DropPixmaps), true);
+    Q_UNUSED(registered);
 }
 
 const QString& PickLanguage(const QString& chinese, const QString& english, bool inChinese)
@@ -49,10 +60,10 @@ const QString& PickLanguage(const QString& chinese, const QString& english, bool
     return preferred.isEmpty() ? (inChinese ? english : chinese) : preferred;
 }
 
-void RegisterImage(std::map<int, ImageEntry>& table, int id, QSize size, ImageFactory factory)
+void RegisterImage(std::map<int, ImageEntry>& table, int id, QSize size, ImageFactory factory, bool kept = true)
 {
     std::lock_guard lock(R().mutex);
-    table[id] = ImageEntry{size, std::move(factory), {}, {}};
+    table[id] = ImageEntry{size, std::move(factory), kept, {}, {}};
 }
 
 template <typename Table>
@@ -91,6 +102,7 @@ QImage Image(std::map<int, ImageEntry>& table, const char* kind, int id,
 {
     ImageFactory factory;
     bool known = false;
+    bool kept = true;
     {
         std::lock_guard lock(R().mutex);
         const auto it = table.find(id);
@@ -98,6 +110,7 @@ QImage Image(std::map<int, ImageEntry>& table, const char* kind, int id,
             if (!it->second.image.isNull())
                 return it->second.image;
             factory = it->second.factory;
+            kept = it->second.kept;
             known = true;
         }
     }
@@ -108,6 +121,8 @@ QImage Image(std::map<int, ImageEntry>& table, const char* kind, int id,
     QImage image = factory ? factory() : QImage();
     if (format != QImage::Format_Invalid && !image.isNull())
         image = image.convertToFormat(format);
+    if (!kept)
+        return image;
     std::lock_guard lock(R().mutex);
     const auto it = table.find(id);
     if (it != table.end() && it->second.image.isNull())
@@ -138,6 +153,11 @@ void RegisterBitmap(int id, QSize size, ImageFactory factory)
     RegisterImage(R().bitmaps, id, size, std::move(factory));
 }
 
+void RegisterUnkeptBitmap(int id, QSize size, ImageFactory factory)
+{
+    RegisterImage(R().bitmaps, id, size, std::move(factory), false);
+}
+
 void RegisterPng(int id, QSize size, ImageFactory factory)
 {
     RegisterImage(R().pngs, id, size, std::move(factory));
@@ -151,7 +171,7 @@ void RegisterCursor(int id, CursorFactory factory)
 void RegisterCursor(int id, QSize size, CursorFactory factory)
 {
     std::lock_guard lock(R().mutex);
-    R().cursors[id] = CursorEntry{size, std::move(factory)};
+    R().cursors[id] = CursorEntry{size, std::move(factory), {}};
 }
 
 void UnregisterBitmap(int id)
@@ -209,12 +229,14 @@ QImage LoadBitmapImage(int id)
 QPixmap LoadBitmap(int id)
 {
     bool known = false;
+    bool kept = true;
     {
         std::lock_guard lock(R().mutex);
         const auto it = R().bitmaps.find(id);
         if (it != R().bitmaps.end()) {
             if (!it->second.pixmap.isNull())
                 return it->second.pixmap;
+            kept = it->second.kept;
             known = true;
         }
     }
@@ -223,8 +245,9 @@ QPixmap LoadBitmap(int id)
         return {};
     }
     const QPixmap pixmap = QPixmap::fromImage(LoadBitmapImage(id));
-    static const bool cleanupRegistered = (qAddPostRoutine(DropPixmaps), true);
-    Q_UNUSED(cleanupRegistered);
+    if (!kept)
+        return pixmap;
+    DropPixmapsWithTheApplication();
     std::lock_guard lock(R().mutex);
     const auto it = R().bitmaps.find(id);
     if (it != R().bitmaps.end())
@@ -257,9 +280,18 @@ std::optional<QCursor> LoadCursor(int id)
         const auto it = R().cursors.find(id);
         if (it == R().cursors.end() || !it->second.factory)
             return std::nullopt;
+        if (it->second.cursor)
+            return it->second.cursor;
         factory = it->second.factory;
     }
-    return factory();
+    // Made outside the lock, like the images.
+    const QCursor cursor = factory();
+    DropPixmapsWithTheApplication();
+    std::lock_guard lock(R().mutex);
+    const auto it = R().cursors.find(id);
+    if (it != R().cursors.end() && !it->second.cursor)
+        it->second.cursor = cursor;
+    return cursor;
 }
 
 QString LoadString(int id, bool chinese)
@@ -289,6 +321,8 @@ void ReleaseResourceCache()
             entry.pixmap = QPixmap();
         }
     }
+    for (auto& [id, entry] : R().cursors)
+        entry.cursor.reset();
 }
 
 } // namespace qx

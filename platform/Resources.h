@@ -39,6 +39,10 @@ struct MenuItem {
 
 // Registering an id again replaces it. size is the size the artwork declares.
 void RegisterBitmap(int id, QSize size, ImageFactory factory);
+// A bitmap the registry makes on every lookup and never keeps: a large picture
+// (a page's background) that the window showing it keeps once, for as long as
+// it shows it, so that no second copy lives here.
+void RegisterUnkeptBitmap(int id, QSize size, ImageFactory factory);
 void RegisterPng(int id, QSize size, ImageFactory factory);
 void RegisterCursor(int id, CursorFactory factory);
 void RegisterCursor(int id, QSize size, CursorFactory factory);
@@ -62,9 +66,29 @@ QPixmap LoadBitmap(int id);        // for drawing
 QSize PngSize(int id);
 QImage LoadPngImage(int id);       // Format_ARGB32
 QSize CursorSize(int id);          // invalid when the cursor declared none
-std::optional<QCursor> LoadCursor(int id);
+std::optional<QCursor> LoadCursor(int id); // made once, then shared
 QString LoadString(int id, bool chinese);
 std::optional<MenuItem> LoadMenu(int id);
+
+// The one picture of a window's background: made from the registry when it is
+// first drawn, kept while the window shows that id, made again when it shows
+// another (the language changed). With an unkept bitmap this is the only copy.
+// User-interface thread only.
+class ShownBitmap {
+public:
+    const QPixmap& Get(int id)
+    {
+        if (!m_id || *m_id != id) {
+            m_pixmap = LoadBitmap(id);
+            m_id = id;
+        }
+        return m_pixmap;
+    }
+
+private:
+    std::optional<int> m_id;
+    QPixmap m_pixmap;
+};
 
 // Drops every image and pixmap made so far (the registrations stay; a later
 // lookup makes them again). Shut-down calls it before the application object

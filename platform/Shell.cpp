@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -42,6 +43,15 @@ QString DocumentsFolder()
 void SetDocumentsFolder(const QString& path)
 {
     g_documents = path;
+}
+
+QString ExistingStartFolder(const QString& wanted)
+{
+    for (const QString& folder : {wanted, DocumentsFolder(), QDir::homePath()}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return QFileInfo(folder).absoluteFilePath();
+    }
+    return QDir::rootPath();
 }
 
 } // namespace qx

@@ -27,4 +27,11 @@ QString DocumentsFolder();
 // back.
 void SetDocumentsFolder(const QString& path);
 
+// The folder a file dialog starts in: the wanted one when it exists, else the
+// documents folder, else the home folder, else the root. A remembered folder
+// may have gone since it was remembered; a dialog given a folder that does not
+// exist would start in the working directory with the folder's name in its
+// name box.
+QString ExistingStartFolder(const QString& wanted);
+
 } // namespace qx

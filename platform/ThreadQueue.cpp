@@ -45,7 +45,7 @@ bool ThreadMessageQueue::Get(Message& out, int timeoutMs)
     }
 }
 
-UINT ThreadMessageQueue::SetTimer(UINT periodMs)
+UINT ThreadMessageQueue::SetTimer(UINT periodMs, bool firstNow)
 {
     UINT id;
     {
@@ -54,7 +54,7 @@ UINT ThreadMessageQueue::SetTimer(UINT periodMs)
         if (m_nextTimerId == 0)
             m_nextTimerId = 1;
         const std::chrono::milliseconds period(std::max<UINT>(periodMs, 1));
-        m_timers[id] = {period, Clock::now() + period};
+        m_timers[id] = {period, firstNow ? Clock::now() : Clock::now() + period};
     }
     m_changed.notify_all();
     return id;

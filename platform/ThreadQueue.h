@@ -34,7 +34,8 @@ public:
     bool Get(Message& out, int timeoutMs = kInfinite);
 
     // Starts a periodic timer and returns its id (never 0; a new id each time).
-    UINT SetTimer(UINT periodMs);
+    // Its first tick is due after one period, or at once with firstNow.
+    UINT SetTimer(UINT periodMs, bool firstNow = false);
     // Stops a timer; false when the id is not running.
     bool KillTimer(UINT id);
     bool HasTimer(UINT id) const;

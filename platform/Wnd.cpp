@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QThread>
+#include <QPointer>
 #include <QTimerEvent>
 #include <algorithm>
 #include <deque>
@@ -82,8 +83,13 @@ public:
         if (!m_owner)
             return 0;
         ++m_depth;
+        // A handler that runs an event loop of its own (a box, a wait) can
+        // see its window destroyed and this port's deferred deletion carried
+        // out inside that loop: then nothing of the port is touched again.
+        const QPointer<WndPort> alive(this);
         const LRESULT result = m_owner->Dispatch(msg, wParam, lParam);
-        --m_depth;
+        if (alive)
+            --m_depth;
         return result;
     }
 };

@@ -4,7 +4,11 @@
 #include "res/ArtKit.h"
 #include "res/ResourceIds.h"
 
+#include <QLinearGradient>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qx::art {
 
@@ -133,19 +137,58 @@ QImage PaintCloseHover()
 
 QImage PaintMainIcon()
 {
-    QImage image = AlphaCanvas(16, 16);
-    FillRect(image, image.rect(), pal::kPanel);
-    Rim(image, pal::kAccent);
-    for (const QPoint corner : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 15), QPoint(15, 15)})
-        image.setPixel(corner, qRgba(0, 0, 0, 0));
-    DrawMark(image, 3, 12, 2, {6, 9, 7}, pal::kAccent);
+    return PaintProgramIcon(16);
+}
+
+QImage PaintProgramIcon(int size)
+{
+    QImage image = AlphaCanvas(size, size);
+    const double unit = size / 16.0;
+    const auto at = [unit](double gridValue) { return static_cast<int>(std::lround(gridValue * unit)); };
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // The square: a corner radius large enough that the corner pixels stay
+    // clear at 16 pixels; the rim one pixel there, a thin band when large.
+    const double rim = std::max(1.0, std::round(size / 40.0));
+    const QRectF square = QRectF(image.rect()).adjusted(rim / 2, rim / 2, -rim / 2, -rim / 2);
+    const double radius = 0.22 * size;
+    QLinearGradient ground(0, 0, 0, size);
+    ground.setColorAt(0, QColor::fromRgb(size >= 32 ? pal::kFaceBottom : pal::kPanel));
+    ground.setColorAt(1, QColor::fromRgb(size >= 32 ? pal::kPageGround : pal::kPanel));
+    painter.setPen(QPen(QColor::fromRgb(pal::kAccent), rim));
+    painter.setBrush(ground);
+    painter.drawRoundedRect(square, radius - rim / 2, radius - rim / 2);
+
+    // The mark: bars two units wide with two between them, their bottoms on
+    // one baseline; from 32 pixels on they fade to the deep accent at the
+    // bottom and stand on a dim floor line.
+    constexpr double kHeights[3] = {6, 9, 7};
+    const int baseline = at(13);
+    painter.setPen(Qt::NoPen);
+    if (size >= 32)
+        painter.fillRect(QRect(at(2.5), baseline + at(0.5), at(13.5) - at(2.5), std::max(1, at(0.25))),
+                         QColor::fromRgb(pal::kTick));
+    for (int i = 0; i < 3; ++i) {
+        const QRect bar(QPoint(at(3 + 4 * i), at(13 - kHeights[i])), QPoint(at(5 + 4 * i) - 1, baseline - 1));
+        if (size < 32) {
+            painter.fillRect(bar, QColor::fromRgb(pal::kAccent));
+            continue;
+        }
+        QLinearGradient face(0, bar.top(), 0, bar.bottom());
+        face.setColorAt(0, QColor::fromRgb(Shade(pal::kAccent, 1.15)));
+        face.setColorAt(1, QColor::fromRgb(pal::kAccentDeep));
+        painter.setBrush(face);
+        const double round = 0.35 * unit;
+        painter.drawRoundedRect(QRectF(bar).adjusted(0, 0, 1, 1), round, round);
+    }
     return image;
 }
 
 void RegisterFrameArt()
 {
     const QSize button(kButtonWidth, kButtonHeight);
-    RegisterBitmap(IDB_VIEW_BACK, QSize(1250, 705), PaintViewBackground);
+    RegisterUnkeptBitmap(IDB_VIEW_BACK, QSize(1250, 705), PaintViewBackground);
     RegisterBitmap(IDB_MINIMIZE, button, PaintMinimize);
     RegisterBitmap(IDB_MINIMIZE_HOVER, button, PaintMinimizeHover);
     RegisterBitmap(IDB_CLOSE, button, PaintClose);

@@ -323,8 +323,8 @@ void RegisterLevelArt()
                          Look{IDB_MIXER_HOVER_EN, false, 1}, Look{IDB_MIXER_DOWN_EN, false, 2}})
         RegisterBitmap(l.id, QSize(84, 28), [l] { return PaintMixerButton(l.chinese, l.look); });
 
-    RegisterBitmap(IDB_MIXER_PAGE_CN, QSize(1250, 409), [] { return PaintMixerPage(true); });
-    RegisterBitmap(IDB_MIXER_PAGE_EN, QSize(1250, 409), [] { return PaintMixerPage(false); });
+    RegisterUnkeptBitmap(IDB_MIXER_PAGE_CN, QSize(1250, 409), [] { return PaintMixerPage(true); });
+    RegisterUnkeptBitmap(IDB_MIXER_PAGE_EN, QSize(1250, 409), [] { return PaintMixerPage(false); });
     RegisterBitmap(IDB_MIX_STRIP_BACK, QSize(kMixStripWidth, kMixStripHeight), PaintMixStrip);
     const QSize mixThumb(kMixFader.thumbWidth, kMixFader.thumbHeight);
     RegisterBitmap(IDB_MIX_CHANNEL, QSize(kMixFader.width, kMixFader.height), PaintMixChannel);

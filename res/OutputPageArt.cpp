@@ -218,16 +218,18 @@ QImage PaintDropFace(bool hover)
 
 QImage PaintGraphWatermark()
 {
+    // The graph's "All Bypass" caption takes the middle of the plot, which
+    // this picture's left part lies under: the name keeps to the right part.
     QImage image = OpaqueCanvas(480, 100, qRgb(0, 0, 0));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(76);
+    font.setPixelSize(40);
     font.setBold(true);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 6);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 4);
     p.setFont(font);
     p.setPen(QColor(0x26, 0x2A, 0x30));
-    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Quorix"));
+    p.drawText(QRect(300, 0, 180, 100), Qt::AlignCenter, QStringLiteral("Quorix"));
     return image;
 }
 
@@ -257,8 +259,8 @@ QImage PaintCurveButton(int k, int look)
 void RegisterOutputPageArt()
 {
     const QSize page(kPageWidth, kPageHeight);
-    RegisterBitmap(IDB_OUTPUT_BACK_EN, page, [] { return PaintOutputBackground(false); });
-    RegisterBitmap(IDB_OUTPUT_BACK_CN, page, [] { return PaintOutputBackground(true); });
+    RegisterUnkeptBitmap(IDB_OUTPUT_BACK_EN, page, [] { return PaintOutputBackground(false); });
+    RegisterUnkeptBitmap(IDB_OUTPUT_BACK_CN, page, [] { return PaintOutputBackground(true); });
 
     const QSize lamp(kLampSize, kLampSize);
     RegisterBitmap(IDB_BAND_ON, lamp, [] { return PaintBandLamp(false, false); });

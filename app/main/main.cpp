@@ -128,6 +128,9 @@ int main(int argc, char** argv)
         return theApp.GetExitCode();
 
     QApplication application(argc, argv);
+    // The desktop entry's name: on Wayland the window's app id, so that the
+    // shell shows the installed icon and groups the window under the entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QX_APP_ID));
     std::setlocale(LC_NUMERIC, "C"); // numbers are written and read in the C locale
     const QStringList arguments = QCoreApplication::arguments().mid(1); // Qt's own options taken out
     const std::optional<QString> grabFile = GrabFile(arguments);

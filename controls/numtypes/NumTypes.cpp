@@ -236,17 +236,29 @@ QString TextOf(int type, int p, const Settings& s)
 // ---------------------------------------------------------------------------
 // Parses (s is ordered).
 
-// The value "OFF" stands for in the decibel types that show it; the others
-// read it like any text without a number.
+// Whether "OFF" stands for a value in the type (the decibel types that show
+// or read it, the voltage) or for doing nothing (the frequencies).
+bool OffHasMeaning(int type)
+{
+    switch (type) {
+    case 4: case 8: case 9: case 28: case 29:
+    case 23: case 24: case 25: case 30: case 32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value "OFF" stands for in the decibel types that read it (in the
+// others it never gets here: it has no leading number).
 double DecibelValue(int type, const QString& text)
 {
-    if (IsOffText(text)) {
+    if (IsOffText(text) && OffHasMeaning(type)) {
         switch (type) {
         case 23: return -120;
         case 24: return 20;
         case 30: return 12;
         case 25: return -60;
-        default: return 0;
         }
     }
     return qx::AtoF(text);
@@ -393,6 +405,12 @@ Parse CentredParse(double v, int pos, const Settings& s)
     return NewPos(s.max / 2 + (long long)Typed(q < 0 ? q - 0.5 : q + 0.5), s);
 }
 
+// Whether a parse of text must change nothing, for want of a number.
+bool LacksNumber(int type, const QString& text)
+{
+    return !HasLeadingNumber(text) && !(IsOffText(text) && OffHasMeaning(type));
+}
+
 // The kill-focus rule's value (modified flag set); also the silent rule of
 // the types that no screen selects.
 Parse KillFocusValue(int type, const QString& text, int pos, const Settings& s)
@@ -476,6 +494,18 @@ int WholePart(double x, double tolerance)
     return int(x);
 }
 
+bool HasLeadingNumber(const QString& text)
+{
+    const auto isDigit = [&](qsizetype i) { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; };
+    qsizetype i = 0;
+    // The blanks strtod skips in the C locale.
+    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
+        ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    return isDigit(i) || (i < text.size() && text[i] == u'.' && isDigit(i + 1));
+}
+
 bool IsOffText(const QString& text)
 {
     return text == kOff || text == kOffChinese;
@@ -513,6 +543,8 @@ Parse KillFocusParse(int type, const QString& text, int pos, bool modified, cons
     const Policy policy = GetPolicy(type);
     if (!policy.killFocus || (!modified && !policy.storesUnmodified))
         return {};
+    if (LacksNumber(type, text))
+        return {Parse::NoNumber, pos};
     return KillFocusValue(type, text, pos, Ordered(settings));
 }
 
@@ -520,6 +552,8 @@ Parse SilentParse(int type, const QString& text, int pos, const Settings& settin
 {
     if (!GetPolicy(type).silent)
         return {};
+    if (LacksNumber(type, text))
+        return {Parse::NoNumber, pos};
     const Settings s = Ordered(settings);
     const double v = qx::AtoF(text);
     switch (type) {

@@ -13,6 +13,11 @@
 // with qx::AtoF / qx::AtoI, whatever the process locale is; texts never carry
 // a decimal comma.
 //
+// A committed text that does not begin with a number (see HasLeadingNumber)
+// changes nothing, except "OFF" in the types where it stands for a value: a
+// typo must never read as 0, which is an extreme on most fields (full level,
+// the lowest frequency, no delay).
+//
 // Every parse result lies within min..max, whatever the text and the settings
 // (a range given inverted counts with its ends swapped), and no non-finite or
 // out-of-range double is ever converted to an integer.
@@ -58,10 +63,12 @@ Text FormatText(int type, int pos, const Settings& settings);
 // The outcome of a parse: nothing (the type has no such rule, a kill-focus
 // parse that needs the modified flag ran without it, or "OFF" typed into a
 // frequency type), keep the position (a refusal: the value falls between
-// rules, or the settings give no scale), or a new position within min..max.
-// pos is the position to store: the new one, or the current one for Keep.
+// rules, or the settings give no scale), no number (the text has no leading
+// number: the edit shows its position again and reports nothing), or a new
+// position within min..max. pos is the position to store: the new one, or the
+// current one for Keep and NoNumber.
 struct Parse {
-    enum Kind { Nothing, Keep, NewPos };
+    enum Kind { Nothing, Keep, NewPos, NoNumber };
     Kind kind = Nothing;
     int pos = 0;
     bool operator==(const Parse&) const = default;
@@ -75,6 +82,11 @@ Parse SilentParse(int type, const QString& text, int pos, const Settings& settin
 // below a whole step in double precision still reads as that step.
 constexpr double kTypedTolerance = 1e-9;
 int WholePart(double x, double tolerance = 0.0);
+
+// Whether text begins with a number as the C library's readers take one:
+// optional blanks, an optional sign, then a digit, or a "." followed by a
+// digit. "inf", "nan", "e5" and "+" do not.
+bool HasLeadingNumber(const QString& text);
 
 // Whether a whole text is "OFF" or its Chinese form (both count in either
 // language).

@@ -128,6 +128,14 @@ protected:
 
     static bool WaitUntil(const std::function<bool()>& done, int ms = 10000) { return WaitFor(done, true, ms); }
 
+    // A file of the build tree's screenshots folder (made when missing).
+    static QString ScreenshotPath(const QString& name)
+    {
+        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return QDir(folder).filePath(name);
+    }
+
     // Runs the event loop until the program ends; after ms (a hang guard,
     // never a timing check) the test fails and the frame is closed.
     static void RunGuarded(int ms = 20000)

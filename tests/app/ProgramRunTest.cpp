@@ -134,7 +134,8 @@ TEST_F(ProgramRun, AGrabThatCannotBeWrittenEndsWithStatusOne)
 
 TEST_F(ProgramRun, AMalformedDeviceAddressEndsTheProgram)
 {
-    for (const char* device : {"localhost:8899", "127.0.0.1:0", "127.1", "[::1]:8899"}) {
+    for (const char* device : {"localhost:8899", "127.0.0.1:0", "127.1", "[::1]:8899", "127.0.0.1:+80",
+                               "127.0.0.1: 80", "127.0.0.1:080", " 127.0.0.1", "127.0.0.1 "}) {
         const Outcome outcome = Run({}, {{"QUORIX_DEVICE", QString::fromLatin1(device)}});
         EXPECT_EQ(outcome.exitCode, 2) << device;
         EXPECT_EQ(ProgramLines(outcome.errors), 1) << outcome.errors.toStdString();

@@ -268,3 +268,36 @@ TEST_F(StripsOnThreads, EditsAJoinAndTheStripRow)
     }
     EXPECT_TRUE(TakeBoxes().empty());
 }
+
+TEST_F(StripsOnThreads, ALevelTypedWithoutANumberReachesNothing)
+{
+    // Output 7 stands at level OFF. "loud" once read as 0 dB, the loudest
+    // level, and switched the output on with it.
+    StartAndRead();
+    ASSERT_TRUE(qxtest::ShowActive(view));
+    ASSERT_EQ(Strip(7)->GetLevelPos(), 0);
+    const QString shown = Strip(7)->LevelEdit()->text();
+    ASSERT_TRUE(WaitUntil([&] { return !AnyChangeFlag(*view->m_pData); }));
+    const auto deviceRecord = [this] {
+        return fake->WithSim([](SimDevice& sim) {
+            const BYTE* r = sim.current.Output(7).data();
+            return std::vector<BYTE>(r, r + PresetImage::kOutputSize);
+        });
+    };
+    const std::vector<BYTE> before = deviceRecord();
+    fake->ClearFrames();
+
+    TypeAndEscape(Strip(7)->LevelEdit(), QStringLiteral("loud"));
+    EXPECT_EQ(Strip(7)->LevelEdit()->text(), shown) << "the edit shows its level again";
+    EXPECT_EQ(Strip(7)->GetLevelPos(), 0);
+    EXPECT_FALSE(AnyChangeFlag(*view->m_pData)) << "nothing was written to the model";
+
+    // A sentinel edit on another strip: once it arrived, whatever the first
+    // edit sent would have too.
+    TypeAndEscape(Strip(6)->DelayEdit(), QStringLiteral("2"));
+    const auto delay6 = [](const SimRequest& r) { return IsItemWrite(r, 6, 31); };
+    ASSERT_TRUE(WaitUntil([&] { return Received(delay6); }));
+    for (const SimRequest& r : Requests())
+        EXPECT_FALSE(r.cls == SendFrame::kClassOutput && r.wire8 == 7) << Describe({r});
+    EXPECT_EQ(deviceRecord(), before);
+}

@@ -23,6 +23,7 @@
 #include "res/ResourceIds.h"
 
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 
@@ -102,6 +103,44 @@ TEST_F(StripsInViewTest, OnlyTheCurrentStripHasTheFrame)
                 EXPECT_NE(Pixel(Strip(i), {130, 242}), frame) << i;
         }
     }
+}
+
+// What the window shows is what was last painted into it, and grab() would
+// paint afresh: the strips must be repainted when the current output moves.
+TEST_F(StripsInViewTest, TheWindowShowsTheFrameOnTheCurrentStripOnly)
+{
+    ASSERT_TRUE(qxtest::ShowActive(view));
+    QWidget* window = view->window();
+    const auto framed = [&] {
+        // Let the window's pending repaints run, then read its backing store.
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(20);
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+        std::vector<int> strips;
+        for (int i = 0; i < 8; ++i) {
+            const QPoint leftEdge = Strip(i)->mapTo(window, QPoint(0, 120));
+            if ((shown.pixel(leftEdge) & 0xFFFFFF) == (COutRoute_Dlg::kFrameColour & 0xFFFFFF))
+                strips.push_back(i);
+        }
+        return strips;
+    };
+    ASSERT_EQ(framed(), std::vector<int>{0});
+
+    QTest::mouseClick(Strip(3)->TitleButton(), Qt::LeftButton);
+    ProcessEvents();
+    ASSERT_EQ(g_nCurOutput, 3);
+    EXPECT_EQ(framed(), std::vector<int>{3}) << "a click on a title";
+
+    CBitButton* link7 = Strip(7)->LinkButton();
+    QTest::mousePress(link7, Qt::LeftButton);
+    QTest::mouseRelease(link7, Qt::LeftButton);
+    QTest::mouseDClick(link7, Qt::LeftButton);
+    ProcessEvents();
+    ASSERT_EQ(g_nCurOutput, 7);
+    EXPECT_EQ(framed(), std::vector<int>{7}) << "a double click on a link button";
+
+    Post(WM_SELECT_OUTPUT, 1);
+    EXPECT_EQ(framed(), std::vector<int>{1}) << "a selection while the link group is held";
 }
 
 TEST_F(StripsInViewTest, AJoinCopiesTheSourceIntoTheJoiningOutputMutedAroundIt)

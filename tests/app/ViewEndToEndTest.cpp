@@ -7,7 +7,10 @@
 // app tests named so.
 #include "ViewRunUtil.h"
 
+#include "app/ProgramDlg.h"
+#include "controls/ComBoxBtn.h"
 #include "editors/GainDlg.h"
+#include "editors/OutputDlg.h"
 #include "editors/MixInPutCom.h"
 #include "editors/OutRoute_Dlg.h"
 #include "model/wire/SendFrame.h"
@@ -19,6 +22,8 @@
 #include "res/ResourceIds.h"
 
 #include <QDir>
+#include <QPainter>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <cstring>
@@ -200,4 +205,69 @@ TEST_F(MainViewOnThreads, ADeviceMapWithADuplicateRoleIsCorrectedOnTheDevice)
     EXPECT_LT(mapWrite - requests.begin(), nameWrite - requests.begin());
     EXPECT_EQ(CountOf([](const SimRequest& r) { return IsSystemWrite(r, SendFrame::kOutputMapItem); }), 1);
     EXPECT_EQ(fake->WithSim([](SimDevice& sim) { return sim.item6; }), corrected);
+}
+
+// The screens a user meets around a transfer, in both languages, saved under
+// the build tree: the view while a transfer runs (its progress window over
+// it), an open drop list and the machine-preset dialog. While the transfer
+// window has the view disabled, not one pixel of the view changes.
+TEST_F(MainViewOnThreads, ScreenshotsAroundATransferAndNothingGreys)
+{
+    StartAndRead();
+    CMainFrame* frame = theApp.GetMainWnd();
+    for (const int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese);
+        const QString lang = chinese ? QStringLiteral("cn") : QStringLiteral("en");
+        if (chinese)
+            view->SwitchLanguage(1);
+        ProcessEvents();
+
+        const QRect visible = frame->VisibleRect();
+        const QImage before = frame->grab(visible).toImage();
+        // No events in between: the window's first tick would end it.
+        g_pDisplayDlg->ShowProgress(0);
+        ASSERT_FALSE(view->isEnabled());
+        QImage during = frame->grab(visible).toImage();
+        EXPECT_EQ(during, before) << "the view changed its look while disabled";
+        {
+            QPainter p(&during);
+            p.drawPixmap(g_pDisplayDlg->mapToGlobal(QPoint(0, 0)) - frame->mapToGlobal(visible.topLeft()),
+                         g_pDisplayDlg->grab());
+        }
+        EXPECT_TRUE(during.save(ScreenshotPath(QStringLiteral("transfer-%1.png").arg(lang))));
+        g_pDisplayDlg->HideProgress();
+        ProcessEvents();
+        ASSERT_TRUE(view->isEnabled());
+
+        // The output page's high-pass type list, open, with its rows.
+        CComBoxBtn* list = view->GetOutputPage()->List(IDC_HP_CLASS);
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->rect().center());
+        ASSERT_TRUE(list->IsDropShown());
+        QImage open = frame->grab(visible).toImage();
+        {
+            QPainter p(&open);
+            p.drawPixmap(list->GetDropWnd()->mapToGlobal(QPoint(0, 0)) - frame->mapToGlobal(visible.topLeft()),
+                         list->GetDropWnd()->grab());
+        }
+        EXPECT_TRUE(open.save(ScreenshotPath(QStringLiteral("drop-list-%1.png").arg(lang))));
+        list->GetDropWnd()->hide();
+        ProcessEvents();
+
+        bool shown = false;
+        WhenLoopRuns([&] {
+            auto* dialog = dynamic_cast<CProgramDlg*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return false;
+            ProcessEvents();
+            const QImage shot = dialog->grab().toImage();
+            EXPECT_TRUE(shot.save(ScreenshotPath(QStringLiteral("machine-presets-%1.png").arg(lang))));
+            dialog->QuitButton()->click();
+            shown = true;
+            return true;
+        });
+        popupAnswers = {ID_LOAD_MACHINE_PRESET};
+        QTest::mouseClick(view->PresetMenuButton(), Qt::LeftButton);
+        EXPECT_TRUE(shown);
+    }
 }

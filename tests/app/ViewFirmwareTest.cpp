@@ -41,6 +41,37 @@ protected:
 
     static CUpgradeDlg* Dialog() { return dynamic_cast<CUpgradeDlg*>(QApplication::activeModalWidget()); }
 
+    // Runs the firmware command; in the dialog, `opened` runs first, then the
+    // update of `file` starts, and once it succeeded and the link is closed,
+    // `ended` runs and the dialog quits.
+    void RunUpdate(const QString& file, const std::function<void(CUpgradeDlg&)>& opened,
+                   const std::function<void(CUpgradeDlg&)>& ended)
+    {
+        fake->WithSim([](qxsim::SimDevice& sim) { sim.firmware.Clear(); });
+        bool reachedEnd = false;
+        WhenLoopRuns([&] {
+            CUpgradeDlg* dlg = Dialog();
+            if (!dlg)
+                return false;
+            opened(*dlg);
+            dlg->PathEdit()->setText(file);
+            dlg->OnUpdateButton();
+            return true;
+        });
+        WhenLoopRuns([&] {
+            CUpgradeDlg* dlg = Dialog();
+            const QString done = g_bChinese ? QStringLiteral("更新完成") : QStringLiteral("Update successfully");
+            if (!dlg || dlg->StatusText()->GetWindowText() != done || view->Link().HasIoThread())
+                return false;
+            ended(*dlg);
+            dlg->OnQuit();
+            reachedEnd = true;
+            return true;
+        });
+        view->OnMessage(WM_COMMAND, ID_FIRMWARE_UPDATE, 0);
+        EXPECT_TRUE(reachedEnd);
+    }
+
     CPelionView* view = nullptr;
 };
 
@@ -66,30 +97,16 @@ TEST_F(ViewFirmwareOnThreads, TheCommandRunsTheDialogAndAnUpdateReachesTheDevice
     fake->AddDevice(kPath);
     const QString file = QDir(DocumentsDir()).filePath(QStringLiteral("update.bin"));
     ASSERT_TRUE(qxsim::WriteFile(file, qxsim::McuOnlyFile()));
-    fake->WithSim([](qxsim::SimDevice& sim) { sim.firmware.Clear(); });
 
     bool reached = false;
-    WhenLoopRuns([&] {
-        CUpgradeDlg* dlg = Dialog();
-        if (!dlg)
-            return false;
-        reached = view->UpdateDlgExists();
-        view->SetUpdateStatus(QStringLiteral("through the view"));
-        EXPECT_EQ(dlg->StatusText()->GetWindowText(), QStringLiteral("through the view"));
-        dlg->PathEdit()->setText(file);
-        dlg->OnUpdateButton();
-        return true;
-    });
-    WhenLoopRuns([&] {
-        CUpgradeDlg* dlg = Dialog();
-        if (!dlg || dlg->StatusText()->GetWindowText() != QStringLiteral("Update successfully")
-            || view->Link().HasIoThread())
-            return false;
-        EXPECT_EQ(dlg->ProgressBar()->GetPos(), 8);
-        dlg->OnQuit();
-        return true;
-    });
-    view->OnMessage(WM_COMMAND, ID_FIRMWARE_UPDATE, 0);
+    RunUpdate(
+        file,
+        [&](CUpgradeDlg& dlg) {
+            reached = view->UpdateDlgExists();
+            view->SetUpdateStatus(QStringLiteral("through the view"));
+            EXPECT_EQ(dlg.StatusText()->GetWindowText(), QStringLiteral("through the view"));
+        },
+        [](CUpgradeDlg& dlg) { EXPECT_EQ(dlg.ProgressBar()->GetPos(), 8); });
     EXPECT_TRUE(reached);
     EXPECT_FALSE(view->UpdateDlgExists());
     EXPECT_EQ(g_bFirmwareMode, 0);
@@ -103,6 +120,30 @@ TEST_F(ViewFirmwareOnThreads, TheCommandRunsTheDialogAndAnUpdateReachesTheDevice
     for (const RecordedBox& box : TakeBoxes())
         done = done || (box.text == QStringLiteral("Update successfully") && box.mode == 2000);
     EXPECT_TRUE(done);
+}
+
+// The dialog as opened and after a finished update, in both languages,
+// saved under the build tree.
+TEST_F(ViewFirmwareOnThreads, ScreenshotsOfTheDialogBeforeAndAfterAnUpdate)
+{
+    fake->AddDevice(kPath);
+    const QString file = QDir(DocumentsDir()).filePath(QStringLiteral("update.bin"));
+    ASSERT_TRUE(qxsim::WriteFile(file, qxsim::McuOnlyFile()));
+    for (const int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese);
+        g_bChinese = chinese;
+        const QString lang = chinese ? QStringLiteral("cn") : QStringLiteral("en");
+        const auto save = [&](CUpgradeDlg& dlg, const QString& when) {
+            dlg.PathEdit()->setText(file);
+            ProcessEvents();
+            EXPECT_TRUE(dlg.grab().save(ScreenshotPath(QStringLiteral("update-%1-%2.png").arg(when, lang))));
+        };
+        RunUpdate(
+            file, [&](CUpgradeDlg& dlg) { save(dlg, QStringLiteral("before")); },
+            [&](CUpgradeDlg& dlg) { save(dlg, QStringLiteral("after")); });
+        TakeBoxes();
+    }
+    g_bChinese = 0;
 }
 
 } // namespace

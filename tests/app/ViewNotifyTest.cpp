@@ -122,13 +122,13 @@ TEST_F(ViewNotifyTest, PresetReadUnpacksTheImageAndShowsIt)
 TEST_F(ViewNotifyTest, GainLevelStoresTheMasterLevelAndAsksForItsItemWhileLinked)
 {
     struct Case {
-        int linked;
+        int linked; // an identified link is up: the model's change mark
         int pending;
     };
     for (const Case c : {Case{1, 1}, Case{0, 0}}) {
         g_SystemBytes[14] = 0;
         g_bSysItem5Pending = 0;
-        view->Link().m_bLinkUp = c.linked;
+        g_nChangeMark = c.linked;
         Gain()->SetLevel(50);
         Post(WM_GAIN_LEVEL, CGainDlg::IDD, 50);
         EXPECT_EQ(g_SystemBytes[8], 0x32) << c.linked;
@@ -137,7 +137,20 @@ TEST_F(ViewNotifyTest, GainLevelStoresTheMasterLevelAndAsksForItsItemWhileLinked
         EXPECT_EQ(g_bSysItem5Pending, c.pending) << c.linked;
         g_SystemBytes[8] = 60;
     }
-    view->Link().m_bLinkUp = 0;
+    g_nChangeMark = 0;
+}
+
+TEST_F(ViewNotifyTest, GainLevelTakesThePostedLevelAndSendsAnUnchangedOneNoMore)
+{
+    g_nChangeMark = 1;
+    Gain()->SetLevel(20);
+    Post(WM_GAIN_LEVEL, CGainDlg::IDD, 33);
+    EXPECT_EQ(g_SystemBytes[8], 33) << "the level the strip reported, not the one it shows now";
+    EXPECT_EQ(g_bSysItem5Pending, 1);
+    g_bSysItem5Pending = 0;
+    Post(WM_GAIN_LEVEL, CGainDlg::IDD, 33);
+    EXPECT_EQ(g_bSysItem5Pending, 0);
+    g_nChangeMark = 0;
 }
 
 TEST_F(ViewNotifyTest, AStripsMixSwitchSetsTheRememberedLevelOrAHundred)

@@ -117,14 +117,6 @@ protected:
         qx::DispatchPostedMessages();
     }
 
-    // A file of the build tree's screenshots folder (made when missing).
-    static QString ScreenshotPath(const QString& name)
-    {
-        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
-        EXPECT_TRUE(QDir().mkpath(folder));
-        return QDir(folder).filePath(name);
-    }
-
     // Saves the visible window under the build tree's screenshots folder.
     static QImage Screenshot(const QString& name)
     {

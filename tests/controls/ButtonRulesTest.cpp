@@ -149,26 +149,34 @@ TEST(ButtonRules, PngPictures)
     }
 }
 
-TEST(ButtonRules, RotateFlip)
+TEST(ButtonRules, RotateFlipTurnsThenMirrors)
 {
-    // Two pixels side by side: a at the left, b at the right.
-    const QRgb a = 0xFFFF0000, b = 0xFF0000FF;
-    QImage image(2, 1, QImage::Format_ARGB32);
-    image.setPixel(0, 0, a);
-    image.setPixel(1, 0, b);
+    // A 3 x 2 picture of six letters, every pixel its own colour:
+    //   A B C
+    //   D E F
+    const QString letters = QStringLiteral("ABCDEF");
+    const auto colourOf = [&](QChar letter) { return qRgb(40 * (letters.indexOf(letter) + 1), 7, 9); };
+    QImage image(3, 2, QImage::Format_ARGB32);
+    for (int i = 0; i < 6; ++i)
+        image.setPixel(i % 3, i / 3, colourOf(letters[i]));
+    // The expected pictures row by row, '/' between rows: turned clockwise by
+    // a quarter per step, and for 4..7 then mirrored left to right.
     const struct {
         int type;
-        QSize size;
-        QRgb first; // pixel (0, 0)
+        const char* rows;
     } cases[] = {
-        {0, {2, 1}, a}, {1, {1, 2}, a}, {2, {2, 1}, b}, {3, {1, 2}, b},
-        {4, {2, 1}, b}, {5, {1, 2}, b}, {6, {2, 1}, a}, {7, {1, 2}, a},
-        {8, {2, 1}, a}, // unknown: unchanged
+        {0, "ABC/DEF"},    {1, "DA/EB/FC"}, {2, "FED/CBA"},    {3, "CF/BE/AD"},
+        {4, "CBA/FED"},    {5, "AD/BE/CF"}, {6, "DEF/ABC"},    {7, "FC/EB/DA"},
+        {8, "ABC/DEF"},    {-1, "ABC/DEF"}, // not a type: unchanged
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QStringList rows = QString::fromLatin1(c.rows).split(QLatin1Char('/'));
         const QImage turned = RotateFlip(image, c.type);
-        EXPECT_EQ(turned.size(), c.size) << c.type;
-        EXPECT_EQ(turned.pixel(0, 0), c.first) << c.type;
+        ASSERT_EQ(turned.size(), QSize(int(rows[0].size()), int(rows.size())));
+        for (int y = 0; y < turned.height(); ++y)
+            for (int x = 0; x < turned.width(); ++x)
+                EXPECT_EQ(turned.pixel(x, y), colourOf(rows[y][x])) << x << "," << y;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "controls/ComBoxBtn.h"
 #include "controls/DropBtn.h"
 #include "controls/DropWnd.h"
+#include "controls/TextFormat.h"
 #include "platform/GeometryQt.h"
 #include "platform/RecordingWnd.h"
 #include "platform/Resources.h"
@@ -53,7 +54,8 @@ protected:
     }
     CDropList* List() { return btn->GetDropList(); }
     QWidget* Rows() { return List()->viewport(); }
-    QPoint RowCentre(int row) { return QPoint(10, row * List()->GetItemHeight() + List()->GetItemHeight() / 2); }
+    // Where a row shows in the list's viewport, scrolled as it is.
+    QPoint RowCentre(int row) { return List()->visualItemRect(List()->item(row)).center(); }
     void Open()
     {
         Press(btn, QPoint(40, 10));
@@ -92,8 +94,9 @@ TEST_F(DropDownTest, Placement)
 
     Fill({"a", "b", "c"});
     Open();
-    EXPECT_EQ(btn->GetDropWnd()->geometry(), QRect(100, 220, 93, 43));
-    EXPECT_EQ(btn->GetDropRect(), CRect(100, 220, 193, 263));
+    const int h = List()->GetItemHeight();
+    EXPECT_EQ(btn->GetDropWnd()->geometry(), QRect(100, 220, 93, 3 * h + 1));
+    EXPECT_EQ(btn->GetDropRect(), CRect(100, 220, 193, 221 + 3 * h));
 }
 
 TEST_F(DropDownTest, RowHeightFollowsTheFont)
@@ -107,9 +110,31 @@ TEST_F(DropDownTest, RowHeightFollowsTheFont)
     qx::Font arial;
     arial.CreateFont(14, FW_NORMAL, QStringLiteral("Arial"));
     list.SetFont(arial);
-    EXPECT_EQ(list.GetItemHeight(), 14);
-    EXPECT_EQ(list.visualItemRect(list.item(1)), QRect(0, 14, 93, 14));
-    EXPECT_EQ(List()->GetItemHeight(), 14) << "the button gives its list its font";
+    // A 14-pixel cell cannot hold the whole line of our fonts: the row grows
+    // to the line and the two frame lines it shares with its neighbours.
+    const int h = qx::LineHeight(arial.qfont()) + 2;
+    EXPECT_GE(h, 14);
+    EXPECT_EQ(list.GetItemHeight(), h);
+    EXPECT_EQ(list.visualItemRect(list.item(1)), QRect(0, h, 93, h));
+    EXPECT_EQ(List()->GetItemHeight(), h) << "the button gives its list its font";
+}
+
+// Every row's text, centred as the row draws it, lies between the frame line
+// above the row and the one the next row draws over its last pixel row, in
+// either language: "Link_Ril" keeps its underscore.
+TEST_F(DropDownTest, ARowHoldsItsWholeText)
+{
+    qx::Font arial;
+    arial.CreateFont(14, FW_NORMAL, QStringLiteral("Arial"));
+    const int h = List()->GetItemHeight();
+    for (const QString& text : {QStringLiteral("Link_Ril"), QStringLiteral("Butter_W"), QStringLiteral("Bessel"),
+                                QStringLiteral("巴特沃斯"), QStringLiteral("林克维茨")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QRect row(0, h, 93, h);
+        const QRect ink = QFontMetrics(arial.qfont()).boundingRect(row, qx::DrawTextFlags(DT_SINGLELINE | DT_CENTER | DT_VCENTER), text);
+        EXPECT_GE(ink.top(), row.top());
+        EXPECT_LE(ink.bottom(), row.bottom() - 1);
+    }
 }
 
 TEST_F(DropDownTest, AMouseChoice)

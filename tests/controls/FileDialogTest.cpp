@@ -2,8 +2,17 @@
 #include "ControlsTestUtil.h"
 #include "harness/ScriptedFileChooser.h"
 
-#include "controls/FileDialogST.h"
+#include "harness/ScopedEnv.h"
 
+#include "controls/FileDialogST.h"
+#include "platform/Shell.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest-spi.h>
 #include <thread>
 
@@ -159,3 +168,72 @@ TEST_F(FileDialogTest, NothingIsShownOffTheUserInterfaceThread)
 }
 
 } // namespace
+
+namespace {
+
+// QFileDialog keeps its state in the user's Qt settings when it goes: kept in
+// a temporary folder for the scope.
+class QtSettingsInTemporaryFolder {
+public:
+    QtSettingsInTemporaryFolder()
+        : m_old(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    }
+    ~QtSettingsInTemporaryFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_old); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_old;
+};
+
+} // namespace
+
+TEST_F(FileDialogTest, TheDialogStartsInAnExistingFolderWithAFileNameOnly)
+{
+    QTemporaryDir root;
+    const QString home = root.filePath(QStringLiteral("home")), documents = root.filePath(QStringLiteral("Documents"));
+    const QString remembered = root.filePath(QStringLiteral("presets")), gone = root.filePath(QStringLiteral("gone"));
+    QDir().mkpath(remembered);
+    QDir().mkpath(home);
+    QtSettingsInTemporaryFolder settings;
+    struct Case {
+        const char* what;
+        bool documentsExist;
+        bool homeExists;
+        QString wanted;
+        QString start;
+    };
+    const Case cases[] = {
+        {"the remembered folder", true, true, remembered, remembered},
+        {"the documents folder", true, true, gone, documents},
+        {"the home folder", false, true, gone, home},
+        {"the root", false, false, gone, QDir::rootPath()},
+        {"no folder given", true, true, QString(), documents},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.documentsExist)
+            QDir().mkpath(documents);
+        else
+            QDir(documents).removeRecursively();
+        qxtest::ScopedEnv homeEnv("HOME", c.homeExists ? home : gone);
+        qx::SetDocumentsFolder(documents);
+        EXPECT_EQ(qx::ExistingStartFolder(c.wanted), c.start);
+        for (const QString& name : {QString(), QStringLiteral("preset.qzas")}) {
+            qx::FileChooserRequest request;
+            request.mode = qx::FileChooserMode::Save;
+            request.initialFolder = c.wanted;
+            request.initialName = name;
+            request.defaultSuffix = QStringLiteral("qzas");
+            QFileDialog dialog;
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            qx::PrepareFileDialog(dialog, request);
+            EXPECT_EQ(QDir(dialog.directory()).absolutePath(), QDir(c.start).absolutePath());
+            const auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nameBox, nullptr);
+            EXPECT_EQ(nameBox->text(), name) << "the name box holds a file name, never a folder's";
+        }
+    }
+    qx::SetDocumentsFolder({});
+}

@@ -3,6 +3,7 @@
 
 #include "controls/ColorListCtrl.h"
 #include "controls/ListCtrlCl.h"
+#include "model/SharedGlobals.h"
 #include "platform/Display.h"
 #include "platform/RecordingWnd.h"
 
@@ -160,14 +161,37 @@ TEST_F(ListCtrlTest, OnlyPageUpAndTabDoAnything)
     EXPECT_TRUE(edit->hasFocus());
 }
 
+// A column given less than its title needs in our fonts grows to hold it
+// ("Channel" in 45 pixels read "Channe"); one wide enough keeps its width.
+TEST_F(ListCtrlTest, AColumnHoldsItsWholeTitle)
+{
+    for (const int chinese : {0, 1}) {
+        g_bChinese = chinese;
+        CListCtrlCl fresh;
+        const QString titles[] = {chinese ? QStringLiteral("通道") : QStringLiteral("Channel"),
+                                  chinese ? QStringLiteral("编辑") : QStringLiteral("Edit")};
+        fresh.InsertColumn(0, titles[0], LVCFMT_CENTER, 45);
+        fresh.InsertColumn(1, titles[1], LVCFMT_CENTER, 30);
+        const QFontMetrics metrics(qx::ListTextFont());
+        for (int column = 0; column < 2; ++column) {
+            SCOPED_TRACE(titles[column].toStdString());
+            EXPECT_GE(fresh.GetColumnWidth(column), metrics.horizontalAdvance(titles[column]) + 2 * 3 + 1);
+            EXPECT_GE(fresh.GetColumnWidth(column), column == 0 ? 45 : 30);
+        }
+    }
+    g_bChinese = 0;
+    EXPECT_EQ(list->GetColumnWidth(1), 30) << "a title that fits keeps the given width";
+}
+
 TEST_F(ListCtrlTest, ColumnsCannotBeResized)
 {
     QWidget* header = list->GetHeaderCtrl()->viewport();
-    Press(header, QPoint(45, 5));
-    Move(header, QPoint(80, 5), Qt::LeftButton);
-    Release(header, QPoint(80, 5));
-    DoubleClick(header, QPoint(75, 5));
-    EXPECT_EQ(list->GetColumnWidth(0), 45);
+    const int first = list->GetColumnWidth(0);
+    Press(header, QPoint(first, 5));
+    Move(header, QPoint(first + 35, 5), Qt::LeftButton);
+    Release(header, QPoint(first + 35, 5));
+    DoubleClick(header, QPoint(first + 30, 5));
+    EXPECT_EQ(list->GetColumnWidth(0), first);
     EXPECT_EQ(list->GetColumnWidth(1), 30);
     EXPECT_EQ(list->GetColumnWidth(2), 30);
 

@@ -272,6 +272,41 @@ TEST_F(NumEditTest, TheTextLimitHoldsForTheUserOnly)
     EXPECT_EQ(edit->text(), "12345");
 }
 
+TEST_F(NumEditTest, APasteOverTheLimitKeepsWhatFits)
+{
+    SetUpEdit(0, 0, 960);
+    edit->SetLimitText(5);
+    spin->SetPos(96);
+    Focus();
+    struct Case {
+        const char* start;  // the text before the paste ("|" the cursor, "[...]" the selection)
+        const char* pasted;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"[2.000]", "123456789", "12345"},
+        {"1|", "23456789", "12345"},
+        {"|9", "1234567", "12349"},
+        {"1[23]4", "abcdef", "1abc4"},
+        {"12345|", "6", "12345"},    // no room: nothing changes
+        {"123|", "4\xf0\x9f\x98\x80", "1234"}, // never half a character
+    };
+    for (const Case& c : cases) {
+        QString start = QString::fromUtf8(c.start);
+        const qsizetype open = start.indexOf('['), bar = start.indexOf('|');
+        const qsizetype from = open >= 0 ? open : bar;
+        const qsizetype to = open >= 0 ? start.indexOf(']') - 1 : bar;
+        start.remove('[').remove(']').remove('|');
+        edit->setText(start);
+        edit->setSelection(int(from), int(to - from));
+        if (from == to)
+            edit->setCursorPosition(int(from));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.after)) << c.start << " + " << c.pasted;
+    }
+}
+
 TEST_F(NumEditTest, FocusHighlightsTheEditAndItsSlider)
 {
     host.setAutoFillBackground(true);

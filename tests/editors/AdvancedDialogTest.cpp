@@ -211,6 +211,7 @@ TEST_F(AdvancedDialogTest, AListClickMarksTheChannelAndItsGroup)
 
 TEST_F(AdvancedDialogTest, TheNoiseThresholdWithTheLinkDownChangesOnlyTheBytes)
 {
+    g_nChangeMark = 0; // no identified link, as the model knows it
     Open();
     Commit(IDC_ADV_NOISE, QStringLiteral("-80"));
     EXPECT_EQ(g_SystemBytes[11], 40);
@@ -341,7 +342,8 @@ TEST_F(AdvancedDialogTest, TheNetworkFieldsApplyOnlyADottedAddressAndAPort)
         {"127.1", "9000", 0},     {"256.0.0.1", "9000", 0}, {" 127.0.0.1", "9000", 0},
         {"127.0.0.1 -c 9", "9000", 0}, {"localhost", "9000", 0}, {"::1", "9000", 0}, {"", "9000", 0},
         {"127.0.0.5", "0", 0},    {"127.0.0.5", "65536", 0}, {"127.0.0.5", "-1", 0}, {"127.0.0.5", "12a", 0},
-        {"127.0.0.5", "", 0},
+        {"127.0.0.5", "", 0},     {"127.0.0.5", "080", 0}, {"127.0.0.5", "+80", 0}, {"127.0.0.5", " 80", 0},
+        {"127.0.0.5", "80 ", 0},  {"127.0.0.1 ", "9000", 0}, {"127.0.0.01", "9000", 0},
     };
     for (const Case& c : cases) {
         SetDeviceEndpoint(factory);

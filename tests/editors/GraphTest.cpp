@@ -169,6 +169,29 @@ TEST_F(GraphTest, CaptionExactlyWhenEveryBandIsBypassed)
     EXPECT_EQ(bypassed.pixel(40, 60), qRgb(0, 180, 0));
 }
 
+// The caption and the watermark's name are both texts: in either language
+// the caption's line keeps clear of every pixel the watermark draws.
+TEST_F(GraphTest, TheBypassCaptionKeepsClearOfTheWatermark)
+{
+    const QImage watermark = qx::LoadBitmapImage(IDB_GRAPH_WATERMARK);
+    ASSERT_FALSE(watermark.isNull());
+    QRect ink;
+    for (int y = 0; y < watermark.height(); ++y)
+        for (int x = 0; x < watermark.width(); ++x)
+            if ((watermark.pixel(x, y) & 0xFFFFFF) != 0)
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    ink.translate(CFStatic::kWatermarkX, CFStatic::kWatermarkY);
+    for (const int chinese : {0, 1}) {
+        g_bChinese = chinese;
+        const QRectF caption = graph->BypassCaptionRect();
+        SCOPED_TRACE(CFStatic::BypassCaptionText().toStdString());
+        EXPECT_FALSE(caption.intersects(QRectF(ink))) << caption.left() << ".." << caption.right() << " vs "
+                                                      << ink.left() << ".." << ink.right();
+    }
+    g_bChinese = 0;
+}
+
 TEST_F(GraphTest, GreyCurvesOfTheShownOutputsOnly)
 {
     for (int& shown : g_bCurveShown)
@@ -440,3 +463,19 @@ TEST_F(GraphTest, LosingTheFocusTellsTheOwner)
 }
 
 } // namespace
+
+TEST_F(GraphTest, AHiddenGraphIsDrawnOnceWhenFirstNeeded)
+{
+    ASSERT_FALSE(graph->isVisible());
+    const int draws = graph->PlotDrawCount();
+    graph->SelectOutput(0);
+    graph->SetMode(CFStatic::kTypeOutputs);
+    graph->Refresh(4);
+    graph->Refresh(-1);
+    EXPECT_EQ(graph->PlotDrawCount(), draws) << "nothing drawn while nobody looks";
+    EXPECT_EQ(graph->m_pSelBand, &Band(0, 4)) << "the selection is taken at once";
+    EXPECT_TRUE(graph->LastScene().drawn);
+    EXPECT_EQ(graph->PlotDrawCount(), draws + 1);
+    graph->Buffer();
+    EXPECT_EQ(graph->PlotDrawCount(), draws + 1) << "drawn once";
+}

@@ -19,9 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString module = QString::fromUtf8(parts.value(2));
 
     if (const auto address = qx::ParseDeviceAddress(device)) {
-        if (address->host.isEmpty())
-            std::abort(); // a parsed address always has a host
+        if (!qx::IsDottedIPv4(address->host))
+            std::abort(); // a parsed address is always a dotted one
         if (address->port && (*address->port < 1 || *address->port > 65535))
+            std::abort();
+        // Read strictly: the text is exactly the address and the port as
+        // written back, with no blank, sign or leading zero.
+        const QString written = address->port ? address->host + u':' + QString::number(*address->port) : address->host;
+        if (written != device)
             std::abort();
     }
     const bool dotted = qx::IsDottedIPv4(device);

@@ -103,7 +103,7 @@ inline std::vector<std::string> HostileTexts()
         "", " ", "nan", "NAN", "-nan", "inf", "-inf", "infinity", "1e999", "-1e999", "1e20", "-1e20",
         "1e-400", "99999999999999999999", "-99999999999999999999", " +1000Hz", "0x1p2000", "0x",
         "OFF", "关闭", "off", "OFF ", "-0", "+", "-", ".", "..5", "1,5", "2147483647", "2147483648",
-        "-2147483649", "4294967296", std::string("5\0" "9", 3), "\xff\xfe", "\xe5\x85", "1e", "1e+",
+        "-2147483649", "4294967296", std::string("5\0" "9", 3), "\xff\xfe", "\xe5\x85", "1e", "1e+", "loud", "e5", "-.",
         "\t\n12", "28.85", "-59.75", "2.225", "0.95", "20.000MS", "5.979毫秒", "0.070Vpp",
     };
     texts.push_back(std::string(4000, '9'));
@@ -177,8 +177,24 @@ inline bool ResultInRange(const Parse& r, int pos, const Settings& s)
     case Parse::Nothing: return true;
     case Parse::Keep: return r.pos == pos;
     case Parse::NewPos: return r.pos >= std::min(s.min, s.max) && r.pos <= std::max(s.min, s.max);
+    case Parse::NoNumber: return r.pos == pos;
     }
     return false;
+}
+
+// Whether a text, read as the C library reads a number, has none at its
+// start (written apart from the rule under test): then "OFF" aside, no parse
+// may move the position.
+inline bool WithoutNumber(const QString& text)
+{
+    const std::string t = text.toStdString();
+    std::size_t i = t.find_first_not_of(" \t\n\v\f\r");
+    if (i == std::string::npos)
+        return true;
+    if (t[i] == '+' || t[i] == '-')
+        ++i;
+    const auto digit = [&](std::size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+    return !(digit(i) || (i < t.size() && t[i] == '.' && digit(i + 1)));
 }
 
 // Whether the text of position p reads back, by both parses, as a position
@@ -222,6 +238,13 @@ inline bool Check(const Input& in, std::string* why = nullptr)
         }
         if (r.kind == Parse::NewPos && in.setting->type == in.type && !ReadsBack(in.type, r.pos, s, why))
             return false;
+        if (WithoutNumber(in.text) && !IsOffText(in.text) && r.kind != Parse::Nothing
+            && (r.kind != Parse::NoNumber || r.pos != in.pos)) {
+            if (why)
+                *why = "type " + std::to_string(in.type) + ": \"" + in.text.toStdString()
+                       + "\" has no number, yet its parse is no refusal";
+            return false;
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace updatefuzz {
@@ -12,15 +13,36 @@ using Bytes = std::vector<BYTE>;
 
 constexpr std::size_t kDsp = 0x3FFFF;
 
-struct Packet {
-    int code;
-    Bytes frame;
-};
-
 // Aborts unless the condition holds.
 void Require(bool condition);
-// Every packet of a loaded file against the file (see UpdateFileFuzz.cpp).
-void CheckUpdate(const Bytes& file, const std::vector<Packet>& packets);
+
+// The packets of a loaded file, checked one by one as the builders queue them
+// (see UpdateFileFuzz.cpp): nothing is copied or kept but counters and the
+// running checksum, so a file of some 6000 packets costs little more than
+// building them.
+class UpdateCheck {
+public:
+    explicit UpdateCheck(const Bytes& file);
+    void Take(int code, std::span<const BYTE> frame);
+    // After the last packet.
+    void Finish() const;
+
+private:
+    void TakeData(int code, const BYTE* payload, std::size_t n);
+
+    const Bytes& m_file;
+    std::span<const BYTE> m_dsp, m_mcu; // the file's parts, read on its own terms; the MCU part starts with its start block
+    bool m_hasDsp = false, m_hasMcu = false;
+    std::size_t m_mcuData = 0, m_mcuFrames = 0; // data bytes after the start block; 48-byte frames
+    std::size_t m_count = 0;      // packets taken
+    int m_stage = 0;              // where in the expected order of codes
+    std::size_t m_inStage = 0;    // packets taken in the stage
+    std::size_t m_dspTaken = 0, m_mcuTaken = 0;
+    std::uint32_t m_address = 0;
+    BYTE m_checksum = 0x12;
+    int m_end = -1;
+};
+
 // The DSP part generated from a seed byte (made once per seed).
 const Bytes& GeneratedDsp(BYTE seed);
 

@@ -7,7 +7,8 @@
 // eight, so that the small forms are explored as much.)
 //
 // A refused file queues nothing, not even the handshake. A loaded one is
-// built to its end, and every packet is checked against the file: each frame
+// built to its end, and every packet is checked against the file as it is
+// taken from the queue: each frame
 // is n + 16 bytes with class 9, the recorded code in byte 8, a right XOR and
 // 0xAA; the codes come in one of the three orders; DSP addresses step by 44
 // and the DSP bytes are the file's, zeros after them; the start frame carries
@@ -59,19 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CUpdateFile update;
     update.Load(parts);
     cmd.ClearPackets();
-    std::vector<Packet> packets;
+    // Each packet is checked as it leaves the queue, none is kept.
+    UpdateCheck check(file);
+    std::size_t taken = 0;
     for (int calls = 0; update.BuildNextUpdatePacket(cmd) > 0; ++calls) {
         Require(calls < 7000);
         while (const CSendData* head = cmd.GetHeadPacket()) {
-            const auto frame = head->Frame();
-            packets.push_back({head->GetCommandCode(), Bytes(frame.begin(), frame.end())});
+            Require(parts.ok);
+            check.Take(head->GetCommandCode(), head->Frame());
             cmd.PopPacket();
+            ++taken;
         }
     }
-    if (!parts.ok) {
-        Require(packets.empty());
-        return 0;
-    }
-    CheckUpdate(file, packets);
+    if (parts.ok)
+        check.Finish();
+    else
+        Require(taken == 0);
     return 0;
 }

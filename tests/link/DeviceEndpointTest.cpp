@@ -17,7 +17,9 @@ TEST_F(DeviceEndpointTest, DeviceAddressOverride)
     // and the pair; anything else is refused and changes nothing.
     struct Case { const char* value; bool applied; DeviceEndpoint endpoint; };
     for (const Case& c : {Case{"127.0.0.1:9123", true, {"127.0.0.1", 9123}},
-                          Case{" 127.0.0.2 ", true, {"127.0.0.2", 8899}},
+                          Case{"127.0.0.2", true, {"127.0.0.2", 8899}},
+                          Case{" 127.0.0.2 ", false, factory},
+                          Case{"127.0.0.1:080", false, factory},
                           Case{"", true, factory},
                           Case{"localhost:9123", false, factory},
                           Case{"[::1]:9123", false, factory},

@@ -90,9 +90,7 @@ TEST_F(FirmwareUsbTest, OnlyUpdatePacketsReachADeviceInUpdateMode)
     link->StorePresetToDevice(3, 1);
     link->MuteForTransfer(0);
     link->ResetOutputGroupFreqs();
-    link->SetSysItem5Pending(1);
     EXPECT_EQ(link->Command().GetPacketCount(), 0);
-    EXPECT_EQ(g_bSysItem5Pending, 0);
     EXPECT_TRUE(TakeBoxes().empty());
     link->m_bLinkUp = 0;
     g_bFirmwareMode = 0;

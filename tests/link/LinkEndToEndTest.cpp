@@ -117,6 +117,28 @@ TEST_F(LinkEndToEndTest, OneEditIsOneItemWrite)
     EXPECT_TRUE(std::equal(packed.begin(), packed.end(), landed.begin()));
 }
 
+// A new state read replaces the queue while a write's acknowledgement is on
+// its way: the late acknowledgement must not pop the handshake that now heads
+// the queue.
+TEST_F(LinkEndToEndTest, AReplyToAPacketClearedInFlightDoesNothing)
+{
+    MakeController(ShortReplyWait(2000));
+    ConnectAndRead();
+    fake->ClearFrames();
+    fake->DelayReplies(300, [](const SimRequest& r) { return r.command == SendFrame::kWrite; });
+    const std::size_t identified = view.Count(WM_DEVICE_ID);
+    data->GetOutput(2)->GetBand(5)->SetGain(123);
+    ASSERT_TRUE(WaitQuietly([&] { return !BandWrites().empty(); })); // in flight, its answer late
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        link->Command().ClearPackets();
+        link->RequestDeviceState(0);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_DEVICE_ID) > identified || view.Count(WM_LINK_LOST) > 0; }));
+    EXPECT_GT(view.Count(WM_DEVICE_ID), identified);
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+}
+
 TEST_F(LinkEndToEndTest, ResendRequestWritesTheFrameAgain)
 {
     ConnectAndRead();
@@ -151,6 +173,15 @@ TEST_F(LinkEndToEndTest, SilentDeviceIsLostOnce)
     ExpectLinkClosed();
     EXPECT_EQ(link->Command().GetPacketCount(), 0);
     ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
+}
+
+TEST_F(LinkEndToEndTest, TheSendLockIsFreeWhileTheDeviceIsSilent)
+{
+    constexpr int kPerReport = 1500; // a reply wait far longer than the bound
+    MakeController(ShortReplyWait(kPerReport));
+    ConnectAndRead();
+    fake->WithSim([](SimDevice& sim) { sim.AddFault({SimFault::kSilence, -1}); });
+    EXPECT_LT(LongestSendLockWait(std::chrono::milliseconds(kPerReport)).count(), 500);
 }
 
 TEST_F(LinkEndToEndTest, ReportsThatNeverCompleteEndByTheOverallLimit)

@@ -390,19 +390,6 @@ TEST_F(LinkQueueTest, ChannelBlocksGoOutWithTheChannelSwitchedOff)
     EXPECT_EQ(data->GetMusic(2)->GetMainChanged(), 0); // the block is not sent twice
 }
 
-TEST_F(LinkQueueTest, SystemItemFlagsNeedTheLink)
-{
-    link->SetSysItem5Pending(1);
-    link->SetSysItem2Pending(1);
-    EXPECT_EQ(g_bSysItem5Pending, 0);
-    EXPECT_EQ(g_bSysItem2Pending, 0);
-    LinkUpWithoutThread();
-    link->SetSysItem5Pending(1);
-    EXPECT_EQ(g_bSysItem5Pending, 1);
-    link->SetSysItem5Pending(0);
-    EXPECT_EQ(g_bSysItem5Pending, 0);
-}
-
 TEST_F(LinkQueueTest, CopyToTweeterRaisesItsHighPass)
 {
     CKTV_OutData& from = *data->GetOutput(1);

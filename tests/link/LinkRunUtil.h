@@ -39,6 +39,23 @@ inline LinkTimings TestTimings()
     return qxsim::ScaledTimings();
 }
 
+// The longest the user-interface side waits for g_csSendQueue when it takes
+// it every 10 ms for `span` (handling no messages meanwhile), as an editor
+// does to queue a packet.
+inline std::chrono::milliseconds LongestSendLockWait(std::chrono::milliseconds span)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration longest{};
+    for (const auto end = Clock::now() + span; Clock::now() < end;) {
+        const auto asked = Clock::now();
+        g_csSendQueue.Lock();
+        longest = std::max(longest, Clock::now() - asked);
+        g_csSendQueue.Unlock();
+        qx::Sleep(10);
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+}
+
 // The stored preset names of FillDevice (the device keeps 13 characters).
 inline const char* const kStoredNames[6] = {"Rock", "Jazz 2", "A very long name", "Night drive", "Classic",
                                             "Bass boost 13x"};

@@ -229,6 +229,18 @@ TEST_F(NetEndToEndTest, ASilentModuleIsLostOnceAfterTwoSends)
     EXPECT_EQ(ServedSince(from).size(), 2u);
 }
 
+TEST_F(NetEndToEndTest, TheSendLockIsFreeWhileTheModuleIsSilent)
+{
+    LinkTimings t = NetTimings();
+    t.netRecvTimeout = 1500; // a reply wait and a reconnect far longer than the bound
+    t.netReconnectSleep = 1000;
+    t.netOverall = 3000;
+    Build(t);
+    ConnectAndRead();
+    SilenceFromNow();
+    EXPECT_LT(linkrun::LongestSendLockWait(std::chrono::milliseconds(t.netRecvTimeout)).count(), 500);
+}
+
 TEST_F(NetEndToEndTest, OffTheSubnetTheLinkIsLostWithoutReconnecting)
 {
     ConnectAndRead();

@@ -151,3 +151,14 @@ TEST_F(NetWatchTest, RestartsNeverPileTimersUp)
 }
 
 } // namespace
+
+TEST_F(NetWatchTest, TheFirstTickComesAtOnce)
+{
+    adapters.Set({}); // ticks only look at the adapters
+    CPing_Net_Thread& watch = socket->WatchThread();
+    const long ticks = watch.TickCount();
+    watch.StartTimer(60000); // no period ends within the wait
+    ASSERT_TRUE(WaitQuietly([&] { return watch.TickCount() > ticks; }));
+    EXPECT_EQ(watch.StaleTickCount(), 0);
+    socket->StopWatch(FALSE);
+}

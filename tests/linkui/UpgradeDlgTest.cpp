@@ -15,6 +15,7 @@
 #include "platform/Display.h"
 #include "sim/SerialFakes.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -110,6 +111,27 @@ std::vector<std::pair<UINT, QString>> Entries(const std::vector<qx::PopupItem>& 
     return entries;
 }
 
+// The group's title lies whole between the dialog's top edge and the path
+// edit under it, and no more than the frame's own margin is left below the
+// buttons, in either language.
+TEST_F(UpgradeDlgTest, TheGroupTitleFitsAboveThePathAndNoBandIsLeft)
+{
+    for (const int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese);
+        g_bChinese = chinese;
+        Open();
+        const CQzGroupBox* group = dlg->FileGroup();
+        const QRect title = group->CaptionLineRect().translated(group->pos());
+        EXPECT_GE(title.top(), 0) << "cut by the dialog's edge";
+        EXPECT_LE(title.bottom(), dlg->PathEdit()->geometry().top() - 1) << "under the path edit";
+        EXPECT_GE(group->CaptionFont().pixelSize(), 9) << "still readable";
+        const int below = dlg->height() - 1 - std::max(dlg->UpdateButton()->geometry().bottom(),
+                                                       dlg->QuitButton()->geometry().bottom());
+        EXPECT_GE(below, 5);
+        EXPECT_LE(below, 20);
+    }
+}
+
 TEST_F(UpgradeDlgTest, InitialStateInBothLanguages)
 {
     g_strUpdateFile = QStringLiteral("/data/fw/update.bin");
@@ -127,7 +149,8 @@ TEST_F(UpgradeDlgTest, InitialStateInBothLanguages)
         EXPECT_EQ(dlg->HexStatic()->GetWindowText(), chinese ? QString() : QStringLiteral("Hex File"));
         EXPECT_EQ(dlg->PathEdit()->text(), QStringLiteral("/data/fw/update.bin"));
         EXPECT_TRUE(Status().isEmpty());
-        EXPECT_EQ(dlg->size(), QSize(397, 160));
+        // 397 x 160 with the dialog frame's caption bar and edges.
+        EXPECT_EQ(dlg->size(), QSize(391, 131));
         for (QWidget* hidden : std::initializer_list<QWidget*>{
                  dlg->PortList(), dlg->LinkGroup(), dlg->HexStatic(), dlg->Static1887(),
                  dlg->Radio(CUpgradeDlg::IDC_RADIO_USB), dlg->Radio(CUpgradeDlg::IDC_RADIO_WIFI),
@@ -292,6 +315,34 @@ TEST_F(UpgradeDlgTest, ADeviceThatNeverOpensFailsAfterTheLastTry)
     EXPECT_EQ(g_bUpdateRunning, 0);
     EXPECT_EQ(g_bFirmwareMode, 0);
     EXPECT_FALSE(link->HasIoThread());
+}
+
+TEST_F(UpgradeDlgTest, ANewRunShowsNothingOfTheLastOne)
+{
+    Open();
+    TypeFile(qxsim::McuOnlyFile());
+    dlg->OnUpdateButton();
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(Status(), kDoneEn);
+    ASSERT_EQ(dlg->ProgressBar()->GetPos(), dlg->ProgressBar()->GetUpper());
+    ExpectBoxes({{kDoneEn, 2000}});
+
+    // The device is gone: the next run starts from an empty bar and its own
+    // status, and fails next to that empty bar.
+    fake->SetOpenGate([](const QString&) { return false; });
+    dlg->OnUpdateButton();
+    ASSERT_TRUE(dlg->Poller()->IsRunning());
+    EXPECT_EQ(dlg->ProgressBar()->GetPos(), 0);
+    EXPECT_NE(Status(), kDoneEn);
+    bool sawDone = false;
+    ASSERT_TRUE(WaitUntil([&] {
+        sawDone = sawDone || Status() == kDoneEn || dlg->ProgressBar()->GetPos() != 0;
+        return !dlg->Poller()->IsRunning() && g_bUpdateRunning == 0;
+    }));
+    EXPECT_FALSE(sawDone);
+    EXPECT_EQ(Status(), kFailedEn);
+    EXPECT_EQ(dlg->ProgressBar()->GetPos(), 0);
+    ExpectBoxes({{kConnectFailEn, 2000}, {QStringLiteral("The firmware update failed!"), 2001}});
 }
 
 TEST_F(UpgradeDlgTest, ADeviceThatOpensAtTheFifthTryIsUpdated)

@@ -5,6 +5,7 @@
 #include "model/OutLink.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,32 @@ TEST_F(OutLinkTest, RebuildFindsTheGroups)
             EXPECT_EQ(g_OutLinkTable.group[j], byte <= kMaxLinkGroup ? byte : 0);
             EXPECT_EQ(g_OutImage[j][OutRec::kLinkGroup], byte); // the record keeps its byte
         }
+    }
+}
+
+TEST_F(OutLinkTest, LinkedOutputsAreTheOthersOfANonzeroGroup)
+{
+    SetGroups({2, 0, 2, 5, 0, 2, 5, 7});
+    BuildOutLinkTable(FakeOutputs());
+    struct Case {
+        int output;
+        std::vector<int> linked;
+        std::vector<int> members;
+    };
+    const Case cases[] = {
+        {0, {2, 5}, {0, 2, 5}},
+        {2, {0, 5}, {0, 2, 5}},
+        {5, {0, 2}, {0, 2, 5}},
+        {3, {6}, {3, 6}},
+        {1, {}, {1}},    // group 0 shares nothing with the other 0
+        {7, {}, {7}},    // alone in its group
+        {-1, {}, {}},
+        {8, {}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LinkedOutputs(c.output), c.linked) << c.output;
+        EXPECT_EQ(LinkGroupMembers(c.output), c.members) << c.output;
+        EXPECT_EQ(IsOutputLinked(c.output), c.linked.empty() ? 0 : 1) << c.output;
     }
 }
 

@@ -214,6 +214,71 @@ TEST_F(OutputChannelTest, LinkCopiesReachTheGroupOnly)
     EXPECT_EQ(out1.GetGain(), 450);
 }
 
+TEST_F(OutputChannelTest, BandAndCrossoverEditsGoToTheGroupMarked)
+{
+    CKTV_Data data;
+    SetGroups({0, 3, 0, 3, 0, 0, 3, 0});
+    data.BuildLinkTable();
+    g_nChangeMark = 1;
+    CKTV_OutData& out = *data.GetOutput(3);
+    struct Case {
+        const char* edit;
+        void (*run)(CKTV_OutData&);
+        bool (*holds)(const CKTV_OutData&);
+    };
+    const Case cases[] = {
+        {"band frequency", [](CKTV_OutData& o) { o.SetBandFreq(4, 180); },
+         [](const CKTV_OutData& o) { return o.GetBand(4)->GetFreq() == 180 && o.GetBand(4)->GetChanged() != 0; }},
+        {"bandwidth", [](CKTV_OutData& o) { o.SetBandBandwidth(5, 120); },
+         [](const CKTV_OutData& o) { return o.GetBand(5)->GetBandwidthCode() == 120; }},
+        {"band gain", [](CKTV_OutData& o) { o.SetBandGain(6, 150); },
+         [](const CKTV_OutData& o) { return o.GetBand(6)->GetGainCode() == 150; }},
+        {"high-pass", [](CKTV_OutData& o) { o.SetCrossoverFreq(true, 80); },
+         [](const CKTV_OutData& o) { return o.GetHPF()->GetFreq() == 80; }},
+        {"low-pass slope", [](CKTV_OutData& o) { o.SetCrossoverSlope(false, 3); },
+         [](const CKTV_OutData& o) { return o.GetLPF()->GetSlope() == 3; }},
+        {"high-pass class", [](CKTV_OutData& o) { o.SetCrossoverClass(true, 2); },
+         [](const CKTV_OutData& o) { return o.GetHPF()->GetFilterClass() == 2; }},
+    };
+    for (const Case& c : cases) {
+        c.run(out);
+        for (int j = 0; j < kOutputCount; ++j)
+            EXPECT_EQ(c.holds(*data.GetOutput(j)), j == 1 || j == 3 || j == 6) << c.edit << ", output " << j;
+    }
+}
+
+TEST_F(OutputChannelTest, AGraphCopyTakesTheGainOnlyWhenTheBandShowsIt)
+{
+    CKTV_Data data;
+    SetGroups({4, 4, 0, 0, 0, 0, 0, 0});
+    data.BuildLinkTable();
+    g_nChangeMark = 1;
+    CKTV_OutData& out = *data.GetOutput(0);
+    CKTV_OutData& linked = *data.GetOutput(1);
+    linked.GetBand(9)->SetGain(90);
+
+    // Bypassed with a gain of its own: frequency and bandwidth go, the gain stays.
+    out.GetBand(9)->SetGain(170);
+    ASSERT_EQ(out.SetBandBypass(9, 1), 1);
+    EXPECT_EQ(linked.GetBand(9)->IsBypassed(), 1) << "the linked band takes the reached state";
+    out.GetBand(9)->SetFreq(400, 1);
+    out.GetBand(9)->SetBandwidth(70);
+    out.CopyBandToLinked(9);
+    EXPECT_EQ(linked.GetBand(9)->GetFreq(), 400);
+    EXPECT_EQ(linked.GetBand(9)->GetBandwidthCode(), 70);
+    EXPECT_EQ(linked.GetBand(9)->RawGainCode(), 90);
+
+    // Active: the gain goes too.
+    ASSERT_EQ(out.SetBandBypass(9, 0), 0);
+    out.CopyBandToLinked(9);
+    EXPECT_EQ(linked.GetBand(9)->GetGainCode(), 170);
+
+    out.GetHPF()->SetFreq(95, 1);
+    out.CopyCrossoverFreqToLinked(true);
+    EXPECT_EQ(linked.GetHPF()->GetFreq(), 95);
+    EXPECT_NE(data.GetOutput(2)->GetHPF()->GetFreq(), 95);
+}
+
 TEST_F(OutputChannelTest, Texts)
 {
     CKTV_OutData out;

@@ -12,6 +12,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using namespace qx::numtypes;
 using numcases::Make;
@@ -154,7 +156,9 @@ const ParseFact kParseFacts[] = {
     {23, kStripLevel, 300, "-59.75", 2, 2},
     {23, kStripLevel, 300, "-59.85", 1, 1},
     {10, Make(0, 400, 0.1, 20), 200, "-19.8", 2, 2},
-    {10, kBandGain, 200, "OFF", 200, 200},
+    {10, kBandGain, 250, "OFF", 250, 250},
+    {23, kStripLevel, 300, "-3dB", 570, 570},
+    {10, kBandGain, 250, "-5x", 150, 150},
     {11, kQ, 100, "50", 0, 100},
     {11, kQ, 100, "1.414", 95, 95},
     {11, kQ, 100, "24.04", 1, 1},
@@ -267,10 +271,7 @@ TEST(NumTypes, HostileTextCommitsAPositionInRange)
         int commit;
     };
     const Case cases[] = {
-        {0, kDelayMs, 100, "nan", 0},
-        {0, kDelayMs, 100, "inf", 960},
         {0, kDelayMs, 100, "1e999", 960},
-        {10, kBandGain, 250, "nan", 200},
         {10, kBandGain, 250, "-1e999", 80},
         {10, kBandGain, 250, "1e20", 320},
         {4, kFrequency, 500, "99999999999999999999", 20000},
@@ -278,13 +279,8 @@ TEST(NumTypes, HostileTextCommitsAPositionInRange)
         {4, kFrequency, 500, "-99999999999999999999", 20},
         {23, kStripLevel, 300, "1e999", 600},
         {32, kVoltage, 300, "1e999", 420},
-        {32, kVoltage, 300, "nan", 0},
-        {11, kQ, 10, "-inf", 295},
         {14, Make(0, 1000, 0, 0, "s"), 10, "1e999", 1000},
         {20, Make(1, 65535, 1), 10, "-1e999", 1},
-        {5, kAttack, 10, "inf", 206},
-        {1, Make(0, 960, 0, 0, "CM"), 10, "inf", 960},
-        {2, Make(0, 960, 0, 0, "INCH"), 10, "-inf", 0},
         {16, Make(0, 20000), 10, "1e999", 20000},
         {17, Make(0, 2000), 10, "1e999", 2000},
         {18, Make(0, 2000), 10, "1e999", 2000},
@@ -295,6 +291,55 @@ TEST(NumTypes, HostileTextCommitsAPositionInRange)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Commit(c.type, c.text, c.from, c.settings), c.commit) << "type " << c.type << " \"" << c.text << "\"";
+}
+
+TEST(NumTypes, LeadingNumbers)
+{
+    for (const char* text : {"3", "3dB", "-5x", " +1", "\t\n-12", ".5", "-.5Hz", "0x", "0", "1e5", "5,5"})
+        EXPECT_TRUE(HasLeadingNumber(QString::fromUtf8(text))) << text;
+    for (const char* text : {"", " ", "loud", "abc", "inf", "-inf", "nan", "e5", "+", "-", ".", "-.", "+-5", "- 5",
+                             ". 5", "..5", "OFF", "关闭", "\xe2\x88\x92" "5", "\xef\xbc\x91", "x5"})
+        EXPECT_FALSE(HasLeadingNumber(QString::fromUtf8(text))) << text;
+}
+
+TEST(NumTypes, ATextWithoutALeadingNumberChangesNothing)
+{
+    // Every type, with a setting a screen gives it where there is one: a text
+    // without a number keeps the position and asks the edit to show it again,
+    // by both parses; "OFF" is such a text wherever it stands for no value.
+    const char* const noNumbers[] = {"loud", "abc", "xyz", "inf", "nan", "e5", "-", "", " ", "+.e5"};
+    for (int type = 0; type < kTypeCount; ++type) {
+        Settings s = Make(0, 600, 0.1, 60);
+        for (const numcases::Case& c : numcases::Cases())
+            if (c.type == type) {
+                s = c.settings;
+                break;
+            }
+        const int pos = s.min + (s.max - s.min) / 3;
+        const Policy policy = GetPolicy(type);
+        std::vector<QString> texts;
+        for (const char* t : noNumbers)
+            texts.push_back(QString::fromUtf8(t));
+        const bool offMeans = type == 23 || type == 24 || type == 25 || type == 30 || type == 32 || policy.storesUnmodified;
+        if (!offMeans)
+            texts.insert(texts.end(), {QStringLiteral("OFF"), QStringLiteral("关闭")});
+        for (const QString& text : texts) {
+            for (const bool modified : {true, false}) {
+                const Parse r = KillFocusParse(type, text, pos, modified, s);
+                const bool runs = policy.killFocus && (modified || policy.storesUnmodified);
+                EXPECT_EQ(r, (runs ? Parse{Parse::NoNumber, pos} : Parse{})) << type << " \"" << text.toStdString() << "\"";
+            }
+            EXPECT_EQ(SilentParse(type, text, pos, s), (policy.silent ? Parse{Parse::NoNumber, pos} : Parse{}))
+                << type << " \"" << text.toStdString() << "\"";
+        }
+        // A text that begins with a number reads as that number.
+        if (!policy.killFocus)
+            continue;
+        for (const auto& [withUnit, bare] : {std::pair{"3dB", "3"}, std::pair{"-5x", "-5"}, std::pair{" 7.5ms", "7.5"}}) {
+            EXPECT_EQ(KillFocusParse(type, withUnit, pos, true, s), KillFocusParse(type, bare, pos, true, s))
+                << type << " \"" << withUnit << "\"";
+        }
+    }
 }
 
 TEST(NumTypes, ParsesThatWouldDivideByAZeroStepRefuse)

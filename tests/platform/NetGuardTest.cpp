@@ -31,23 +31,29 @@ TEST(NetGuard, LoopbackAddresses)
         EXPECT_FALSE(NG::IsLoopback(host)) << host;
 }
 
-TEST(NetGuard, DeviceAddressFromTheEnvironment)
+TEST(NetGuard, DeviceAddressesAndPortsAreReadStrictly)
 {
+    // A dotted IPv4 address and an optional port of 1..65535 in plain decimal
+    // digits; nothing else anywhere.
     struct Case { const char* text; std::optional<qx::DeviceAddress> address; };
     for (const Case& c : {Case{"127.0.0.1:8899", qx::DeviceAddress{"127.0.0.1", 8899}},
-                         Case{" localhost ", qx::DeviceAddress{"localhost", std::nullopt}},
-                         Case{"[::1]:9000", qx::DeviceAddress{"::1", 9000}},
-                         Case{"::1", qx::DeviceAddress{"::1", std::nullopt}},
-                         Case{"127.0.0.1:", std::nullopt}, Case{"127.0.0.1:0", std::nullopt},
-                         Case{"127.0.0.1:65536", std::nullopt}, Case{"127.0.0.1:x", std::nullopt},
-                         Case{":8899", std::nullopt}, Case{"[::1", std::nullopt}, Case{"[::1]x", std::nullopt}})
-        EXPECT_EQ(qx::ParseDeviceAddress(c.text), c.address) << c.text;
-    {
-        qxtest::ScopedEnv device("QUORIX_DEVICE", QString("127.0.0.1:18899"));
-        const auto address = qx::DeviceAddressFromEnv();
-        ASSERT_TRUE(address.has_value());
-        EXPECT_EQ(*address, (qx::DeviceAddress{"127.0.0.1", 18899}));
-    }
-    qxtest::ScopedEnv unset("QUORIX_DEVICE", std::nullopt);
-    EXPECT_FALSE(qx::DeviceAddressFromEnv().has_value());
+                          Case{"127.0.0.1", qx::DeviceAddress{"127.0.0.1", std::nullopt}},
+                          Case{"10.0.0.2:1", qx::DeviceAddress{"10.0.0.2", 1}},
+                          Case{"10.0.0.2:65535", qx::DeviceAddress{"10.0.0.2", 65535}},
+                          Case{"127.0.0.1:+80", std::nullopt}, Case{"127.0.0.1: 80", std::nullopt},
+                          Case{"127.0.0.1:080", std::nullopt}, Case{" 127.0.0.1", std::nullopt},
+                          Case{"127.0.0.1 ", std::nullopt}, Case{"127.0.0.1:80 ", std::nullopt},
+                          Case{"127.0.0.1\t", std::nullopt}, Case{"127.0.0.1:-80", std::nullopt},
+                          Case{"127.0.0.1:", std::nullopt}, Case{"127.0.0.1:0", std::nullopt},
+                          Case{"127.0.0.1:00", std::nullopt}, Case{"127.0.0.1:65536", std::nullopt},
+                          Case{"127.0.0.1:99999", std::nullopt}, Case{"127.0.0.1:123456", std::nullopt},
+                          Case{"127.0.0.1:x", std::nullopt}, Case{"127.0.0.1:80:80", std::nullopt},
+                          Case{"127.0.0.1:８０", std::nullopt}, Case{":8899", std::nullopt},
+                          Case{"localhost", std::nullopt}, Case{"localhost:8899", std::nullopt},
+                          Case{"::1", std::nullopt}, Case{"[::1]:9000", std::nullopt}, Case{"127.1", std::nullopt},
+                          Case{"127.0.0.01", std::nullopt}, Case{"256.0.0.1", std::nullopt}, Case{"", std::nullopt}})
+        EXPECT_EQ(qx::ParseDeviceAddress(QString::fromUtf8(c.text)), c.address) << c.text;
+    EXPECT_EQ(qx::ParsePort("8899"), 8899);
+    for (const char* port : {"", "0", "080", "+80", " 80", "80 ", "-1", "65536", "1e3", "0x50"})
+        EXPECT_EQ(qx::ParsePort(port), std::nullopt) << port;
 }

@@ -77,3 +77,44 @@ TEST(Resources, StringsMenusAndCursorsInBothLanguages)
     ASSERT_TRUE(qx::LoadCursor(kCursor).has_value());
     EXPECT_EQ(qx::LoadCursor(kCursor)->shape(), Qt::PointingHandCursor);
 }
+
+TEST(Resources, CursorsAreMadeOnceAndShared)
+{
+    int made = 0;
+    qx::RegisterCursor(kCursor, [&] {
+        ++made;
+        return QCursor(Qt::PointingHandCursor);
+    });
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(qx::LoadCursor(kCursor).has_value());
+    EXPECT_EQ(made, 1);
+    qx::UnregisterCursor(kCursor);
+}
+
+TEST(Resources, AnUnkeptBitmapIsKeptOnlyByTheWindowShowingIt)
+{
+    int made = 0;
+    const auto factory = [&made](QRgb colour) {
+        return [&made, colour] {
+            ++made;
+            QImage image(2, 2, QImage::Format_RGB32);
+            image.fill(colour);
+            return image;
+        };
+    };
+    qx::RegisterUnkeptBitmap(kBitmap, QSize(2, 2), factory(qRgb(1, 2, 3)));
+    qx::RegisterUnkeptBitmap(kPng, QSize(2, 2), factory(qRgb(4, 5, 6)));
+    EXPECT_EQ(qx::LoadBitmapImage(kBitmap).pixel(0, 0), qRgb(1, 2, 3));
+    qx::LoadBitmap(kBitmap);
+    EXPECT_EQ(made, 2) << "the registry keeps no copy";
+
+    made = 0;
+    qx::ShownBitmap shown;
+    EXPECT_EQ(shown.Get(kBitmap).size(), QSize(2, 2));
+    shown.Get(kBitmap);
+    EXPECT_EQ(made, 1) << "the window's one picture, while it shows that id";
+    EXPECT_EQ(shown.Get(kPng).toImage().pixel(1, 1), qRgb(4, 5, 6));
+    EXPECT_EQ(made, 2) << "another id (the other language) is made when shown";
+    qx::UnregisterBitmap(kBitmap);
+    qx::UnregisterBitmap(kPng);
+}

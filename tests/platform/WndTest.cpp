@@ -4,7 +4,9 @@
 #include "platform/RecordingWnd.h"
 #include "platform/Wnd.h"
 
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -146,6 +148,34 @@ TEST(Wnd, AWindowMayDestroyItselfInItsOwnHandler)
     qx::DispatchPostedMessages();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(handled, 1);
+}
+
+TEST(Wnd, AWindowDestroyedInsideAnEventLoopOfItsOwnHandlerIsNotTouchedAfter)
+{
+    // The handler runs a loop of its own (as a box does), the window goes
+    // inside it and the loop carries the port's deferred deletion out.
+    struct LoopingWnd : qx::Wnd {
+        bool* returned;
+        LRESULT OnMessage(UINT, WPARAM, LPARAM) override
+        {
+            bool* done = returned;
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [this, &loop] {
+                delete this;
+                QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            });
+            loop.exec();
+            *done = true;
+            return 0;
+        }
+    };
+    bool returned = false;
+    auto* wnd = new LoopingWnd;
+    wnd->returned = &returned;
+    qx::PostMessage(wnd, WM_CLOSE, 0, 0);
+    qx::DispatchPostedMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(returned);
 }
 
 TEST(Wnd, ControlsNotifyTheirParentWithTheCommandMessage)

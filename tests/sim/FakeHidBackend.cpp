@@ -46,7 +46,19 @@ public:
             if (leaves)
                 m_leaveAfterRead = true;
             const Bytes reply = sim.TakeReply();
-            const auto readyAt = now + std::chrono::milliseconds(m_fake.DelayFor(request));
+            auto readyAt = now + std::chrono::milliseconds(m_fake.DelayFor(request));
+            if (m_fake.m_chunkSize > 0) {
+                const std::size_t size = std::size_t(std::min(m_fake.m_chunkSize, 64));
+                for (std::size_t from = 0; from < reply.size(); from += size) {
+                    Report input{};
+                    std::copy_n(reply.begin() + std::ptrdiff_t(from), std::min(size, reply.size() - from),
+                                input.data.begin());
+                    input.readyAt = readyAt;
+                    m_input.push_back(input);
+                    readyAt += std::chrono::milliseconds(m_fake.m_chunkPause);
+                }
+                continue;
+            }
             for (const auto& cut : CutReports(reply)) {
                 Report input{};
                 std::copy(cut.begin() + 1, cut.end(), input.data.begin());
@@ -136,6 +148,13 @@ void FakeHidBackend::DelayReplies(int ms, SimFault::Match match)
 {
     std::lock_guard lock(m_mutex);
     m_delays.emplace_back(std::move(match), ms);
+}
+
+void FakeHidBackend::SetReplyChunks(int size, int pauseMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_chunkSize = std::max(size, 0);
+    m_chunkPause = std::max(pauseMs, 0);
 }
 
 bool FakeHidBackend::IsLive(const QString& path, int generation) const

@@ -68,6 +68,10 @@ public:
     // Replies to requests that match (all when match is empty) become
     // readable only after ms; the longest matching delay counts.
     void DelayReplies(int ms, SimFault::Match match = {});
+    // Replies come in input reports of `size` bytes each (zero-padded), the
+    // next readable `pauseMs` after the one before (size 0: 64 bytes a
+    // report, all at once).
+    void SetReplyChunks(int size, int pauseMs);
     // After the next apply frame (0x36) the device leaves the bus: once its
     // answer has been read, or at once when it gives none. It comes back
     // reappearMs later under newPath (empty: its own path), or never. The
@@ -130,6 +134,8 @@ private:
     SimDevice m_sim;
     std::map<QString, Device> m_devices;
     std::vector<std::pair<SimFault::Match, int>> m_delays;
+    int m_chunkSize = 0;
+    int m_chunkPause = 0;
     std::vector<Frame> m_frames;
     std::vector<int> m_handshakeReports;
     Departure m_departure;

@@ -9,18 +9,13 @@
 // update ends (its end frame arrives) the device's self-checks are printed on
 // stdout, against the update file given with --update-file (without one only
 // what needs no file is checked), and the next update starts a new record. The device holds
-// a tuned car as preset 1 (current): every output on at its own level and
-// delay, bands on the third-octave centres with a gentle curve each, and
-// stored presets named "Demo 1" to "Demo 6", so that what the program shows
-// visibly came from the device.
+// the demonstration car of sim/SimDemo.h: six stored presets "Demo 1" to
+// "Demo 6", each a tuning of its own, the first also the current one, so that
+// what the program shows visibly came from the device.
 #include "model/DataDefine.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
-#include "model/Filter.h"
-#include "model/PresetImage.h"
+#include "sim/SimDemo.h"
 #include "sim/SimServer.h"
 
-#include <cmath>
 #include <csignal>
 #include <optional>
 #include <span>
@@ -58,33 +53,6 @@ void ReportUpdate(qxsim::SimServer& server, const std::optional<std::vector<BYTE
             std::printf("  %s\n", v.c_str());
     }
     std::fflush(stdout);
-}
-
-// A plausible tuning for a demonstration, packed into the current image.
-void PackDemoTuning()
-{
-    const int mark = g_nChangeMark;
-    g_nChangeMark = 0;
-    {
-        CKTV_Data model;
-        static constexpr int kLevels[8] = {560, 560, 580, 580, 540, 540, 600, 600}; // 0 dB = 600
-        static constexpr int kDelays[8] = {0, 58, 24, 82, 110, 110, 0, 0};         // 1/48 ms steps
-        for (int j = 0; j < kOutputCount; ++j) {
-            CKTV_OutData* out = model.GetOutput(j);
-            out->SetOn(1);
-            out->SetGain(kLevels[j]);
-            out->SetDelay(kDelays[j]);
-            for (int i = 0; i < 31; ++i) {
-                CFilter* band = out->GetBand(i);
-                band->SetFreq(g_nIsoFreqs[i], 0);
-                band->SetBandwidth(28); // a third of an octave
-                // Up to +-3 dB, a different shape on every output.
-                band->SetGain(200 + int(std::lround(30.0 * std::sin(0.35 * i + 0.9 * j))));
-            }
-        }
-        model.PackImage();
-    }
-    g_nChangeMark = mark;
 }
 
 void LogRequest(const qxsim::SimServer::Served& served)
@@ -135,20 +103,9 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     InitAllData();
-    PackDemoTuning();
+    const qxsim::DemoDevice demo = qxsim::BuildDemoDevice();
     qxsim::SimServer server;
-    server.WithSim([](qxsim::SimDevice& sim) {
-        sim.stored[0] = sim.current;
-        for (int p = 0; p < qxsim::SimDevice::kStoredCount; ++p) {
-            BYTE* name = sim.stored[std::size_t(p)].bytes + PresetImage::kNameOffset;
-            std::memset(name, 0, PresetImage::kNameSize);
-            const std::string text = "Demo " + std::to_string(p + 1);
-            std::memcpy(name, text.data(), text.size());
-        }
-        std::memcpy(sim.current.bytes + PresetImage::kNameOffset, sim.stored[0].bytes + PresetImage::kNameOffset,
-                    PresetImage::kNameSize);
-        sim.item52 = 1;
-    });
+    server.WithSim([&](qxsim::SimDevice& sim) { qxsim::InstallDemoDevice(sim, demo); });
     server.SetOnRequest([&](const qxsim::SimServer::Served& served) {
         if (verbose)
             LogRequest(served);
