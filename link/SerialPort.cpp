@@ -159,9 +159,13 @@ void CSerialPort::ClosePort()
     m_shutdown.Set();
     m_monitor.Set();
     m_pThread->wait();
+    // Every way out of the thread ends with its store of false: reading it
+    // here makes whatever the thread did (a look at the packet in flight)
+    // come before what follows the close, such as freeing that packet.
+    while (m_bThreadAlive.load(std::memory_order_acquire))
+        QThread::yieldCurrentThread();
     delete m_pThread;
     m_pThread = nullptr;
-    m_bThreadAlive = false;
 }
 
 void CSerialPort::ClosePortNotify()
