@@ -150,19 +150,13 @@ void PrepareModel()
     g_strSentName = g_strCustomName; // no name write after the first change
 }
 
-void CustomCurrentPreset(qxsim::SimDevice& sim)
-{
-    std::memset(sim.current.bytes, 0, PresetImage::kNameSize);
-    std::memcpy(sim.current.bytes, "Custom", 6);
-    sim.item52 = 0;
-}
 
 bool RunUsb(int passSleep, int edits)
 {
     PrepareModel();
     qxsim::FakeHidBackend fake;
     fake.AddDevice(QStringLiteral("/dev/hidraw0"));
-    fake.WithSim(CustomCurrentPreset);
+    fake.WithSim(qxbench::CustomCurrentPreset);
     UsbRig rig(fake, BenchTimings(passSleep));
     return Measure(
         "USB", passSleep, edits, rig.data, rig.link, rig.view,
@@ -179,13 +173,8 @@ bool RunTcp(int passSleep, int edits)
 {
     PrepareModel();
     qxsim::SimServer server;
-    server.WithSim(CustomCurrentPreset);
-    if (!server.Start()) {
-        std::printf("TCP: the simulated device cannot listen\n");
+    if (!qxbench::ServeOnLoopback(server))
         return false;
-    }
-    SetFactoryEndpoint({QStringLiteral("127.0.0.1"), server.Port()});
-    ResetDeviceEndpoint();
     NetRig rig(BenchTimings(passSleep)); // closed before the server stops
     return Measure(
         "TCP", passSleep, edits, rig.data, rig.link, rig.view,

@@ -3,6 +3,7 @@
 // something happened, a fresh model, a process kept to itself (settings in a
 // temporary folder, the loopback only, message boxes printed), and the link
 // set up over USB or TCP with a recording view.
+#include "link/DeviceEndpoint.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "link/Net_Socket.h"
@@ -15,12 +16,14 @@
 #include "sim/FakeHidBackend.h"
 #include "sim/LinkStandIns.h"
 #include "sim/NetFakes.h"
+#include "sim/SimServer.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -112,5 +115,28 @@ struct NetRig {
     qxsim::ViewStandIn view;
     LinkController link;
 };
+
+// The simulated device's current preset for the benchmarks: named "Custom",
+// so that no name write follows the first change.
+inline void CustomCurrentPreset(qxsim::SimDevice& sim)
+{
+    std::memset(sim.current.bytes, 0, PresetImage::kNameSize);
+    std::memcpy(sim.current.bytes, "Custom", 6);
+    sim.item52 = 0;
+}
+
+// Serves that device on the loopback and points the WiFi endpoint at it;
+// false (said on stdout) when it cannot listen.
+inline bool ServeOnLoopback(qxsim::SimServer& server)
+{
+    server.WithSim(CustomCurrentPreset);
+    if (!server.Start()) {
+        std::printf("TCP: the simulated device cannot listen\n");
+        return false;
+    }
+    SetFactoryEndpoint({QStringLiteral("127.0.0.1"), server.Port()});
+    ResetDeviceEndpoint();
+    return true;
+}
 
 } // namespace qxbench

@@ -76,12 +76,6 @@ LinkTimings WaitTimings(int passSleep)
     return timings;
 }
 
-void CustomCurrentPreset(SimDevice& sim)
-{
-    std::memset(sim.current.bytes, 0, PresetImage::kNameSize);
-    std::memcpy(sim.current.bytes, "Custom", 6);
-    sim.item52 = 0;
-}
 
 // After the state read: the device misbehaves, and for `seconds` the
 // user-interface side queues an edit every 10 ms. Prints the waits.
@@ -117,7 +111,7 @@ bool RunUsb(Behaviour b, int seconds, int passSleep)
     qxbench::PrepareModel();
     qxsim::FakeHidBackend fake;
     fake.AddDevice(QStringLiteral("/dev/hidraw0"));
-    fake.WithSim(CustomCurrentPreset);
+    fake.WithSim(qxbench::CustomCurrentPreset);
     qxbench::UsbRig rig(fake, WaitTimings(passSleep));
     qx::PostMessage(&rig.view, WM_FIRST_CONNECT, 0, 0);
     return Measure("USB", b, seconds, rig.link, rig.view, [&] {
@@ -131,13 +125,8 @@ bool RunTcp(Behaviour b, int seconds, int passSleep)
 {
     qxbench::PrepareModel();
     qxsim::SimServer server;
-    server.WithSim(CustomCurrentPreset);
-    if (!server.Start()) {
-        std::printf("TCP: the simulated device cannot listen\n");
+    if (!qxbench::ServeOnLoopback(server))
         return false;
-    }
-    SetFactoryEndpoint({QStringLiteral("127.0.0.1"), server.Port()});
-    ResetDeviceEndpoint();
     qxbench::NetRig rig(WaitTimings(passSleep)); // closed before the server stops
     rig.socket.m_bReachable = 1;
     rig.link.ConnectNetwork();
