@@ -1,6 +1,7 @@
 #include "app/ProgramDlg.h"
 
 #include "app/SaveDlg.h"
+#include "controls/OwnLookPushButton.h"
 #include "editors/PublishedWindows.h"
 #include "link/KTVCommand.h"
 #include "model/DataDefine.h"
@@ -73,9 +74,9 @@ CProgramDlg::CProgramDlg(QWidget* parent)
     // As every control of a dialog, the grid first gets the dialog's font:
     // the sizes of the rows and columns it makes come from it.
     m_grid.OnSetFont(TemplateFont(), FALSE);
-    m_pAction = new QPushButton(this);
+    m_pAction = new qx::OwnLookPushButton(this);
     m_pAction->setGeometry(du.Rect(52, 101, 50, 14));
-    m_pQuit = new QPushButton(this);
+    m_pQuit = new qx::OwnLookPushButton(this);
     m_pQuit->setGeometry(du.Rect(141, 101, 50, 14));
     // Enter never presses a button of this dialog.
     for (QPushButton* button : {m_pAction, m_pQuit}) {

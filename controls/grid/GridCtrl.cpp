@@ -10,6 +10,7 @@
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QScrollBar>
 
@@ -72,6 +73,20 @@ void CGridCtrl::BuildPopupMenu()
 }
 
 // --- Creation and attachment ----------------------------------------------------
+
+void CGridCtrl::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange)
+        return;
+    QPalette pal = palette();
+    const QPalette::ColorGroup look = qx::IsOwnEnabled(*this) ? QPalette::Active : QPalette::Disabled;
+    const QColor frame = QApplication::palette(this).color(look, QPalette::WindowText);
+    if (pal.color(QPalette::Disabled, QPalette::WindowText) != frame) {
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, frame);
+        setPalette(pal);
+    }
+}
 
 void CGridCtrl::AfterAttach(const QRect& rect, UINT id, DWORD style)
 {

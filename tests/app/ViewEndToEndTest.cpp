@@ -262,6 +262,15 @@ TEST_F(MainViewOnThreads, ScreenshotsAroundATransferAndNothingGreys)
             ProcessEvents();
             const QImage shot = dialog->grab().toImage();
             EXPECT_TRUE(shot.save(ScreenshotPath(QStringLiteral("machine-presets-%1.png").arg(lang))));
+            // A transfer disables the dialog: it keeps its look.
+            dialog->setEnabled(false);
+            const QImage disabled = dialog->grab().toImage();
+            dialog->setEnabled(true);
+            EXPECT_EQ(disabled, shot) << "the machine-preset dialog changed its look while disabled";
+            // A button disabled itself does grey.
+            dialog->QuitButton()->setEnabled(false);
+            EXPECT_NE(dialog->grab().toImage(), shot);
+            dialog->QuitButton()->setEnabled(true);
             dialog->QuitButton()->click();
             shown = true;
             return true;
