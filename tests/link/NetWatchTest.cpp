@@ -125,6 +125,10 @@ TEST_F(NetWatchTest, RestartsNeverPileTimersUp)
         last = watch.StartTimer(timings.watchPeriod);
     EXPECT_EQ(watch.m_nTimerId, last);
     EXPECT_EQ(watch.ActiveTimers(), 1);
+    // A timer's first tick is due at once: those of the timers the restarts
+    // replaced may still be queued, and are dropped as stale. Once the
+    // latest timer has ticked they are gone, and no later tick is stale.
+    ASSERT_TRUE(WaitTicks(1));
     const long stale = watch.StaleTickCount();
     ASSERT_TRUE(WaitTicks(5));
     EXPECT_EQ(watch.StaleTickCount(), stale) << "every tick carries the latest timer id";
