@@ -3,10 +3,12 @@
 #include "app/PelionView.h"
 
 #include "app/ChildFrm.h"
+#include "app/DeviceStateReader.h"
 #include "app/DisplayDlg.h"
 #include "app/MainFrm.h"
 #include "app/PelionApp.h"
 #include "app/PelionDoc.h"
+#include "app/PresetFileCommands.h"
 #include "controls/BitButton.h"
 #include "controls/Control.h"
 #include "controls/EnTabCtrl.h"
@@ -157,6 +159,8 @@ CPelionView::CPelionView(CChildFrame* frame, CPelionDoc* document)
           theApp.GetLinkEnvironment().hid ? *theApp.GetLinkEnvironment().hid : *m_noDevices, *this,
           theApp.GetLinkEnvironment().net ? *theApp.GetLinkEnvironment().net : *m_noNet,
           theApp.GetLinkEnvironment().timings)),
+      m_stateReader(std::make_unique<CDeviceStateReader>(document->GetKTVData(), *m_link, *this)),
+      m_presetFiles(std::make_unique<CPresetFileCommands>(*document, *m_link, *m_stateReader, *this, this)),
       m_bLinked(m_link->m_bLinked),
       m_command(m_link->Command()),
       m_msgBox(std::make_unique<CMsgBox>()),
@@ -185,6 +189,8 @@ CPelionView::~CPelionView()
     }
     if (g_pLockDataDlg == m_lockDataDlg)
         g_pLockDataDlg = nullptr;
+    m_presetFiles.reset();
+    m_stateReader.reset();
     m_link.reset();
 }
 
@@ -198,7 +204,7 @@ void CPelionView::OnInitialUpdate()
     g_pEditorHost = this;
     m_command.SetView(this);
     m_pData = &GetDocument()->GetKTVData();
-    GiveOutputsTheirRoles();
+    m_stateReader->GiveOutputsTheirRoles();
     m_strStartFolder = QDir::currentPath();
     std::fill(std::begin(g_OutLinkTable.group), std::end(g_OutLinkTable.group), 0);
     m_strHelpCn = m_strStartFolder + QStringLiteral("/CH_Help.chm");

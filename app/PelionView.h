@@ -5,7 +5,10 @@
 // every page and strip of the screen, the buttons along its top edge and the
 // menus they open. Pages, strips and the link report to it with posted
 // messages; it applies them to the model and mirrors them on the other
-// windows. It is the link's LinkUi and the editors' host.
+// windows. It is the link's LinkUi and the editors' host. Two jobs are
+// classes of their own that it owns and forwards to: the device's state read
+// into the model (CDeviceStateReader) and the PC preset files
+// (CPresetFileCommands); both reach back only through CPresetViewHost.
 //
 // Threads: everything here runs on the user-interface thread. The I/O thread
 // only posts to the view (g_pNotifyView) and hands the transfer bar's
@@ -17,6 +20,7 @@
 #include "app/DocTemplate.h"
 #include "app/ProgramDlgOwner.h"
 #include "app/LinkEnvironment.h"
+#include "app/PresetViewHost.h"
 #include "editors/OutputPageHost.h"
 #include "editors/PublishedWindows.h"
 #include "link/LinkController.h"
@@ -35,12 +39,14 @@
 #include <memory>
 
 class CBitButton;
+class CDeviceStateReader;
 class CEnTabCtrl;
 class CGainDlg;
 class CGradientProgressCtrl;
 class CMixInPutCom;
 class CMsgBox;
 class COutRoute_Dlg;
+class CPresetFileCommands;
 class COutputDlg;
 class CShow_Link;
 class CXPButton;
@@ -51,11 +57,15 @@ class HidBackend;
 }
 
 class CPelionView : public CView, public qx::Wnd, public LinkUi, public CEditorHost, public IOutputPageHost,
-                    public CProgramDlgOwner {
+                    public CProgramDlgOwner, public CPresetViewHost {
     // First: the link and what it is built on, before the references to it.
     std::unique_ptr<qx::HidBackend> m_noDevices; // when the environment gives none
     std::unique_ptr<NetSide> m_noNet;            // likewise
     std::unique_ptr<LinkController> m_link;
+    // Built on the link: the device's state read into the model, and the PC
+    // preset files.
+    std::unique_ptr<CDeviceStateReader> m_stateReader;
+    std::unique_ptr<CPresetFileCommands> m_presetFiles;
 
 public:
     static constexpr int kWidth = 1250;
@@ -72,9 +82,6 @@ public:
     static const std::array<Place, 14>& Layout();
     static QRect PlaceOf(int id);
     static QRect StripRect(int i);
-
-    // Folder kinds of the remembered folders.
-    enum FolderKind { kFolderPreset = 1, kFolderAllPresets = 2, kFolderMap = 3, kFolderFirmware = 4 };
 
     // Builds the link on the application's link environment; every window is
     // made by the initial update.
@@ -95,17 +102,20 @@ public:
     void SelectPage(int page, int bSwitch);
     // Reloads the output page, the mixer page, the gain strip and the strips
     // from the model.
-    void RefreshAllPages();
+    void RefreshAllPages() override;
     void SetTitle();
 
     // ---- The current preset's name ----
     // The display text (at most 12 or 13 bytes, never half a character) on
     // the two holders, and the single-byte characters of the first 13 bytes
     // (or "Custom") in the image's name field; the name is sent next.
-    void SetPresetName(const QString& text);
+    void SetPresetName(const QString& text) override;
     // The image's name on the holders; g_bPresetNamePending = pending.
     void ShowPresetName(int pending) override;
-    void ShowPresetNameAfterRead();
+    void ShowPresetNameAfterRead() override;
+    // The current image's name on the holders ("Custom" reads "自定义" in
+    // Chinese); the name is sent next.
+    void ShowCurrentPresetName() override;
 
     // ---- Buttons, menus and commands ----
     // A command of a button or a popup item; false when it is not the view's.
@@ -131,28 +141,20 @@ public:
     void OnAbout();
     void OnFirmwareUpdate();
     void OnConnectButton();
-    // ---- The PC preset files (PelionViewFiles.cpp) ----
-    // Each returns 1 when the file was written, or read and applied; 0 when
-    // the dialog was cancelled or a failure was reported.
-    int SavePresetToFile();
-    int LoadPresetFromFile();
-    // The all-presets file's name, asked before the stored presets are read
-    // (g_strAllPresetsPath); no file is made yet.
+    // ---- The device's state and the PC preset files ----
+    CDeviceStateReader& StateReader() { return *m_stateReader; }
+    CPresetFileCommands& PresetFiles() { return *m_presetFiles; }
+    // The link's prompt before the stored presets are read (the file commands').
     bool ChooseAllPresetsFile() override;
-    // The file at g_strAllPresetsPath, once the stored presets have arrived.
-    int WriteAllPresetsFile();
-    int LoadAllPresetsFile();
-    // The current image's name on the preset-name holder; the name is sent next.
-    void ShowCurrentPresetName();
 
     // ---- Notifications ----
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The reply side's reports, handed to the state reader; the first read's
+    // end is then watched for the environment.
     void OnPresetRead(int preset);
+    // The stored presets have arrived: the all-presets file is written.
     void OnStoredPresetsRead();
     void OnSystemRead();
-    void ApplyStoredOutputMap(int keepLock);
-    // Each output's own role from the output map (g_byOutputRole).
-    void GiveOutputsTheirRoles();
     void OnInputSourceRead(int length);
     void OnDeviceNameChanged();
     void OnSelectOutput(int output);
@@ -166,8 +168,8 @@ public:
     void OnSettingChange(UINT flag);
 
     // ---- Language and settings ----
-    BOOL LoadFolderSetting(int kind);
-    BOOL SaveFolderSetting(int kind);
+    BOOL LoadFolderSetting(int kind) override;
+    BOOL SaveFolderSetting(int kind) override;
     BOOL ReadDspMcuSettings();
     // The update file's name, the update folder (the link's, once a file
     // was chosen) and the language into the key DspMcu.
@@ -175,8 +177,8 @@ public:
     BOOL ReadLineSetting();
     void SwitchLanguage(int toggle);
     void ApplyLanguage();
-    const QString& Folder(int kind) const;
-    void SetFolder(int kind, const QString& folder);
+    const QString& Folder(int kind) const override;
+    void SetFolder(int kind, const QString& folder) override;
     const QString& StartFolder() const { return m_strStartFolder; }
 
     // ---- Keys ----

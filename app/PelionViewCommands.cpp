@@ -1,6 +1,7 @@
 // The main view's commands: its buttons and the items of its popup menus.
 #include "app/PelionView.h"
 
+#include "app/PresetFileCommands.h"
 #include "app/ProgramDlg.h"
 #include "app/VersionDlg.h"
 #include "editors/Adv_Seting.h"
@@ -73,9 +74,9 @@ bool CPelionView::OnCommand(int id)
     case ID_LOAD_MACHINE_PRESET:
     case ID_SAVE_MACHINE_PRESET:
     case ID_DELETE_MACHINE_PRESET: OnMachinePresetMenu(id - ID_LOAD_MACHINE_PRESET); return true;
-    case ID_LOAD_PC_PRESET: LoadPresetFromFile(); return true;
-    case ID_SAVE_PC_PRESET: SavePresetToFile(); return true;
-    case ID_LOAD_ALL_PRESETS: LoadAllPresetsFile(); return true;
+    case ID_LOAD_PC_PRESET: m_presetFiles->LoadPresetFromFile(); return true;
+    case ID_SAVE_PC_PRESET: m_presetFiles->SavePresetToFile(); return true;
+    case ID_LOAD_ALL_PRESETS: m_presetFiles->LoadAllPresetsFile(); return true;
     case ID_SAVE_ALL_PRESETS: ReadAllPresetsFromDevice(); return true;
     case ID_FIRMWARE_UPDATE: OnFirmwareUpdate(); return true;
     case ID_ADVANCED: OnAdvanced(); return true;

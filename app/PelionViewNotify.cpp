@@ -1,8 +1,10 @@
-// The main view's messages: the dispatch, the notifications of the pages,
-// the strips and the reply side, the reload of every page, and the current
-// preset's name.
+// The main view's messages: the dispatch, the notifications of the pages and
+// the strips, the reply side's reports handed to the state reader and the file
+// commands, the reload of every page, and the current preset's name.
 #include "app/PelionView.h"
 
+#include "app/DeviceStateReader.h"
+#include "app/PresetFileCommands.h"
 #include "controls/BitButton.h"
 #include "controls/Control.h"
 #include "app/DisplayDlg.h"
@@ -34,11 +36,15 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcView, "quorix.view")
 
-constexpr int kStatusLength = 16;
-constexpr int kStatusInputMode = 14;
-constexpr int kStatusInputSource = 15;
 constexpr int kNameBytesTaken = 13;        // of a preset name typed or loaded
 constexpr int kNameBytesShown = 12;
+
+// The text of the current image's name field.
+QString CurrentImageName()
+{
+    CModelLock lock;
+    return FieldToString(g_CurPresetImage.bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
+}
 
 bool IsOutput(int output)
 {
@@ -170,21 +176,7 @@ void CPelionView::RefreshAllPages()
 
 void CPelionView::OnPresetRead(int preset)
 {
-    // The scheduler must never see a half-loaded model.
-    qx::ScopedLock lock(g_csSendQueue);
-    {
-        CModelLock modelLock;
-        ForceTweeterHighPass();
-        m_pData->UnpackImage(g_CurPresetImage, preset);
-    }
-    g_bChangeSent = 0;
-    RefreshLinkGroups();
-    RefreshAllPages();
-    ShowPresetNameAfterRead();
-    g_nChangeMark = 1;
-    g_bLongCommand = 0;
-    if (g_pAdvancedDlg)
-        g_pAdvancedDlg->RefreshAll();
+    m_stateReader->OnPresetRead(preset);
     if (!m_bReadReported && m_environment.stateReadDone)
         m_readDoneWatch.start();
 }
@@ -197,101 +189,28 @@ void CPelionView::ReportStateReadDone()
     if (m_bReadReported)
         return;
     m_bReadReported = true;
-    QString name;
-    {
-        CModelLock lock;
-        name = FieldToString(g_CurPresetImage.bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
-    }
-    m_environment.stateReadDone(name, m_bLinked != 0);
+    m_environment.stateReadDone(CurrentImageName(), m_bLinked != 0);
 }
 
 void CPelionView::OnStoredPresetsRead()
 {
-    WriteAllPresetsFile();
+    m_presetFiles->WriteAllPresetsFile();
     g_bLongCommand = 0;
 }
 
-// The reply side posts this once system item 6 (or 64) has arrived. The
-// handler takes g_csSendQueue itself for its whole run, so that the two
-// writes it queues never race the I/O thread; they are dropped when the link
-// went down meanwhile.
 void CPelionView::OnSystemRead()
 {
-    qx::ScopedLock lock(g_csSendQueue);
-    bool corrected = false;
-    int inputMode = 0;
-    int inputLayout = 0;
-    {
-        CModelLock modelLock;
-        ClearInputPageFlag();
-        inputMode = g_bySysItem2[SysItem2::kInputMode];
-        inputLayout = g_bySysItem2[SysItem2::kInputLayout];
-        g_InputSources.ApplyMode(inputMode, inputLayout);
-        g_InputSources.SetCurrentFromByte(g_bySysItem2[SysItem2::kInputSource]);
-        ResetRoleStates();
-        std::copy(g_byOutputMap.begin(), g_byOutputMap.end(), g_byOutputRole.begin());
-        corrected = RemoveDuplicateRoles() != 0;
-        if (corrected)
-            std::copy(g_byOutputRole.begin(), g_byOutputRole.end(), g_byOutputMap.begin());
-        GiveOutputsTheirRoles();
-        RefreshRoleStates();
-    }
-    if (corrected)
-        SendCommand(SendFrame::kOutputMapItem, 0);
-    if (g_bOutputMapLocked) {
-        g_bOutputMapLocked = 0;
-        m_outputPage->ApplyMapLock();
-    }
-    g_nInputMode = inputMode;
-    g_nInputLayout = inputLayout;
-    SendCommand(SendFrame::kNameItem, 0);
+    m_stateReader->OnSystemRead();
 }
 
-// The outputs' own roles follow the map: the role copies for speakers
-// (CopyOutputForRole) read them, the rest of the program reads the map. No
-// change flag, the crossover untouched.
-void CPelionView::GiveOutputsTheirRoles()
-{
-    CModelLock modelLock;
-    for (int i = 0; i < kOutputCount; ++i)
-        m_pData->GetOutput(i)->SetRoleOnly(g_byOutputRole[std::size_t(i)]);
-}
-
-void CPelionView::ApplyStoredOutputMap(int keepLock)
-{
-    {
-        CModelLock modelLock;
-        ResetRoleStates();
-        std::copy(g_byOutputMap.begin(), g_byOutputMap.end(), g_byOutputRole.begin());
-        if (RemoveDuplicateRoles())
-            std::copy(g_byOutputRole.begin(), g_byOutputRole.end(), g_byOutputMap.begin());
-        RefreshRoleStates();
-        GiveOutputsTheirRoles();
-    }
-    if (!keepLock && g_bOutputMapLocked) {
-        g_bOutputMapLocked = 0;
-        m_outputPage->ApplyMapLock();
-    }
-}
-
-// While the device reports another input mode than the one last read, every
-// status reply applies its source again.
 void CPelionView::OnInputSourceRead(int length)
 {
-    if (!m_bLinked || length != kStatusLength)
-        return;
-    {
-        CModelLock modelLock;
-        const int mode = g_nPollValues[kStatusInputMode];
-        if (mode == g_nInputMode)
-            return;
-        ClearInputPageFlag();
-        g_bySysItem2[SysItem2::kInputSource] = BYTE(g_nPollValues[kStatusInputSource]);
-        g_InputSources.ApplyMode(mode, g_bySysItem2[SysItem2::kInputLayout]);
-        g_InputSources.SetCurrentFromByte(g_bySysItem2[SysItem2::kInputSource]);
-    }
-    if (g_pAdvancedDlg)
-        g_pAdvancedDlg->UpdateInputButton();
+    m_stateReader->OnInputSourceRead(length);
+}
+
+bool CPelionView::ChooseAllPresetsFile()
+{
+    return m_presetFiles->ChooseAllPresetsFile();
 }
 
 void CPelionView::OnDeviceNameChanged()
@@ -453,22 +372,14 @@ void CPelionView::SetPresetName(const QString& text)
 
 void CPelionView::ShowPresetName(int pending)
 {
-    QString name;
-    {
-        CModelLock lock;
-        name = FieldToString(g_CurPresetImage.bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
-    }
+    const QString name = CurrentImageName();
     SetPresetNameCaption(name, !name.isEmpty());
     g_bPresetNamePending = pending;
 }
 
 void CPelionView::ShowPresetNameAfterRead()
 {
-    QString name;
-    {
-        CModelLock lock;
-        name = FieldToString(g_CurPresetImage.bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
-    }
+    QString name = CurrentImageName();
     if (name.isEmpty()) {
         SetPresetNameCaption(QString(), false);
         return;
@@ -476,4 +387,12 @@ void CPelionView::ShowPresetNameAfterRead()
     if (g_byCurrentPreset == 0 && name == g_strCustomName && g_bChinese)
         name = QStringLiteral("自定义");
     SetPresetNameCaption(name, true);
+}
+
+void CPelionView::ShowCurrentPresetName()
+{
+    const QString name = CurrentImageName();
+    const bool custom = g_bChinese && name == g_strDefaultPresetName;
+    SetPresetNameCaption(custom ? QStringLiteral("自定义") : name, !name.isEmpty());
+    g_bPresetNamePending = 1;
 }

@@ -1,9 +1,10 @@
-// The view's PC preset file commands: files in the original layout, the
+// The PC preset file commands: files in the original layout, the
 // extension rule, loads that fail without changing anything, saves that fail
 // without damaging anything, round trips, and the remembered folders.
 #include "AppTestUtil.h"
 
 #include "app/PelionDoc.h"
+#include "app/PresetFileCommands.h"
 #include "app/PresetFileIo.h"
 #include "fuzz/PresetSeeds.h"
 #include "harness/PresetFileFixture.h"
@@ -133,7 +134,7 @@ TEST_F(PresetFileCommandsTest, SavingWritesTheSignatureTheOldNameAndTheImageThen
     std::memset(g_CurPresetImage.bytes, 0, PresetImage::kNameSize);
     g_bChangeSent = 1;
     chooser.Answer({Tmp("abc")});
-    EXPECT_EQ(view->SavePresetToFile(), 1);
+    EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 1);
 
     const qx::FileChooserRequest& request = chooser.requests.at(0);
     EXPECT_EQ(request.mode, qx::FileChooserMode::Save);
@@ -166,7 +167,7 @@ TEST_F(PresetFileCommandsTest, TheAllPresetsFileCarriesTheStoredImagesTheCurrent
     for (int i = 0; i < kSystemBytesSize; ++i)
         g_SystemBytes[i] = BYTE(0xA0 + i);
     g_strAllPresetsPath = Tmp("all.qzaa");
-    EXPECT_EQ(view->WriteAllPresetsFile(), 1);
+    EXPECT_EQ(view->PresetFiles().WriteAllPresetsFile(), 1);
 
     const QByteArray file = ReadAll(Tmp("all.qzaa"));
     ASSERT_EQ(file.size(), 30786);
@@ -185,10 +186,10 @@ TEST_F(PresetFileCommandsTest, AnotherExtensionGetsTheDefaultOneAppended)
     } cases[] = {{"x", "x.qzas"}, {"y.txt", "y.txt.qzas"}, {"z.QZAS", "z.QZAS.qzas"}, {"w.qzas", "w.qzas"}};
     for (const auto& c : cases) {
         chooser.Answer({Tmp(c.answer)});
-        EXPECT_EQ(view->SavePresetToFile(), 1) << c.answer;
+        EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 1) << c.answer;
         EXPECT_EQ(ReadAll(Tmp(c.written)).size(), 4408) << c.answer;
         chooser.Answer({Tmp(QString::fromLatin1(c.answer).replace("qzas", "qzaa").replace("QZAS", "QZAA"))});
-        EXPECT_TRUE(view->ChooseAllPresetsFile()) << c.answer;
+        EXPECT_TRUE(view->PresetFiles().ChooseAllPresetsFile()) << c.answer;
         EXPECT_EQ(g_strAllPresetsPath, Tmp(QString::fromLatin1(c.written).replace("qzas", "qzaa").replace("QZAS", "QZAA")));
         EXPECT_FALSE(QFile::exists(g_strAllPresetsPath)) << "no file is made before the presets are read";
     }
@@ -204,7 +205,7 @@ TEST_F(PresetFileCommandsTest, AnAppendedExtensionNamingAFileAsksBeforeReplacing
     ASSERT_TRUE(WriteAll(Tmp("x.txt.qzas"), "keep me"));
     chooser.Answer({Tmp("x.txt")});
     AnswerNextBox(IDNO);
-    EXPECT_EQ(view->SavePresetToFile(), 0);
+    EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
     std::vector<RecordedBox> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The file already exists. Replace it?");
@@ -216,13 +217,13 @@ TEST_F(PresetFileCommandsTest, AnAppendedExtensionNamingAFileAsksBeforeReplacing
     g_strAllPresetsPath.clear();
     chooser.Answer({Tmp("x.txt")});
     AnswerNextBox(IDNO);
-    EXPECT_FALSE(view->ChooseAllPresetsFile());
+    EXPECT_FALSE(view->PresetFiles().ChooseAllPresetsFile());
     EXPECT_EQ(TakeBoxes().size(), 1u);
     EXPECT_TRUE(g_strAllPresetsPath.isEmpty()) << "nothing chosen";
 
     chooser.Answer({Tmp("x.txt")});
     AnswerNextBox(IDYES);
-    EXPECT_EQ(view->SavePresetToFile(), 1);
+    EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 1);
     EXPECT_EQ(TakeBoxes().size(), 1u);
     EXPECT_EQ(ReadAll(Tmp("x.txt.qzas")).size(), 4408);
 }
@@ -248,7 +249,7 @@ TEST_F(PresetFileCommandsTest, ASinglePresetFileOfTheOriginalLayoutLoads)
         std::memset(g_CurPresetImage.bytes, 'q', PresetImage::kNameSize);
         g_bPresetNamePending = 0;
         chooser.Answer({Tmp("Road.qzas")});
-        EXPECT_EQ(view->LoadPresetFromFile(), 1);
+        EXPECT_EQ(view->PresetFiles().LoadPresetFromFile(), 1);
         EXPECT_EQ(chooser.requests.back().mode, qx::FileChooserMode::Open);
         EXPECT_TRUE(chooser.requests.back().flags & OFN_FILEMUSTEXIST);
         EXPECT_EQ(Data().GetOutput(2)->GetGain(), 500);
@@ -276,7 +277,7 @@ TEST_F(PresetFileCommandsTest, AnAllPresetsFileOfTheOriginalLayoutLoadsAndIsSent
         g_bLongCommand = 0;
         view->Link().m_bLinkUp = linked;
         chooser.Answer({Tmp("all.qzaa")});
-        EXPECT_EQ(view->LoadAllPresetsFile(), 1);
+        EXPECT_EQ(view->PresetFiles().LoadAllPresetsFile(), 1);
         EXPECT_EQ(g_SystemBytes[0], 2);
         EXPECT_EQ(g_nInputMode, 2);
         EXPECT_EQ(g_InputSources.m_nCurrent, 6);
@@ -308,7 +309,7 @@ TEST_F(PresetFileCommandsTest, AnAllPresetsFileWithAnotherMapGivesTheOutputsItsR
     ASSERT_TRUE(WriteAll(Tmp("other.qzaa"), WellFormedAllFile(m_base, system)));
 
     chooser.Answer({Tmp("other.qzaa")});
-    ASSERT_EQ(view->LoadAllPresetsFile(), 1);
+    ASSERT_EQ(view->PresetFiles().LoadAllPresetsFile(), 1);
     for (int j = 0; j < 8; ++j) {
         EXPECT_EQ(g_byOutputMap[std::size_t(j)], map[std::size_t(j)]) << j;
         EXPECT_EQ(g_byOutputRole[std::size_t(j)], map[std::size_t(j)]) << j;
@@ -346,7 +347,7 @@ TEST_F(PresetFileCommandsTest, AFailedLoadShowsOneNoticeAndChangesNothing)
         g_nInputMode = 3;
         const ModelSnapshot before = TakeSnapshot(Data());
         chooser.Answer({c.path});
-        EXPECT_EQ(c.all ? view->LoadAllPresetsFile() : view->LoadPresetFromFile(), 0);
+        EXPECT_EQ(c.all ? view->PresetFiles().LoadAllPresetsFile() : view->PresetFiles().LoadPresetFromFile(), 0);
         ExpectOneNotice(c.all ? "Read all presets file error!" : "Read presets file  error!");
         EXPECT_TRUE(TakeSnapshot(Data()) == before);
         EXPECT_EQ(Queued(), 0);
@@ -361,13 +362,13 @@ TEST_F(PresetFileCommandsTest, ValuesBeyondThePagesLoadWithoutANotice)
     PutU16(image, OutputRecordAt(1) + kOutGain, 0xFFFF);
     ASSERT_TRUE(WriteAll(Tmp("loud.qzas"), SingleFile(image)));
     chooser.Answer({Tmp("loud.qzas")});
-    EXPECT_EQ(view->LoadPresetFromFile(), 1);
+    EXPECT_EQ(view->PresetFiles().LoadPresetFromFile(), 1);
 
     QByteArray file = AllFile(NamedStored(m_base), m_base, Tail(g_SystemBytes));
     PutU16(file, kAllMasterAt, 0xFFFB); // -5
     ASSERT_TRUE(WriteAll(Tmp("quiet.qzaa"), file));
     chooser.Answer({Tmp("quiet.qzaa")});
-    EXPECT_EQ(view->LoadAllPresetsFile(), 1);
+    EXPECT_EQ(view->PresetFiles().LoadAllPresetsFile(), 1);
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
@@ -377,17 +378,17 @@ TEST_F(PresetFileCommandsTest, WellFormedFilesComeBackByteForByte)
     ASSERT_TRUE(WriteAll(Tmp("RT.qzas"), single));
     ASSERT_TRUE(QDir().mkpath(Tmp("out")));
     chooser.Answer({Tmp("RT.qzas")});
-    ASSERT_EQ(view->LoadPresetFromFile(), 1);
+    ASSERT_EQ(view->PresetFiles().LoadPresetFromFile(), 1);
     chooser.Answer({Tmp("out/RT")});
-    ASSERT_EQ(view->SavePresetToFile(), 1);
+    ASSERT_EQ(view->PresetFiles().SavePresetToFile(), 1);
     EXPECT_TRUE(ReadAll(Tmp("out/RT.qzas")) == single);
 
     const QByteArray all = WellFormedAllFile(m_base, g_SystemBytes);
     ASSERT_TRUE(WriteAll(Tmp("all.qzaa"), all));
     chooser.Answer({Tmp("all.qzaa")});
-    ASSERT_EQ(view->LoadAllPresetsFile(), 1);
+    ASSERT_EQ(view->PresetFiles().LoadAllPresetsFile(), 1);
     g_strAllPresetsPath = Tmp("out/all.qzaa");
-    ASSERT_EQ(view->WriteAllPresetsFile(), 1);
+    ASSERT_EQ(view->PresetFiles().WriteAllPresetsFile(), 1);
     EXPECT_TRUE(ReadAll(Tmp("out/all.qzaa")) == all);
 }
 
@@ -401,7 +402,7 @@ TEST_F(PresetFileCommandsTest, AFailedSaveKeepsTheOldFileAndThePresetsName)
         SCOPED_TRACE(int(step));
         SetFileWriterFactory([step] { return std::make_unique<FailingWriter>(step); });
         chooser.Answer({Tmp("abc.qzas")}); // the dialog asked before replacing it
-        EXPECT_EQ(view->SavePresetToFile(), 0);
+        EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
         ExpectOneNotice("Save presets file error!");
         EXPECT_EQ(ReadAll(Tmp("abc.qzas")), "old bytes");
         EXPECT_EQ(FilesIn(Tmp()), QStringList{"abc.qzas"}) << "no temporary file is left";
@@ -419,16 +420,16 @@ TEST_F(PresetFileCommandsTest, AFailedSaveKeepsTheOldFileAndThePresetsName)
         EXPECT_EQ(ReadAll(Tmp("abc.qzas")), "old bytes");
     }
     SetFileWriterFactory({});
-    EXPECT_EQ(view->WriteAllPresetsFile(), 1) << "the real writer";
+    EXPECT_EQ(view->PresetFiles().WriteAllPresetsFile(), 1) << "the real writer";
     TakeBoxes();
 
     // A "folder" that is a regular file, with the real writer.
     ASSERT_TRUE(WriteAll(Tmp("plain"), "x"));
     chooser.Answer({Tmp("plain/abc")});
-    EXPECT_EQ(view->SavePresetToFile(), 0);
+    EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
     ExpectOneNotice("Save presets file error!");
     g_strAllPresetsPath = Tmp("plain/all.qzaa");
-    EXPECT_EQ(view->WriteAllPresetsFile(), 0);
+    EXPECT_EQ(view->PresetFiles().WriteAllPresetsFile(), 0);
     ExpectOneNotice("Save all presets file error!");
 }
 
@@ -438,7 +439,7 @@ TEST_F(PresetFileCommandsTest, AFileTitleIsNeverCutInsideACharacter)
     const QString title = QStringLiteral("ab中文场景名称");
     ASSERT_EQ(qx::ToGbk(title).size(), 14);
     chooser.Answer({Tmp(title)});
-    EXPECT_EQ(view->SavePresetToFile(), 1);
+    EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 1);
     EXPECT_EQ(g_strPresetDisplayName, QStringLiteral("ab中文场景名"));
     EXPECT_EQ(qx::ToGbk(g_strPresetDisplayName).size(), 12);
     EXPECT_EQ(view->PresetNameCaption(), QStringLiteral("ab中文场景名"));
@@ -450,16 +451,16 @@ TEST_F(PresetFileCommandsTest, TheRememberedFoldersFollowTheDialogs)
 {
     ASSERT_TRUE(QDir().mkpath(Tmp("d")));
     chooser.Answer({Tmp("d/one")});
-    ASSERT_EQ(view->SavePresetToFile(), 1);
+    ASSERT_EQ(view->PresetFiles().SavePresetToFile(), 1);
     EXPECT_EQ(Read(kRegKeyPcFile, kRegFilePath), Tmp("d"));
     chooser.Cancel();
-    EXPECT_EQ(view->LoadPresetFromFile(), 0);
+    EXPECT_EQ(view->PresetFiles().LoadPresetFromFile(), 0);
     EXPECT_EQ(chooser.requests.back().initialFolder, Tmp("d")) << "the next dialog starts there";
 
     // A deleted folder gives the documents folder, in the store too.
     ASSERT_TRUE(QDir(Tmp("d")).removeRecursively());
     chooser.Cancel();
-    EXPECT_EQ(view->SavePresetToFile(), 0);
+    EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
     EXPECT_EQ(chooser.requests.back().initialFolder, DocumentsDir());
     EXPECT_EQ(Read(kRegKeyPcFile, kRegFilePath), DocumentsDir());
 
@@ -471,7 +472,7 @@ TEST_F(PresetFileCommandsTest, TheRememberedFoldersFollowTheDialogs)
         qx::Settings::DeleteKey(QString::fromLatin1(kRegKeyPcFile));
         return qx::FileChooserAnswer{true, {Tmp("chosen/two")}};
     });
-    const int saved = view->SavePresetToFile();
+    const int saved = view->PresetFiles().SavePresetToFile();
     qx::SetFileChooser(scripted);
     ASSERT_EQ(saved, 1);
     EXPECT_TRUE(QFile::exists(Tmp("chosen/two.qzas")));
@@ -481,7 +482,7 @@ TEST_F(PresetFileCommandsTest, TheRememberedFoldersFollowTheDialogs)
     // A cancelled dialog stores nothing.
     qx::Settings::WriteString(QString::fromLatin1(kRegKeyPcFile), kRegAllFilePath, Tmp());
     chooser.Cancel();
-    EXPECT_EQ(view->LoadAllPresetsFile(), 0);
+    EXPECT_EQ(view->PresetFiles().LoadAllPresetsFile(), 0);
     EXPECT_EQ(Read(kRegKeyPcFile, kRegAllFilePath), Tmp());
 }
 

@@ -3,6 +3,7 @@
 // of both formats race nothing (run under the thread checker too).
 #include "AppTestUtil.h"
 
+#include "app/PresetFileCommands.h"
 #include "harness/ScriptedFileChooser.h"
 #include "model/DataDefine.h"
 #include "model/ModelLock.h"
@@ -42,14 +43,14 @@ TEST_F(PresetFilesOnThreads, SavesAndLoadsTakeTheLockTheReplySideHolds)
     for (int round = 0; round < 4; ++round) {
         for (int save = 0; save < 5; ++save) {
             chooser.Answer({tmp.filePath("one.qzas")});
-            EXPECT_EQ(view->SavePresetToFile(), 1);
+            EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 1);
             g_strAllPresetsPath = tmp.filePath("all.qzaa");
-            EXPECT_EQ(view->WriteAllPresetsFile(), 1);
+            EXPECT_EQ(view->PresetFiles().WriteAllPresetsFile(), 1);
         }
         chooser.Answer({tmp.filePath("one.qzas")});
-        EXPECT_EQ(view->LoadPresetFromFile(), 1);
+        EXPECT_EQ(view->PresetFiles().LoadPresetFromFile(), 1);
         chooser.Answer({tmp.filePath("all.qzaa")});
-        EXPECT_EQ(view->LoadAllPresetsFile(), 1);
+        EXPECT_EQ(view->PresetFiles().LoadAllPresetsFile(), 1);
     }
     stop = true;
     replies.join();

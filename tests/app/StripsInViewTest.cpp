@@ -4,6 +4,7 @@
 // ranges, the output page's setters and map lock, and the outputs' roles.
 #include "AppTestUtil.h"
 
+#include "app/DeviceStateReader.h"
 #include "controls/BitButton.h"
 #include "controls/BitmapSlider.h"
 #include "controls/ControlsTestUtil.h"
@@ -377,7 +378,7 @@ TEST_F(StripsInViewTest, TheOutputsRolesFollowTheMap)
     EXPECT_EQ(Output(0)->GetHPF()->GetFreq(), 1000);
 
     g_byOutputMap[1] = 13; // rear left tweeter
-    view->ApplyStoredOutputMap(1);
+    view->StateReader().ApplyStoredOutputMap(1);
     EXPECT_EQ(Output(1)->GetRole(), 13);
 }
 

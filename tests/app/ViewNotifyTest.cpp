@@ -3,6 +3,7 @@
 // name.
 #include "AppTestUtil.h"
 
+#include "app/DeviceStateReader.h"
 #include "editors/GainDlg.h"
 #include "editors/MixInPutCom.h"
 #include "editors/OutRoute_Dlg.h"
@@ -323,7 +324,7 @@ TEST_F(ViewNotifyTest, AStoredMapFromAFileIsCorrectedWithoutQueueingIt)
     for (const int keepLock : {1, 0}) {
         std::copy(std::begin(duplicated), std::end(duplicated), g_byOutputMap.begin());
         g_bOutputMapLocked = 1;
-        view->ApplyStoredOutputMap(keepLock);
+        view->StateReader().ApplyStoredOutputMap(keepLock);
         EXPECT_TRUE(std::equal(g_byOutputMap.begin(), g_byOutputMap.end(), std::begin(corrected))) << keepLock;
         EXPECT_TRUE(std::equal(g_byOutputRole.begin(), g_byOutputRole.end(), std::begin(corrected))) << keepLock;
         EXPECT_EQ(g_bOutputMapLocked, keepLock);

@@ -1,0 +1,44 @@
+#pragma once
+// The device's state taken into the program: what the reply side reports as
+// read (the current preset's image, the system items, the status poll's input
+// mode) unpacked into the model, and the view's windows brought up to date.
+//
+// The main view owns one and forwards its reply-side messages to it
+// (WM_PRESET_READ, WM_SYSTEM_READ, WM_INPUT_SOURCE_READ); the PC-file
+// commands apply a loaded output map through it. User-interface thread only.
+//
+// Locks: OnPresetRead and OnSystemRead hold g_csSendQueue for their whole run,
+// so the change scheduler never sees a half-loaded model and the writes they
+// queue never race the I/O thread; the model is read and written under the
+// model lock inside that hold. Nothing here shows a box.
+class CKTV_Data;
+class CPresetViewHost;
+class LinkController;
+
+class CDeviceStateReader {
+public:
+    CDeviceStateReader(CKTV_Data& data, LinkController& link, CPresetViewHost& view);
+
+    // The current image (g_CurPresetImage) as preset `preset` brought it:
+    // unpacked, the link groups rebuilt, every page and the name reloaded,
+    // and from now on every edit is marked for sending.
+    void OnPresetRead(int preset);
+    // The system items: input mode and source, the output map's roles (a
+    // duplicate role is removed and the corrected map queued), the map lock
+    // released, and the preset's name queued.
+    void OnSystemRead();
+    // A status reply of `length` bytes: while the device reports another input
+    // mode than the one last read, its source is applied again.
+    void OnInputSourceRead(int length);
+    // The outputs' roles from the output map in g_SystemBytes (duplicates
+    // removed in the map, nothing queued); the map lock released unless
+    // keepLock.
+    void ApplyStoredOutputMap(int keepLock);
+    // Each output's own role from g_byOutputRole, without a change mark.
+    void GiveOutputsTheirRoles();
+
+private:
+    CKTV_Data& m_data;
+    LinkController& m_link;
+    CPresetViewHost& m_view;
+};

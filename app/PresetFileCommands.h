@@ -1,0 +1,51 @@
+#pragma once
+// The PC preset file commands: save the current preset to a ".qzas" file or
+// load one, choose the ".qzaa" file before the device's presets are read and
+// write it once they have arrived, or load one and send it all to the device.
+//
+// The main view owns one; its menu items, the link's all-presets prompt and
+// the end of the stored presets' read land here. User-interface thread only.
+//
+// Loads read the file first (a regular file only, never more than a format
+// needs), then take g_csSendQueue and hand the bytes to the document, which
+// checks the whole file before it changes anything; the model, the pages and
+// the queued transfer are brought up to date under the same hold, so the I/O
+// thread never sees a half-replaced model. A failure is reported after the
+// lock is released. Saves pack the model and build the file's bytes under
+// g_csSendQueue, then write them through the file writer (app/PresetFileIo.h),
+// which never leaves a half-written file; the preset is renamed only when the
+// file is in place.
+#include <QString>
+
+class CDeviceStateReader;
+class CPelionDoc;
+class CPresetViewHost;
+class LinkController;
+class QWidget;
+
+class CPresetFileCommands {
+public:
+    // The dialogs are owned by `dialogOwner`.
+    CPresetFileCommands(CPelionDoc& document, LinkController& link, CDeviceStateReader& reader,
+                        CPresetViewHost& view, QWidget* dialogOwner);
+
+    // Each returns 1 when the file was written, or read and applied; 0 when
+    // the dialog was cancelled or a failure was reported.
+    int SavePresetToFile();
+    int LoadPresetFromFile();
+    // The all-presets file's name, asked before the stored presets are read
+    // (g_strAllPresetsPath); no file is made yet.
+    bool ChooseAllPresetsFile();
+    // The file at g_strAllPresetsPath, once the stored presets have arrived.
+    int WriteAllPresetsFile();
+    int LoadAllPresetsFile();
+
+private:
+    QString ChooseFile(bool save, int kind);
+
+    CPelionDoc& m_document;
+    LinkController& m_link;
+    CDeviceStateReader& m_reader;
+    CPresetViewHost& m_view;
+    QWidget* const m_dialogOwner;
+};
