@@ -1,7 +1,6 @@
 // The USB side of the link controller: opening and closing the device that
 // discovery (CUsbDiscovery) chose, the exchange on the I/O thread and what a
 // device's arrival or removal does to the link.
-#include "link/DeviceEndpoint.h"
 #include "link/LinkController.h"
 
 #include "link/LinkRuntime.h"
