@@ -144,7 +144,7 @@ BOOL CPelionView::ReadDspMcuSettings()
     const std::optional<QString> path = ReadValue(kRegKeyDspMcu, kRegPath, kRegPathReadSize);
     SetFolder(kFolderFirmware, IsFolder(path) ? *path : qx::DocumentsFolder());
     // The update file's chooser starts there.
-    m_link->UpdateFile().m_szUpdateFolder = Folder(kFolderFirmware);
+    m_link->Update().File().m_szUpdateFolder = Folder(kFolderFirmware);
     if (const std::optional<QString> language = ReadValue(kRegKeyDspMcu, kRegLanguage, kRegLanguageReadSize))
         g_strLanguage = *language;
     return TRUE;
@@ -153,7 +153,7 @@ BOOL CPelionView::ReadDspMcuSettings()
 BOOL CPelionView::SaveDspMcuSettings()
 {
     // The folder of the update file chosen last.
-    if (const QString& folder = m_link->UpdateFile().m_szUpdateFolder; !folder.isEmpty())
+    if (const QString& folder = m_link->Update().File().m_szUpdateFolder; !folder.isEmpty())
         SetFolder(kFolderFirmware, folder);
     if (qx::Settings::KeyExists(Key(kRegKeyDspMcu))) {
         WriteValue(kRegKeyDspMcu, kRegName, g_strUpdateFileName);

@@ -9,11 +9,12 @@
 #include "model/KTV_Data.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Wnd.h"
-#include "platform/hw/DeviceArrivalSource.h"
 
 LinkController::LinkController(CKTV_Data& data, qx::Wnd* view, qx::HidBackend& hid, LinkUi& ui, NetSide& net,
                                const LinkTimings& timings)
-    : m_data(data), m_pView(view), m_hid(hid), m_ui(ui), m_net(net), m_timings(timings)
+    : m_data(data), m_pView(view), m_hid(hid), m_ui(ui), m_net(net), m_timings(timings),
+      m_discovery(hid, m_timings.arrivalPoll, [this](bool arrived, const QString& path) { OnDeviceChange(arrived, path); }),
+      m_update(*this, ui, net, view)
 {
     m_KTVCommand.SetView(view);
     g_pKTVCommand = &m_KTVCommand;
@@ -23,7 +24,7 @@ LinkController::LinkController(CKTV_Data& data, qx::Wnd* view, qx::HidBackend& h
 
 LinkController::~LinkController()
 {
-    m_pArrival.reset();
+    m_discovery.StopArrival();
     if (m_pIoThread.joinable()) {
         g_hLinkEvents[kEventExit].Set();
         m_resume.Set();
@@ -58,10 +59,10 @@ bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
         OnNetConnected();
         return true;
     case WM_UPDATE_DONE:
-        OnUpdateDone(lParam);
+        m_update.OnUpdateDone(lParam);
         return true;
     case WM_UPDATE_LINK_FAILED:
-        OnUpdateLinkFailed();
+        m_update.OnUpdateLinkFailed();
         return true;
     case WM_SEND_PROGRESS:
         OnSendProgress();
@@ -215,13 +216,13 @@ void LinkController::FirmwarePass()
     switch (g_nLinkType) {
     case kLinkUsb:
         if (g_bUsbRunning)
-            UsbHexExchange();
+            m_update.UsbHexExchange();
         else
             qx::Sleep(m_timings.firmwareNotRunning);
         break;
     case kLinkNet:
         if (g_nNetLinkState[0])
-            NetHexExchange();
+            m_update.NetHexExchange();
         else
             qx::Sleep(m_timings.firmwareNotRunning);
         break;

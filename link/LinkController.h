@@ -1,15 +1,18 @@
 #pragma once
 // The device link as the main view runs it: the I/O thread and its control,
-// the USB transport with device discovery and the marks that keep two copies
-// of the program off one device, the link's lifecycle (connect, identity
-// check, state read, close) and the send operations of the view. The view
-// owns one controller and forwards to it under the same names.
+// the USB and TCP exchanges, the link's lifecycle (connect, identity check,
+// state read, close) and the send operations of the view. The view owns one
+// controller and forwards to it under the same names. Two parts are classes
+// of their own, owned here: USB discovery with the marks that keep two copies
+// of the program off one device (CUsbDiscovery, Discovery ()), and the
+// firmware update (CFirmwareUpdate, Update ()), whose messages
+// OnLinkMessage hands on to it.
 //
 // Threads. Everything here runs on the user-interface thread, except the
 // thread procedure (DeviceIoThread) with the exchanges it runs (UsbExchange,
 // UsbWriteReport, UsbReadReport, NetExchange, NetWritePacket,
-// NetReadReply, the firmware exchanges, and OpenUsbDevice / ReopenUsb when an
-// exchange finds the device closed). A normal exchange holds g_csSendQueue
+// NetReadReply, the firmware update's exchanges, and OpenUsbDevice / ReopenUsb
+// when an exchange finds the device closed). A normal exchange holds g_csSendQueue
 // only while it touches the queue and the model: it takes the head (or has
 // the change scheduler queue the next change) and copies the packet out,
 // works the wire without the lock (write, read, reassembly, reconnects and
@@ -20,23 +23,15 @@
 // waits for the user-interface thread: what it has to say it posts to the
 // view.
 // Never call StopLink holding g_csSendQueue: the thread may be waiting for
-// it, and the join would never return (asserted).
-//
-// The firmware update: the update file is loaded and checked on the
-// user-interface thread before any link is touched; its packets are built by
-// the I/O thread, a step at a time, whenever the queue is empty. The update's
-// link opener (OpenUpdateLink) makes its transport attempts on the update
-// dialog's poller thread, and the rest of opening (StartUpdateLink) runs on the
-// user-interface thread. While g_bFirmwareMode is set only the update's
-// builders add packets. The firmware exchanges take g_csSendQueue around
-// their queue steps only, never across a wait or a transfer; every wait of
-// theirs gives up at once when the thread is to end, and then posts nothing.
+// it, and the join would never return (asserted). The threads of the two
+// parts are told in their headers.
 #include "link/ClientSocket.h"
+#include "link/FirmwareUpdate.h"
 #include "link/KTVCommand.h"
 #include "link/ReplyAssembler.h"
 #include "link/LinkTimings.h"
 #include "link/SerialPort.h"
-#include "link/UpdateFile.h"
+#include "link/UsbDiscovery.h"
 #include "platform/Sync.h"
 #include "platform/WinTypes.h"
 
@@ -52,7 +47,6 @@ class CKTV_Data;
 class LinkUi;
 class NetSide;
 namespace qx {
-class DeviceArrivalSource;
 class HidBackend;
 class HidDevice;
 class SerialBackend;
@@ -64,9 +58,6 @@ constexpr int kCmdConnectUsb = 732;
 constexpr int kCmdConnectNet = 733;
 constexpr int kCmdConnectUsbFirst = 6600; // 6600 + i: path i of the popup
 constexpr int kCmdConnectUsbLast = 6700;
-
-// Command code of the firmware update's handshake packet.
-constexpr int kFirmwareHandshake = 255;
 
 class LinkController
 {
@@ -89,6 +80,10 @@ public:
 
     CKTVCommand& Command() { return m_KTVCommand; }
     const LinkTimings& Timings() const { return m_timings; }
+    CUsbDiscovery& Discovery() { return m_discovery; }
+    CFirmwareUpdate& Update() { return m_update; }
+    // The communication monitor's client: every report written is logged to it.
+    CClientSocket& ClientSocket() { return m_clientSocket; }
 
     // ---- I/O thread and link control ----
     int CreateIoThread();
@@ -104,22 +99,16 @@ public:
     // Passes of the thread loop so far.
     long PassCount() const { return m_nPasses.load(); }
     void DeviceIoThread();
-    int UsbExchange();
-    // The firmware update's exchanges (I/O thread, firmware branch).
-    int UsbHexExchange();
-    int NetHexExchange();
+    // Waits ms unless the I/O thread is to end; false when it is (then the
+    // exchange returns at once and posts nothing).
+    static bool WaitUnlessExit(int ms);
 
-    // ---- USB transport and discovery ----
-    // Starts the arrival source (udev, else polling); true when it runs.
-    bool RegisterHidNotification(bool pollOnly = false);
-    qx::DeviceArrivalSource* ArrivalSource() const { return m_pArrival.get(); }
-    void CreateUsbRegKey();
-    int EnumHidDevices();
-    int IsUsbPathFree(const QString& path);
-    void MarkUsbDeviceInUse();
-    int ForgetUsbDevice();
-    void ClearUsbRegKey();
-    int FindUsbDevice();
+    // ---- USB transport ----
+    // The view's names for discovery's steps (Discovery () has the rest).
+    bool RegisterHidNotification(bool pollOnly = false) { return m_discovery.RegisterHidNotification(pollOnly); }
+    void CreateUsbRegKey() { m_discovery.CreateUsbRegKey(); }
+    int ForgetUsbDevice() { return m_discovery.ForgetUsbDevice(); }
+    int UsbExchange();
     int OpenUsbDevice();
     int ConnectUsb();
     int ReopenUsb();
@@ -127,6 +116,14 @@ public:
     bool IsUsbOpen() const;
     int UsbWriteReport();
     int UsbReadReport();
+    // The open device, or none (any thread).
+    std::shared_ptr<qx::HidDevice> Device() const;
+    // Reads one report's data into g_byHidInReport within timeoutMs, in
+    // slices; 1 a report, 0 a time-out, -1 an error, kReadAbandoned when the
+    // thread is to end or the transport stopped (I/O thread: the normal and
+    // the firmware exchange).
+    static constexpr int kReadAbandoned = -2;
+    int ReadReport(qx::HidDevice& device, int timeoutMs);
     // A device node arrived (true) or went (false). Answers TRUE.
     BOOL OnDeviceChange(bool arrived, const QString& path);
 
@@ -157,8 +154,6 @@ public:
     void OnConnectButton() { OnConnectMenu(); }
     // A command of the connect popup: 732 USB, 733 WiFi, 6600 + i path i.
     void OnConnectCommand(int id);
-    int ConnectUsbForUpdate(const QString& path);
-    int ConnectNetForUpdate();
     void RequestDeviceState(int which);
     // Preset 0..6 only; the second argument is not used.
     void LoadDevicePreset(int n, int unused = 0);
@@ -170,7 +165,8 @@ public:
     void OnNeedFirmware();
     void CloseLink();
     void CloseLinkForFailure();
-    void AbortUpdate();
+    // Closes by link type (after StopLink (1)).
+    void CloseByType();
     void CloseNetLink();
     // The serial transport's close (link type 3).
     void CloseSerial();
@@ -187,52 +183,6 @@ public:
     // What every connect does before it queues the handshake: an empty
     // queue, no change pending, the transfer count at 0, the link up.
     void PrepareConnect();
-
-    // ---- Firmware update ----
-    // The file chooser (LinkUi::ChooseUpdateFile, in the folder of the last
-    // chosen file): the path goes into g_strUpdateFile; 1 for a ".bin" file,
-    // whose folder is kept and saved (LinkUi::SaveDspMcuSettings), else 0.
-    BOOL BrowseUpdateFile();
-    // Loads and checks g_strUpdateFile. A file that cannot be read or whose
-    // parts do not fit their tags shows "Update file error!", leaves nothing
-    // loaded (no packet, not even the handshake) and returns 0; an unreadable
-    // one also clears g_strUpdateFile. Success sets g_nUpdateProgressRange and
-    // the view's bar. The argument is not used.
-    BOOL LoadUpdateFile(int unused = 1);
-    // Queues the next update packet or packets (holds g_csSendQueue); the
-    // number queued.
-    int BuildNextUpdatePacket();
-    CUpdateFile& UpdateFile() { return m_update; }
-    CClientSocket& ClientSocket() { return m_clientSocket; }
-    // The WiFi watch holds the module for reachable.
-    bool IsModuleReachable();
-    // The dialog closes with no update running: a link its opener opened
-    // is closed (device and mark, or socket), and no link type stays behind.
-    // A link that is up is left alone.
-    void CloseUnusedUpdateLink();
-    // Before an update link is started: the update bar's position, the
-    // confirmed packet count, the data stage, the code in hand and the last
-    // status text start over.
-    void PrepareUpdate();
-    // The transport attempt of the update link's opener, by g_nLinkType
-    // (USB: ConnectUsb; network: the module reachable and connected). A quiet
-    // failure shows its status text (and forgets the device's mark). Runs on
-    // the update dialog's poller thread while nothing else opens a link.
-    BOOL OpenUpdateLink(int quiet);
-    // The user-interface thread's part of opening the update link, after
-    // the attempt: opened, the link starts in firmware mode; else, when the
-    // attempt was the last one, the update ends as failed (USB: the boxes;
-    // network: the status text and WM_UPDATE_LINK_FAILED).
-    void StartUpdateLink(BOOL opened, BOOL last);
-    // WM_UPDATE_DONE (lParam 57; any other is ignored): the link stopped
-    // and closed, the success box. WM_UPDATE_LINK_FAILED: the boxes of the
-    // link that did not open, and no link type stays behind.
-    void OnUpdateDone(LPARAM lParam);
-    void OnUpdateLinkFailed();
-    int UsbWriteHexReport();
-    int UsbReadHexReport();
-    int NetWriteHexPacket();
-    int NetReadHexReply();
 
     // ---- Serial transport (no user-interface path opens it) ----
     // The serial port source; none: the system's ports. Set while the
@@ -274,58 +224,19 @@ public:
     int m_nTransferSeq = 0;
     BYTE m_byOutputOnSave = 0;
     int m_nOnSave = 0;
-    // Command code of the update packet in hand: it stays 0x36 through the
-    // pause and the reopen after the apply frame, while the head is already
-    // the next packet.
-    std::atomic<int> m_nCurUpdateCode{0};
 
 private:
-    std::shared_ptr<qx::HidDevice> Device() const;
     void SetDevice(std::shared_ptr<qx::HidDevice> device);
     void CloseDevice();
     // Posts WM_LINK_LOST once per loss: only when it clears g_bUsbRunning.
     void LoseUsbLink();
-    // Reads one report's data into g_byHidInReport within timeoutMs, in
-    // slices; 1 a report, 0 a time-out, -1 an error, kReadAbandoned when the
-    // thread is to end or the transport stopped.
-    static constexpr int kReadAbandoned = -2;
-    int ReadReport(qx::HidDevice& device, int timeoutMs);
-    bool IsMatchingDevice(const QString& path);
     // Connects a device that ConnectUsb or ConnectUsbPath just opened.
     void StartUsbLink();
-    // Closes by link type (after StopLink (1)).
-    void CloseByType();
     // What every close leaves: link down, transfer ended, changes dropped.
     void ResetAfterClose();
-    // A failed firmware update: the warning, also in the update dialog.
-    void ReportUpdateFailed(const QString& cn, const QString& en);
     // Whether the send operations may queue: a link is up and no firmware
     // update owns it.
     bool SendAllowed() const;
-    // The update's status text from any thread (through the UI hook).
-    static void UpdateText(const QString& cn, const QString& en);
-    // The firmware exchange cannot go on: the thread suspends and
-    // WM_LINK_LOST (0, 0) is posted, once.
-    void FailUpdateExchange();
-    // The head packet for a firmware writer (holding g_csSendQueue): built
-    // when the queue is empty; a head that is no update packet is dropped.
-    CSendData* FirmwareHead();
-    // A writer takes the head: its code (now the code in hand) and the
-    // number of this attempt, counted; rewound to its first byte when asked
-    // (an earlier R then answered). False, after a pause, when there is
-    // nothing to send.
-    bool TakeFirmwareHead(int& code, int& attempt, bool rewind);
-    // After the apply frame over USB: the pause while the device restarts,
-    // then the device opened again (wherever it came back); 1 when it is.
-    int RestartAfterApply();
-    // Inside the TCP firmware exchange: close, pause, connect again when the
-    // module is reachable; false (and WM_LINK_LOST) when it is not, or when
-    // the thread is to end (then nothing is posted).
-    bool ReconnectForUpdate(int pauseMs);
-    // The handshake floods (the writers' code 255): 0, the packet popped
-    // once the flood's time is up.
-    int UsbHandshake(qx::HidDevice& device);
-    int NetHandshake();
     // Appends a packet (the caller holds g_csSendQueue).
     void Queue(std::unique_ptr<CSendData> packet);
     // Appends a packet of a counted transfer: batch, numbered with
@@ -367,9 +278,6 @@ private:
     void ResetFactoryAddress();
     // Inside a TCP exchange: close, pause, connect again.
     void Reconnect();
-    // Waits ms unless the I/O thread is to end; false when it is (then the
-    // exchange returns at once and posts nothing).
-    static bool WaitUnlessExit(int ms);
 
     CKTV_Data& m_data;
     qx::Wnd* m_pView;
@@ -388,16 +296,12 @@ private:
     mutable std::mutex m_deviceMutex;
     std::shared_ptr<qx::HidDevice> m_pDevice; // the open device, or none
 
-    std::unique_ptr<qx::DeviceArrivalSource> m_pArrival;
-
     InFlight m_flight;
     CReplyAssembler m_reply; // the normal exchange's, filled without the lock
 
-    CUpdateFile m_update;
-    // The TCP client's receive time-out is one slice (the firmware reader
-    // keeps its budgets itself). I/O thread during an update; the close of
-    // the network link puts the usual time-out back.
-    bool m_bNetReadSliced = false;
     CClientSocket m_clientSocket;
     CSerialPort m_serial;
+    // The two parts; built last, on what is above.
+    CUsbDiscovery m_discovery;
+    CFirmwareUpdate m_update;
 };

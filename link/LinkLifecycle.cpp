@@ -1,5 +1,5 @@
 // The link's lifecycle: connecting (at start, from the connect command, on
-// an arrival, for a firmware update), the identity check and the state read,
+// an arrival), the identity check and the state read,
 // and the close and failure paths.
 #include "link/DeviceEndpoint.h"
 #include "link/LinkController.h"
@@ -78,7 +78,7 @@ void LinkController::OnFirstConnect()
 
 int LinkController::ConnectUsbPath(const QString& path)
 {
-    if (!IsUsbPathFree(path))
+    if (!m_discovery.IsUsbPathFree(path))
         return 0;
     SetHidPath(path);
     if (!OpenUsbDevice())
@@ -97,9 +97,9 @@ void LinkController::OnConnectMenu()
         return;
     }
     g_arrMenuPaths.clear();
-    EnumHidDevices();
+    m_discovery.EnumHidDevices();
     for (const QString& path : HidPaths()) {
-        if (IsUsbPathFree(path))
+        if (m_discovery.IsUsbPathFree(path))
             g_arrMenuPaths << path;
     }
     const bool reachable = m_net.IsReachable();
@@ -149,36 +149,6 @@ void LinkController::OnConnectCommand(int id)
         if (!ConnectUsbPath(g_arrMenuPaths[i]))
             ShowUsbFailure();
     }
-}
-
-int LinkController::ConnectUsbForUpdate(const QString& path)
-{
-    if (!IsUsbPathFree(path))
-        return 0;
-    SetHidPath(path);
-    if (!OpenUsbDevice())
-        return 0;
-    {
-        qx::ScopedLock lock(g_csSendQueue);
-        m_KTVCommand.ClearPackets();
-    }
-    g_bFirmwareMode = 1;
-    StartLink();
-    return 1;
-}
-
-int LinkController::ConnectNetForUpdate()
-{
-    if (!m_net.IsReachable() || !m_net.Connect())
-        return 0;
-    {
-        qx::ScopedLock lock(g_csSendQueue);
-        m_KTVCommand.ClearPackets();
-    }
-    g_bFirmwareMode = 1;
-    g_nNetLinkState[0] = 1;
-    StartLink();
-    return 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -305,13 +275,6 @@ void LinkController::CheckVersion()
 // ---------------------------------------------------------------------------
 // Closing and failures
 
-void LinkController::ReportUpdateFailed(const QString& cn, const QString& en)
-{
-    if (m_ui.UpdateDlgExists())
-        m_ui.SetUpdateStatus(LangText(cn, en));
-    Notice(cn, en, kWarningMs);
-}
-
 void LinkController::OnLinkLost()
 {
     if (!m_bLinkUp)
@@ -319,7 +282,7 @@ void LinkController::OnLinkLost()
     ++m_nLinkLost;
     StopLink(1);
     if (g_bFirmwareMode.exchange(0))
-        ReportUpdateFailed(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"));
+        m_update.ReportUpdateFailed(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"));
     ShowNotConnected();
     CloseByType();
     qx::ScopedLock lock(g_csSendQueue);
@@ -364,20 +327,13 @@ void LinkController::CloseLinkForFailure()
 {
     CloseLink();
     if (g_bFirmwareMode)
-        ReportUpdateFailed(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"));
-}
-
-void LinkController::AbortUpdate()
-{
-    CloseLink();
-    g_bFirmwareMode = 0;
-    Notice(QStringLiteral("固件更新失败!"), QStringLiteral("The firmware update failed!"), kWarningMs);
+        m_update.ReportUpdateFailed(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"));
 }
 
 void LinkController::ResetAfterClose()
 {
     m_bLinkUp = 0;
-    m_nCurUpdateCode = 0;
+    m_update.m_nCurUpdateCode = 0;
     g_bLongCommand = 0;
     g_nChangeMark = 0;
     m_ui.SetTransferPos(0);
@@ -393,10 +349,7 @@ void LinkController::CloseNetLink()
 {
     m_net.CloseOldClient();
     m_clientSocket.Close();
-    if (m_bNetReadSliced) {
-        m_net.SetRecvTimeout(m_timings.netRecvTimeout); // kept for the next connection
-        m_bNetReadSliced = false;
-    }
+    m_update.RestoreNetReadTimeout();
     m_net.Close();
     ResetAfterClose();
     g_nLinkType = kLinkNone;
@@ -429,7 +382,7 @@ void LinkController::CloseSerial()
 void LinkController::ExitLink()
 {
     StopLink(0);
-    ForgetUsbDevice();
+    m_discovery.ForgetUsbDevice();
     m_net.StopWatch(FALSE); // the watch thread ends
 }
 

@@ -51,6 +51,11 @@ int GroupOf(int output)
 // ---------------------------------------------------------------------------
 // Queueing helpers
 
+bool LinkController::SendAllowed() const
+{
+    return m_bLinkUp && !g_bFirmwareMode;
+}
+
 void LinkController::Queue(std::unique_ptr<CSendData> packet)
 {
     // While an update owns the link only its builders add packets: a device

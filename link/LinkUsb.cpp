@@ -1,42 +1,20 @@
-// The USB side of the link controller: discovery, the device marks in the
-// settings store, opening and closing, the exchange on the I/O thread and
-// device arrival and removal.
-#include "link/DeviceEndpoint.h"
+// The USB side of the link controller: opening and closing the device that
+// discovery (CUsbDiscovery) chose, the exchange on the I/O thread and what a
+// device's arrival or removal does to the link.
 #include "link/LinkController.h"
 
 #include "link/LinkRuntime.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/wire/LinkGlobals.h"
-#include "platform/Settings.h"
 #include "platform/Wnd.h"
-#include "platform/hw/DeviceArrivalSource.h"
 #include "platform/hw/HidBackend.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <signal.h>
-#include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcUsb, "quorix.link.usb", QtInfoMsg)
 
 namespace {
-
-QString UsbKey()
-{
-    return QString::fromLatin1(kRegKeyUsb);
-}
-
-// Whether a process with this id runs (also one we may not signal).
-bool ProcessExists(qint64 pid)
-{
-    if (pid <= 0 || pid > INT_MAX)
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-}
 
 int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
 {
@@ -80,104 +58,7 @@ void LinkController::CloseDevice()
 }
 
 // ---------------------------------------------------------------------------
-// Discovery and marks
-
-bool LinkController::RegisterHidNotification(bool pollOnly)
-{
-    m_pArrival = std::make_unique<qx::DeviceArrivalSource>(
-        m_hid, g_nUsbVendorId, g_nUsbProductId, m_timings.arrivalPoll,
-        [this](bool arrived, const QString& path) { OnDeviceChange(arrived, path); });
-    return m_pArrival->Start(pollOnly ? qx::DeviceArrivalSource::Mode::Poll : qx::DeviceArrivalSource::Mode::Auto);
-}
-
-void LinkController::CreateUsbRegKey()
-{
-    qx::Settings::CreateKey(UsbKey());
-}
-
-int LinkController::EnumHidDevices()
-{
-    // The open device is not touched: an enumeration only refreshes the list.
-    QStringList paths;
-    for (const qx::HidDeviceInfo& info : m_hid.Enumerate(g_nUsbVendorId, g_nUsbProductId)) {
-        if (info.vendor == g_nUsbVendorId && info.product == g_nUsbProductId && info.release == g_nUsbVersion)
-            paths << info.path;
-    }
-    SetHidPaths(paths);
-    if (!paths.isEmpty())
-        return 1;
-    ClearUsbRegKey();
-    g_bUsbRunning = 0;
-    return 0;
-}
-
-bool LinkController::IsMatchingDevice(const QString& path)
-{
-    const auto devices = m_hid.Enumerate(g_nUsbVendorId, g_nUsbProductId);
-    return std::any_of(devices.begin(), devices.end(), [&](const qx::HidDeviceInfo& info) {
-        return info.path == path && info.vendor == g_nUsbVendorId && info.product == g_nUsbProductId
-               && info.release == g_nUsbVersion;
-    });
-}
-
-int LinkController::IsUsbPathFree(const QString& path)
-{
-    if (!qx::Settings::KeyExists(UsbKey())) {
-        qx::Settings::CreateKey(UsbKey());
-        return 1;
-    }
-    const std::optional<QString> owner = qx::Settings::ReadString(UsbKey(), path);
-    if (!owner)
-        return 1;
-    bool isNumber = false;
-    const qint64 pid = owner->toLongLong(&isNumber);
-    if (!isNumber || pid <= 0)
-        return 0; // marked without an owner we can check
-    if (ProcessExists(pid))
-        return 0;
-    // The copy that marked it has ended without removing its mark.
-    qCInfo(lcUsb).noquote() << "stale mark of process" << pid << "on" << path << "removed";
-    qx::Settings::DeleteValue(UsbKey(), path);
-    return 1;
-}
-
-void LinkController::MarkUsbDeviceInUse()
-{
-    const QString path = HidPath();
-    if (!path.isEmpty())
-        qx::Settings::WriteString(UsbKey(), path, QString::number(::getpid()));
-}
-
-int LinkController::ForgetUsbDevice()
-{
-    const QString path = HidPath();
-    if (!path.isEmpty())
-        qx::Settings::DeleteValue(UsbKey(), path);
-    return 1;
-}
-
-void LinkController::ClearUsbRegKey()
-{
-    qx::Settings::DeleteKey(UsbKey());
-    qx::Settings::CreateKey(UsbKey());
-}
-
-int LinkController::FindUsbDevice()
-{
-    const QString remembered = HidPath();
-    if (!remembered.isEmpty() && IsUsbPathFree(remembered))
-        return 1;
-    if (!EnumHidDevices())
-        return 0;
-    for (const QString& path : HidPaths()) {
-        if (IsUsbPathFree(path)) {
-            SetHidPath(path);
-            return 1;
-        }
-    }
-    SetHidPath({});
-    return 0;
-}
+// Opening and closing
 
 int LinkController::OpenUsbDevice()
 {
@@ -190,20 +71,20 @@ int LinkController::OpenUsbDevice()
     device->Drain();
     SetDevice(std::move(device));
     g_bUsbRunning = 1;
-    MarkUsbDeviceInUse();
+    m_discovery.MarkUsbDeviceInUse();
     return 1;
 }
 
 int LinkController::ConnectUsb()
 {
-    if (FindUsbDevice() && OpenUsbDevice()) {
+    if (m_discovery.FindUsbDevice() && OpenUsbDevice()) {
         g_nLinkType = kLinkUsb;
         return 1;
     }
     // The remembered path may have gone: walk a fresh list.
-    EnumHidDevices();
+    m_discovery.EnumHidDevices();
     for (const QString& path : HidPaths()) {
-        if (!IsUsbPathFree(path))
+        if (!m_discovery.IsUsbPathFree(path))
             continue;
         SetHidPath(path);
         if (OpenUsbDevice()) {
@@ -219,7 +100,7 @@ int LinkController::ReopenUsb()
 {
     if (IsUsbOpen()) {
         CloseDevice();
-        ForgetUsbDevice(); // our own mark would keep the path taken
+        m_discovery.ForgetUsbDevice(); // our own mark would keep the path taken
     }
     return ConnectUsb();
 }
@@ -228,7 +109,7 @@ void LinkController::CloseUsbLink()
 {
     CloseDevice();
     ResetAfterClose();
-    ForgetUsbDevice();
+    m_discovery.ForgetUsbDevice();
     g_nLinkType = kLinkNone;
     ClearUsbLinkState();
 }
@@ -355,27 +236,27 @@ BOOL LinkController::OnDeviceChange(bool arrived, const QString& path)
 {
     if (arrived) {
         // Only a device of ours is opened, and only while no link is open.
-        if (g_nLinkType == kLinkNone && !m_bLinkUp && !g_bUpdateRunning && IsMatchingDevice(path))
+        if (g_nLinkType == kLinkNone && !m_bLinkUp && !g_bUpdateRunning && m_discovery.IsMatchingDevice(path))
             ConnectUsbPath(path);
         return TRUE;
     }
     // Removal. The device in use is recognised whatever g_bUsbRunning says:
     // a failed read or an enumeration may have cleared it already.
     if (path != HidPath() || !m_bLinkUp || g_nLinkType != kLinkUsb) {
-        EnumHidDevices();
+        m_discovery.EnumHidDevices();
         return TRUE;
     }
     int code = 0;
     if (g_bFirmwareMode) {
         // During an update the device leaves the bus and comes back; a late
         // notice for a device that is back under the same path ends nothing.
-        if (IsMatchingDevice(path)) {
-            EnumHidDevices();
+        if (m_discovery.IsMatchingDevice(path)) {
+            m_discovery.EnumHidDevices();
             return TRUE;
         }
         // The packet being exchanged: after the apply frame it stays the
         // apply frame through the pause and the reopen.
-        code = m_nCurUpdateCode;
+        code = m_update.m_nCurUpdateCode;
     } else {
         qx::ScopedLock lock(g_csSendQueue);
         if (const CSendData* head = m_KTVCommand.GetHeadPacket())
@@ -390,8 +271,8 @@ BOOL LinkController::OnDeviceChange(bool arrived, const QString& path)
     g_bUsbRunning = 0;
     CloseLinkForFailure();
     ShowConnectFailed();
-    ForgetUsbDevice();
-    EnumHidDevices();
+    m_discovery.ForgetUsbDevice();
+    m_discovery.EnumHidDevices();
     g_bFirmwareMode = 0;
     SetHidPath({});
     return TRUE;

@@ -7,7 +7,7 @@
 //
 // The thread idles from construction until StartTimer, and ends (joined) in
 // Stop or the destructor; a stop waits at most for a try in progress, which
-// the link's connect limits bound. The try itself (the link controller's
+// the link's connect limits bound. The try itself (the firmware update's
 // OpenUpdateLink) runs on this thread; nothing here touches a widget.
 #include "platform/ThreadQueue.h"
 #include "platform/WinTypes.h"

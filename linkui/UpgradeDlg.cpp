@@ -163,7 +163,7 @@ void CUpgradeDlg::OnInitDialog()
     FillComPortList();
     LinkController& link = m_link;
     m_pPoller = std::make_unique<CUpData_Thread>(
-        this, [&link](int quiet) { return link.OpenUpdateLink(quiet); }, link.Timings().updatePoll,
+        this, [&link](int quiet) { return link.Update().OpenUpdateLink(quiet); }, link.Timings().updatePoll,
         link.Timings().updateQuietTries);
     g_bUpdateRunning = 0;
     m_editPath->setText(g_strUpdateFile);
@@ -216,7 +216,7 @@ CButtonRadio* CUpgradeDlg::Radio(int id) const
 
 void CUpgradeDlg::OnBrowse()
 {
-    m_link.BrowseUpdateFile();
+    m_link.Update().BrowseUpdateFile();
     m_editPath->setText(g_strUpdateFile); // also a path the chooser refused
 }
 
@@ -231,10 +231,10 @@ void CUpgradeDlg::OnUpdateButton()
     if (g_bFirmwareMode || g_bUpdateRunning)
         return;
     // The running link stays until the file has proved good (StartUpdate).
-    m_link.EnumHidDevices();
+    m_link.Discovery().EnumHidDevices();
     g_arrMenuPaths = HidPaths();
     const int count = int(g_arrMenuPaths.size());
-    const bool reachable = m_link.IsModuleReachable();
+    const bool reachable = m_link.Update().IsModuleReachable();
     const QString address = GetDeviceEndpoint().ip;
     if (count == 0) {
         if (reachable)
@@ -309,7 +309,7 @@ void CUpgradeDlg::StartUpdate(int linkType, const QString& path)
     g_bUpdateRunning = 0;
     g_strUpdateFile = m_editPath->text();
     // A file that is refused ends it here: no link is closed or opened.
-    if (!m_link.LoadUpdateFile(1))
+    if (!m_link.Update().LoadUpdateFile(1))
         return;
     // A new run: nothing of the last one stays on the screen (its full bar
     // and its end text would read as this run's).
@@ -318,8 +318,9 @@ void CUpgradeDlg::StartUpdate(int linkType, const QString& path)
     m_stStatus->SetText(QString());
     m_link.CloseLink();
     g_nLinkType = linkType;
-    m_link.PrepareUpdate();
-    m_bLinkStarted = (linkType == kLinkUsb ? m_link.ConnectUsbForUpdate(path) : m_link.ConnectNetForUpdate()) != 0;
+    CFirmwareUpdate& update = m_link.Update();
+    update.PrepareUpdate();
+    m_bLinkStarted = (linkType == kLinkUsb ? update.ConnectUsbForUpdate(path) : update.ConnectNetForUpdate()) != 0;
     if (m_bLinkStarted) {
         m_progress->SetRange(0, g_nUpdateProgressRange);
         m_progress->SetPos(0);
@@ -333,7 +334,7 @@ void CUpgradeDlg::OnUpdateResult(int result)
 {
     if (m_bEnded)
         return;
-    m_link.StartUpdateLink(result ? TRUE : FALSE, TRUE);
+    m_link.Update().StartUpdateLink(result ? TRUE : FALSE, TRUE);
     if (result == 1) {
         m_bLinkStarted = true;
         m_progress->SetRange(0, g_nUpdateProgressRange);
@@ -359,7 +360,7 @@ void CUpgradeDlg::OnQuit()
         // nothing to give up.
         if (g_bFirmwareMode) {
             g_bLinkPause = 1;
-            m_link.AbortUpdate();
+            m_link.Update().AbortUpdate();
             g_bLinkPause = 0;
         }
     }
@@ -376,7 +377,7 @@ void CUpgradeDlg::Release()
     if (m_pPoller)
         m_pPoller->Stop(); // waits at most for a try in progress
     g_bUpdateRunning = 0;
-    m_link.CloseUnusedUpdateLink();
+    m_link.Update().CloseUnusedUpdateLink();
 }
 
 void CUpgradeDlg::EndDialog()

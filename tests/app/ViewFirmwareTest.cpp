@@ -81,7 +81,7 @@ TEST_F(ViewFirmwareOnThreads, TheChooserStartsInTheUpdateFolderAndTheSettingsKee
     ASSERT_TRUE(QDir().mkpath(folder));
     qxtest::ScriptedFileChooser chooser;
     chooser.Answer({folder + QStringLiteral("/a.bin")});
-    EXPECT_EQ(view->Link().BrowseUpdateFile(), 1);
+    EXPECT_EQ(view->Link().Update().BrowseUpdateFile(), 1);
     ASSERT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(chooser.requests[0].initialFolder, DocumentsDir());
     EXPECT_EQ(chooser.requests[0].defaultSuffix, QStringLiteral("bin"));

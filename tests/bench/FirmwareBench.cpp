@@ -141,7 +141,7 @@ bool Update(const char* name, const Settings& s, LinkController& link, qxsim::Vi
             const std::function<std::vector<std::pair<int, Clock::time_point>>()>& arrivals, Result& result)
 {
     g_strUpdateFile = s.file;
-    if (!link.LoadUpdateFile(1)) {
+    if (!link.Update().LoadUpdateFile(1)) {
         std::printf("%s: the update file was refused\n", name);
         return false;
     }
@@ -156,7 +156,7 @@ bool Update(const char* name, const Settings& s, LinkController& link, qxsim::Vi
         }
     };
     const auto begin = Clock::now();
-    link.PrepareUpdate();
+    link.Update().PrepareUpdate();
     if (!start()) {
         std::printf("%s: the update link did not open\n", name);
         return false;
@@ -226,7 +226,7 @@ bool RunUsb(const Settings& s)
             "USB", s, rig.link, rig.view,
             [&] {
                 g_nLinkType = kLinkUsb;
-                return rig.link.ConnectUsbForUpdate(path) == 1;
+                return rig.link.Update().ConnectUsbForUpdate(path) == 1;
             },
             [&] {
                 std::vector<std::pair<int, Clock::time_point>> arrivals;
@@ -293,7 +293,7 @@ bool RunTcp(const Settings& s)
             [&] {
                 g_nLinkType = kLinkNet;
                 rig.socket.m_bReachable = 1;
-                return rig.link.ConnectNetForUpdate() == 1;
+                return rig.link.Update().ConnectNetForUpdate() == 1;
             },
             [&] {
                 std::vector<std::pair<int, Clock::time_point>> arrivals;

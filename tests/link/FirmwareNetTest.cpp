@@ -153,8 +153,8 @@ TEST_F(FirmwareSendFailTest, AModuleThatTakesNoDataEndsAtTheRetryLimit)
     net.sendAnswer = FALSE;
     ASSERT_EQ(LoadFile(qxsim::McuOnlyFile()), 1);
     g_nLinkType = kLinkNet;
-    link->PrepareUpdate();
-    ASSERT_EQ(link->ConnectNetForUpdate(), 1);
+    link->Update().PrepareUpdate();
+    ASSERT_EQ(link->Update().ConnectNetForUpdate(), 1);
     ASSERT_TRUE(WaitForEnd());
     int applySends = 0;
     for (const auto& e : net.Events()) {

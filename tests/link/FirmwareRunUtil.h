@@ -116,7 +116,7 @@ protected:
         const QString path = dir.filePath(QStringLiteral("update.bin"));
         EXPECT_TRUE(qxsim::WriteFile(path, bytes));
         g_strUpdateFile = path;
-        return this->link->LoadUpdateFile(1);
+        return this->link->Update().LoadUpdateFile(1);
     }
 
     // Starts the update as the update dialog does once the file is loaded:
@@ -126,12 +126,12 @@ protected:
     {
         this->link->CloseLink();
         g_nLinkType = kNet ? kLinkNet : kLinkUsb;
-        this->link->PrepareUpdate();
+        this->link->Update().PrepareUpdate();
         if constexpr (kNet) {
             this->socket->m_bReachable = 1;
-            return this->link->ConnectNetForUpdate() == 1;
+            return this->link->Update().ConnectNetForUpdate() == 1;
         } else {
-            return this->link->ConnectUsbForUpdate(path) == 1;
+            return this->link->Update().ConnectUsbForUpdate(path) == 1;
         }
     }
 

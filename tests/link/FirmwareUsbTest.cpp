@@ -100,8 +100,8 @@ TEST_F(FirmwareUsbTest, OnlyUpdatePacketsReachADeviceInUpdateMode)
     ASSERT_EQ(LoadFile(qxsim::McuOnlyFile()), 1);
     link->CloseLink();
     g_nLinkType = kLinkUsb;
-    link->PrepareUpdate();
-    ASSERT_EQ(link->ConnectUsbForUpdate(kPath1), 1);
+    link->Update().PrepareUpdate();
+    ASSERT_EQ(link->Update().ConnectUsbForUpdate(kPath1), 1);
     {
         // ConnectUsbForUpdate emptied the queue; the thread may not have
         // taken its first packet yet, or has: either way this one is next.
@@ -290,7 +290,7 @@ TEST_F(FirmwareUsbTest, StopIsPromptInEveryWait)
          [](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, 1, Code(0x3A)}); },
          [&] { return FramesOf(0x3A) == 1; }},
         {"the pause after the apply frame", [](LinkTimings& t) { t.fwApplyPause = 60000; }, {},
-         [&] { return FramesOf(0x36) == 1 && link->m_nCurUpdateCode == 0x36; }},
+         [&] { return FramesOf(0x36) == 1 && link->Update().m_nCurUpdateCode == 0x36; }},
         {"the handshake", [](LinkTimings& t) { t.fwUsbHandshake = 60000; }, {},
          [&] { return !fake->HandshakeReports().empty(); }},
     };

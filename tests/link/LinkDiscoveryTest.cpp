@@ -54,7 +54,7 @@ TEST_F(LinkDiscoveryTest, EnumerationWithoutDeviceSweepsMarks)
     fake->AddDevice(QStringLiteral("/dev/hidraw5"), 0x1234);
     qx::Settings::WriteString(kUsbKey, QStringLiteral("/dev/hidraw7"), QStringLiteral("0"));
     g_bUsbRunning = 1;
-    EXPECT_EQ(link->EnumHidDevices(), 0);
+    EXPECT_EQ(link->Discovery().EnumHidDevices(), 0);
     EXPECT_TRUE(qx::Settings::ValueNames(kUsbKey).isEmpty());
     EXPECT_TRUE(qx::Settings::KeyExists(kUsbKey));
     EXPECT_EQ(g_bUsbRunning, 0);
@@ -81,7 +81,7 @@ TEST_F(LinkDiscoveryTest, MarkOfEndedProcessIsFree)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data.toStdString());
         qx::Settings::WriteString(kUsbKey, kPath1, c.data);
-        EXPECT_EQ(link->IsUsbPathFree(kPath1), c.free ? 1 : 0);
+        EXPECT_EQ(link->Discovery().IsUsbPathFree(kPath1), c.free ? 1 : 0);
         EXPECT_EQ(Mark(kPath1).has_value(), !c.free); // a stale mark is removed
     }
 }
@@ -89,12 +89,40 @@ TEST_F(LinkDiscoveryTest, MarkOfEndedProcessIsFree)
 TEST_F(LinkDiscoveryTest, DevicePathIsOneValueThatSurvivesReload)
 {
     SetHidPath(QStringLiteral("/dev/hidraw3"));
-    link->MarkUsbDeviceInUse();
+    link->Discovery().MarkUsbDeviceInUse();
     qx::Settings::ResetLocation(); // read the file again
     EXPECT_EQ(qx::Settings::ValueNames(kUsbKey), QStringList{QStringLiteral("/dev/hidraw3")});
     EXPECT_EQ(Mark(QStringLiteral("/dev/hidraw3")), OwnPid());
-    link->ForgetUsbDevice();
+    link->Discovery().ForgetUsbDevice();
     EXPECT_TRUE(qx::Settings::ValueNames(kUsbKey).isEmpty());
+}
+
+// Discovery stands on its own: a backend and a handler, no link. It chooses a
+// path, opens nothing, and reports arrivals and removals to its handler only.
+TEST_F(LinkDiscoveryTest, DiscoveryAloneChoosesAndReports)
+{
+    std::vector<std::pair<bool, QString>> changes;
+    CUsbDiscovery discovery(*fake, 60000, [&](bool arrived, const QString& path) { changes.emplace_back(arrived, path); });
+    fake->AddDevice(kPath2);
+    qx::Settings::WriteString(kUsbKey, kPath1, QStringLiteral("0"));
+    ASSERT_EQ(discovery.FindUsbDevice(), 1);
+    EXPECT_EQ(HidPath(), kPath2);
+    EXPECT_EQ(HidPaths(), (QStringList{kPath1, kPath2}));
+    EXPECT_TRUE(discovery.IsMatchingDevice(kPath2));
+    EXPECT_FALSE(discovery.IsMatchingDevice(QStringLiteral("/dev/hidraw9")));
+    EXPECT_EQ(fake->Opens(), 0);
+
+    ASSERT_TRUE(discovery.RegisterHidNotification(true));
+    fake->RemoveDevice(kPath2);
+    discovery.ArrivalSource()->PollOnce();
+    fake->AddDevice(kPath2);
+    discovery.ArrivalSource()->PollOnce();
+    const std::vector<std::pair<bool, QString>> expected = {{false, kPath2}, {true, kPath2}};
+    EXPECT_EQ(changes, expected);
+    EXPECT_EQ(g_nLinkType, kLinkNone); // the fixture's controller heard nothing
+    EXPECT_EQ(fake->Opens(), 0);
+    discovery.StopArrival();
+    EXPECT_EQ(discovery.ArrivalSource(), nullptr);
 }
 
 TEST_F(LinkDiscoveryTest, RememberedPath)
@@ -159,10 +187,10 @@ TEST_F(LinkDiscoveryTest, ArrivalConnectsWhileClosedOnly)
 TEST_F(LinkDiscoveryTest, PolledArrivalConnects)
 {
     fake->RemoveDevice(kPath1);
-    ASSERT_TRUE(link->RegisterHidNotification(true));
-    ASSERT_TRUE(link->ArrivalSource()->IsPolling());
+    ASSERT_TRUE(link->Discovery().RegisterHidNotification(true));
+    ASSERT_TRUE(link->Discovery().ArrivalSource()->IsPolling());
     fake->AddDevice(kPath1);
-    link->ArrivalSource()->PollOnce();
+    link->Discovery().ArrivalSource()->PollOnce();
     EXPECT_EQ(g_nLinkType, kLinkUsb);
     EXPECT_TRUE(WaitUntil([&] { return HandshakeAndIdentityWent(); }));
 }

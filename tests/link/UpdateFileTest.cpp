@@ -36,13 +36,13 @@ protected:
     {
         EXPECT_TRUE(qxsim::WriteFile(PathOf(name), bytes));
         g_strUpdateFile = PathOf(name);
-        return link->LoadUpdateFile(1);
+        return link->Update().LoadUpdateFile(1);
     }
 
     // One build call: what it queued (the queue is emptied).
     std::vector<Built> BuildOnce()
     {
-        link->BuildNextUpdatePacket();
+        link->Update().BuildNextUpdatePacket();
         std::vector<Built> built;
         CKTVCommand& cmd = link->Command();
         while (const CSendData* head = cmd.GetHeadPacket()) {
@@ -294,20 +294,20 @@ TEST_F(UpdateFileTest, RefusedFilesLoadNothing)
         ASSERT_TRUE(big.resize(17 * 1024 * 1024));
     }
     g_strUpdateFile = PathOf(QStringLiteral("big.bin"));
-    EXPECT_EQ(link->LoadUpdateFile(1), 0);
+    EXPECT_EQ(link->Update().LoadUpdateFile(1), 0);
     ExpectFileError();
     EXPECT_TRUE(BuildOnce().empty());
 
     // Missing: the path is cleared.
     ASSERT_EQ(Load(qxsim::McuOnlyFile()), 1);
     g_strUpdateFile = PathOf(QStringLiteral("missing.bin"));
-    EXPECT_EQ(link->LoadUpdateFile(1), 0);
+    EXPECT_EQ(link->Update().LoadUpdateFile(1), 0);
     ExpectFileError();
     EXPECT_TRUE(g_strUpdateFile.isEmpty());
     EXPECT_TRUE(BuildOnce().empty());
     // A folder is no file either.
     g_strUpdateFile = dir.path();
-    EXPECT_EQ(link->LoadUpdateFile(1), 0);
+    EXPECT_EQ(link->Update().LoadUpdateFile(1), 0);
     ExpectFileError();
 }
 
@@ -315,19 +315,19 @@ TEST_F(UpdateFileTest, ChooserStoresThePathAndOnlyABinFileCounts)
 {
     g_strUpdateFile = QStringLiteral("/old/update.bin");
     ui.updateFileAnswer.clear(); // cancelled
-    EXPECT_EQ(link->BrowseUpdateFile(), 0);
+    EXPECT_EQ(link->Update().BrowseUpdateFile(), 0);
     EXPECT_EQ(g_strUpdateFile, QStringLiteral("/old/update.bin"));
     EXPECT_EQ(ui.Calls("SaveDspMcuSettings"), 0);
 
     ui.updateFileAnswer = PathOf(QStringLiteral("a.bin"));
-    EXPECT_EQ(link->BrowseUpdateFile(), 1);
+    EXPECT_EQ(link->Update().BrowseUpdateFile(), 1);
     EXPECT_EQ(g_strUpdateFile, PathOf(QStringLiteral("a.bin")));
-    EXPECT_EQ(link->UpdateFile().m_szUpdateFolder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(link->Update().File().m_szUpdateFolder, QDir(dir.path()).absolutePath());
     EXPECT_EQ(ui.Calls("SaveDspMcuSettings"), 1);
 
     // The next chooser starts in that folder; capitals are refused, the path kept.
     ui.updateFileAnswer = QStringLiteral("/elsewhere/B.BIN");
-    EXPECT_EQ(link->BrowseUpdateFile(), 0);
+    EXPECT_EQ(link->Update().BrowseUpdateFile(), 0);
     EXPECT_EQ(g_strUpdateFile, QStringLiteral("/elsewhere/B.BIN"));
     ASSERT_EQ(ui.updateFolders.size(), 3u);
     EXPECT_EQ(ui.updateFolders[2], QDir(dir.path()).absolutePath());

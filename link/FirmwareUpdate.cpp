@@ -1,36 +1,53 @@
-// The firmware update's exchanges, run by the I/O thread in its firmware
-// branch: over USB (UsbHexExchange) and over TCP (NetHexExchange).
+// The firmware update: the update file and the packets built from it,
+// opening the update link, the firmware exchanges the I/O thread runs in its
+// firmware branch, and the end or failure of an update.
 //
-// Each pass takes the head packet (the builders queue the next ones when the
-// queue is empty), counts the attempt, writes it and reads its reply. The
-// handshake is no frame on the wire: its pattern is flooded for a while and
-// the packet then popped. After the apply frame (0x36) the device restarts:
-// over USB the device is opened again wherever it comes back.
+// An exchange pass takes the head packet (the builders queue the next ones
+// when the queue is empty), counts the attempt, writes it and reads its
+// reply. The handshake is no frame on the wire: its pattern is flooded for a
+// while and the packet then popped. After the apply frame (0x36) the device
+// restarts: over USB the device is opened again wherever it comes back.
 //
 // g_csSendQueue is taken around the queue steps only (build, peek, pop,
 // rewind, feeding a reply), never across a wait or a transfer. Every wait
 // gives up at once when the thread is to end, and then nothing is posted.
-#include "link/LinkController.h"
+#include "link/FirmwareUpdate.h"
 
+#include "link/DeviceEndpoint.h"
+#include "link/LinkController.h"
+#include "link/LinkNotice.h"
 #include "link/LinkRuntime.h"
+#include "link/LinkUi.h"
+#include "link/LinkUiHook.h"
 #include "link/NetSide.h"
+#include "link/UsbDiscovery.h"
 #include "model/DataDefine.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Wnd.h"
 #include "platform/hw/HidBackend.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
+Q_LOGGING_CATEGORY(lcUpdate, "quorix.link.update", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcFirmware, "quorix.link.firmware", QtInfoMsg)
+
+using namespace linknotice;
 
 namespace {
 
 constexpr int kUsbEraseRounds = 4; // writes of the DSP erase request, which a busy device answers R
 constexpr int kUsbRounds = 2;      // of every other update packet over USB
 constexpr int kNetRounds = 2;      // of every update packet over TCP
+
+void ShowFileError()
+{
+    Notice(QStringLiteral("更新文件错误!"), QStringLiteral("Update file error!"), g_bChinese ? kPromptCn : kPromptEn);
+}
 
 bool IsUpdateCode(int code)
 {
@@ -65,26 +82,262 @@ bool IsEmptyReport(const BYTE* report)
     return std::all_of(report + 1, report + kHidReportSize, [](BYTE b) { return b == 0; });
 }
 
+// The I/O thread's wait: false, at once, when the thread is to end.
+bool WaitUnlessExit(int ms)
+{
+    return LinkController::WaitUnlessExit(ms);
+}
+
 } // namespace
+
+CFirmwareUpdate::CFirmwareUpdate(LinkController& link, LinkUi& ui, NetSide& net, qx::Wnd* view)
+    : m_link(link), m_command(link.Command()), m_timings(link.Timings()), m_ui(ui), m_net(net), m_pView(view)
+{
+}
+
+// ---------------------------------------------------------------------------
+// The update file
+
+BOOL CFirmwareUpdate::BrowseUpdateFile()
+{
+    const QString path = m_ui.ChooseUpdateFile(m_file.m_szUpdateFolder);
+    if (path.isEmpty())
+        return FALSE;
+    g_strUpdateFile = path;
+    const QFileInfo info(path);
+    if (info.suffix() != g_strBinExt) // exactly "bin": a ".BIN" is refused, its path kept
+        return FALSE;
+    m_file.m_szUpdateFolder = info.absolutePath();
+    m_ui.SaveDspMcuSettings();
+    return TRUE;
+}
+
+BOOL CFirmwareUpdate::LoadUpdateFile(int)
+{
+    // Whatever happens below, nothing of an earlier file stays loaded: a
+    // refused file must not update the device with the previous one.
+    ClearUpdateFileInfo();
+    m_file.Clear();
+    g_nUpdateProgressRange = 0;
+    g_bUpdateFinished = 0;
+
+    const QFileInfo info(g_strUpdateFile);
+    QFile file(g_strUpdateFile);
+    // Only a regular file: opening a FIFO would wait for a writer.
+    if (g_strUpdateFile.isEmpty() || !info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcUpdate).noquote() << "update file" << g_strUpdateFile << "cannot be read";
+        g_strUpdateFile.clear();
+        ShowFileError();
+        return FALSE;
+    }
+    if (file.size() > UpdateLayout::kMaxFileSize) {
+        qCWarning(lcUpdate).noquote() << "update file" << g_strUpdateFile << "of" << file.size() << "bytes refused";
+        ShowFileError();
+        return FALSE;
+    }
+    const QByteArray bytes = file.read(UpdateLayout::kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        qCWarning(lcUpdate).noquote() << "update file" << g_strUpdateFile << "cannot be read:" << file.errorString();
+        g_strUpdateFile.clear();
+        ShowFileError();
+        return FALSE;
+    }
+    UpdateFileParts parts = ParseUpdateFile(
+        std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size())));
+    if (!parts.ok) {
+        qCWarning(lcUpdate).noquote() << "update file" << g_strUpdateFile << "refused: its parts do not fit its tags";
+        ShowFileError();
+        return FALSE;
+    }
+    g_nUpdateProgressRange = parts.progressRange;
+    m_ui.SetProgressRange(parts.estimate);
+    m_file.Load(std::move(parts));
+    return TRUE;
+}
+
+int CFirmwareUpdate::BuildNextUpdatePacket()
+{
+    qx::ScopedLock lock(g_csSendQueue);
+    return m_file.BuildNextUpdatePacket(m_command);
+}
+
+void CFirmwareUpdate::PrepareUpdate()
+{
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        m_command.ResetUpdateProgress();
+    }
+    m_nCurUpdateCode = 0;
+    ForgetUpdateText();
+}
+
+void CFirmwareUpdate::UpdateText(const QString& cn, const QString& en)
+{
+    ::ShowUpdateText(LangText(cn, en));
+}
+
+// ---------------------------------------------------------------------------
+// Opening the update link
+
+BOOL CFirmwareUpdate::OpenUpdateLink(int quiet)
+{
+    switch (g_nLinkType) {
+    case kLinkUsb:
+        if (m_link.ConnectUsb())
+            return TRUE;
+        if (quiet) {
+            UpdateText(QStringLiteral("连接Usb"), QStringLiteral("Connected Usb"));
+            m_link.Discovery().ForgetUsbDevice();
+        }
+        return FALSE;
+    case kLinkNet:
+        if (m_net.IsReachable() && m_net.Connect())
+            return TRUE;
+        if (quiet)
+            UpdateText(QStringLiteral("连接网络"), QStringLiteral("Connected NetWork"));
+        return FALSE;
+    default: // the serial link has no update
+        return FALSE;
+    }
+}
+
+void CFirmwareUpdate::StartFirmwareLink(bool net)
+{
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        m_command.ClearPackets();
+    }
+    g_bFirmwareMode = 1;
+    if (net)
+        g_nNetLinkState[0] = 1;
+    m_link.StartLink();
+}
+
+int CFirmwareUpdate::ConnectUsbForUpdate(const QString& path)
+{
+    if (!m_link.Discovery().IsUsbPathFree(path))
+        return 0;
+    SetHidPath(path);
+    if (!m_link.OpenUsbDevice())
+        return 0;
+    StartFirmwareLink(false);
+    return 1;
+}
+
+int CFirmwareUpdate::ConnectNetForUpdate()
+{
+    if (!m_net.IsReachable() || !m_net.Connect())
+        return 0;
+    StartFirmwareLink(true);
+    return 1;
+}
+
+void CFirmwareUpdate::StartUpdateLink(BOOL opened, BOOL last)
+{
+    if (opened) {
+        StartFirmwareLink(g_nLinkType == kLinkNet);
+        return;
+    }
+    if (!last)
+        return;
+    g_bFirmwareMode = 0;
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        m_command.ClearPackets();
+    }
+    if (g_nLinkType == kLinkUsb) {
+        m_link.ShowNotConnected();
+        if (m_ui.UpdateDlgExists())
+            Notice(QStringLiteral("固件更新失败!"), QStringLiteral("The firmware update failed!"), kWarningMs);
+        // No link is open: hot-plug and the WiFi watch may open one again.
+        g_nLinkType = kLinkNone;
+    } else if (g_nLinkType == kLinkNet) {
+        if (m_ui.UpdateDlgExists())
+            m_ui.SetUpdateStatus(LangText(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed")));
+        // The view tells which link failed; the link type goes back to none
+        // once it has.
+        qx::PostMessage(m_pView, WM_UPDATE_LINK_FAILED, 0, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The end of an update
+
+void CFirmwareUpdate::OnUpdateDone(LPARAM lParam)
+{
+    // A notice of an update that was given up meanwhile is no success.
+    if (lParam != 57 || !g_bFirmwareMode)
+        return;
+    m_link.StopLink(1);
+    g_bFirmwareMode = 0;
+    m_link.CloseByType();
+    Notice(QStringLiteral("更新完成"), QStringLiteral("Update successfully"), kPromptMs);
+}
+
+void CFirmwareUpdate::OnUpdateLinkFailed()
+{
+    m_link.ShowNotConnected();
+    Notice(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"), kWarningMs);
+    if (!m_link.m_bLinkUp)
+        g_nLinkType = kLinkNone;
+}
+
+void CFirmwareUpdate::AbortUpdate()
+{
+    m_link.CloseLink();
+    g_bFirmwareMode = 0;
+    Notice(QStringLiteral("固件更新失败!"), QStringLiteral("The firmware update failed!"), kWarningMs);
+}
+
+void CFirmwareUpdate::ReportUpdateFailed(const QString& cn, const QString& en)
+{
+    if (m_ui.UpdateDlgExists())
+        m_ui.SetUpdateStatus(LangText(cn, en));
+    Notice(cn, en, kWarningMs);
+}
+
+bool CFirmwareUpdate::IsModuleReachable()
+{
+    return m_net.IsReachable();
+}
+
+void CFirmwareUpdate::CloseUnusedUpdateLink()
+{
+    if (m_link.m_bLinkUp || g_bFirmwareMode)
+        return;
+    if (m_link.IsUsbOpen())
+        m_link.CloseUsbLink();
+    if (g_nLinkType == kLinkNet)
+        m_net.Close();
+    g_nLinkType = kLinkNone;
+}
+
+void CFirmwareUpdate::RestoreNetReadTimeout()
+{
+    if (m_bNetReadSliced) {
+        m_net.SetRecvTimeout(m_timings.netRecvTimeout); // kept for the next connection
+        m_bNetReadSliced = false;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Shared steps
 
-CSendData* LinkController::FirmwareHead()
+CSendData* CFirmwareUpdate::FirmwareHead()
 {
     for (;;) {
-        if (!m_KTVCommand.GetHeadPacket())
-            m_update.BuildNextUpdatePacket(m_KTVCommand);
-        CSendData* head = m_KTVCommand.GetHeadPacket();
+        if (!m_command.GetHeadPacket())
+            m_file.BuildNextUpdatePacket(m_command);
+        CSendData* head = m_command.GetHeadPacket();
         if (!head || IsUpdateCode(head->GetCommandCode()))
             return head;
         // A device in update mode never gets a normal frame.
         qCWarning(lcFirmware) << "a packet without an update code was dropped during the update";
-        m_KTVCommand.PopPacket();
+        m_command.PopPacket();
     }
 }
 
-bool LinkController::TakeFirmwareHead(int& code, int& attempt, bool rewind)
+bool CFirmwareUpdate::TakeFirmwareHead(int& code, int& attempt, bool rewind)
 {
     {
         qx::ScopedLock lock(g_csSendQueue);
@@ -104,7 +357,7 @@ bool LinkController::TakeFirmwareHead(int& code, int& attempt, bool rewind)
     return false;
 }
 
-void LinkController::FailUpdateExchange()
+void CFirmwareUpdate::FailUpdateExchange()
 {
     // Suspended, the thread runs no further pass: one failure, one notice.
     g_hLinkEvents[kEventSuspend].Set();
@@ -114,15 +367,15 @@ void LinkController::FailUpdateExchange()
 // ---------------------------------------------------------------------------
 // USB
 
-int LinkController::UsbHexExchange()
+int CFirmwareUpdate::UsbHexExchange()
 {
     g_liExchangeStart = std::chrono::steady_clock::now();
     return UsbWriteHexReport() == 1 ? UsbReadHexReport() : 0;
 }
 
-int LinkController::UsbWriteHexReport()
+int CFirmwareUpdate::UsbWriteHexReport()
 {
-    const std::shared_ptr<qx::HidDevice> device = Device();
+    const std::shared_ptr<qx::HidDevice> device = m_link.Device();
     if (!device || !g_bUsbRunning)
         return 0;
     int code = 0;
@@ -142,7 +395,7 @@ int LinkController::UsbWriteHexReport()
     BYTE report[kHidReportSize];
     {
         qx::ScopedLock lock(g_csSendQueue);
-        CSendData* head = m_KTVCommand.GetHeadPacket();
+        CSendData* head = m_command.GetHeadPacket();
         if (head->GetChunkPos() == 0)
             head->SetResend(0); // goes out again whole: an earlier R is answered
         if (!head->NextHidReport())
@@ -155,11 +408,11 @@ int LinkController::UsbWriteHexReport()
         FailUpdateExchange();
         return 0;
     }
-    m_clientSocket.LogData(report, kHidReportSize);
+    m_link.ClientSocket().LogData(report, kHidReportSize);
     return g_bUsbRunning ? 1 : 0;
 }
 
-int LinkController::UsbHandshake(qx::HidDevice& device)
+int CFirmwareUpdate::UsbHandshake(qx::HidDevice& device)
 {
     BYTE report[kHidReportSize];
     FillHandshakeReport(report);
@@ -167,21 +420,21 @@ int LinkController::UsbHandshake(qx::HidDevice& device)
         if (!g_bUsbRunning)
             return 0;
         device.Write(report, kHidReportSize); // not waited for: a lost one changes nothing
-        m_clientSocket.LogData(report, kHidReportSize);
+        m_link.ClientSocket().LogData(report, kHidReportSize);
         if (!WaitUnlessExit(m_timings.fwUsbHandshakeGap))
             return 0;
         UpdateText(QStringLiteral("连接Usb"), QStringLiteral("Connected Usb"));
         if (ElapsedMs() > m_timings.fwUsbHandshake) {
             qx::ScopedLock lock(g_csSendQueue);
-            m_KTVCommand.PopPacket();
+            m_command.PopPacket();
             return 0;
         }
     }
 }
 
-int LinkController::UsbReadHexReport()
+int CFirmwareUpdate::UsbReadHexReport()
 {
-    const std::shared_ptr<qx::HidDevice> device = Device();
+    const std::shared_ptr<qx::HidDevice> device = m_link.Device();
     if (!device)
         return 0;
     const int code = m_nCurUpdateCode;
@@ -193,8 +446,8 @@ int LinkController::UsbReadHexReport()
         UpdateText(QStringLiteral("擦除中......"), QStringLiteral("Erasing......"));
 
     for (;;) {
-        const int n = ReadReport(*device, std::max(budget - ElapsedMs(), 0));
-        if (n == kReadAbandoned) {
+        const int n = m_link.ReadReport(*device, std::max(budget - ElapsedMs(), 0));
+        if (n == LinkController::kReadAbandoned) {
             if (ExitRequested())
                 return 0;
             return apply ? RestartAfterApply() : 1; // the transport stopped (a removal)
@@ -218,8 +471,8 @@ int LinkController::UsbReadHexReport()
         // code the reply answers. A report for another code is not fed.
         if (g_byHidInReport[9] == BYTE(code)) {
             qx::ScopedLock lock(g_csSendQueue);
-            handled = m_KTVCommand.OnUsbReport(kHidReportSize);
-            resend = m_KTVCommand.LastWasResend();
+            handled = m_command.OnUsbReport(kHidReportSize);
+            resend = m_command.LastWasResend();
         }
         if (handled == 1 || (resend && apply))
             return apply ? RestartAfterApply() : 1;
@@ -243,22 +496,22 @@ int LinkController::UsbReadHexReport()
     }
 }
 
-int LinkController::RestartAfterApply()
+int CFirmwareUpdate::RestartAfterApply()
 {
     {
         // Unanswered, the apply frame is still the head: it goes without a
         // progress step.
         qx::ScopedLock lock(g_csSendQueue);
-        const CSendData* head = m_KTVCommand.GetHeadPacket();
+        const CSendData* head = m_command.GetHeadPacket();
         if (head && head->GetCommandCode() == FirmwareCode::kHexApply)
-            m_KTVCommand.PopPacket();
+            m_command.PopPacket();
     }
     if (!WaitUnlessExit(m_timings.fwApplyPause))
         return 0;
-    ForgetUsbDevice();
+    m_link.Discovery().ForgetUsbDevice();
     // The device leaves the bus and comes back, maybe under another path:
     // ReopenUsb enumerates afresh.
-    if (ReopenUsb())
+    if (m_link.ReopenUsb())
         return 1;
     qCWarning(lcFirmware) << "the device did not come back after applying the update";
     FailUpdateExchange();
@@ -268,7 +521,7 @@ int LinkController::RestartAfterApply()
 // ---------------------------------------------------------------------------
 // TCP
 
-int LinkController::NetHexExchange()
+int CFirmwareUpdate::NetHexExchange()
 {
     if (!m_net.IsReachable()) {
         WaitUnlessExit(m_timings.fwNotReachable);
@@ -278,7 +531,7 @@ int LinkController::NetHexExchange()
     return NetWriteHexPacket() == 1 ? NetReadHexReply() : 0;
 }
 
-bool LinkController::ReconnectForUpdate(int pauseMs)
+bool CFirmwareUpdate::ReconnectForUpdate(int pauseMs)
 {
     m_net.Close();
     if (!WaitUnlessExit(pauseMs))
@@ -293,7 +546,7 @@ bool LinkController::ReconnectForUpdate(int pauseMs)
     return true;
 }
 
-int LinkController::NetWriteHexPacket()
+int CFirmwareUpdate::NetWriteHexPacket()
 {
     if (!m_net.IsReachable())
         return 0;
@@ -316,7 +569,7 @@ int LinkController::NetWriteHexPacket()
         BYTE report[kHidReportSize];
         {
             qx::ScopedLock lock(g_csSendQueue);
-            if (!m_KTVCommand.GetHeadPacket()->NextHidReport())
+            if (!m_command.GetHeadPacket()->NextHidReport())
                 return 1;
             std::memcpy(report, g_byHidOutReport, sizeof report);
         }
@@ -326,11 +579,11 @@ int LinkController::NetWriteHexPacket()
             ReconnectForUpdate(m_timings.fwNetSendRetryPause);
             return 0;
         }
-        m_clientSocket.LogData(report, kHidReportSize);
+        m_link.ClientSocket().LogData(report, kHidReportSize);
     }
 }
 
-int LinkController::NetHandshake()
+int CFirmwareUpdate::NetHandshake()
 {
     BYTE report[kHidReportSize];
     FillHandshakeReport(report);
@@ -339,7 +592,7 @@ int LinkController::NetHandshake()
         if (!m_net.IsReachable() || ExitRequested())
             return 0;
         if (m_net.Send(report, kHidReportSize, 0)) {
-            m_clientSocket.LogData(report, kHidReportSize);
+            m_link.ClientSocket().LogData(report, kHidReportSize);
         } else {
             m_net.Close();
             if (!WaitUnlessExit(m_timings.fwNetReconnectPause))
@@ -351,20 +604,20 @@ int LinkController::NetHandshake()
             return 0;
         if (ElapsedMs() > m_timings.fwNetHandshake) {
             qx::ScopedLock lock(g_csSendQueue);
-            m_KTVCommand.PopPacket();
+            m_command.PopPacket();
             return 0;
         }
     }
 }
 
-int LinkController::NetReadHexReply()
+int CFirmwareUpdate::NetReadHexReply()
 {
     const int code = m_nCurUpdateCode;
     if (code == FirmwareCode::kHexEnd) {
         // Kept on purpose: over TCP the end frame counts as confirmed once it
         // is sent, and no reply is read. The module may restart at once.
         qx::ScopedLock lock(g_csSendQueue);
-        m_KTVCommand.FinishUpdate();
+        m_command.FinishUpdate();
         return 1;
     }
     const int budget = m_timings.fwNetBudget.For(code);
@@ -391,7 +644,7 @@ int LinkController::NetReadHexReply()
                 qx::ScopedLock lock(g_csSendQueue);
                 // A reply handled is done; an R goes out again on the next
                 // pass (counted against the limit).
-                if (m_KTVCommand.OnNetBytes(length) == 1 || m_KTVCommand.LastWasResend())
+                if (m_command.OnNetBytes(length) == 1 || m_command.LastWasResend())
                     return 1;
             } else if (received != kNetTimeout) {
                 // A reset, the module closing the connection (0), or any other
