@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -695,6 +696,25 @@ TEST_F(FilterTest, ResponseFollowsTheLastRecomputingSetter)
     band.SetType(7);
     EXPECT_EQ(band.GetResponse(), sixDb);
     band.SetType(CFilter::kPeq);
+    band.SetBypass(1);
+    EXPECT_TRUE(ResponseIsZero(band));
+}
+
+// A band edited under the model lock on another thread while this one reads
+// its response (run under ThreadSanitizer): each read sees a whole response.
+TEST_F(FilterTest, ResponseReadWhileAnotherThreadEdits)
+{
+    CFilter band;
+    band.SetGain(260);
+    std::thread writer([&band] {
+        for (int k = 0; k < 500; ++k) {
+            band.SetGain(k % 2 ? 260 : 140);
+            band.SetFreq(k % 2 ? 1000 : 2000, 1);
+        }
+    });
+    for (int k = 0; k < 500; ++k)
+        EXPECT_TRUE(std::isfinite(band.GetResponse()[136]));
+    writer.join();
     band.SetBypass(1);
     EXPECT_TRUE(ResponseIsZero(band));
 }
