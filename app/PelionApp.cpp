@@ -73,6 +73,14 @@ bool UnregisterServer()
 
 } // namespace
 
+void RegisterRoleNames()
+{
+    for (int role = 0; role < kRoleCount; ++role) {
+        qx::RegisterString(kRoleNameIdEn + role, RoleName(role, false));
+        qx::RegisterString(kRoleNameIdCn + role, RoleName(role, true));
+    }
+}
+
 ServerSwitch ScanServerSwitch(const QStringList& arguments)
 {
     const QString line = arguments.join(u' ');

@@ -27,6 +27,10 @@ enum class ServerSwitch { None, Register, Unregister };
 // full, so a switch counts only when nothing follows it.
 ServerSwitch ScanServerSwitch(const QStringList& arguments);
 
+// Registers the 50 speaker-role names (model/OutputMap.h) in the program's
+// string table under their ids; InitInstance does it once.
+void RegisterRoleNames();
+
 // The settings key the registration writes under the store's root.
 inline constexpr char kServerKey[] = "Server";
 

@@ -2,6 +2,7 @@
 
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
+#include "model/ModelLock.h"
 #include "platform/Display.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
@@ -98,9 +99,9 @@ void Rectangle(QPainter& p, const CRect& r, QRgb pen, QRgb brush)
 }
 
 // The alignment of a band's label in its handle.
-int LabelAlign(const CFilter& band, const CRect& plot)
+int LabelAlign(const CFilter& band, const CRect& handle, const CRect& plot)
 {
-    if (band.m_rcHandle.right == plot.right)
+    if (handle.right == plot.right)
         return Qt::AlignLeft;
     if (band.GetFreq() <= 20)
         return Qt::AlignRight;
@@ -138,6 +139,8 @@ void CFStatic::SetOwner(qx::Wnd* owner)
 
 void CFStatic::SetData(CKTV_Data* data, int type)
 {
+    if (data != m_pData)
+        m_pointer.clear();
     m_pData = data;
     m_pOutRoute = data ? &data->GetOutRoute() : nullptr;
     LayoutPlot();
@@ -322,11 +325,12 @@ CFStatic::PlotScene CFStatic::BuildScene() const
     if (sel) {
         scene.selPoint = m_nSelPoint;
         scene.area = true;
+        const qx::graph::Handles handles = HandlesOf(*sel);
         scene.widthHandles = sel->GetType() == CFilter::kPeq && !sel->GetFreqLock();
-        scene.widthLeft = sel->m_rcWidthLeft;
-        scene.widthRight = sel->m_rcWidthRight;
+        scene.widthLeft = handles.widthLeft;
+        scene.widthRight = handles.widthRight;
         scene.valueText = sel->BuildLabel();
-        scene.infoRect = sel->m_rcInfo;
+        scene.infoRect = handles.info;
     }
 
     // From the low-pass down to band 0, so that lower numbers lie on top.
@@ -340,7 +344,8 @@ CFStatic::PlotScene CFStatic::BuildScene() const
             text = QStringLiteral("L");
         else
             text = QString::number(i + 1);
-        scene.labels.push_back({text, band->m_rcHandle, band == sel, LabelAlign(*band, m_rcPlot)});
+        const CRect handle = HandlesOf(*band).handle;
+        scene.labels.push_back({text, handle, band == sel, LabelAlign(*band, handle, m_rcPlot)});
     }
     scene.caption = m_pCurOutput->UpdateAllBypassed() != 0;
     return scene;
@@ -367,8 +372,8 @@ void CFStatic::DrawOutputPlot(QPainter& p)
 
     if (m_scene.area) {
         QPolygon area;
-        area.reserve(CFilter::kAreaPoints);
-        for (const CPoint& pt : m_pSelBand->m_ptArea)
+        area.reserve(qx::graph::kAreaPoints);
+        for (const CPoint& pt : qx::graph::AreaPolygon(m_pSelBand->GetResponse(), m_rcPlot))
             area << qx::ToQPoint(pt);
         p.setPen(QColor::fromRgb(kAreaColour));
         p.setBrush(QColor::fromRgb(kAreaColour));
@@ -521,26 +526,74 @@ void CFStatic::ReportStep(int changed, bool redrawn)
     }
 }
 
+qx::graph::Handles CFStatic::HandlesOf(const CFilter& band) const
+{
+    qx::graph::BandPlace place;
+    {
+        CModelLock lock;
+        place = qx::graph::PlaceOf(band);
+    }
+    return qx::graph::Layout(place, m_rcPlot);
+}
+
+CFStatic::BandPointer CFStatic::PointerState(const CFilter& band) const
+{
+    const auto it = m_pointer.find(&band);
+    return it == m_pointer.end() ? BandPointer{} : it->second;
+}
+
+int CFStatic::DragBandStep(CFilter& band, CPoint pointer)
+{
+    if (IsCrossover(band))
+        return 0;
+    CModelLock lock;
+    const qx::graph::BandMove move =
+        qx::graph::MoveBand(qx::graph::PlaceOf(band), pointer, PointerOf(band).dragOffset, m_rcPlot);
+    return band.MoveTo(move.freq, move.gainCode, move.atTop);
+}
+
+int CFStatic::DragBandwidthStep(CFilter& band, int x)
+{
+    const BandPointer& p = PointerOf(band);
+    if (!p.draggingLeft && !p.draggingRight)
+        return 1;
+    CModelLock lock;
+    band.SetBandwidth(qx::graph::DragBandwidthStep(band.GetFreq(), x, p.draggingLeft != 0, m_rcPlot));
+    return 1;
+}
+
+int CFStatic::DragCutoffStep(CFilter& marker, CPoint pointer, int limit)
+{
+    CModelLock lock;
+    const std::optional<int> freq = qx::graph::DragCutoffFreq(
+        qx::graph::PlaceOf(marker), marker.GetDragMode(), pointer.x, PointerOf(marker).dragOffset.x, limit, m_rcPlot);
+    if (!freq)
+        return 0;
+    marker.SetFreq(*freq, 1);
+    return 1;
+}
+
 void CFStatic::TrackMarker(CFilter& marker, const CPoint& pt)
 {
-    const bool inside = marker.m_rcHandle.PtInRect(pt);
+    const bool inside = HandlesOf(marker).handle.PtInRect(pt);
     const CFilter* other = marker.GetType() == CFilter::kHighPass ? m_pCurOutput->GetLPF()
                                                                   : m_pCurOutput->GetHPF();
     const int limit = other ? other->GetFreq() : marker.GetFreq();
-    if (!marker.m_bDragging) {
+    BandPointer& state = PointerOf(marker);
+    if (!state.dragging) {
         if (inside) {
             // Hovering the marker again lets a press drag it again without
             // the pointer first leaving it.
-            marker.m_bHover = 1;
+            state.hover = 1;
             m_bPointerActive = 1;
         } else {
-            marker.m_bHover = 0;
+            state.hover = 0;
             m_pSelBand = nullptr;
             m_bPointerActive = 0;
         }
         return;
     }
-    const int changed = marker.DragCutoff(pt.x, pt.y, limit);
+    const int changed = DragCutoffStep(marker, pt, limit);
     if (!inside)
         Refresh(-1);
     ReportStep(changed, !inside);
@@ -549,7 +602,7 @@ void CFStatic::TrackMarker(CFilter& marker, const CPoint& pt)
 
 void CFStatic::TrackPointer(int x, int y)
 {
-    FlushPlot(); // the handles are where the last drawing put them
+    FlushPlot(); // a drawing still owed comes first: the pointer acts on what is shown
     if (!m_pCurEQ || !m_pCurOutput)
         return;
     const CPoint pt(x, y);
@@ -558,20 +611,22 @@ void CFStatic::TrackPointer(int x, int y)
             TrackMarker(*b, pt);
             return;
         }
-        const bool inHandle = b->m_rcHandle.PtInRect(pt);
-        if (!inHandle && b->m_bDragging) {
-            const int changed = b->DragBand(x, y);
+        const qx::graph::Handles handles = HandlesOf(*b);
+        BandPointer& state = PointerOf(*b);
+        const bool inHandle = handles.handle.PtInRect(pt);
+        if (!inHandle && state.dragging) {
+            const int changed = DragBandStep(*b, pt);
             Refresh(-1);
             ReportStep(changed, true);
             m_bPointerActive = 0;
             return;
         }
         if (inHandle) {
-            b->m_bHover = 1;
-            b->m_bHoverLeft = 0;
-            b->m_bHoverRight = 0;
-            if (b->m_bDragging)
-                ReportStep(b->DragBand(x, y), false);
+            state.hover = 1;
+            state.hoverLeft = 0;
+            state.hoverRight = 0;
+            if (state.dragging)
+                ReportStep(DragBandStep(*b, pt), false);
             m_bPointerActive = 1;
             return;
         }
@@ -585,25 +640,23 @@ void CFStatic::TrackPointer(int x, int y)
                 int& otherDragging;
             };
             Side sides[] = {
-                {b->m_rcWidthLeft, b->m_bHoverLeft, b->m_bDraggingLeft, b->m_bHoverRight,
-                 b->m_bDraggingRight},
-                {b->m_rcWidthRight, b->m_bHoverRight, b->m_bDraggingRight, b->m_bHoverLeft,
-                 b->m_bDraggingLeft},
+                {handles.widthLeft, state.hoverLeft, state.draggingLeft, state.hoverRight, state.draggingRight},
+                {handles.widthRight, state.hoverRight, state.draggingRight, state.hoverLeft, state.draggingLeft},
             };
             for (Side& side : sides) {
                 const bool inside = side.rect.PtInRect(pt);
                 if (!inside && side.dragging) {
-                    ReportStep(b->DragBandwidth(x, y), false);
+                    ReportStep(DragBandwidthStep(*b, x), false);
                     m_bPointerActive = 0;
                     return;
                 }
                 if (inside) {
-                    b->m_bHover = 0;
+                    state.hover = 0;
                     side.hover = 1;
                     side.otherHover = 0;
                     side.otherDragging = 0;
                     if (side.dragging)
-                        ReportStep(b->DragBandwidth(x, y), false);
+                        ReportStep(DragBandwidthStep(*b, x), false);
                     m_bPointerActive = 1;
                     return;
                 }
@@ -614,9 +667,9 @@ void CFStatic::TrackPointer(int x, int y)
     const int n = m_pCurEQ->GetSize();
     for (int i = 0; i < n; ++i) {
         CFilter* band = m_pCurEQ->GetAt(i);
-        if (band->m_rcHandle.PtInRect(pt)) {
+        if (HandlesOf(*band).handle.PtInRect(pt)) {
             m_pSelBand = band;
-            band->m_bHover = 1;
+            PointerOf(*band).hover = 1;
             m_nSelPoint = i;
             m_bPointerActive = 1;
             Refresh(-1);
@@ -628,21 +681,19 @@ void CFStatic::TrackPointer(int x, int y)
 
 void CFStatic::BeginPointerDrag(int x, int y)
 {
-    FlushPlot(); // the handles are where the last drawing put them
+    FlushPlot(); // a drawing still owed comes first: the pointer acts on what is shown
     CFilter* b = m_pSelBand;
     if (!b || !m_bPointerActive)
         return;
-    if (b->m_bHover) {
-        b->m_bDragging = 1;
-        b->BeginDrag(x, y);
+    BandPointer& state = PointerOf(*b);
+    if (state.hover) {
+        state.dragging = 1;
+        state.dragOffset = qx::graph::DragOffset(HandlesOf(*b).handle, CPoint(x, y));
     } else if (b->GetType() == CFilter::kPeq) {
-        if (b->m_bHoverLeft) {
-            b->m_bDraggingLeft = 1;
-            b->BeginWidthDrag(x, y);
-        } else if (b->m_bHoverRight) {
-            b->m_bDraggingRight = 1;
-            b->BeginWidthDrag(x, y);
-        }
+        if (state.hoverLeft)
+            state.draggingLeft = 1;
+        else if (state.hoverRight)
+            state.draggingRight = 1;
     }
 }
 
@@ -651,18 +702,19 @@ void CFStatic::EndPointerDrag()
     CFilter* b = m_pSelBand;
     if (!b)
         return;
-    if (b->m_bHover) {
-        b->m_bHover = b->m_bHoverLeft = b->m_bHoverRight = 0;
-        b->m_bDragging = b->m_bDraggingLeft = b->m_bDraggingRight = 0;
+    BandPointer& state = PointerOf(*b);
+    if (state.hover) {
+        state.hover = state.hoverLeft = state.hoverRight = 0;
+        state.dragging = state.draggingLeft = state.draggingRight = 0;
         m_bPointerActive = 0;
         return;
     }
-    if (b->m_bHoverLeft) {
-        b->m_bHoverLeft = b->m_bDraggingLeft = 0;
+    if (state.hoverLeft) {
+        state.hoverLeft = state.draggingLeft = 0;
         m_bPointerActive = 0;
     }
-    if (b->m_bHoverRight) {
-        b->m_bHoverRight = b->m_bDraggingRight = 0;
+    if (state.hoverRight) {
+        state.hoverRight = state.draggingRight = 0;
         m_bPointerActive = 0;
     }
 }
@@ -679,7 +731,8 @@ void CFStatic::LoadCursors()
 Qt::CursorShape CFStatic::ChooseCursor() const
 {
     if (const CFilter* b = m_pSelBand; b && m_bPointerActive) {
-        if (b->m_bHoverLeft || b->m_bHoverRight || IsCrossover(*b))
+        const BandPointer state = PointerState(*b);
+        if (state.hoverLeft || state.hoverRight || IsCrossover(*b))
             return m_hSizeWECursor;
         if (b->GetFreqLock())
             return m_hSizeNSCursor;

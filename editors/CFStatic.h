@@ -8,6 +8,12 @@
 // owner (the output page) hears of the selected point at most every 200 ms
 // through WM_CURVE_POINT, so that its controls follow the drag.
 //
+// Handles: the graph lays each band's handles out from the band's values and
+// its plot whenever it draws or hit-tests them (editors/GraphHandles.h), and
+// keeps the pointer's state over each band's handles (hover, drag, drag
+// offset) itself. A drag step reads the band under the model lock, takes the
+// new values from the drag maths and writes them through the band's setters.
+//
 // Drawing: the graph keeps a back buffer the size of its client area. The
 // axes are drawn into it once; Refresh redraws the plot part (clipped to the
 // plot rectangle) and repaints synchronously, and paintEvent only copies the
@@ -16,6 +22,7 @@
 //
 // Threads: the user-interface thread only; the graph takes no lock (the
 // bands' setters lock themselves). The model and the owner are not owned.
+#include "editors/GraphHandles.h"
 #include "platform/Geometry.h"
 #include "platform/Wnd.h"
 
@@ -23,6 +30,7 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <unordered_map>
 #include <vector>
 
 class CFilter;
@@ -114,7 +122,32 @@ public:
     // How many times the plot was drawn.
     int PlotDrawCount() const { return m_nPlotDraws; }
 
-    // --- Pointer editing -----------------------------------------------------
+    // --- Handles and pointer editing -------------------------------------------
+    // The pointer's state over one band's handles: over the handle, the left
+    // or the right bandwidth handle, and which of them is dragged; the offset
+    // of the pointer from the handle's centre when its drag began.
+    struct BandPointer {
+        int hover = 0;
+        int hoverLeft = 0;
+        int hoverRight = 0;
+        int dragging = 0;
+        int draggingLeft = 0;
+        int draggingRight = 0;
+        CPoint dragOffset;
+    };
+    // Where band's handles lie on this graph now.
+    qx::graph::Handles HandlesOf(const CFilter& band) const;
+    // The pointer's state over band's handles (all clear for a band never
+    // pointed at).
+    BandPointer PointerState(const CFilter& band) const;
+    // One step of a drag of band to the pointer, written into the model:
+    // the band's handle (EQ bands), a bandwidth handle (the one dragged), a
+    // crossover marker (limit: the other crossover's frequency). 1 when the
+    // step counts as a change.
+    int DragBandStep(CFilter& band, CPoint pointer);
+    int DragBandwidthStep(CFilter& band, int x);
+    int DragCutoffStep(CFilter& marker, CPoint pointer, int limit);
+
     void TrackPointer(int x, int y);
     void BeginPointerDrag(int x, int y);
     void EndPointerDrag();
@@ -177,6 +210,7 @@ private:
     void UpdateCursor();
     static void DrawCurve(QPainter& painter, const CKTV_OutData& out, const QPen& pen);
     void PostCurvePoint();
+    BandPointer& PointerOf(const CFilter& band) { return m_pointer[&band]; }
 
     QImage m_buffer;
     bool m_bPlotStale = false;    // a redraw is owed to the buffer
@@ -187,4 +221,5 @@ private:
     QImage m_greyLayer;           // the grey curves, plot-sized
     std::vector<float> m_greyKey; // what the layer shows
     PlotScene m_scene;
+    std::unordered_map<const CFilter*, BandPointer> m_pointer; // of the bound model's bands
 };

@@ -13,17 +13,8 @@
 
 namespace {
 
-// The curve area's offset in the graph window.
-constexpr int kLeft = 40;
-constexpr int kTop = 10;
-constexpr int kHandleSize = 16;
-constexpr int kHalfHandle = kHandleSize / 2;
-constexpr int kWidthHandleHalf = 4;
 constexpr int kShelfCorner = 2000; // a low shelf stays at or below it, a high shelf at or above
 constexpr double kDefaultBandwidth = 1.17;
-constexpr double kMinBandwidth = 0.05;
-constexpr double kMaxBandwidth = 3.0;
-constexpr double kMaxDragDb = 12.0;
 
 // trunc(v) as an int, limited to the int range; NaN gives 0.
 int TruncToInt(double v)
@@ -31,11 +22,6 @@ int TruncToInt(double v)
     if (std::isnan(v))
         return 0;
     return static_cast<int>(std::clamp(std::trunc(v), double(INT_MIN), double(INT_MAX)));
-}
-
-int GainCodeOf(double dB)
-{
-    return TruncToInt((dB + 20.0) * 10.0 + 0.5);
 }
 
 double GainOfCode(int code)
@@ -47,11 +33,6 @@ double GainOfCode(int code)
 QString FormatQ(double q)
 {
     return q > 10.0 ? qx::Format("%0.2f", q) : qx::Format("%0.3f", q);
-}
-
-CRect SquareAround(int cx, int cy, int half)
-{
-    return CRect(cx - half, cy - half, cx + half, cy + half);
 }
 
 } // namespace
@@ -95,7 +76,6 @@ void CFilter::SetFreq(int hz, int user)
             if (mark == 0)
                 m_nSendFreq = m_nFreq;
         }
-        Relayout();
         CalcResponse();
         if (user)
             m_nChanged = mark;
@@ -120,8 +100,6 @@ void CFilter::SetGain(int step)
         m_bFlat = 0;
         m_bForceBypass = 0;
     }
-    if (m_bEqBand)
-        LayoutBandHandle();
     CalcResponse();
     m_nChanged = mark;
 }
@@ -131,8 +109,6 @@ void CFilter::SetBandwidth(int step)
     CModelLock lock;
     const int mark = g_nChangeMark.load();
     m_dBandwidth = step * 0.01 + 0.05;
-    if (m_bEqBand)
-        LayoutWidthHandles();
     CalcResponse();
     m_nChanged = mark;
 }
@@ -189,7 +165,6 @@ void CFilter::SetBypass(int flag)
     // Whenever the effective bypass changes, the band is re-laid, recomputed
     // and stamped.
     if (apply || IsBypassed() != before) {
-        Relayout();
         CalcResponse();
         m_nChanged = mark;
     }
@@ -210,7 +185,6 @@ void CFilter::ForceBypass(int flag)
     }
     if (m_bFlat)
         return;
-    Relayout();
     CalcResponse();
 }
 
@@ -222,14 +196,12 @@ void CFilter::Reset(int hz)
     m_dBandwidth = kDefaultBandwidth;
     m_dGain = 0.0;
     m_bFlat = 1;
-    Relayout();
     CalcResponse();
 }
 
 void CFilter::SetFreqLock(int flag)
 {
     m_bFreqLock = flag;
-    Relayout();
 }
 
 void CFilter::SetEqBand(int flag)
@@ -286,19 +258,6 @@ void CFilter::StepSendFreq(int value)
     m_nChanged = 1;
 }
 
-void CFilter::SetPlotRect(const CRect& rect)
-{
-    m_nPlotHeight = std::max(0, rect.Height());
-    m_nPlotWidth = std::max(0, rect.Width());
-    Relayout();
-    const int y0 = DbToY(0.0, m_nPlotHeight) + kTop;
-    m_ptArea[0] = CPoint(kLeft, y0);
-    m_ptArea[kAreaPoints - 1] = CPoint(m_nPlotWidth + kLeft, y0);
-    for (int i = 0; i < kResponsePoints; ++i)
-        m_ptArea[i + 1].x = FreqToX(g_dFreqTable[i], m_nPlotWidth) + kLeft;
-    CalcResponse();
-}
-
 void CFilter::CopyFrom(const CFilter& other)
 {
     CModelLock lock;
@@ -313,7 +272,6 @@ void CFilter::CopyFrom(const CFilter& other)
         m_nSlope = other.m_nSlope;
     }
     m_nSendFreq = m_nFreq;
-    Relayout();
     CalcResponse();
 }
 
@@ -345,6 +303,31 @@ void CFilter::SetBandwidthRaw(double octaves)
     m_dBandwidth = octaves;
 }
 
+int CFilter::MoveTo(int hz, int gainCode, bool always)
+{
+    int changed;
+    {
+        CModelLock lock;
+        const int oldFreq = m_nFreq;
+        const int oldCode = GetGainCode();
+        m_dGain = GainOfCode(gainCode);
+        if (gainCode == kZeroGainCode) {
+            m_bFlat = 1;
+        } else {
+            m_bFlat = 0;
+            m_bForceBypass = 0;
+        }
+        changed = (hz != oldFreq || gainCode != oldCode || always) ? 1 : 0;
+        if (changed)
+            SetFreq(hz, 1);
+        if ((m_nType == kLowShelf && m_nFreq > kShelfCorner) || (m_nType == kHighShelf && m_nFreq < kShelfCorner))
+            SetFreq(kShelfCorner, 1);
+        CalcResponse();
+    }
+    TellFader(true, gainCode);
+    return changed;
+}
+
 int CFilter::GetSendFreq() const
 {
     CModelLock lock;
@@ -360,6 +343,16 @@ int CFilter::GetChanged() const
 // ---------------------------------------------------------------------------
 // Device codes and texts
 
+int CFilter::GainCodeOf(double dB)
+{
+    return TruncToInt((dB + 20.0) * 10.0 + 0.5);
+}
+
+int CFilter::BandwidthCodeOf(double octaves)
+{
+    return TruncToInt((octaves - 0.05) / 0.01 + 0.05);
+}
+
 int CFilter::RawGainCode() const
 {
     return GainCodeOf(m_dGain);
@@ -372,7 +365,7 @@ int CFilter::GetGainCode() const
 
 int CFilter::GetBandwidthCode() const
 {
-    return TruncToInt((m_dBandwidth - 0.05) / 0.01 + 0.05);
+    return BandwidthCodeOf(m_dBandwidth);
 }
 
 int CFilter::GetShelfCode() const
@@ -493,231 +486,6 @@ QString CFilter::BuildLabel()
 }
 
 // ---------------------------------------------------------------------------
-// Layouts
-
-void CFilter::Relayout()
-{
-    if (m_bEqBand)
-        LayoutBandHandle();
-    else
-        LayoutCutoffHandle();
-}
-
-void CFilter::LayoutBandHandle()
-{
-    const int w = m_nPlotWidth, h = m_nPlotHeight;
-    int x = FreqToX(m_nFreq, w) - kHalfHandle;
-    int y = DbToY(IsBypassed() ? 0.0 : m_dGain, h) - kHalfHandle;
-    if (x < -kHalfHandle)
-        x = -kHalfHandle;
-    if (x < 1 && m_nBandIndex > 8)
-        x = 0;
-    if (y < 1)
-        y = 0;
-    CRect rc(x, y, x + kHandleSize, y + kHandleSize);
-    if (rc.right > w)
-        rc.OffsetRect(w - rc.right, 0);
-    if (rc.bottom > h)
-        rc.OffsetRect(0, h - rc.bottom);
-    rc.OffsetRect(kLeft, kTop);
-    m_rcHandle = rc;
-
-    // Label box: below the handle, or above it near the bottom.
-    const int W = w + kLeft;
-    m_rcInfo.top = rc.top + 25;
-    m_rcInfo.bottom = rc.bottom + 25;
-    auto place = [&](int left, int right) {
-        m_rcInfo.left = left;
-        m_rcInfo.right = right;
-    };
-    if (m_nType == kPeq && m_bFreqLock) {
-        if (rc.right + 20 > W)
-            place(W - 50, W);
-        else if (rc.left - 20 < kLeft)
-            place(kLeft, 86);
-        else
-            place(rc.left - 25, rc.right + 25);
-    } else if (m_nType == kPeq) {
-        if (rc.right + 80 > W)
-            place(W - 160, W);
-        else if (rc.left - 60 < kLeft)
-            place(kLeft, 176);
-        else
-            place(rc.left - 80, rc.right + 80);
-    } else {
-        if (rc.right + 110 > W)
-            place(W - 116, W);
-        else
-            place(rc.left, rc.right + 90);
-    }
-    if (rc.bottom >= h - 15) {
-        m_rcInfo.top = rc.top - 25;
-        m_rcInfo.bottom = rc.bottom - 25;
-    }
-    LayoutWidthHandles();
-}
-
-void CFilter::LayoutWidthHandles()
-{
-    const int w = m_nPlotWidth;
-    const CPoint centre = m_rcHandle.CenterPoint();
-    const int y = RawGainCode() >= kZeroGainCode ? centre.y + 10 : centre.y - 10;
-    const double half = std::pow(2.0, m_dBandwidth / 2.0);
-    const int xRight = FreqToX(std::trunc(m_nFreq * half), w) + 50;
-    const int xLeft = FreqToX(std::trunc(m_nFreq / half), w) + 30;
-    m_rcWidthRight = SquareAround(xRight, y, kWidthHandleHalf);
-    m_rcWidthLeft = SquareAround(xLeft, y, kWidthHandleHalf);
-}
-
-void CFilter::LayoutCutoffHandle()
-{
-    const int w = m_nPlotWidth, h = m_nPlotHeight;
-    const bool highPass = m_nType == kHighPass;
-    int x = FreqToX(m_nFreq, w) - kHalfHandle;
-    if (x < -kHalfHandle)
-        x = -kHalfHandle;
-    const int y = DbToY(highPass ? -7.0 : -10.0, h);
-    CRect rc(x, y, x + kHandleSize, y + kHandleSize);
-    if (rc.right > w + 8)
-        rc.OffsetRect(w + 8 - rc.right, 0);
-    rc.OffsetRect(kLeft, kTop);
-    m_rcHandle = rc;
-
-    const int W = w + kLeft;
-    m_rcInfo.top = rc.top - 15;
-    if (rc.right + 50 > W) {
-        m_rcInfo.left = W - 66;
-        m_rcInfo.right = W;
-    } else {
-        m_rcInfo.left = rc.left;
-        m_rcInfo.right = rc.right + 50;
-    }
-    m_rcInfo.bottom = rc.bottom + (highPass ? 25 : 20);
-}
-
-// ---------------------------------------------------------------------------
-// Drags
-
-void CFilter::BeginDrag(CPoint point)
-{
-    const CPoint centre = m_rcHandle.CenterPoint();
-    m_ptDragOffset = CPoint(point.x - centre.x, point.y - centre.y);
-}
-
-void CFilter::BeginWidthDrag(int x)
-{
-    if (m_bDraggingLeft)
-        m_nWidthOffsetLeft = x - m_rcWidthLeft.right;
-    else if (m_bDraggingRight)
-        m_nWidthOffsetRight = x - m_rcWidthRight.left;
-}
-
-int CFilter::DragBand(CPoint point)
-{
-    if (m_nType == kHighPass || m_nType == kLowPass)
-        return 0;
-    const int w = m_nPlotWidth, h = m_nPlotHeight;
-    const int x = std::clamp(point.x - m_ptDragOffset.x - kLeft, 0, w);
-    const int y = std::clamp(point.y - m_ptDragOffset.y - kTop, 0, h);
-
-    int code;
-    int changed;
-    {
-        CModelLock lock;
-        const int oldFreq = m_nFreq;
-        const int oldCode = GetGainCode();
-        const int freq = m_bFreqLock ? m_nFreq : XToFreq(x, w);
-
-        // The gain is quantised to the device's step before flat is decided.
-        double dB = YToDb(y, h);
-        dB = std::isfinite(dB) ? std::clamp(dB, -kMaxDragDb, kMaxDragDb) : 0.0;
-        code = GainCodeOf(dB);
-        m_dGain = GainOfCode(code);
-        if (code == kZeroGainCode) {
-            m_bFlat = 1;
-        } else {
-            m_bFlat = 0;
-            m_bForceBypass = 0;
-        }
-
-        changed = (freq != oldFreq || code != oldCode || y == 0) ? 1 : 0;
-        if (changed)
-            SetFreq(freq, 1);
-        if ((m_nType == kLowShelf && m_nFreq > kShelfCorner) ||
-            (m_nType == kHighShelf && m_nFreq < kShelfCorner))
-            SetFreq(kShelfCorner, 1);
-
-        LayoutBandHandle();
-        CalcResponse();
-    }
-    TellFader(true, code);
-    return changed;
-}
-
-int CFilter::DragBandwidth(int x)
-{
-    if (!m_bDraggingLeft && !m_bDraggingRight)
-        return 1;
-    const double fx = XToFreq(x - kLeft, m_nPlotWidth);
-    CModelLock lock;
-    double bw = m_bDraggingLeft ? 2.0 * std::log2(m_nFreq / fx) : 2.0 * std::log2(fx / m_nFreq);
-    if (!(bw >= kMinBandwidth))
-        bw = kMinBandwidth; // also a NaN
-    else if (bw > kMaxBandwidth)
-        bw = kMaxBandwidth;
-    m_dBandwidth = bw;
-    SetBandwidth(GetBandwidthCode());
-    return 1;
-}
-
-int CFilter::DragCutoff(CPoint point, int limit)
-{
-    if (m_nType != kHighPass && m_nType != kLowPass)
-        return 0;
-    const bool highPass = m_nType == kHighPass;
-    const int mode = m_nDragMode;
-    int x = std::min(point.x - m_ptDragOffset.x - kLeft, m_nPlotWidth);
-
-    CModelLock lock;
-    if (mode != 10 && mode != 11 && x < 1) {
-        x = 0;
-        if (highPass) {
-            SetFreq(20, 1);
-            ZeroResponse();
-            return 1;
-        }
-    }
-    int f = XToFreq(x, m_nPlotWidth);
-    if (f == m_nFreq)
-        return 0;
-
-    int freq;
-    switch (mode) {
-    case 9:
-        freq = highPass ? std::min({f, limit, 20000}) : (f < limit ? limit : std::clamp(f, 20, 20000));
-        break;
-    case 10:
-        f = std::clamp(f, 20, 20000);
-        freq = highPass ? std::min(f, limit) : (f < limit ? limit : f);
-        break;
-    case 11:
-        f = std::clamp(f, 1000, 20000);
-        if (highPass)
-            freq = (f > limit && f != 20000) ? limit : f;
-        else
-            freq = f < limit ? limit : f;
-        break;
-    default:
-        freq = highPass ? std::min(f, limit) : (f < limit ? limit : f);
-        break;
-    }
-    SetFreq(freq, 1);
-    if (!highPass && freq == 20000)
-        ZeroResponse();
-    return 1;
-}
-
-// ---------------------------------------------------------------------------
 // Response
 
 FilterShape CFilter::Shape() const
@@ -736,22 +504,32 @@ FilterShape CFilter::Shape() const
 
 void CFilter::SetResponse(const FilterResponse& values)
 {
+    CModelLock lock;
     m_dResponse = values;
     LimitResponse(m_dResponse);
-    for (int i = 0; i < kResponsePoints; ++i)
-        m_ptArea[i + 1].y = DbToY(m_dResponse[i], m_nPlotHeight) + kTop;
-}
-
-void CFilter::ZeroResponse()
-{
-    SetResponse(FilterResponse{});
+    m_bResponseStale.store(false, std::memory_order_release);
 }
 
 void CFilter::CalcResponse()
 {
-    FilterResponse values = m_dResponse;
-    CalcFilterResponse(Shape(), values);
-    SetResponse(values);
+    CModelLock lock;
+    const FilterShape shape = Shape();
+    if (!IsResponseType(shape.type))
+        return; // the response stays what it was
+    m_responseShape = shape;
+    m_bResponseStale.store(true, std::memory_order_release);
+}
+
+const FilterResponse& CFilter::GetResponse() const
+{
+    if (m_bResponseStale.load(std::memory_order_acquire)) {
+        CModelLock lock;
+        if (m_bResponseStale.load(std::memory_order_relaxed)) {
+            CalcFilterResponse(m_responseShape, m_dResponse);
+            m_bResponseStale.store(false, std::memory_order_release);
+        }
+    }
+    return m_dResponse;
 }
 
 void CFilter::CalcPeq()
@@ -832,7 +610,6 @@ void CFilter::ApplyStored(const StoredFields& f)
     m_nClass = f.filterClass;
     m_nSlope = f.slope;
     m_nBandIndex = f.bandIndex;
-    Relayout();
     CalcResponse();
 }
 
@@ -850,7 +627,6 @@ bool CFilter::Serialize(qx::Archive& ar)
                     ar.WriteDouble(f.gain) && ar.WriteInt(f.forceBypass) && ar.WriteInt(f.flat) &&
                     ar.WriteDouble(f.bandwidth) && ar.WriteInt(f.filterClass) &&
                     ar.WriteInt(f.slope) && ar.WriteInt(f.bandIndex);
-    Relayout();
     CalcResponse();
     return ok;
 }

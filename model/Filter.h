@@ -4,22 +4,28 @@
 //
 // A band holds what the device receives for it, the frequency last sent to
 // the device (which trails the set frequency by at most one octave per send),
-// its change flag for the change scheduler, its magnitude response and the
-// geometry that the response graph draws and hit-tests. Graph coordinates:
-// the curve area starts 40 pixels from the left and 10 from the top, and every
-// stored point, handle and box is already shifted by (+40, +10).
+// its change flag for the change scheduler and its magnitude response. Where
+// the graph draws its handles, and what a drag of them sets, is the graph's
+// (editors/GraphHandles.h); a drag writes through the setters here.
+//
+// The response is computed when it is read: every setter that changes it
+// records the band's shape and marks the response stale, and GetResponse
+// computes it from the shape recorded last. So a burst of edits (a file
+// load, a drag) costs one computation, at the next drawing.
 //
 // Threads: bands belong to the UI thread, except that the change scheduler
 // steps and packs them on the I/O thread. Every write of a value the device
 // receives (frequency, sent frequency, gain, flat, forced bypass, bandwidth,
-// class, slope, type) and of the change flag happens under the model lock;
-// the geometry and the response are UI-thread state. The linked fader is
-// called on the UI thread, after the model lock is released.
+// class, slope, type), of the change flag and of the recorded shape happens
+// under the model lock; the stale mark is atomic, and the response is
+// computed under the model lock by its reader, the UI thread (the sent
+// frequency, which the I/O thread steps, is not part of it). The linked fader
+// is called on the UI thread, after the model lock is released.
 #include "model/FilterResponse.h"
-#include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
+#include <atomic>
 
 class ILinkedFader;
 namespace qx {
@@ -44,26 +50,12 @@ public:
     static constexpr int kSlopeOff = 7;        // crossover slope code "OFF"
     static constexpr int kZeroGainCode = 200;  // gain code of 0 dB
     static constexpr int kMaxBandwidthStep = 295;
-    static constexpr int kAreaPoints = kResponsePoints + 2;
     static constexpr int kArchiveSize = 48;    // bytes Serialize writes
 
     CFilter();
     virtual ~CFilter();
     CFilter(const CFilter&) = delete;
     CFilter& operator=(const CFilter&) = delete;
-
-    // --- Graph state, read and set by the response graph -------------------
-    CRect m_rcHandle;                 // 16 x 16 band or cut-off handle
-    CRect m_rcWidthLeft;              // 8 x 8 bandwidth handles
-    CRect m_rcWidthRight;
-    CPoint m_ptArea[kAreaPoints];     // 0 dB anchor, the 241 response points, 0 dB anchor
-    CRect m_rcInfo;                   // where the label is drawn
-    int m_bHover = 0;
-    int m_bHoverLeft = 0;
-    int m_bHoverRight = 0;
-    int m_bDragging = 0;
-    int m_bDraggingLeft = 0;
-    int m_bDraggingRight = 0;
 
     // --- Setters -------------------------------------------------------------
     // user: nonzero for an edit by the user (the change flag takes
@@ -88,7 +80,6 @@ public:
     void SetLinkedEdit(ILinkedFader* fader);
     // Moves the sent frequency one octave step toward the frequency.
     void StepSendFreq(int value);
-    void SetPlotRect(const CRect& rect);
     // Copies the device values of other; the sent frequency becomes other's
     // frequency. Band index, frequency lock, slope set, drag mode and EQ-band
     // flag stay. No mark.
@@ -99,6 +90,13 @@ public:
     // Store the value only.
     void SetGainRaw(double dB);
     void SetBandwidthRaw(double octaves);
+    // The graph's move of the band's handle: the gain takes the code at once
+    // (0 dB sets flat, any other gain clears flat and forced bypass); the
+    // frequency goes through SetFreq (which marks) when it or the gain code
+    // changed, or always when `always`; a low shelf left above 2000 Hz or a
+    // high shelf below it is set to 2000 Hz. The linked fader hears the gain
+    // code. Returns 1 when SetFreq was called with the frequency.
+    int MoveTo(int hz, int gainCode, bool always);
 
     // --- Getters -------------------------------------------------------------
     int GetType() const { return m_nType; }
@@ -123,12 +121,15 @@ public:
     BYTE GetSlopeByte() const { return BYTE(m_nSlope); }
     BYTE GetBandIndexByte() const { return BYTE(m_nBandIndex); }
     ILinkedFader* GetLinkedEdit() const { return m_pLinkedFader; }
-    int GetPlotWidth() const { return m_nPlotWidth; }
-    int GetPlotHeight() const { return m_nPlotHeight; }
-    const FilterResponse& GetResponse() const { return m_dResponse; }
+    // Computed now when stale (under the model lock). Read on the UI thread.
+    const FilterResponse& GetResponse() const;
     const QString& GetLabel() const { return m_strLabel; }
 
     // --- Device codes --------------------------------------------------------
+    // trunc((dB + 20) * 10 + 0.5), limited to the int range (NaN: 0).
+    static int GainCodeOf(double dB);
+    // trunc((octaves - 0.05) / 0.01 + 0.05), likewise.
+    static int BandwidthCodeOf(double octaves);
     // 200 while bypassed, else trunc((gain + 20) * 10 + 0.5): 0..400.
     int GetGainCode() const;
     // The code of the stored gain, whether the band is bypassed or not (equal
@@ -151,27 +152,12 @@ public:
     // Builds, stores and returns the graph label.
     QString BuildLabel();
 
-    // --- Graph operations (graph-window pixels) ------------------------------
-    void BeginDrag(CPoint point);
-    void BeginDrag(int x, int y) { BeginDrag(CPoint(x, y)); }
-    void BeginWidthDrag(int x);
-    void BeginWidthDrag(int x, int /*y*/) { BeginWidthDrag(x); }
-    // PEQ and shelves: 1 when the frequency or the gain code changed.
-    int DragBand(CPoint point);
-    int DragBand(int x, int y) { return DragBand(CPoint(x, y)); }
-    int DragBandwidth(int x);
-    int DragBandwidth(int x, int /*y*/) { return DragBandwidth(x); }
-    // High-pass and low-pass: limit is the other crossover's frequency.
-    int DragCutoff(CPoint point, int limit);
-    int DragCutoff(int x, int y, int limit) { return DragCutoff(CPoint(x, y), limit); }
-
-    // --- Layouts -------------------------------------------------------------
-    void LayoutBandHandle();   // EQ bands: handle, label box, bandwidth handles
-    void LayoutWidthHandles();
-    void LayoutCutoffHandle(); // high-pass and low-pass
-
     // --- Response ------------------------------------------------------------
+    // Records the band's shape for its response and marks it stale (a shape
+    // of no known type keeps the one recorded before). Every setter that
+    // changes the response calls it, under the model lock.
     void CalcResponse();
+    // The four shapes, computed at once.
     void CalcPeq();
     void CalcShelf();
     void CalcHighPass();
@@ -200,16 +186,13 @@ private:
     StoredFields Stored() const;
     FilterShape Shape() const;
     void SetResponse(const FilterResponse& values);
-    void ZeroResponse();
-    void Relayout();
     bool IsZeroGain() const { return RawGainCode() == kZeroGainCode; }
     void TellFader(bool gain, int value);
     QString GainLabelText() const;
 
-    FilterResponse m_dResponse{};
-    CPoint m_ptDragOffset;
-    int m_nWidthOffsetLeft = 0;
-    int m_nWidthOffsetRight = 0;
+    mutable FilterResponse m_dResponse{};
+    FilterShape m_responseShape;                   // what the response is computed from
+    mutable std::atomic<bool> m_bResponseStale{false};
     ILinkedFader* m_pLinkedFader = nullptr;
     int m_nType = kPeq;
     int m_nFreq = 1000;
@@ -223,8 +206,6 @@ private:
     int m_nClass = kLinkwitzRiley;
     int m_nSlope = 2;
     int m_nBandIndex = 0;
-    int m_nPlotWidth = 0;
-    int m_nPlotHeight = 0;
     int m_bEqBand = 1;
     int m_nChanged = 0;
     int m_nSlopeSet = 0;

@@ -24,6 +24,13 @@ struct FilterShape
     bool bypassed = false;   // flat or force-bypassed
 };
 
+// Whether a band of this type has a response (0..4); CalcFilterResponse
+// leaves the response of any other type as it is.
+constexpr bool IsResponseType(int type)
+{
+    return type >= 0 && type <= 4;
+}
+
 // Recomputes out for shape. A type outside 0..4 leaves out as it is. Every
 // value ends finite and within +-kResponseLimitDb (a NaN becomes the lower
 // limit).

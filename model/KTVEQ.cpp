@@ -185,8 +185,10 @@ void CKTVEQ::SetPlotRect(const CRect& rect)
     m_nPlotWidth = std::max(0, rect.Width());
     for (int i = 0; i < kResponsePoints; ++i)
         m_ptCurve[i] = CPoint(FreqToX(g_dFreqTable[i], m_nPlotWidth) + kLeft, m_nPlotHeight / 2);
+    // The layout takes every band's current shape for its response, as a
+    // setter does.
     for (auto& band : m_bands)
-        band->SetPlotRect(rect);
+        band->CalcResponse();
 }
 
 double CKTVEQ::SumAt(int i) const

@@ -3,7 +3,6 @@
 #include "model/ChannelParts.h"
 #include "model/ModelLock.h"
 #include "model/SharedGlobals.h"
-#include "platform/Resources.h"
 
 #include <algorithm>
 #include <iterator>
@@ -360,14 +359,6 @@ QString RoleNameById(int id)
     if (id >= kRoleNameIdCn && id < kRoleNameIdCn + kRoleCount)
         return RoleName(id - kRoleNameIdCn, true);
     return {};
-}
-
-void RegisterRoleNames()
-{
-    for (int role = 0; role < kRoleCount; ++role) {
-        qx::RegisterString(kRoleNameIdEn + role, RoleName(role, false));
-        qx::RegisterString(kRoleNameIdCn + role, RoleName(role, true));
-    }
 }
 
 int RoleSideOf(int role)

@@ -28,10 +28,9 @@ QString RolePlainName(int role);
 // The names are string ids 6200 + role (English) and 6300 + role (Chinese).
 constexpr int kRoleNameIdEn = 6200;
 constexpr int kRoleNameIdCn = 6300;
-// The text of such an id; empty for any other id.
+// The text of such an id; empty for any other id. (The program registers the
+// names in its string table at start-up: RegisterRoleNames, app/PelionApp.h.)
 QString RoleNameById(int id);
-// Registers the 50 names in the program's string table under their ids.
-void RegisterRoleNames();
 
 // Side of a role: 0 left, 1 right, -1 none (also for a role above 24).
 int RoleSideOf(int role);

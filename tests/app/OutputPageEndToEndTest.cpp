@@ -160,7 +160,7 @@ TEST_F(OutputPageOnThreads, ADragReachesBothLinkedOutputs)
     Select(1);
     fake->ClearFrames();
     CFStatic* graph = Page()->Graph();
-    const CPoint c = Out(1).GetBand(7)->m_rcHandle.CenterPoint();
+    const CPoint c = graph->HandlesOf(*Out(1).GetBand(7)).handle.CenterPoint();
     const QPoint from(c.x, c.y), to = from + QPoint(30, -40);
     qxtest::Move(graph, from);
     qxtest::Press(graph, from);

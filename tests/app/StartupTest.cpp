@@ -8,6 +8,8 @@
 #include "app/PelionDoc.h"
 #include "app/PelionView.h"
 #include "model/DataDefine.h"
+#include "model/OutputMap.h"
+#include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "platform/Sync.h"
 #include "res/SharedLooks.h"
@@ -85,6 +87,14 @@ TEST_F(AppTest, StartUpOpensTheFrameWithItsChildFrameAndView)
     EXPECT_EQ(g_liPerfFreq, qx::CounterFrequency());
     EXPECT_GT(g_liPerfFreq, 0);
     EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(AppTest, StartUpRegistersTheRoleNames)
+{
+    StartUp();
+    EXPECT_EQ(qx::LoadString(6205, false), "FL-M && WF");
+    EXPECT_EQ(qx::LoadString(6305, true), QStringLiteral("前置左中低频"));
+    EXPECT_EQ(qx::LoadString(6224, false), RoleNameById(6224));
 }
 
 TEST_F(AppTest, StartUpMakesTheSevenFontsByPixelSize)

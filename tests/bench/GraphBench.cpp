@@ -111,7 +111,7 @@ QPoint PathPoint(QPoint start, int k)
 // Times `moves` pointer moves of a drag of band 12.
 std::vector<double> TimeDrag(CFStatic& graph, CKTV_OutData& out, int moves)
 {
-    const CPoint c = out.GetBand(kBand)->m_rcHandle.CenterPoint();
+    const CPoint c = graph.HandlesOf(*out.GetBand(kBand)).handle.CenterPoint();
     const QPoint start(c.x, c.y);
     SendMove(graph, start, Qt::NoButton);
     SendButton(graph, QEvent::MouseButtonPress, start);
@@ -187,14 +187,13 @@ int main(int argc, char** argv)
 
     std::printf("\nparts of a drag move:\n");
     CFilter& band = *out.GetBand(kBand);
-    const CPoint c = band.m_rcHandle.CenterPoint();
-    band.BeginDrag(c.x, c.y);
+    const CPoint c = graph.HandlesOf(band).handle.CenterPoint();
     const auto model = TimeEach(moves, [&](int k) {
         const QPoint p = PathPoint(QPoint(c.x, c.y), k + 1);
-        band.DragBand(p.x(), p.y());
+        graph.DragBandStep(band, CPoint(p.x(), p.y()));
         out.RecalcCurve();
     });
-    PrintLine("  model (re-layout and sum curve)", Summarise(model), true);
+    PrintLine("  model (drag maths, setter and sum curve)", Summarise(model), true);
     const auto drawing = TimeEach(moves, [&graph](int) { graph.Refresh(-1); });
     PrintLine("  drawing (plot, grey curves and repaint)", Summarise(drawing), true);
 

@@ -52,9 +52,9 @@ protected:
             Move(from + (to - from) * s / steps, Qt::LeftButton);
         Release(to);
     }
-    static QPoint Centre(const CFilter& band)
+    QPoint Centre(const CFilter& band) const
     {
-        const CPoint c = band.m_rcHandle.CenterPoint();
+        const CPoint c = graph->HandlesOf(band).handle.CenterPoint();
         return {c.x, c.y};
     }
     // What the owner received (posted messages delivered first).
@@ -80,7 +80,7 @@ TEST_F(GraphTest, PlotGeometryAndGrid)
     EXPECT_EQ(graph->m_nGridX[17], 576);
     EXPECT_EQ(graph->m_nGridX[26], 892);
     // The bands were laid out for this plot: band 17 (1000 Hz) sits at its grid line.
-    EXPECT_EQ(Band(0, 17).m_rcHandle.CenterPoint().x, 576);
+    EXPECT_EQ(graph->HandlesOf(Band(0, 17)).handle.CenterPoint().x, 576);
     EXPECT_EQ(graph->TimerElapse(CFStatic::kNotifyTimer), CFStatic::kNotifyTimerMs);
     EXPECT_EQ(graph->m_rcWindow, graph->WindowRect());
 }
@@ -280,7 +280,7 @@ TEST_F(GraphTest, DraggingABandWritesTheModelAndNotifiesOnTheTick)
     EXPECT_NE(band.GetFreq(), 100);
     EXPECT_GT(band.GetGainCode(), 200);
     EXPECT_EQ(band.GetChanged(), 1);
-    EXPECT_EQ(band.m_bDragging, 0);
+    EXPECT_EQ(graph->PointerState(band).dragging, 0);
     EXPECT_EQ(graph->m_nSelPoint, 7);
     EXPECT_EQ(graph->m_bReleased, 1);
     EXPECT_EQ(graph->m_bNotifyPending, 1);
@@ -313,9 +313,9 @@ TEST_F(GraphTest, CursorShapes)
     CFilter& band = Band(0, 12);
     Move(Centre(band));
     EXPECT_EQ(graph->cursor().shape(), Qt::SizeAllCursor);
-    const CPoint left = band.m_rcWidthLeft.CenterPoint();
+    const CPoint left = graph->HandlesOf(band).widthLeft.CenterPoint();
     Move({left.x, left.y});
-    EXPECT_EQ(band.m_bHoverLeft, 1);
+    EXPECT_EQ(graph->PointerState(band).hoverLeft, 1);
     EXPECT_EQ(graph->cursor().shape(), Qt::SizeHorCursor);
     Move({500, 60}); // empty plot area
     EXPECT_EQ(graph->cursor().shape(), Qt::ArrowCursor);
@@ -330,10 +330,10 @@ TEST_F(GraphTest, BandwidthDragWidensTheBand)
     CFilter& band = Band(0, 15);
     Move(Centre(band));
     const int before = band.GetBandwidthCode();
-    const CPoint right = band.m_rcWidthRight.CenterPoint();
+    const CPoint right = graph->HandlesOf(band).widthRight.CenterPoint();
     Drag({right.x, right.y}, {right.x + 40, right.y});
     EXPECT_GT(band.GetBandwidthCode(), before);
-    EXPECT_EQ(band.m_bDraggingRight, 0);
+    EXPECT_EQ(graph->PointerState(band).draggingRight, 0);
     EXPECT_EQ(graph->m_bNotifyPending, 1);
 }
 
@@ -388,14 +388,14 @@ TEST_F(GraphTest, AMarkerCanBeDraggedAgainWithoutLeavingIt)
     Move(p + QPoint(1, 0));
     EXPECT_EQ(graph->m_pSelBand, &hp);
     Press(p + QPoint(1, 0));
-    EXPECT_EQ(hp.m_bDragging, 1);
+    EXPECT_EQ(graph->PointerState(hp).dragging, 1);
     Move(p + QPoint(41, 0), Qt::LeftButton);
     Release(p + QPoint(41, 0));
     EXPECT_GT(hp.GetFreq(), first);
     // Leaving the marker without a drag deselects it.
     Move({500, 60});
     EXPECT_EQ(graph->m_pSelBand, nullptr);
-    EXPECT_EQ(hp.m_bHover, 0);
+    EXPECT_EQ(graph->PointerState(hp).hover, 0);
 }
 
 TEST_F(GraphTest, OverlappingHandlesSelectTheLowerIndex)
@@ -403,7 +403,7 @@ TEST_F(GraphTest, OverlappingHandlesSelectTheLowerIndex)
     qxtest::SetEqMode(*data, 0, 0);
     Band(0, 14).SetFreq(1000, 0);
     Band(0, 17).SetFreq(1000, 0);
-    ASSERT_EQ(Band(0, 14).m_rcHandle, Band(0, 17).m_rcHandle);
+    ASSERT_EQ(graph->HandlesOf(Band(0, 14)).handle, graph->HandlesOf(Band(0, 17)).handle);
     graph->Refresh(-1);
     Move({500, 60});
     Move(Centre(Band(0, 17)));
@@ -441,7 +441,7 @@ TEST_F(GraphTest, WheelChangesNothingAndADoubleClickDragsOnce)
     Press(c);
     Release(c);
     qxtest::DoubleClick(graph.get(), c);
-    EXPECT_EQ(band.m_bDragging, 0);
+    EXPECT_EQ(graph->PointerState(band).dragging, 0);
     Move(c + QPoint(0, -30), Qt::LeftButton);
     Release(c + QPoint(0, -30));
     EXPECT_EQ(band.GetGainCode(), 200);

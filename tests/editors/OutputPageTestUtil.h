@@ -158,7 +158,7 @@ protected:
     }
     QPoint GraphPoint(const CFilter& band)
     {
-        const CPoint c = band.m_rcHandle.CenterPoint();
+        const CPoint c = graph->HandlesOf(band).handle.CenterPoint();
         return {c.x, c.y};
     }
 

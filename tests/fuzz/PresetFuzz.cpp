@@ -9,16 +9,21 @@
 // - a load that fails has changed nothing: the images, the system bytes, the
 //   input mode, layout and sources, the role table, the link groups, the
 //   change flag and the image the model packs are byte-identical;
-// - a load that succeeds leaves a model whose file, written back, loads too.
+// - a load that succeeds leaves a model whose file, written back, loads too;
+//   the responses of one channel's bands are then read, as the graphs read
+//   them (the response of values from a file is computed
+//   under the sanitizers; a load itself only marks it).
 #include "harness/PresetFileFixture.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/PresetFiles.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,6 +40,25 @@ CKTV_Data& StartModel()
         g_model = std::make_unique<CKTV_Data>();
     g_bChangeSent = 1;
     return *g_model;
+}
+
+// The response of every band of one channel, picked by pick, computed: the
+// same band code runs for every channel, so a sample keeps the run fast.
+double ReadResponses(CKTV_Data& model, std::size_t pick)
+{
+    std::vector<const CKTVEQ*> eqs;
+    for (int j = 0; j < kOutputCount; ++j)
+        eqs.push_back(&model.GetOutput(j)->GetEQ());
+    for (int i = 0; i < model.GetMusicRoute().GetSize(); ++i)
+        eqs.push_back(&model.GetMusic(i)->GetEQ());
+    for (int i = 0; i < model.GetMicRoute().GetSize(); ++i)
+        eqs.push_back(&model.GetMic(i)->GetEQ());
+    eqs.push_back(&model.GetEffect()->GetEQ());
+    const CKTVEQ& eq = *eqs[pick % eqs.size()];
+    double sum = 0.0;
+    for (int i = 0; i < eq.GetSize(); ++i)
+        sum += eq.GetAt(i)->GetResponse()[std::size_t(i)];
+    return sum;
 }
 
 } // namespace
@@ -56,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
+    if (std::isnan(ReadResponses(model, size)))
+        std::abort(); // every response value is kept finite
     model.PackImage();
     const QByteArray back = all ? AllPresetsFileBytes(g_StoredPresets, g_CurPresetImage, g_SystemBytes)
                                 : PresetFileBytes(g_CurPresetImage);

@@ -1,5 +1,7 @@
 // One equaliser band: defaults, codes and texts, the sent-frequency rule,
-// bypass, layouts, drags, the linked fader and the 48-byte archive form.
+// bypass, the graph's move, the response computed when read, the linked
+// fader and the 48-byte archive form. (Where the graph puts the handles and
+// what a drag of them sets: tests/editors/GraphHandlesTest.cpp.)
 #include "harness/QxTest.h"
 #include "model/DataDefine.h"
 #include "model/Filter.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,9 +45,6 @@ public:
     void SetPos(int pos) override { calls.push_back({'p', pos, CModelLock::Depth()}); }
     std::vector<FaderCall> calls;
 };
-
-// A plot area of 600 x 240 pixels: three decades of 200 pixels, 10 pixels per dB.
-const CRect kPlot(0, 0, 600, 240);
 
 QByteArray Store(CFilter& band)
 {
@@ -95,12 +95,6 @@ void MakeCrossover(CFilter& band, int type, int hz, int dragMode)
     band.SetFreq(hz, 0);
 }
 
-// The graph point of frequency hz at gain dB on kPlot, handle offset 0.
-CPoint PlotPoint(int hz, double dB)
-{
-    return CPoint(FreqToX(hz, kPlot.Width()) + 40, DbToY(dB, kPlot.Height()) + 10);
-}
-
 } // namespace
 
 TEST_F(FilterTest, FreshBand)
@@ -115,8 +109,6 @@ TEST_F(FilterTest, FreshBand)
     EXPECT_EQ(band.GetFilterClass(), 0);
     EXPECT_EQ(band.GetFreqLock(), 1);
     EXPECT_EQ(band.GetBandIndex(), 0);
-    EXPECT_EQ(band.GetPlotWidth(), 0);
-    EXPECT_EQ(band.GetPlotHeight(), 0);
     EXPECT_EQ(band.GetChanged(), 0);
     EXPECT_EQ(band.GetBandwidthCode(), 112);
     EXPECT_EQ(band.GetGainCode(), 200);
@@ -282,7 +274,6 @@ TEST_F(FilterTest, SetGainAndFlat)
 TEST_F(FilterTest, BypassKeepsTheGain)
 {
     CFilter band;
-    band.SetPlotRect(kPlot);
     band.SetGain(230);
     band.SetBypass(1);
     EXPECT_EQ(band.IsBypassed(), 1);
@@ -290,7 +281,6 @@ TEST_F(FilterTest, BypassKeepsTheGain)
     EXPECT_EQ(band.GetGainText(), "0.0dB");
     EXPECT_DOUBLE_EQ(band.GetGain(), 3.0);
     EXPECT_TRUE(ResponseIsZero(band));
-    EXPECT_EQ(band.m_ptArea[137].y, DbToY(0, 240) + 10);
 }
 
 TEST_F(FilterTest, FlatBandsLieOnTheZeroLine)
@@ -307,7 +297,6 @@ TEST_F(FilterTest, FlatBandsLieOnTheZeroLine)
         {"forced PEQ", CFilter::kPeq, 1000, 2, 300, 1},
         {"forced shelf", CFilter::kHighShelf, 4000, 1, 100, 1},
     };
-    const CRect plot(0, 0, 600, 245);
     for (const Case& c : cases) {
         CFilter band;
         band.SetEqBand(c.type < CFilter::kHighPass);
@@ -316,30 +305,25 @@ TEST_F(FilterTest, FlatBandsLieOnTheZeroLine)
         band.SetSlope(c.slope, 0);
         band.SetGain(c.gainStep);
         band.ForceBypass(c.forced);
-        band.SetPlotRect(plot);
         EXPECT_TRUE(ResponseIsZero(band)) << c.name;
-        for (const CPoint& p : band.m_ptArea)
-            EXPECT_EQ(p.y, DbToY(0, 245) + 10) << c.name;
     }
 }
 
 TEST_F(FilterTest, BypassOfAZeroGainBandChangesNothing)
 {
     CFilter band;
-    band.SetPlotRect(kPlot);
     band.SetFreq(1000, 0);
     band.StepSendFreq(0); // flag 0
-    const CRect handle = band.m_rcHandle;
     band.SetBypass(1);
     EXPECT_EQ(band.GetChanged(), 0);
-    EXPECT_EQ(band.m_rcHandle, handle);
+    EXPECT_EQ(band.IsFlat(), 1);
+    EXPECT_EQ(band.IsForceBypassed(), 0);
     EXPECT_EQ(band.IsBypassed(), 1);
 }
 
 TEST_F(FilterTest, RepeatedForceBypassKeepsTheSavedState)
 {
     CFilter band;
-    band.SetPlotRect(kPlot);
     band.SetGain(230);
     band.ForceBypass(1);
     band.ForceBypass(1);
@@ -351,19 +335,17 @@ TEST_F(FilterTest, RepeatedForceBypassKeepsTheSavedState)
 TEST_F(FilterTest, ReleasingAForcedBypassRecomputesAndMarks)
 {
     CFilter band;
-    band.SetPlotRect(kPlot);
     band.SetGain(230);
     band.ForceBypass(1);
     EXPECT_TRUE(ResponseIsZero(band));
     band.SetFreq(1000, 0);
     band.StepSendFreq(0); // flag 0
-    const CRect bypassedHandle = band.m_rcHandle;
 
     band.SetBypass(0);
     EXPECT_EQ(band.IsBypassed(), 0);
+    EXPECT_EQ(band.GetGainCode(), 230); // the graph shows it at +3 dB again
     EXPECT_NEAR(band.GetResponse()[136], 3.0, 0.005);
     EXPECT_EQ(band.GetChanged(), 1);
-    EXPECT_NE(band.m_rcHandle, bypassedHandle); // re-laid at +3 dB
 }
 
 TEST_F(FilterTest, ClassTypeAndSlopeTexts)
@@ -478,208 +460,60 @@ TEST_F(FilterTest, DeviceShelfCodeAndShelfKind)
     EXPECT_EQ(band.GetShelfCode(), 0);
 }
 
-TEST_F(FilterTest, BandLayout)
+// The graph's move of a band's handle: the gain code at once, the frequency
+// through SetFreq when something changed, shelves kept on their side.
+TEST_F(FilterTest, MoveToSetsTheGainAndTheFrequency)
 {
     struct Case {
         const char* name;
-        int freq, gainStep, index, lock, type;
-        CRect handle, info;
+        int type, startGain, hz, code;
+        bool always;
+        int result, freq, gainCode, changed, flat;
     };
     const Case cases[] = {
-        // x = FreqToX - 8, y = DbToY - 8, then shifted by (40, 10).
-        {"centre", 1000, 200, 3, 1, CFilter::kPeq, CRect(371, 122, 387, 138), CRect(346, 147, 412, 163)},
-        {"right edge", 20000, 200, 3, 1, CFilter::kPeq, CRect(624, 122, 640, 138), CRect(590, 147, 640, 163)},
-        {"left edge, low index", 20, 200, 3, 1, CFilter::kPeq, CRect(32, 122, 48, 138), CRect(40, 147, 86, 163)},
-        {"left edge, high index", 20, 200, 9, 0, CFilter::kPeq, CRect(40, 122, 56, 138), CRect(40, 147, 176, 163)},
-        {"top", 1000, 320, 3, 0, CFilter::kPeq, CRect(371, 10, 387, 26), CRect(291, 35, 467, 51)},
-        {"bottom: label above", 1000, 80, 3, 1, CFilter::kLowShelf, CRect(371, 234, 387, 250), CRect(371, 209, 477, 225)},
-        {"shelf at the right edge", 12000, 200, 3, 1, CFilter::kHighShelf, CRect(587, 122, 603, 138), CRect(524, 147, 640, 163)},
+        {"frequency and gain", CFilter::kPeq, 200, 2000, 260, false, 1, 2000, 260, 1, 0},
+        {"nothing moved", CFilter::kPeq, 260, 1000, 260, false, 0, 1000, 260, 0, 0},
+        {"the top edge always counts", CFilter::kPeq, 320, 1000, 320, true, 1, 1000, 320, 1, 0},
+        {"gain only", CFilter::kPeq, 200, 1000, 170, false, 1, 1000, 170, 1, 0},
+        {"a hair off 0 dB is flat", CFilter::kPeq, 230, 1000, 200, false, 1, 1000, 200, 1, 1},
+        {"low shelf back to the corner", CFilter::kLowShelf, 200, 5000, 230, false, 1, 2000, 230, 1, 0},
+        {"high shelf back to the corner", CFilter::kHighShelf, 200, 500, 230, false, 1, 2000, 230, 1, 0},
     };
     for (const Case& c : cases) {
         CFilter band;
         band.SetType(c.type);
-        band.SetBandIndex(c.index);
-        band.SetFreqLock(c.lock);
-        band.SetFreq(c.freq, 0);
-        band.SetGain(c.gainStep);
-        band.SetPlotRect(kPlot);
-        EXPECT_EQ(band.m_rcHandle, c.handle) << c.name;
-        EXPECT_EQ(band.m_rcInfo, c.info) << c.name;
-    }
-}
-
-TEST_F(FilterTest, WidthHandlesFollowTheBandwidthAndTheGainSign)
-{
-    CFilter band;
-    band.SetPlotRect(kPlot);
-    band.SetBandwidth(195); // 2.00 octaves: one octave either side
-    band.SetGain(260);
-    const CPoint centre = band.m_rcHandle.CenterPoint();
-    EXPECT_EQ(band.m_rcWidthRight.CenterPoint(), CPoint(FreqToX(2000, 600) + 50, centre.y + 10));
-    EXPECT_EQ(band.m_rcWidthLeft.CenterPoint(), CPoint(FreqToX(500, 600) + 30, centre.y + 10));
-    EXPECT_EQ(band.m_rcWidthLeft.Width(), 8);
-    EXPECT_EQ(band.m_rcWidthLeft.Height(), 8);
-
-    band.SetGain(140);
-    EXPECT_EQ(band.m_rcWidthLeft.CenterPoint().y, band.m_rcHandle.CenterPoint().y - 10);
-    band.SetBypass(1); // the stored gain still decides the row
-    EXPECT_EQ(band.m_rcWidthLeft.CenterPoint().y, band.m_rcHandle.CenterPoint().y - 10);
-}
-
-TEST_F(FilterTest, CutoffLayoutAndPolygon)
-{
-    CFilter hp;
-    MakeCrossover(hp, CFilter::kHighPass, 1000, 10);
-    hp.SetPlotRect(kPlot);
-    EXPECT_EQ(hp.m_rcHandle, CRect(371, 200, 387, 216));
-    EXPECT_EQ(hp.m_rcInfo, CRect(371, 185, 437, 241));
-
-    CFilter lp;
-    MakeCrossover(lp, CFilter::kLowPass, 20000, 12);
-    lp.SetPlotRect(kPlot);
-    EXPECT_EQ(lp.m_rcHandle, CRect(632, 230, 648, 246));
-    EXPECT_EQ(lp.m_rcInfo, CRect(574, 215, 640, 266));
-
-    EXPECT_EQ(hp.m_ptArea[0], CPoint(40, 130));
-    EXPECT_EQ(hp.m_ptArea[242], CPoint(640, 130));
-    EXPECT_EQ(hp.m_ptArea[137].x, FreqToX(1000, 600) + 40);
-    EXPECT_EQ(hp.m_ptArea[137].y, DbToY(hp.GetResponse()[136], 240) + 10);
-}
-
-TEST_F(FilterTest, ShelvesAreDraggedBackToTheCorner)
-{
-    struct Case {
-        int type, targetHz;
-    };
-    for (const Case c : {Case{CFilter::kLowShelf, 5000}, Case{CFilter::kHighShelf, 500}}) {
-        CFilter band;
-        band.SetType(c.type);
-        band.SetFreqLock(0);
-        band.SetFreq(2000, 0);
-        band.SetPlotRect(kPlot);
-        band.BeginDrag(band.m_rcHandle.CenterPoint());
-        EXPECT_EQ(band.DragBand(PlotPoint(c.targetHz, 3.0)), 1);
-        EXPECT_EQ(band.GetFreq(), 2000) << c.type;
-        EXPECT_EQ(band.GetGainCode(), 230);
-    }
-}
-
-TEST_F(FilterTest, DragEndingAHairOffZeroIsFlat)
-{
-    CFilter band;
-    band.SetPlotRect(CRect(0, 0, 600, 490));
-    band.SetGain(230);
-    band.BeginDrag(band.m_rcHandle.CenterPoint());
-    const CPoint centre = band.m_rcHandle.CenterPoint();
-    // Plot y 244 is 0.049 dB before quantising.
-    band.DragBand(CPoint(centre.x, 244 + 10));
-    EXPECT_EQ(band.GetGainCode(), 200);
-    EXPECT_EQ(band.IsFlat(), 1);
-    EXPECT_EQ(band.GetGain(), 0.0);
-    EXPECT_TRUE(ResponseIsZero(band));
-}
-
-TEST_F(FilterTest, DragBandMovesAndReportsChanges)
-{
-    CFilter band;
-    band.SetFreqLock(0);
-    band.SetPlotRect(kPlot);
-    band.SetFreq(1000, 0);
-    band.StepSendFreq(0); // flag 0
-    band.BeginDrag(band.m_rcHandle.CenterPoint() + CSize(3, -2)); // grabbed off-centre
-
-    EXPECT_EQ(band.DragBand(PlotPoint(2000, 6.0) + CSize(3, -2)), 1);
-    EXPECT_EQ(band.GetFreq(), XToFreq(FreqToX(2000, 600), 600));
-    EXPECT_EQ(band.GetGainCode(), 260);
-    EXPECT_EQ(band.IsFlat(), 0);
-    EXPECT_EQ(band.GetChanged(), 1);
-    EXPECT_EQ(band.DragBand(PlotPoint(2000, 6.0) + CSize(3, -2)), 0); // nothing moved
-    EXPECT_EQ(band.DragBand(CPoint(0, 0)), 1); // the top edge always counts
-    EXPECT_EQ(band.GetGainCode(), 320);
-
-    CFilter locked;
-    locked.SetPlotRect(kPlot);
-    locked.BeginDrag(locked.m_rcHandle.CenterPoint());
-    locked.DragBand(PlotPoint(5000, -3.0));
-    EXPECT_EQ(locked.GetFreq(), 1000);
-    EXPECT_EQ(locked.GetGainCode(), 170);
-
-    CFilter crossover;
-    MakeCrossover(crossover, CFilter::kHighPass, 1000, 10);
-    EXPECT_EQ(crossover.DragBand(PlotPoint(5000, 3.0)), 0);
-    EXPECT_EQ(crossover.GetFreq(), 1000);
-}
-
-TEST_F(FilterTest, DragBandwidth)
-{
-    CFilter band;
-    band.SetPlotRect(kPlot);
-    EXPECT_EQ(band.DragBandwidth(300), 1); // no handle dragged: nothing changes
-    EXPECT_EQ(band.GetBandwidthCode(), 112);
-
-    band.m_bDraggingRight = 1;
-    band.DragBandwidth(FreqToX(2000, 600) + 40);
-    const int fx = XToFreq(FreqToX(2000, 600), 600);
-    EXPECT_EQ(band.GetBandwidthCode(), int(std::trunc((2 * std::log2(fx / 1000.0) - 0.05) / 0.01 + 0.05)));
-    band.DragBandwidth(640);
-    EXPECT_EQ(band.GetBandwidthCode(), 295); // limited to 3.0 octaves
-    band.m_bDraggingRight = 0;
-    band.m_bDraggingLeft = 1;
-    band.DragBandwidth(40 + FreqToX(1000, 600) + 5); // past the centre
-    EXPECT_EQ(band.GetBandwidthCode(), 0);
-}
-
-TEST_F(FilterTest, CutoffDragModes)
-{
-    struct Case {
-        const char* name;
-        int type, mode, start, limit;
-        CPoint target;
-        int result, freq;
-    };
-    const int right = 40 + 600;
-    const Case cases[] = {
-        {"high-pass below the limit", CFilter::kHighPass, 12, 100, 5000, PlotPoint(1000, 0), 1, XToFreq(FreqToX(1000, 600), 600)},
-        {"high-pass stops at the low-pass", CFilter::kHighPass, 12, 100, 5000, PlotPoint(10000, 0), 1, 5000},
-        {"high-pass at the left edge", CFilter::kHighPass, 9, 100, 5000, CPoint(40, 0), 1, 20},
-        {"high-pass, mode 10, no left-edge rule", CFilter::kHighPass, 10, 100, 5000, CPoint(30, 0), 1, 20},
-        {"high-pass, mode 11, not below 1000 Hz", CFilter::kHighPass, 11, 2000, 5000, CPoint(40, 0), 1, 1000},
-        {"high-pass, mode 11, far right", CFilter::kHighPass, 11, 2000, 5000, CPoint(right + 50, 0), 1, 20000},
-        {"high-pass, mode 11, past the limit", CFilter::kHighPass, 11, 2000, 5000, PlotPoint(10000, 0), 1, 5000},
-        {"low-pass above the limit", CFilter::kLowPass, 12, 10000, 100, PlotPoint(1000, 0), 1, XToFreq(FreqToX(1000, 600), 600)},
-        {"low-pass stops at the high-pass", CFilter::kLowPass, 12, 10000, 500, PlotPoint(100, 0), 1, 500},
-        {"low-pass at the left edge", CFilter::kLowPass, 12, 10000, 10, CPoint(0, 0), 1, 20},
-        {"low-pass, mode 11, not below 1000 Hz", CFilter::kLowPass, 11, 10000, 100, PlotPoint(100, 0), 1, 1000},
-        {"same frequency", CFilter::kLowPass, 12, 20000, 100, CPoint(right, 0), 0, 20000},
-        {"a PEQ is refused", CFilter::kPeq, 12, 1000, 100, PlotPoint(100, 0), 0, 1000},
-    };
-    for (const Case& c : cases) {
-        CFilter band;
-        MakeCrossover(band, c.type, c.start, c.mode);
-        band.SetPlotRect(kPlot);
-        EXPECT_EQ(band.DragCutoff(c.target, c.limit), c.result) << c.name;
+        band.SetFreq(1000, 0);
+        band.SetGain(c.startGain);
+        band.StepSendFreq(0); // flag 0
+        EXPECT_EQ(band.MoveTo(c.hz, c.code, c.always), c.result) << c.name;
         EXPECT_EQ(band.GetFreq(), c.freq) << c.name;
+        EXPECT_EQ(band.GetGainCode(), c.gainCode) << c.name;
+        EXPECT_EQ(band.GetChanged(), c.changed) << c.name;
+        EXPECT_EQ(band.IsFlat(), c.flat) << c.name;
+        if (c.flat) {
+            EXPECT_EQ(band.GetGain(), 0.0) << c.name;
+            EXPECT_TRUE(ResponseIsZero(band)) << c.name;
+        }
     }
 
-    CFilter lp;
-    MakeCrossover(lp, CFilter::kLowPass, 1000, 12);
-    lp.SetPlotRect(kPlot);
-    lp.DragCutoff(CPoint(right, 0), 100);
-    EXPECT_EQ(lp.GetFreq(), 20000);
-    EXPECT_TRUE(ResponseIsZero(lp));
+    // A move of a force-bypassed band takes the gain and releases the band.
+    CFilter forced;
+    forced.SetGain(230);
+    forced.ForceBypass(1);
+    forced.MoveTo(1000, 250, false);
+    EXPECT_EQ(forced.IsBypassed(), 0);
+    EXPECT_EQ(forced.GetGainCode(), 250);
 }
 
 TEST_F(FilterTest, FaderHearsFrequenciesAndDraggedGains)
 {
     FakeFader fader;
     CFilter band;
-    band.SetPlotRect(kPlot);
     band.SetLinkedEdit(&fader);
     band.SetFreq(500, 0);
     band.SetFreq(800, 1);
     band.SetGain(260); // the fader itself set the gain: it is not told
-    band.BeginDrag(band.m_rcHandle.CenterPoint());
-    band.DragBand(PlotPoint(800, -3.0));
+    band.MoveTo(800, 170, false);
     const std::vector<FaderCall> expected = {{'f', 500, 0}, {'f', 800, 0}, {'f', 800, 0}, {'p', 170, 0}};
     EXPECT_EQ(fader.calls, expected);
 
@@ -808,16 +642,14 @@ TEST_F(FilterTest, Robustness)
     lowPass.SetEqBand(0);
     lowPass.SetType(CFilter::kLowPass);
     lowPass.SetFreq(0, 0);
-    lowPass.SetPlotRect(kPlot);
     EXPECT_TRUE(AllFinite(lowPass));
-    EXPECT_EQ(lowPass.m_rcHandle.left, 32);
 
     CFilter nanGain;
     nanGain.SetGainRaw(std::numeric_limits<double>::quiet_NaN());
     nanGain.SetBandwidthRaw(std::numeric_limits<double>::infinity());
     nanGain.SetBypass(0);
     nanGain.SetGainRaw(std::numeric_limits<double>::quiet_NaN());
-    nanGain.SetPlotRect(kPlot);
+    nanGain.CalcResponse(); // as laying the curves out does
     EXPECT_TRUE(AllFinite(nanGain));
     (void)nanGain.GetGainCode();
     (void)nanGain.GetBandwidthCode();
@@ -833,23 +665,56 @@ TEST_F(FilterTest, Robustness)
         loaded.StepSendFreq(0);
     EXPECT_EQ(loaded.GetSendFreq(), 1000);
 
-    CFilter inverted; // a plot rectangle with its corners swapped
-    inverted.SetPlotRect(CRect(600, 240, 0, 0));
-    EXPECT_EQ(inverted.GetPlotWidth(), 0);
-    EXPECT_EQ(inverted.GetPlotHeight(), 0);
-    EXPECT_TRUE(AllFinite(inverted));
-
     for (int type : {CFilter::kPeq, CFilter::kLowShelf, CFilter::kHighPass, CFilter::kLowPass}) {
         CFilter band;
         band.SetEqBand(type < CFilter::kHighPass);
         band.SetType(type);
         band.SetFreqLock(0);
-        band.BeginDrag(CPoint(100, 100));
-        band.DragBand(CPoint(5, 5));
-        band.m_bDraggingLeft = 1;
-        band.BeginWidthDrag(50, 50);
-        band.DragBandwidth(0, 0);
-        band.DragCutoff(CPoint(-100, 0), 0);
+        band.MoveTo(0, 0, true);
+        band.MoveTo(-5, 400, false);
         EXPECT_TRUE(AllFinite(band)) << type;
     }
+}
+
+// The response is computed when read, from the shape the last recomputing
+// setter saw; a type the band has no response for keeps the one before.
+TEST_F(FilterTest, ResponseFollowsTheLastRecomputingSetter)
+{
+    CFilter reference;
+    reference.SetGain(260);
+    const FilterResponse sixDb = reference.GetResponse();
+
+    CFilter band;
+    band.SetGain(260);
+    band.SetGainRaw(3.0); // stores only: the response stays at +6 dB
+    EXPECT_EQ(band.GetResponse(), sixDb);
+    band.CalcResponse();
+    EXPECT_NEAR(band.GetResponse()[136], 3.0, 0.005);
+
+    // Two edits before a read: one computation, of the last.
+    band.SetGain(260);
+    band.SetType(7);
+    EXPECT_EQ(band.GetResponse(), sixDb);
+    band.SetType(CFilter::kPeq);
+    band.SetBypass(1);
+    EXPECT_TRUE(ResponseIsZero(band));
+}
+
+// A band edited under the model lock on another thread while this one reads
+// its response (run under ThreadSanitizer): each read sees a whole response.
+TEST_F(FilterTest, ResponseReadWhileAnotherThreadEdits)
+{
+    CFilter band;
+    band.SetGain(260);
+    std::thread writer([&band] {
+        for (int k = 0; k < 500; ++k) {
+            band.SetGain(k % 2 ? 260 : 140);
+            band.SetFreq(k % 2 ? 1000 : 2000, 1);
+        }
+    });
+    for (int k = 0; k < 500; ++k)
+        EXPECT_TRUE(std::isfinite(band.GetResponse()[136]));
+    writer.join();
+    band.SetBypass(1);
+    EXPECT_TRUE(ResponseIsZero(band));
 }

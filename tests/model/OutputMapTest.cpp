@@ -3,7 +3,6 @@
 #include "ModelTestUtil.h"
 #include "model/KTV_OutData.h"
 #include "model/OutputMap.h"
-#include "platform/Resources.h"
 
 #include <array>
 #include <cstring>
@@ -273,7 +272,4 @@ TEST_F(OutputMapTest, RoleNames)
     EXPECT_EQ(RoleNameById(6225), QString());
     g_bChinese = 1;
     EXPECT_EQ(RoleName(22), QStringLiteral("左超低频"));
-    RegisterRoleNames();
-    EXPECT_EQ(qx::LoadString(6205, false), "FL-M && WF");
-    EXPECT_EQ(qx::LoadString(6305, true), QStringLiteral("前置左中低频"));
 }
