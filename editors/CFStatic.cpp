@@ -1,7 +1,11 @@
 #include "editors/CFStatic.h"
 
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
 #include "model/KTV_Data.h"
+#include "model/PresetImage.h"
+#include "model/SharedGlobals.h"
+#include "model/ViewState.h"
+#include "model/wire/SendFrame.h"
 #include "platform/Display.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"

@@ -14,7 +14,6 @@
 
 #include "link/LinkRuntime.h"
 #include "link/NetSide.h"
-#include "model/DataDefine.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Wnd.h"
 #include "platform/hw/HidBackend.h"

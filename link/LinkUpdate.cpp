@@ -9,7 +9,7 @@
 #include "link/LinkUi.h"
 #include "link/LinkUiHook.h"
 #include "link/NetSide.h"
-#include "model/DataDefine.h"
+#include "model/SharedGlobals.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Wnd.h"
 

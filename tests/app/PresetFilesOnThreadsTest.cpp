@@ -4,8 +4,10 @@
 #include "AppTestUtil.h"
 
 #include "harness/ScriptedFileChooser.h"
-#include "model/DataDefine.h"
 #include "model/ModelLock.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SharedGlobals.h"
 
 #include <QTemporaryDir>
 #include <atomic>

@@ -11,10 +11,12 @@
 //   change flag and the image the model packs are byte-identical;
 // - a load that succeeds leaves a model whose file, written back, loads too.
 #include "harness/PresetFileFixture.h"
-#include "model/wire/LinkGlobals.h"
-#include "model/DataDefine.h"
 #include "model/KTV_Data.h"
+#include "model/ModelLifecycle.h"
 #include "model/PresetFiles.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
+#include "model/wire/LinkGlobals.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,17 @@
 // Global parameter data: start-up defaults, the shared byte blocks and their
 // views, the preset-image addressing, the input-source table and the tables.
 #include "ModelTestUtil.h"
+#include "model/CurveTables.h"
+#include "model/InputSources.h"
+#include "model/ModelLifecycle.h"
+#include "model/OutLink.h"
+#include "model/OutputMap.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
+#include "model/ViewState.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,12 @@
 // One equaliser band: defaults, codes and texts, the sent-frequency rule,
 // bypass, layouts, drags, the linked fader and the 48-byte archive form.
 #include "harness/QxTest.h"
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
 #include "model/Filter.h"
 #include "model/LinkedFader.h"
 #include "model/ModelLock.h"
 #include "model/SharedGlobals.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
 
 #include <QByteArray>

@@ -3,6 +3,7 @@
 #include "ModelTestUtil.h"
 #include "model/KTV_OutData.h"
 #include "model/OutputMap.h"
+#include "model/PresetStore.h"
 #include "platform/Resources.h"
 
 #include <array>
