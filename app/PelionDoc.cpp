@@ -1,7 +1,8 @@
 #include "app/PelionDoc.h"
 
-#include "model/DataDefine.h"
 #include "model/PresetFiles.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
 #include "platform/Archive.h"
 
 #include <algorithm>

@@ -14,13 +14,16 @@
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
 #include "link/DeviceEndpoint.h"
-#include "res/Menus.h"
-#include "res/ResourceIds.h"
-#include "model/DataDefine.h"
+#include "model/PresetStore.h"
+#include "model/SharedGlobals.h"
+#include "model/SystemItems.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
+#include "res/Menus.h"
+#include "res/ResourceIds.h"
 
 #include <QFileInfo>
 #include <optional>

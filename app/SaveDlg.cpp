@@ -1,8 +1,10 @@
 #include "app/SaveDlg.h"
 
 #include "controls/ChEnEdit.h"
-#include "model/DataDefine.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
+#include "model/TextFields.h"
 #include "platform/Text.h"
 
 #include <QLabel>

@@ -1,9 +1,10 @@
 #include "app/VersionDlg.h"
 
 #include "controls/TransparentStatic.h"
-#include "model/wire/LinkGlobals.h"
 #include "link/LinkRuntime.h"
-#include "model/DataDefine.h"
+#include "model/SharedGlobals.h"
+#include "model/TextFields.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
 #include "res/SharedLooks.h"

@@ -3,7 +3,7 @@
 #include "controls/Control.h"
 #include "controls/MemDC.h"
 #include "controls/UiThread.h"
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
 #include "platform/Keys.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"

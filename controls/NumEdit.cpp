@@ -7,8 +7,8 @@
 #include "controls/TextChange.h"
 #include "controls/UiThread.h"
 #include "controls/numtypes/NumTypes.h"
-#include "model/DataDefine.h"
 #include "model/SharedGlobals.h"
+#include "model/ValueSteps.h"
 #include "platform/Display.h"
 #include "platform/Keys.h"
 

@@ -7,7 +7,7 @@
 #include "editors/COM_EXT_LIMStatic.h"
 #include "editors/PublishedWindows.h"
 #include "link/DeviceEndpoint.h"
-#include "model/DataDefine.h"
+#include "model/InputSources.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"

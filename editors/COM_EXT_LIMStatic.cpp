@@ -1,9 +1,9 @@
 #include "editors/COM_EXT_LIMStatic.h"
 
 #include "controls/MemDC.h"
-#include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/PresetImage.h"
 #include "platform/Display.h"
 #include "platform/GeometryQt.h"
 #include "res/ResourceIds.h"

@@ -4,7 +4,7 @@
 #include "editors/CFStatic.h"
 #include "editors/OutputDlg.h"
 #include "editors/OutputPageLayout.h"
-#include "model/DataDefine.h"
+#include "model/ViewState.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"

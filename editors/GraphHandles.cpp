@@ -1,6 +1,6 @@
 #include "editors/GraphHandles.h"
 
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,12 @@
 #include "link/KTVCommand.h"
 
 #include "link/LinkUiHook.h"
-#include "model/DataDefine.h"
 #include "model/ModelLock.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SharedGlobals.h"
+#include "model/SystemItems.h"
+#include "model/ViewState.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Wnd.h"

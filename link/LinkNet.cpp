@@ -12,8 +12,8 @@
 
 #include "link/LinkRuntime.h"
 #include "link/NetSide.h"
-#include "model/DataDefine.h"
 #include "model/KTV_Data.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/Wnd.h"
 
 #include <chrono>

@@ -3,7 +3,6 @@
 // message-box service, with a mode that picks the caption and whether the box
 // closes by itself.
 #include "link/LinkTexts.h"
-#include "model/DataDefine.h"
 #include "model/SharedGlobals.h"
 #include "platform/MsgBox.h"
 

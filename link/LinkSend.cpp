@@ -7,10 +7,15 @@
 
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLock.h"
 #include "model/OutLink.h"
+#include "model/OutputMap.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
+#include "model/ViewState.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 

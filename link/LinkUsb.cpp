@@ -4,8 +4,8 @@
 #include "link/LinkController.h"
 
 #include "link/LinkRuntime.h"
-#include "model/DataDefine.h"
 #include "model/KTV_Data.h"
+#include "model/SharedGlobals.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Wnd.h"
 #include "platform/hw/HidBackend.h"

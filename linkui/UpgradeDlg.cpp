@@ -10,7 +10,6 @@
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "link/SerialPort.h"
-#include "model/DataDefine.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/DialogUnits.h"

@@ -1,7 +1,8 @@
 #include "model/ChannelParts.h"
 
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
 #include "model/ModelLock.h"
+#include "model/TextFields.h"
 #include "platform/Text.h"
 
 #include <QtDebug>

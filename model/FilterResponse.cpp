@@ -1,6 +1,6 @@
 #include "model/FilterResponse.h"
 
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,8 @@
 #include "model/InputChannel.h"
 
-#include "model/DataDefine.h"
 #include "model/ModelLock.h"
+#include "model/PresetImage.h"
+#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 
 #include <QtGlobal>

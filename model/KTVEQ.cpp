@@ -1,6 +1,6 @@
 #include "model/KTVEQ.h"
 
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
 #include "model/ModelLock.h"
 #include "platform/Archive.h"
 

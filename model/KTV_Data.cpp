@@ -1,8 +1,10 @@
 #include "model/KTV_Data.h"
 
-#include "model/DataDefine.h"
 #include "model/ModelLock.h"
 #include "model/OutLink.h"
+#include "model/OutputMap.h"
+#include "model/PresetImage.h"
+#include "model/SystemItems.h"
 #include "platform/Archive.h"
 
 #include <array>

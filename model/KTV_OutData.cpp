@@ -2,9 +2,14 @@
 
 #include "model/OutLink.h"
 
-#include "model/DataDefine.h"
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SharedGlobals.h"
+#include "model/TextFields.h"
+#include "model/ValueSteps.h"
+#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"

@@ -33,8 +33,8 @@
 //    makes it the source of a group it no longer belongs to.
 //  - A double click on a group's last member dissolves the group's rejoin
 //    memory before the new group takes a slot.
-#include "model/DataDefine.h"
 #include "model/OutLink.h"
+#include "model/PresetImage.h"
 
 #include <vector>
 

@@ -1,10 +1,12 @@
 #include "model/OutLink.h"
 
 #include "model/ModelLock.h"
+#include "model/PresetStore.h"
 
 #include <algorithm>
 #include <iterator>
 
+OutLinkTable g_OutLinkTable;
 int g_bOutputModified[kOutputCount];
 LinkGroupBook g_LinkGroups;
 

@@ -7,12 +7,21 @@
 //
 // g_OutLinkTable is read by the I/O thread's frame builders: the rebuild and
 // IsOutputLinked take the model lock, and so does any other writer of it.
-#include "model/DataDefine.h"
+#include "model/PresetImage.h"
 
 #include <array>
 #include <vector>
 
+class CKTV_OutData;
+
 constexpr int kMaxLinkGroup = 8;
+
+struct OutLinkTable {
+    int anyLinked;                    // two outputs share a nonzero group
+    int group[kOutputCount];          // group of outputs 0..7, 0 = none
+    CKTV_OutData* out[kOutputCount];  // the output objects
+};
+extern OutLinkTable g_OutLinkTable;
 
 // Per-output modified flags that every output edit of the editors sets.
 extern int g_bOutputModified[kOutputCount];
@@ -58,5 +67,6 @@ int IsOutputLinked(int output);
 // and 33, 0 for every other id. A block write carries IsOutputLinked.
 int OutputLinkFlag(int output, int id);
 
-// Back to the load state (all zero).
+// The modified flags and the bookkeeping back to the load state (all zero);
+// g_OutLinkTable's load state is set by ResetGlobalData() (model/ModelLifecycle.h).
 void ResetOutLinkGlobals();

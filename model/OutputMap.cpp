@@ -2,10 +2,49 @@
 
 #include "model/ChannelParts.h"
 #include "model/ModelLock.h"
+#include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+
+// Every mutable global here is given its load state by ResetGlobalData()
+// (model/ModelLifecycle.h), not by an initialiser.
+
+BYTE g_byRoleTable[kRoleTableSize];
+constinit const std::span<BYTE, kRoleStateSize> g_byRoleState{g_byRoleTable, kRoleStateSize};
+constinit const std::span<BYTE, kOutputCount> g_byOutputRole{g_byRoleTable + kRoleStateSize,
+                                                             kOutputCount};
+BYTE g_byRoleStateSave[kRoleTableSize];
+RolePair g_RolePairs[4];
+RolePair g_RolePairsLR[4];
+SpeakerGroupInfo g_SpeakerGroups;
+OutputMarks g_OutputMarks;
+int g_bMapRefreshPending;
+int& g_bOutputMapLocked = g_bMapRefreshPending;
+BYTE g_CrossoverTable[kOutputCount][8];
+
+static_assert(kRoleStateSize + kOutputCount + 2 == kRoleTableSize);
+
+void SpeakerGroupInfo::Reset()
+{
+    for (Group* g : {&centre, &rearLeft, &rearRight, &subwoofer}) {
+        g->nFlag = -1;
+        std::ranges::fill(g->nMembers, -1);
+    }
+    for (WayGroup* g : {&frontLeft, &frontRight}) {
+        g->nFlag = -1;
+        g->nWays = -1;
+        std::ranges::fill(g->nRoles, -1);
+        std::ranges::fill(g->nMembers, -1);
+    }
+}
+
+void ResetRoleStates()
+{
+    std::memset(g_byRoleTable, kRoleFree, sizeof g_byRoleTable);
+}
 
 namespace {
 

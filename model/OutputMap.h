@@ -7,12 +7,99 @@
 // the multi-way speaker groups (SpeakerGroupInfo::Build) and the guard on
 // tweeter high-pass settings of a preset image.
 //
-// The role table, the pairs and the summary are the globals of DataDefine.h.
+// The role table, the pairs, the summary, the output marks of the main view
+// and the crossover table of the output-map file are globals here; their load
+// state and start-up defaults come from model/ModelLifecycle.h.
 // A role byte above 24 can arrive from the device or a file: it is kept as it
 // is, but it has no state, name, side or partner, and every rule skips it.
-#include "model/DataDefine.h"
+#include "model/PresetImage.h"
+#include "platform/WinTypes.h"
 
 #include <QString>
+#include <functional>
+#include <span>
+
+constexpr int kRoleCount = 25; // roles 0 (none) .. 24
+
+// Role states.
+constexpr BYTE kRoleUnavailable = 1;
+constexpr BYTE kRoleChosen = 2;
+constexpr BYTE kRoleFree = 3;
+
+// The 36-byte role table: state of roles 0..24 and a spare byte, the role of
+// outputs 0..7, two spare bytes. It is reset as a whole.
+constexpr int kRoleStateSize = 26;
+constexpr int kRoleTableSize = 36;
+extern BYTE g_byRoleTable[kRoleTableSize];
+extern const std::span<BYTE, kRoleStateSize> g_byRoleState;
+extern const std::span<BYTE, kOutputCount> g_byOutputRole;
+extern BYTE g_byRoleStateSave[kRoleTableSize]; // the table as it stood at start-up
+
+// Default roles of outputs 0..7: FL-Tweeter, FL-M && WF, FR-Tweeter, FR-M && WF,
+// RL-Full, RR-Full, C-Full, Subwoofer.
+constexpr BYTE kDefaultRoles[kOutputCount] = {1, 5, 7, 11, 15, 18, 21, 24};
+
+struct RolePair {
+    int nFirst;  // output
+    int nSecond; // output
+    int bUsed;
+};
+extern RolePair g_RolePairs[4];
+extern RolePair g_RolePairsLR[4];
+
+// Summary of the multi-way speaker groups (74 ints, all -1 after Reset).
+struct SpeakerGroupInfo {
+    struct Group {
+        int nFlag;        // -1 cannot be linked, 0 can
+        int nMembers[10]; // slot k = k when output k belongs to the group
+    };
+    struct WayGroup {
+        int nFlag;
+        int nWays;        // 1..4, -1 none
+        int nRoles[3];
+        int nMembers[10];
+    };
+    Group centre;
+    WayGroup frontLeft;
+    WayGroup frontRight;
+    Group rearLeft;
+    Group rearRight;
+    Group subwoofer;
+
+    void Reset();
+    // Rebuilt from the eight output roles (roles above 24 are skipped); the
+    // view passes the window to hide as a callback, start-up passes none.
+    void Build(const std::function<void()>& hide = {});
+    // Flag of a plain group from its member count: 0 for two or three
+    // members, -1 otherwise.
+    static void SetGroupFlag(Group& group);
+    // Flag and way code of a front group; tweeter and woofer are the side's
+    // roles 1 and 3 (left) or 7 and 9 (right).
+    static void SetFrontWays(WayGroup& group, int tweeter, int woofer);
+    void SetFrontLeftWays() { SetFrontWays(frontLeft, 1, 3); }
+    void SetFrontRightWays() { SetFrontWays(frontRight, 7, 9); }
+};
+static_assert(sizeof(SpeakerGroupInfo) == 74 * sizeof(int));
+extern SpeakerGroupInfo g_SpeakerGroups;
+
+// 1 at start-up; the first application of the stored output map clears it and
+// has the output page refresh its role buttons once.
+extern int g_bMapRefreshPending;
+extern int& g_bOutputMapLocked;
+
+// All 36 bytes of the role table = free (3), the output roles too.
+void ResetRoleStates();
+
+// The output marks of the main view: an index (-1 none) and a mark per output.
+struct OutputMarks {
+    int index = -1;
+    int mark[kOutputCount] = {};
+};
+extern OutputMarks g_OutputMarks;
+
+// Eight 8-byte crossover records (u16 high-pass Hz, class, slope, u16 low-pass
+// Hz, class, slope), one per output, for the output-map file.
+extern BYTE g_CrossoverTable[kOutputCount][8];
 
 // Roles.
 constexpr int kRoleNone = 0;

@@ -1,9 +1,11 @@
 #include "model/PresetFiles.h"
 
-#include "model/wire/LinkGlobals.h"
+#include "model/InputSources.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
+#include "model/ViewState.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
 
 #include <algorithm>

@@ -19,8 +19,9 @@
 // Threads: the loads write the images the I/O thread also writes, so their
 // caller holds g_csSendQueue; they take the model lock themselves. The
 // writers are pure: they read only their arguments.
-#include "model/DataDefine.h"
 #include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
 
 #include <QByteArray>
 #include <array>

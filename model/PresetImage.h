@@ -83,6 +83,9 @@ static_assert(PresetImage::kOutputOffset + PresetImage::kOutputCount * PresetIma
               PresetImage::kSize);
 static_assert(PresetImage::kMicOffset + PresetImage::kMicSize == PresetImage::kInputOffset);
 
+// The device's outputs 0..7.
+constexpr int kOutputCount = PresetImage::kOutputCount;
+
 // Byte offsets within an output record.
 namespace OutRec {
 constexpr int kBandCount = 31;      // band records in slots 0..30
@@ -121,12 +124,6 @@ constexpr int kBandCount = 31;
 namespace MicRec {
 constexpr int kBandCount = 9;
 }
-
-// The image of preset n: 0 is the current image, 1..6 the stored presets
-// 1..6. Any other number (a device byte out of range) gives nullptr.
-PresetImage* ImageOf(int preset);
-// The same, under the name the transfer code uses.
-inline PresetImage* PresetImageFor(int preset) { return ImageOf(preset); }
 
 // Addressing of blocks and 8-byte items by transfer class: 1 the microphone
 // block (channel 0 only), 2 the effect block (any channel: it is ignored),

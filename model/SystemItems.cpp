@@ -1,9 +1,36 @@
 #include "model/SystemItems.h"
 
-#include "model/DataDefine.h"
 #include "model/ModelLock.h"
+#include "model/wire/LinkGlobals.h"
 
 #include <cstdint>
+
+// Every mutable global here is given its load state by ResetGlobalData()
+// (model/ModelLifecycle.h), not by an initialiser.
+
+BYTE g_SystemBytes[kSystemBytesSize];
+constinit const std::span<BYTE, 8> g_bySysItem2{g_SystemBytes + 0, 8};
+constinit const std::span<BYTE, 8> g_bySysItem5{g_SystemBytes + 8, 8};
+constinit const std::span<BYTE, 8> g_byOutputMap{g_SystemBytes + 16, 8};
+BYTE g_SysModeBlock[kSysModeBlockSize];
+BYTE g_byPresetSelect;
+BYTE& g_byCurrentPreset = g_byPresetSelect;
+
+std::atomic<int> g_bSysItem5Pending;
+std::atomic<int> g_bSysItem2Pending;
+
+static_assert(sizeof(g_SysModeBlock) == kSysModeRows * kSysModeColumns * 2 + 2);
+
+bool GetSysItem2Bit0() { return (g_bySysItem2[SysItem2::kFlags] & 0x01) != 0; }
+bool GetSysItem2Bit1() { return (g_bySysItem2[SysItem2::kFlags] & 0x02) != 0; }
+
+static void SetSysItem2Bit(BYTE mask, bool on)
+{
+    BYTE& flags = g_bySysItem2[SysItem2::kFlags];
+    flags = on ? BYTE(flags | mask) : BYTE(flags & ~mask);
+}
+void SetSysItem2Bit0(bool on) { SetSysItem2Bit(0x01, on); }
+void SetSysItem2Bit1(bool on) { SetSysItem2Bit(0x02, on); }
 
 namespace {
 

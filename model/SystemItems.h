@@ -1,6 +1,8 @@
 #pragma once
-// The device-wide values a window edits, each behind one setter: the master
-// level (with the outputs-on byte it switches) and the noise threshold, all in
+// The device-wide values: the payloads of the system items (2, 5, the stored
+// output map of item 6, the mode block of item 64 and the preset number of
+// item 52) and the setters a window edits them through: the master level
+// (with the outputs-on byte it switches) and the noise threshold, all in
 // system item 5. (The link's transfer mute writes the outputs-on byte itself
 // and queues its own write of the item.)
 //
@@ -13,7 +15,65 @@
 // The reads of the device's state write item 5 too (the reply side, a state
 // read's own clean-up): those are no edits and mark nothing.
 //
-// User-interface thread.
+// The setters run on the user-interface thread; the I/O thread reads the
+// payloads and writes replies into them while it holds g_csSendQueue. The
+// pending flags are atomic.
+#include "platform/WinTypes.h"
+#include <atomic>
+#include <span>
+
+// The 24 device-wide bytes: system item 2 (bytes 0..7), item 5 (8..15) and
+// item 6, the stored output map (16..23).
+constexpr int kSystemBytesSize = 24;
+extern BYTE g_SystemBytes[kSystemBytesSize];
+extern const std::span<BYTE, 8> g_bySysItem2;
+extern const std::span<BYTE, 8> g_bySysItem5;
+extern const std::span<BYTE, 8> g_byOutputMap; // stored role of outputs 0..7
+
+// Byte positions in system item 2.
+namespace SysItem2 {
+constexpr int kInputMode = 0;   // 0..5
+constexpr int kInputLayout = 1; // 0..2
+constexpr int kFlags = 2;       // bits 0 and 1
+constexpr int kInputPage = 3;
+constexpr int kInputSource = 4; // 0..5, 255 = OFF
+constexpr int kAdvanced1 = 5;
+constexpr int kAdvanced2 = 6;
+constexpr int kAdvanced3 = 7;
+} // namespace SysItem2
+
+// Byte positions in system item 5.
+namespace SysItem5 {
+constexpr int kMasterLevel = 0; // u16, little-endian
+constexpr int kAdvanced1 = 2;
+constexpr int kNoise = 3;
+constexpr int kInputPageFlag = 4;
+constexpr int kAdvanced2 = 5;
+constexpr int kOutputOn = 6;    // 1 = outputs on
+constexpr int kNoiseSend = 7;   // nonzero: byte 3 is sent as stored
+} // namespace SysItem5
+
+// The two flag bits of item 2 byte 2.
+bool GetSysItem2Bit0();
+bool GetSysItem2Bit1();
+void SetSysItem2Bit0(bool on);
+void SetSysItem2Bit1(bool on);
+
+// System item 64: 4 rows of 8 signed 16-bit values, the current row (0..3),
+// one spare byte.
+constexpr int kSysModeBlockSize = 66;
+constexpr int kSysModeRows = 4;
+constexpr int kSysModeColumns = 8;
+constexpr int kSysModeCurrentRow = 64;
+extern BYTE g_SysModeBlock[kSysModeBlockSize];
+
+// System item 52: the device preset to select or that was loaded (0 = current).
+extern BYTE g_byPresetSelect;
+extern BYTE& g_byCurrentPreset;
+
+// System items 5 and 2 wait to be sent by the change scheduler.
+extern std::atomic<int> g_bSysItem5Pending;
+extern std::atomic<int> g_bSysItem2Pending;
 
 // Marks system item 5 for sending, by the rule above; off clears the mark.
 void MarkSysItem5(bool on);

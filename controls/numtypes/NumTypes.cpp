@@ -1,6 +1,8 @@
 #include "controls/numtypes/NumTypes.h"
 
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
+#include "model/SharedGlobals.h"
+#include "model/ValueSteps.h"
 #include "platform/Text.h"
 
 #include <algorithm>

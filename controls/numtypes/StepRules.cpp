@@ -1,7 +1,8 @@
 #include "controls/numtypes/StepRules.h"
 
 #include "controls/numtypes/NumTypes.h"
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
+#include "model/ValueSteps.h"
 
 #include <algorithm>
 #include <climits>

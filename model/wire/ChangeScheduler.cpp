@@ -4,9 +4,12 @@
 // the device name, the six music inputs, the eight outputs; the status poll
 // when nothing is pending. The effect and the microphone are not in the
 // order: their editors send them whole.
-#include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLock.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
+#include "model/TextFields.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Wnd.h"

@@ -19,6 +19,36 @@ std::atomic<int> g_nUpdateProgressRange{0};
 std::atomic<int> g_bHidReadOpen{0};
 std::atomic<CSendData*> g_pCurSendData{nullptr};
 
+// Given their load state by ResetGlobalData(), not by an initialiser.
+std::atomic<int> g_nChangeMark;
+std::atomic<int> g_nUsbLinkState[3];
+std::atomic<int> g_nNetLinkState[3];
+QString g_strSerialPort;
+UpdateFileInfo g_UpdateFileInfo;
+
+void ClearUsbLinkState()
+{
+    for (auto& v : g_nUsbLinkState)
+        v = 0;
+}
+
+void ClearNetLinkState()
+{
+    for (auto& v : g_nNetLinkState)
+        v = 0;
+}
+
+void ClearLinkStates()
+{
+    ClearUsbLinkState();
+    ClearNetLinkState();
+}
+
+void ClearUpdateFileInfo()
+{
+    g_UpdateFileInfo = {};
+}
+
 void ResetLinkGlobals()
 {
     std::memset(g_byDeviceId, 0, sizeof g_byDeviceId);

@@ -1,14 +1,24 @@
 #include "model/wire/SendFrame.h"
 
-#include "model/DataDefine.h"
 #include "model/ModelLock.h"
 #include "model/OutLink.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
 #include "model/wire/LinkGlobals.h"
 
 #include <QtGlobal>
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+// Given their load state by ResetGlobalData() (model/ModelLifecycle.h), not
+// by an initialiser; the start-up header by InitAllData().
+BYTE g_byDeviceAddr;
+int g_nFrameMode;
+BYTE g_bySendHeader[kSendHeaderSize + kMaxSendPayload];
+
+static_assert(sizeof(g_bySendHeader) == 14 + 296);
 
 CSendData* g_pLastSendData = nullptr;
 BYTE* g_pLastFrame = nullptr;

@@ -4,6 +4,7 @@
 #include "ProgramDlgTestUtil.h"
 
 #include "app/ProgramDlg.h"
+#include "model/CurveTables.h"
 #include "model/OutputMap.h"
 #include "sim/SimDemo.h"
 

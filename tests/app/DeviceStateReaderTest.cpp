@@ -3,10 +3,14 @@
 #include "app/DeviceStateReader.h"
 #include "app/PresetViewHost.h"
 #include "link/LinkRunUtil.h"
-#include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
+#include "model/OutLink.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
+#include "model/ViewState.h"
+#include "model/wire/LinkGlobals.h"
 
 #include <string>
 #include <vector>

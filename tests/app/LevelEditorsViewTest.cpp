@@ -11,7 +11,8 @@
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
 #include "editors/RouteMixCom.h"
-#include "model/DataDefine.h"
+#include "model/SystemItems.h"
+#include "model/ViewState.h"
 #include "res/ResourceIds.h"
 
 #include <QTest>

@@ -11,10 +11,15 @@
 #include "editors/CFStatic.h"
 #include "editors/Changnal_Line.h"
 #include "editors/OutputDlg.h"
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
+#include "model/PresetImage.h"
+#include "model/SharedGlobals.h"
+#include "model/SystemItems.h"
+#include "model/ViewState.h"
+#include "model/wire/LinkGlobals.h"
 #include "res/ResourceIds.h"
 
 #include <QTest>

@@ -5,8 +5,10 @@
 
 #include "app/PresetFileCommands.h"
 #include "harness/ScriptedFileChooser.h"
-#include "model/DataDefine.h"
 #include "model/ModelLock.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SharedGlobals.h"
 
 #include <QTemporaryDir>
 #include <atomic>

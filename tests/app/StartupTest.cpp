@@ -1,15 +1,16 @@
 // Start-up and shut-down of the program in this process: the switches, the
 // shared objects, the windows it opens and the way it closes.
 #include "AppTestUtil.h"
-
 #include "app/ChildFrm.h"
 #include "app/DocTemplate.h"
 #include "app/MainFrm.h"
 #include "app/PelionDoc.h"
 #include "app/PelionView.h"
-#include "model/DataDefine.h"
+#include "model/OutLink.h"
 #include "model/OutputMap.h"
-#include "platform/Resources.h"
+#include "model/PresetStore.h"
+#include "model/SharedGlobals.h"
+#include "model/ViewState.h"
 #include "platform/Settings.h"
 #include "platform/Sync.h"
 #include "res/SharedLooks.h"

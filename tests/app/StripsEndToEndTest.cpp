@@ -12,10 +12,13 @@
 #include "editors/DelayDlg.h"
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
+#include "model/PresetImage.h"
+#include "model/SharedGlobals.h"
+#include "model/ViewState.h"
 #include "res/ResourceIds.h"
 
 #include <QTest>

@@ -8,11 +8,11 @@
 #include "app/ProgramDlg.h"
 #include "controls/BitButton.h"
 #include "controls/ListCtrlCl.h"
+#include "controls/NumEdit.h"
 #include "editors/Adv_Seting.h"
 #include "editors/COM_EXT_LIMStatic.h"
-#include "controls/NumEdit.h"
-#include "editors/OutRoute_Dlg.h"
 #include "editors/LevelEditorsTestUtil.h"
+#include "editors/OutRoute_Dlg.h"
 #include "editors/PublishedWindows.h"
 #include "harness/ScriptedFileChooser.h"
 #include "model/Filter.h"
@@ -20,6 +20,8 @@
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
 #include "res/ResourceIds.h"
 
 #include <QApplication>

@@ -22,7 +22,6 @@
 #include "link/LinkUiHook.h"
 #include "link/Net_Socket.h"
 #include "link/UpdateFile.h"
-#include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/LinkGlobals.h"

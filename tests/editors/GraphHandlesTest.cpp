@@ -2,7 +2,7 @@
 // sets: the pure maths, on a plot of 600 x 240 pixels at (40, 10) (three
 // decades of 200 pixels, 10 pixels per dB).
 #include "editors/GraphHandles.h"
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
 
 #include <gtest/gtest.h>
 

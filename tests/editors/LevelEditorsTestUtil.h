@@ -5,9 +5,9 @@
 // control tests' helpers (synthetic events straight to the widgets).
 #include "controls/ControlsTestUtil.h"
 #include "controls/PreTranslate.h"
-#include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/OutLink.h"
 #include "model/SharedGlobals.h"
 #include "platform/RecordingWnd.h"
 #include "res/SharedLooks.h"

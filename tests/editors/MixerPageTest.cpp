@@ -6,6 +6,8 @@
 #include "editors/MixInPutCom.h"
 #include "editors/RouteMixCom.h"
 #include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/Resources.h"
 #include "res/LevelArt.h"
 #include "res/Palette.h"

@@ -4,10 +4,12 @@
 #include "StripsTestUtil.h"
 
 #include "controls/BitmapSlider.h"
+#include "controls/NumSpin.h"
 #include "controls/PreTranslate.h"
 #include "editors/DelayDlg.h"
-#include "controls/NumSpin.h"
 #include "model/OutLink.h"
+#include "model/SharedGlobals.h"
+#include "model/ViewState.h"
 #include "res/ResourceIds.h"
 
 #include <functional>

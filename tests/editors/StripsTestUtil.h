@@ -9,7 +9,6 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "editors/OutRoute_Dlg.h"
-#include "model/DataDefine.h"
 #include "platform/RecordingWnd.h"
 
 using Message = qx::RecordingWnd::Message;

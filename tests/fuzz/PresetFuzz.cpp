@@ -14,10 +14,12 @@
 //   them (the response of values from a file is computed
 //   under the sanitizers; a load itself only marks it).
 #include "harness/PresetFileFixture.h"
-#include "model/wire/LinkGlobals.h"
-#include "model/DataDefine.h"
 #include "model/KTV_Data.h"
+#include "model/ModelLifecycle.h"
 #include "model/PresetFiles.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
+#include "model/wire/LinkGlobals.h"
 
 #include <cmath>
 #include <cstdint>

@@ -17,7 +17,7 @@
 #include "UpdateFileCheck.h"
 #include "link/KTVCommand.h"
 #include "link/UpdateFile.h"
-#include "model/DataDefine.h"
+#include "model/ModelLifecycle.h"
 #include "model/wire/LinkGlobals.h"
 
 #include <cstdint>

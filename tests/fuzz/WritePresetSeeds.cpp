@@ -1,6 +1,7 @@
 // Writes the seed inputs of the preset-file fuzzer into the directory given:
 // the files of PresetSeeds.h, in the input format of PresetFuzz.cpp.
 #include "PresetSeeds.h"
+#include "model/ModelLifecycle.h"
 #include "model/wire/LinkGlobals.h"
 
 #include <cstdio>

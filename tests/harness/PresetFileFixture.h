@@ -6,9 +6,15 @@
 // the earlier program (same layout).
 //
 // Header-only: the fuzz seed writer uses it without the test harness.
-#include "model/wire/LinkGlobals.h"
-#include "model/DataDefine.h"
+#include "model/InputSources.h"
 #include "model/KTV_Data.h"
+#include "model/OutLink.h"
+#include "model/OutputMap.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
+#include "model/ViewState.h"
+#include "model/wire/LinkGlobals.h"
 
 #include <QByteArray>
 #include <array>

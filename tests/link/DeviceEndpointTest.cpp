@@ -3,7 +3,7 @@
 #include "harness/QxTest.h"
 #include "harness/ScopedEnv.h"
 #include "link/DeviceEndpoint.h"
-#include "model/DataDefine.h"
+#include "model/ModelLifecycle.h"
 
 class DeviceEndpointTest : public QxTest {};
 

@@ -1,6 +1,10 @@
 // Send frames byte for byte, USB chunking and the pending queue.
 #include "LinkTestUtil.h"
+#include "model/ModelLifecycle.h"
 #include "model/OutLink.h"
+#include "model/PresetStore.h"
+#include "model/SharedGlobals.h"
+#include "model/SystemItems.h"
 
 #include <functional>
 

@@ -3,8 +3,10 @@
 #include "LinkRunUtil.h"
 #include "LinkTestUtil.h"
 #include "link/DeviceEndpoint.h"
+#include "model/CurveTables.h"
 #include "model/ModelLock.h"
 #include "model/OutLink.h"
+#include "model/ViewState.h"
 
 #include <cstring>
 

@@ -4,7 +4,6 @@
 #include "harness/QxTest.h"
 #include "link/KTVCommand.h"
 #include "link/LinkUiHook.h"
-#include "model/DataDefine.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/RecordingWnd.h"

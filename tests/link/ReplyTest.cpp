@@ -1,6 +1,11 @@
 // The reply assembler and dispatcher: what each incoming byte run does to the
 // queue, the model and the posted notices.
 #include "LinkTestUtil.h"
+#include "model/ModelLifecycle.h"
+#include "model/PresetStore.h"
+#include "model/SharedGlobals.h"
+#include "model/SystemItems.h"
+#include "model/ViewState.h"
 #include "sim/SimDevice.h"
 
 #include <cstring>

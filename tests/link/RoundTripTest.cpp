@@ -3,6 +3,9 @@
 // replies come back as input reports through the assembler.
 #include "LinkTestUtil.h"
 #include "model/KTV_Data.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
+#include "model/ViewState.h"
 #include "sim/SimDevice.h"
 
 #include <cstring>

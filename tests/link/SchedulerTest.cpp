@@ -1,6 +1,8 @@
 // The change scheduler: which packet each call returns, in which order.
 #include "LinkTestUtil.h"
 #include "model/KTV_Data.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
 
 #include <cstring>
 

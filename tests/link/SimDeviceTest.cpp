@@ -1,5 +1,6 @@
 // The simulated device answers the program's own frames as the device does.
 #include "LinkTestUtil.h"
+#include "model/PresetStore.h"
 #include "sim/SimDevice.h"
 
 using namespace linktest;

@@ -2,7 +2,6 @@
 // connections, the firmware-mode framing, its knobs, and quorix-sim.
 #include "harness/Processes.h"
 #include "harness/QxTest.h"
-#include "model/DataDefine.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Sync.h"
 #include "platform/hw/TcpSocket.h"

@@ -1,6 +1,9 @@
 // Value conversions: curve coordinates, table steps, text fields, ratio and
 // delay steps.
 #include "ModelTestUtil.h"
+#include "model/CurveTables.h"
+#include "model/TextFields.h"
+#include "model/ValueSteps.h"
 
 #include <climits>
 #include <cmath>

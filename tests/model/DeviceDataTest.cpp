@@ -3,6 +3,10 @@
 #include "ModelTestUtil.h"
 #include "model/KTV_Data.h"
 #include "model/OutLink.h"
+#include "model/OutputMap.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
 
 #include <QByteArray>

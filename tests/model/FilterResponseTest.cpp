@@ -1,7 +1,6 @@
 // Magnitude response of bands and crossovers: reference values, flat cases,
 // undefined slope codes and classes, and the finite-value rule.
 #include "harness/QxTest.h"
-#include "model/DataDefine.h"
 #include "model/FilterResponse.h"
 
 #include <cmath>

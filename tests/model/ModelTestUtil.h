@@ -1,7 +1,6 @@
 #pragma once
 // Shared bits of the model tests.
 #include "harness/QxTest.h"
-#include "model/DataDefine.h"
 #include "model/SharedGlobals.h"
 
 #include <iterator>

@@ -4,6 +4,8 @@
 #include "ModelTestUtil.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLock.h"
+#include "model/PresetStore.h"
+#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendData.h"
 
 #include <atomic>

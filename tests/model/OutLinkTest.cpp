@@ -1,8 +1,9 @@
 // Output link groups: the rebuild from the output records, the linked test
 // and the link byte of item writes.
 #include "harness/QxTest.h"
-#include "model/DataDefine.h"
 #include "model/OutLink.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
 
 #include <array>
 #include <vector>

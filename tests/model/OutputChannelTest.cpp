@@ -4,6 +4,8 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/OutLink.h"
+#include "model/PresetStore.h"
+#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
 

@@ -2,7 +2,12 @@
 // the tweeter guard and role bytes outside the map.
 #include "ModelTestUtil.h"
 #include "model/KTV_OutData.h"
+#include "model/OutLink.h"
 #include "model/OutputMap.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SharedGlobals.h"
+#include "model/ViewState.h"
 
 #include <array>
 #include <cstring>

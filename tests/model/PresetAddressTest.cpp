@@ -1,8 +1,9 @@
 // Addressing of the preset images: blocks and 8-byte items by transfer class,
 // with everything out of range refused.
 #include "harness/QxTest.h"
-#include "model/DataDefine.h"
 #include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/TextFields.h"
 
 #include <climits>
 

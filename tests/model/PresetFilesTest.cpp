@@ -4,10 +4,12 @@
 #include "ModelTestUtil.h"
 #include "fuzz/PresetSeeds.h"
 #include "harness/PresetFileFixture.h"
-#include "model/wire/LinkGlobals.h"
-#include "model/KTV_Data.h"
 #include "model/ChannelParts.h"
+#include "model/KTV_Data.h"
+#include "model/ModelLifecycle.h"
 #include "model/PresetFiles.h"
+#include "model/TextFields.h"
+#include "model/wire/LinkGlobals.h"
 
 #include <QByteArray>
 #include <cstring>

@@ -5,7 +5,6 @@
 #include "harness/CommaLocale.h"
 
 #include "controls/numtypes/NumTypes.h"
-#include "model/DataDefine.h"
 
 #include <gtest/gtest.h>
 #include <cfloat>

@@ -1,7 +1,8 @@
 // The step rules of the numeric spin and the step button's zones.
 #include "controls/numtypes/NumTypes.h"
 #include "controls/numtypes/StepRules.h"
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
+#include "model/ValueSteps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,13 @@
 #include "sim/SimDemo.h"
 
 #include "model/ChannelParts.h"
-#include "model/DataDefine.h"
+#include "model/CurveTables.h"
 #include "model/Filter.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/wire/LinkGlobals.h"
 
 #include <algorithm>
 #include <cmath>

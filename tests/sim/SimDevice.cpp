@@ -1,6 +1,8 @@
 #include "sim/SimDevice.h"
 
-#include "model/DataDefine.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 

@@ -12,7 +12,7 @@
 // the demonstration car of sim/SimDemo.h: six stored presets "Demo 1" to
 // "Demo 6", each a tuning of its own, the first also the current one, so that
 // what the program shows visibly came from the device.
-#include "model/DataDefine.h"
+#include "model/ModelLifecycle.h"
 #include "sim/SimDemo.h"
 #include "sim/SimServer.h"
 

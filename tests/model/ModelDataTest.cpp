@@ -1,13 +1,24 @@
 // Global parameter data: start-up defaults, the shared byte blocks and their
 // views, the preset-image addressing, the input-source table and the tables.
 #include "ModelTestUtil.h"
+#include "model/CurveTables.h"
+#include "model/InputSources.h"
+#include "model/ModelLifecycle.h"
+#include "model/OutLink.h"
+#include "model/OutputMap.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
+#include "model/ViewState.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
 
 #include <algorithm>
 #include <cstring>
 
-using DataDefineTest = QxTest;
+using ModelDataTest = QxTest;
 
-TEST_F(DataDefineTest, StartUpDefaults)
+TEST_F(ModelDataTest, StartUpDefaults)
 {
     std::vector<int> blankName(15, ' ');
     blankName.push_back(0);
@@ -33,7 +44,7 @@ TEST_F(DataDefineTest, StartUpDefaults)
     EXPECT_EQ(g_nChangeMark, 0);
 }
 
-TEST_F(DataDefineTest, StartUpChannelRecords)
+TEST_F(ModelDataTest, StartUpChannelRecords)
 {
     const std::vector<int> band = {0xE8, 0x03, 0x58, 0x02, 0, 0, 0, 0}; // 1000 Hz, 0 dB
     for (int j = 0; j < 8; ++j) {
@@ -51,7 +62,7 @@ TEST_F(DataDefineTest, StartUpChannelRecords)
     EXPECT_EQ(Bytes(PresetImage::Slot(g_CurPresetImage.Effect(), 7)), band);
 }
 
-TEST_F(DataDefineTest, ViewsShareTheirBlocks)
+TEST_F(ModelDataTest, ViewsShareTheirBlocks)
 {
     EXPECT_EQ(g_bySysItem2.data(), g_SystemBytes + 0);
     EXPECT_EQ(g_bySysItem5.data(), g_SystemBytes + 8);
@@ -71,7 +82,7 @@ TEST_F(DataDefineTest, ViewsShareTheirBlocks)
     EXPECT_EQ(g_CurPresetImage.bytes[2024 + 3 * 296 + 287], 5);
 }
 
-TEST_F(DataDefineTest, ImageAddressing)
+TEST_F(ModelDataTest, ImageAddressing)
 {
     EXPECT_EQ(ImageOf(0), &g_CurPresetImage);
     for (int n = 1; n <= 6; ++n)
@@ -87,7 +98,7 @@ TEST_F(DataDefineTest, ImageAddressing)
     EXPECT_EQ(g_CurPresetImage.Effect().data(), g_CurPresetImage.bytes + 32);
 }
 
-TEST_F(DataDefineTest, ResetGlobalDataRestoresTheLoadState)
+TEST_F(ModelDataTest, ResetGlobalDataRestoresTheLoadState)
 {
     g_StoredPresets[4].bytes[100] = 9;
     g_strCustomName = "Mine";
@@ -119,13 +130,13 @@ TEST_F(DataDefineTest, ResetGlobalDataRestoresTheLoadState)
     EXPECT_EQ(g_InputSources.m_nCurrent, 0);
 }
 
-TEST_F(DataDefineTest, ResetRoleStatesFreesTheWholeTable)
+TEST_F(ModelDataTest, ResetRoleStatesFreesTheWholeTable)
 {
     ResetRoleStates();
     EXPECT_EQ(Bytes(g_byRoleTable), std::vector<int>(36, 3));
 }
 
-TEST_F(DataDefineTest, ApplyMode)
+TEST_F(ModelDataTest, ApplyMode)
 {
     struct Case {
         int current, mode, layout;
@@ -153,14 +164,14 @@ TEST_F(DataDefineTest, ApplyMode)
     }
 }
 
-TEST_F(DataDefineTest, SourceFromDeviceByte)
+TEST_F(ModelDataTest, SourceFromDeviceByte)
 {
     const std::pair<int, int> cases[] = {{0, 0}, {5, 5}, {6, 6}, {7, 6}, {200, 6}, {255, 6}, {-1, 6}};
     for (auto [byte, source] : cases)
         EXPECT_EQ(CInputSourceTable::SourceFromByte(byte), source) << byte;
 }
 
-TEST_F(DataDefineTest, FreqTable)
+TEST_F(ModelDataTest, FreqTable)
 {
     EXPECT_DOUBLE_EQ(g_dFreqTable.front(), 19.7);
     EXPECT_DOUBLE_EQ(g_dFreqTable.back(), 20000);
@@ -178,7 +189,7 @@ TEST_F(DataDefineTest, FreqTable)
     EXPECT_DOUBLE_EQ(g_dFreqTable[160], 2000);
 }
 
-TEST_F(DataDefineTest, QTable)
+TEST_F(ModelDataTest, QTable)
 {
     EXPECT_DOUBLE_EQ(g_dQTable[0], 28.852);
     EXPECT_DOUBLE_EQ(g_dQTable[295], 0.404);
@@ -187,7 +198,7 @@ TEST_F(DataDefineTest, QTable)
         EXPECT_LT(g_dQTable[i], g_dQTable[i - 1]) << i;
 }
 
-TEST_F(DataDefineTest, PresetNameTaken)
+TEST_F(ModelDataTest, PresetNameTaken)
 {
     const char* stored[6] = {"Road Trip", "Bass Heavy 12345", "Jazz", "Night", "", "Vocal"};
     for (int j = 0; j < 6; ++j)
@@ -213,7 +224,7 @@ TEST_F(DataDefineTest, PresetNameTaken)
     }
 }
 
-TEST_F(DataDefineTest, SysItem2FlagBits)
+TEST_F(ModelDataTest, SysItem2FlagBits)
 {
     EXPECT_TRUE(GetSysItem2Bit0());
     EXPECT_TRUE(GetSysItem2Bit1());
@@ -224,7 +235,7 @@ TEST_F(DataDefineTest, SysItem2FlagBits)
     EXPECT_EQ(g_bySysItem2[2], 1);
 }
 
-TEST_F(DataDefineTest, SpeakerGroupResetClearsEveryValue)
+TEST_F(ModelDataTest, SpeakerGroupResetClearsEveryValue)
 {
     g_SpeakerGroups.Reset();
     int values[74];

@@ -1,0 +1,176 @@
+#include "model/ModelLifecycle.h"
+
+#include "model/InputSources.h"
+#include "model/OutLink.h"
+#include "model/OutputMap.h"
+#include "model/PresetStore.h"
+#include "model/SharedGlobals.h"
+#include "model/SystemItems.h"
+#include "model/ViewState.h"
+#include "model/wire/LinkGlobals.h"
+#include "model/wire/SendFrame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+// Every mutable global of the model's files is given its load state here, by
+// ResetModelGlobals(), not by an initialiser: one place resets them all, in
+// one order.
+
+namespace {
+
+void ResetModelGlobals()
+{
+    g_CurPresetImage.Clear();
+    for (auto& image : g_StoredPresets)
+        image.Clear();
+    std::memset(g_SystemBytes, 0, sizeof g_SystemBytes);
+    std::memset(g_SysModeBlock, 0, sizeof g_SysModeBlock);
+    g_byPresetSelect = 0;
+
+    std::memset(g_byRoleTable, 0, sizeof g_byRoleTable);
+    std::memset(g_byRoleStateSave, 0, sizeof g_byRoleStateSave);
+    std::fill(std::begin(g_RolePairs), std::end(g_RolePairs), RolePair{});
+    std::fill(std::begin(g_RolePairsLR), std::end(g_RolePairsLR), RolePair{});
+    g_SpeakerGroups = {};
+    g_OutputMarks = {};
+    g_bMapRefreshPending = 0;
+
+    g_OutLinkTable = {};
+    ResetOutLinkGlobals();
+    std::memset(g_CrossoverTable, 0, sizeof g_CrossoverTable);
+    g_InputSources = {};
+
+    g_byDeviceAddr = 1;
+    g_nFrameMode = 1;
+    std::memset(g_bySendHeader, 0, sizeof g_bySendHeader);
+
+    g_strCustomName = QStringLiteral("Custom");
+    g_strSentName.clear();
+    g_strPresetDisplayName.clear();
+    g_strSerialPort = QStringLiteral("NULL");
+
+    g_nChangeMark = 0;
+    g_bSysItem5Pending = 0;
+    g_bSysItem2Pending = 0;
+    ClearLinkStates();
+    ClearUpdateFileInfo();
+
+    g_nCurPage = 0;
+    g_nCurOutput = 0;
+    g_nInputMode = 0;
+    g_nInputLayout = 0;
+    std::fill(std::begin(g_nPollValues), std::end(g_nPollValues), 0);
+    std::fill(std::begin(g_nSysReadItems), std::end(g_nSysReadItems), 0);
+    std::fill(std::begin(g_bShowCurve), std::end(g_bShowCurve), 0);
+}
+
+// The load state exists before anything else runs.
+[[maybe_unused]] const bool s_loaded = (ResetModelGlobals(), true);
+
+// Bytes [from, to] of a record = value.
+void FillBytes(std::span<BYTE> record, int from, int to, BYTE value)
+{
+    std::fill(record.begin() + from, record.begin() + to + 1, value);
+}
+
+// `count` band records at the start of a record: 1000 Hz, 0 dB (gain 600),
+// bandwidth step 0, slope 0, PEQ.
+void WriteDefaultBands(std::span<BYTE> record, int count)
+{
+    constexpr BYTE kDefaultBand[PresetImage::kBandRecordSize] = {0xE8, 0x03, 0x58, 0x02, 0, 0, 0, 0};
+    for (int i = 0; i < count; ++i)
+        std::memcpy(record.data() + i * PresetImage::kBandRecordSize, kDefaultBand, sizeof kDefaultBand);
+}
+
+} // namespace
+
+void ResetGlobalData()
+{
+    ResetModelGlobals();
+    ResetSharedGlobals();
+}
+
+void InitAllData()
+{
+    // 1. Music input records.
+    for (int i = 0; i < PresetImage::kInputCount; ++i) {
+        const auto rec = g_CurPresetImage.Input(i);
+        rec[248] = 0;
+        rec[250] = 1; // EQ mode
+        FillBytes(rec, 265, 271, 0);
+        FillBytes(rec, 276, 279, 0);
+        WriteDefaultBands(rec, InRec::kBandCount);
+    }
+    // 2. Microphone block.
+    {
+        const auto rec = g_CurPresetImage.Mic();
+        FillBytes(rec, 89, 95, 0);
+        FillBytes(rec, 100, 103, 0);
+        WriteDefaultBands(rec, MicRec::kBandCount);
+    }
+    // 3. Output records.
+    for (int j = 0; j < PresetImage::kOutputCount; ++j) {
+        const auto rec = g_CurPresetImage.Output(j);
+        rec[OutRec::kEqMode] = 0;
+        FillBytes(rec, OutRec::kMixLevels, OutRec::kMixLevels + 5, 100);
+        FillBytes(rec, 270, 271, 0);
+        FillBytes(rec, OutRec::kCompressor, OutRec::kCompressor + 7, 0);
+        rec[286] = 0;
+        rec[OutRec::kLinkGroup] = 0;
+        FillBytes(rec, OutRec::kName, OutRec::kName + 1, 0);
+        WriteDefaultBands(rec, OutRec::kBandCount);
+    }
+    // 4. Effect block: band records 0..7 and its unused bytes.
+    {
+        const auto rec = g_CurPresetImage.Effect();
+        for (int b : {130, 132, 133, 135, 140, 141, 142})
+            rec[b] = 0;
+        WriteDefaultBands(rec, 8);
+    }
+    // 5. Stored preset names: fifteen blanks and a NUL.
+    for (auto& image : g_StoredPresets) {
+        const auto name = image.Name();
+        std::fill(name.begin(), name.end() - 1, BYTE(' '));
+        name.back() = 0;
+    }
+    // 6, 7. System items 64, 2 and 5 (master level 60).
+    std::memset(g_SysModeBlock, 0, sizeof g_SysModeBlock);
+    constexpr BYTE kItem2[8] = {0, 0, 3, 0, 255, 0, 0, 2};
+    constexpr BYTE kItem5[8] = {60, 0, 0, 0, 0, 0, 1, 0};
+    std::ranges::copy(kItem2, g_bySysItem2.begin());
+    std::ranges::copy(kItem5, g_bySysItem5.begin());
+    // 8. View state.
+    g_nCurPage = 1;
+    g_nCurOutput = 0;
+    g_nInputMode = 0;
+    g_nInputLayout = 0;
+    // 9. Fixed send-frame header.
+    constexpr BYTE kPreamble[4] = {0x71, 0x71, 0x71, 0xEE};
+    std::memcpy(g_bySendHeader, kPreamble, sizeof kPreamble);
+    // 10. Status poll values and the state-read list.
+    std::fill(std::begin(g_nPollValues), std::end(g_nPollValues), 0);
+    constexpr int kReadItems[6] = {0, 52, 2, 5, 6, 4};
+    std::ranges::copy(kReadItems, g_nSysReadItems);
+    // 11. Role table and default roles.
+    ResetRoleStates();
+    std::ranges::copy(kDefaultRoles, g_byOutputRole.begin());
+    // 12. The start-up copy of the role table; the stored map.
+    std::memcpy(g_byRoleStateSave, g_byRoleTable, sizeof g_byRoleStateSave);
+    std::ranges::copy(g_byOutputRole, g_byOutputMap.begin());
+    // 13. The speaker-group summary and the role states, from the roles.
+    g_SpeakerGroups.Build();
+    RefreshRoleStates();
+    // 14. Left/right pair slots.
+    for (auto& pair : g_RolePairsLR)
+        pair.bUsed = 0;
+    // 15. Link table; the output map is applied once after start.
+    g_OutLinkTable.anyLinked = 0;
+    g_bMapRefreshPending = 1;
+    // 16. Link states and the input-source table.
+    ClearLinkStates();
+    g_InputSources.Init();
+    // 17. Response-graph curve flags.
+    std::fill(std::begin(g_bShowCurve), std::end(g_bShowCurve), 0);
+}
