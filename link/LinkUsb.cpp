@@ -158,8 +158,7 @@ int LinkController::ForgetUsbDevice()
 
 void LinkController::ClearUsbRegKey()
 {
-    qx::Settings::DeleteKey(UsbKey());
-    qx::Settings::CreateKey(UsbKey());
+    qx::Settings::ClearKey(UsbKey());
 }
 
 int LinkController::FindUsbDevice()
