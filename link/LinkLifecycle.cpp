@@ -428,6 +428,7 @@ void LinkController::CloseSerial()
 
 void LinkController::ExitLink()
 {
+    m_bExited = true;
     StopLink(0);
     ForgetUsbDevice();
     m_net.StopWatch(FALSE); // the watch thread ends
