@@ -27,6 +27,8 @@
 
 #include <QFileInfo>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,12 +87,13 @@ bool CreatePcFileKey(CPelionView& view)
 {
     if (qx::Settings::KeyExists(Key(kRegKeyPcFile)))
         return false;
-    qx::Settings::CreateKey(Key(kRegKeyPcFile));
     const QString documents = qx::DocumentsFolder();
+    std::vector<std::pair<QString, QString>> values;
     for (int kind = 1; kind <= 4; ++kind) {
         view.SetFolder(kind, documents);
-        WriteValue(kRegKeyPcFile, FolderValue(kind), documents);
+        values.emplace_back(QString::fromLatin1(FolderValue(kind)), documents);
     }
+    qx::Settings::WriteStrings(Key(kRegKeyPcFile), values); // creates the key
     return true;
 }
 
@@ -136,10 +139,9 @@ BOOL CPelionView::SaveFolderSetting(int kind)
 BOOL CPelionView::ReadDspMcuSettings()
 {
     if (!qx::Settings::KeyExists(Key(kRegKeyDspMcu))) {
-        qx::Settings::CreateKey(Key(kRegKeyDspMcu));
-        WriteValue(kRegKeyDspMcu, kRegName, g_strUpdateFileName);
-        WriteValue(kRegKeyDspMcu, kRegPath, Folder(kFolderFirmware));
-        WriteValue(kRegKeyDspMcu, kRegLanguage, g_strLanguage);
+        qx::Settings::WriteStrings(Key(kRegKeyDspMcu), {{QString::fromLatin1(kRegName), g_strUpdateFileName},
+                                                        {QString::fromLatin1(kRegPath), Folder(kFolderFirmware)},
+                                                        {QString::fromLatin1(kRegLanguage), g_strLanguage}});
         return TRUE;
     }
     if (const std::optional<QString> name = ReadValue(kRegKeyDspMcu, kRegName, kRegNameReadSize))
@@ -159,9 +161,9 @@ BOOL CPelionView::SaveDspMcuSettings()
     if (const QString& folder = m_link->Update().File().m_szUpdateFolder; !folder.isEmpty())
         SetFolder(kFolderFirmware, folder);
     if (qx::Settings::KeyExists(Key(kRegKeyDspMcu))) {
-        WriteValue(kRegKeyDspMcu, kRegName, g_strUpdateFileName);
-        WriteValue(kRegKeyDspMcu, kRegPath, Folder(kFolderFirmware));
-        WriteValue(kRegKeyDspMcu, kRegLanguage, g_strLanguage);
+        qx::Settings::WriteStrings(Key(kRegKeyDspMcu), {{QString::fromLatin1(kRegName), g_strUpdateFileName},
+                                                        {QString::fromLatin1(kRegPath), Folder(kFolderFirmware)},
+                                                        {QString::fromLatin1(kRegLanguage), g_strLanguage}});
     }
     return TRUE;
 }
@@ -169,8 +171,7 @@ BOOL CPelionView::SaveDspMcuSettings()
 BOOL CPelionView::ReadLineSetting()
 {
     if (!qx::Settings::KeyExists(Key(kRegKeyLineSet))) {
-        qx::Settings::CreateKey(Key(kRegKeyLineSet));
-        WriteValue(kRegKeyLineSet, kRegLineSet, QString::number(g_nLineSetting));
+        WriteValue(kRegKeyLineSet, kRegLineSet, QString::number(g_nLineSetting)); // creates the key
         return TRUE;
     }
     g_nLineSetting = qx::AtoI(ReadValue(kRegKeyLineSet, kRegLineSet, kRegLineSetReadSize).value_or(QString()));

@@ -35,6 +35,16 @@ LinkController::~LinkController()
 
 bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
 {
+    if (m_bExited) {
+        switch (msg) {
+        case WM_LINK_LOST: case WM_FIRST_CONNECT: case WM_NEED_FIRMWARE: case WM_DEVICE_ID:
+        case WM_LONG_COMMAND_DONE: case WM_NET_REACHABLE: case WM_NET_CONNECTED: case WM_UPDATE_DONE:
+        case WM_UPDATE_LINK_FAILED: case WM_SEND_PROGRESS:
+            return true;
+        default:
+            return false;
+        }
+    }
     switch (msg) {
     case WM_LINK_LOST:
         OnLinkLost();

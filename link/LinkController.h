@@ -75,7 +75,10 @@ public:
     // Handles the link's own messages (WM_LINK_LOST, WM_FIRST_CONNECT,
     // WM_NEED_FIRMWARE, WM_DEVICE_ID, WM_LONG_COMMAND_DONE, WM_NET_REACHABLE,
     // WM_NET_CONNECTED, WM_UPDATE_DONE, WM_UPDATE_LINK_FAILED,
-    // WM_SEND_PROGRESS); false for any other message.
+    // WM_SEND_PROGRESS); false for any other message. After ExitLink they
+    // are taken and do nothing: a notice posted before the exit (the watch's
+    // WM_NET_REACHABLE) must not open a link, or show its failure, while the
+    // program closes.
     bool OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     CKTVCommand& Command() { return m_KTVCommand; }
@@ -178,7 +181,7 @@ public:
     // on its next tick.
     void OnSendProgress();
     // The view's exit command: the thread ends, the device mark goes and the
-    // WiFi watch ends with its thread.
+    // WiFi watch ends with its thread; the link's messages do nothing after it.
     void ExitLink();
     // What every connect does before it queues the handshake: an empty
     // queue, no change pending, the transfer count at 0, the link up.
@@ -226,6 +229,7 @@ public:
     int m_nOnSave = 0;
 
 private:
+    bool m_bExited = false; // ExitLink ran (user-interface thread)
     void SetDevice(std::shared_ptr<qx::HidDevice> device);
     void CloseDevice();
     // Posts WM_LINK_LOST once per loss: only when it clears g_bUsbRunning.

@@ -385,6 +385,7 @@ void LinkController::CloseSerial()
 
 void LinkController::ExitLink()
 {
+    m_bExited = true;
     StopLink(0);
     m_discovery.ForgetUsbDevice();
     m_net.StopWatch(FALSE); // the watch thread ends

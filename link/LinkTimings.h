@@ -48,6 +48,7 @@ struct LinkTimings
     int watchStopStep = 50;        // the steps in which a stop waits for a tick
     int afterUpdateWait = 5000;    // before reporting the module after a firmware update
     int pingLimit = 3000;          // one ping
+    int pingFresh = 1000;          // the watch's answer this recent stands for the connect's ping
     // ---- WiFi: the TCP client and its exchange ----
     int netSendTimeout = 1000;     // the socket's send time-out
     int netRecvTimeout = 1000;     // the socket's receive time-out

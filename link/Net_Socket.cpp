@@ -69,7 +69,9 @@ BOOL CNet_Socket::Connect()
     // Never two connections: the old one goes first, whatever comes next.
     m_socket.Close();
     const DeviceEndpoint module = GetDeviceEndpoint();
-    if (!m_bReachable || !Ping(module.ip, IoThreadStopping))
+    // The module must answer a ping once more; the answer it gave the watch's
+    // tick a moment ago, which led to this connect, stands for it.
+    if (!m_bReachable || (!TakeWatchAnswer(module.ip) && !Ping(module.ip, IoThreadStopping)))
         return FALSE;
     qx::TcpSocket::Options options;
     options.connectLimitMs = m_timings.netConnectLimit;
@@ -176,6 +178,15 @@ BOOL CNet_Socket::Ping(const QString& address, const std::function<bool()>& stop
     return m_probe.Probe(address, m_timings.pingLimit, stop) ? TRUE : FALSE;
 }
 
+bool CNet_Socket::TakeWatchAnswer(const QString& address)
+{
+    std::lock_guard lock(m_answerMutex);
+    const bool fresh = !m_answeredIp.isEmpty() && m_answeredIp == address
+                       && std::chrono::steady_clock::now() - m_answeredAt < std::chrono::milliseconds(m_timings.pingFresh);
+    m_answeredIp.clear();
+    return fresh;
+}
+
 BOOL CNet_Socket::PingDevice()
 {
     return Ping(GetDeviceEndpoint().ip, IoThreadStopping);
@@ -235,6 +246,11 @@ int CNet_Socket::WatchLink(const std::atomic<int>& running)
             if (g_bUpdateFinished && !PauseWhileRunning(m_timings.afterUpdateWait, running))
                 return 0;
             g_bUpdateFinished = 0;
+            {
+                std::lock_guard lock(m_answerMutex);
+                m_answeredIp = module;
+                m_answeredAt = std::chrono::steady_clock::now();
+            }
             // Set before the notice: the connect it leads to requires it.
             if (m_bReachable.compare_exchange_strong(before, 1))
                 qx::PostMessage(g_pNotifyView, WM_NET_REACHABLE, 0, 0);

@@ -21,7 +21,9 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 
 class CPing_Net_Thread;
 namespace qx {
@@ -73,6 +75,9 @@ public:
 
 private:
     BOOL Ping(const QString& address, const std::function<bool()>& stop);
+    // Whether the watch's tick found this address answering within the last
+    // pingFresh; the answer is used up by the asking.
+    bool TakeWatchAnswer(const QString& address);
     bool IsModuleSubnet(const QString& moduleIp);
     int ReceiveUpTo(int capacity, int* pLength);
     // Sleeps ms in steps while *running stays set; false when it fell.
@@ -85,4 +90,8 @@ private:
     const LinkTimings m_timings;
     qx::TcpSocket m_socket;
     std::unique_ptr<CPing_Net_Thread> m_pWatchThread;
+    // The answer of the tick that last found the module: where and when.
+    std::mutex m_answerMutex;
+    QString m_answeredIp; // empty: none, or used up
+    std::chrono::steady_clock::time_point m_answeredAt;
 };

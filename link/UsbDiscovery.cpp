@@ -150,6 +150,5 @@ int CUsbDiscovery::ForgetUsbDevice()
 
 void CUsbDiscovery::ClearUsbRegKey()
 {
-    qx::Settings::DeleteKey(UsbKey());
-    qx::Settings::CreateKey(UsbKey());
+    qx::Settings::ClearKey(UsbKey());
 }

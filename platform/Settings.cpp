@@ -78,6 +78,16 @@ bool HasContent(QSettings& s)
     return !s.childKeys().isEmpty() || !s.childGroups().isEmpty();
 }
 
+// Sets an encoded name unless it holds the value already: a call that
+// changes nothing leaves the file as it is (QSettings writes only changes).
+void SetIfChanged(QSettings& s, const QString& encodedName, const QString& value)
+{
+    const QVariant old = s.value(encodedName);
+    if (old.metaType() == QMetaType::fromType<QString>() && old.toString() == value)
+        return;
+    s.setValue(encodedName, value);
+}
+
 // Runs f on the store's file, opened at the key's group, under the lock.
 template <typename F>
 auto Access(const QString& key, F f)
@@ -141,11 +151,29 @@ bool DeleteKey(const QString& key)
     });
 }
 
+bool ClearKey(const QString& key)
+{
+    return Modify(key, [](QSettings& s) {
+        const QStringList keys = s.childKeys();
+        if (keys == QStringList{kKeyMarker} && s.childGroups().isEmpty())
+            return true; // empty already
+        s.remove(QString());
+        s.setValue(kKeyMarker, QString());
+        return true;
+    });
+}
+
 bool WriteString(const QString& key, const QString& name, const QString& value)
 {
+    return WriteStrings(key, {{name, value}});
+}
+
+bool WriteStrings(const QString& key, const std::vector<std::pair<QString, QString>>& values)
+{
     return Modify(key, [&](QSettings& s) {
-        s.setValue(kKeyMarker, QString());
-        s.setValue(Encode(name), value);
+        SetIfChanged(s, kKeyMarker, QString());
+        for (const auto& [name, value] : values)
+            SetIfChanged(s, Encode(name), value);
         return true;
     });
 }

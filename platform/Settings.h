@@ -11,10 +11,13 @@
 // The store is an INI file (QSettings): $QUORIX_SETTINGS_DIR/Quorix.ini when
 // that variable is set (every test sets it), else Quorix/Quorix.ini in the
 // user's configuration folder. Every call is safe from any thread, and every
-// write is on disk when the call returns.
+// write is on disk when the call returns; a call that changes nothing (a value
+// written again, an empty key cleared) leaves the file untouched.
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace qx::Settings {
 
@@ -33,10 +36,16 @@ bool KeyExists(const QString& key);
 bool CreateKey(const QString& key);
 // Deletes the key with its values and sub-keys; true when it existed.
 bool DeleteKey(const QString& key);
+// Empties the key of its values and sub-keys and keeps it (creates it when
+// absent): what deleting and creating it again leaves, in one write. False
+// when the file cannot be written.
+bool ClearKey(const QString& key);
 
 // Writing a value creates its key. Writes return false when the file cannot
 // be written.
 bool WriteString(const QString& key, const QString& name, const QString& value);
+// Several values of one key in one write.
+bool WriteStrings(const QString& key, const std::vector<std::pair<QString, QString>>& values);
 bool WriteInt(const QString& key, const QString& name, int value);
 
 // Missing values read as nullopt (or the default). An integer read of a text

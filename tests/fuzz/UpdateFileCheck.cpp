@@ -56,6 +56,20 @@ UpdateCheck::UpdateCheck(const Bytes& file) : m_file(file)
         m_checksum ^= m_mcu[i];
 }
 
+void UpdateCheck::Loaded(bool ok, std::span<const BYTE> dsp, std::span<const BYTE> mcu, BYTE checksum) const
+{
+    const auto same = [](std::span<const BYTE> a, std::span<const BYTE> b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    };
+    if (!ok) {
+        Require(dsp.empty() && mcu.empty());
+        return;
+    }
+    Require(same(dsp, m_hasDsp ? m_dsp : std::span<const BYTE>()));
+    Require(same(mcu, m_hasMcu ? m_mcu : std::span<const BYTE>()));
+    Require(checksum == m_checksum);
+}
+
 void UpdateCheck::Take(int code, std::span<const BYTE> frame)
 {
     ++m_count;
@@ -135,6 +149,19 @@ void UpdateCheck::Finish() const
     if (m_hasMcu)
         Require(m_mcuTaken >= m_mcuData);
     Require(m_end == m_checksum);
+}
+
+bool IsDspForm(const std::uint8_t* data, std::size_t size)
+{
+    return size > 0 && (data[0] & 7) == 1;
+}
+
+bool RunsDspForm(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t h = 2166136261u; // FNV-1a
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ data[i]) * 16777619u;
+    return h % 16 == 0;
 }
 
 const Bytes& GeneratedDsp(BYTE seed)

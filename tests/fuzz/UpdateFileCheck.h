@@ -23,6 +23,9 @@ void Require(bool condition);
 class UpdateCheck {
 public:
     explicit UpdateCheck(const Bytes& file);
+    // The loaded parts: nothing for a refused file, else the file's DSP and
+    // MCU parts as this check reads them and the checksum of the MCU data.
+    void Loaded(bool ok, std::span<const BYTE> dsp, std::span<const BYTE> mcu, BYTE checksum) const;
     void Take(int code, std::span<const BYTE> frame);
     // After the last packet.
     void Finish() const;
@@ -42,6 +45,12 @@ private:
     BYTE m_checksum = 0x12;
     int m_end = -1;
 };
+
+// Whether the input makes a DSP-form file: 1 in the first byte's low three
+// bits (see UpdateFileFuzz.cpp).
+bool IsDspForm(const std::uint8_t* data, std::size_t size);
+// Whether a DSP-form input is run: one in 16, by a hash of all its bytes.
+bool RunsDspForm(const std::uint8_t* data, std::size_t size);
 
 // The DSP part generated from a seed byte (made once per seed).
 const Bytes& GeneratedDsp(BYTE seed);

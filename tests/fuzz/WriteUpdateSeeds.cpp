@@ -1,6 +1,9 @@
 // Writes the seed inputs of the update-file fuzzer into the directory given,
 // in the input format of UpdateFileFuzz.cpp: small files as they stand and
-// DSP-form files behind a generated DSP part (first byte 1, 9, 17, ...).
+// DSP-form files behind a generated DSP part (first byte 1, 9, 17, ...),
+// whose spare byte is chosen so that the fuzzer runs them.
+#include "UpdateFileCheck.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,11 +56,15 @@ int main(int argc, char** argv)
         Join({{0x03}, Text("WMCU"), start, McuData(49)}),
     };
     for (std::size_t i = 0; i < seeds.size(); ++i) {
+        Bytes seed = seeds[i];
+        if (updatefuzz::IsDspForm(seed.data(), seed.size()) && seed.size() > 1)
+            for (int spare = 0; spare < 256 && !updatefuzz::RunsDspForm(seed.data(), seed.size()); ++spare)
+                seed[1] = static_cast<unsigned char>(spare);
         const std::string path = std::string(argv[1]) + "/seed-" + std::to_string(i);
         std::FILE* file = std::fopen(path.c_str(), "wb");
         if (!file)
             return 1;
-        std::fwrite(seeds[i].data(), 1, seeds[i].size(), file);
+        std::fwrite(seed.data(), 1, seed.size(), file);
         std::fclose(file);
     }
     return 0;

@@ -95,6 +95,54 @@ TEST_F(NetClientTest, OnlyADottedAddressIsPingedOrConnected)
     EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
+// A connect pings the module once more, unless the watch's tick that found
+// it answered within pingFresh: that answer stands for the ping of the one
+// connect it leads to. Any other connect (a reconnect inside an exchange, a
+// second try) pings.
+TEST_F(NetClientTest, TheWatchsAnswerStandsForTheNextConnectsPing)
+{
+    std::atomic<int> running{1};
+    const auto tick = [&] {
+        socket->ClearReachable();
+        ASSERT_EQ(socket->WatchLink(running), 1);
+    };
+    struct Step { const char* what; std::function<void()> before; int pings; };
+    const std::vector<Step> steps = {
+        {"no tick yet", [&] { socket->m_bReachable = 1; }, 1},
+        {"after a tick", tick, 0},
+        {"the tick's answer used", [] {}, 1},
+        {"a ping of the client's own", [&] { socket->PingDevice(); }, 1},
+    };
+    for (const Step& step : steps) {
+        step.before();
+        const int pings = probe.CallCount();
+        socket->Connect();
+        EXPECT_EQ(probe.CallCount() - pings, step.pings) << step.what;
+    }
+    socket->Close();
+
+    // The module's address changed since the tick (the gate refuses the new
+    // one, so nothing leaves the machine): the new address is pinged.
+    tick();
+    const qx::NetGuard::Policy previous = qx::NetGuard::SetPolicy([](const QString&, int) { return false; });
+    SetDeviceEndpoint({QStringLiteral("10.10.100.254"), 8899});
+    int pings = probe.CallCount();
+    EXPECT_FALSE(socket->Connect());
+    qx::NetGuard::SetPolicy(previous);
+    EXPECT_EQ(probe.CallCount() - pings, 1) << "the module moved since the tick";
+    PointAt(server->Port());
+
+    // An answer older than pingFresh counts for nothing.
+    LinkTimings t = NetTimings();
+    t.pingFresh = 0;
+    Build(t);
+    tick();
+    pings = probe.CallCount();
+    EXPECT_TRUE(socket->Connect());
+    EXPECT_EQ(probe.CallCount() - pings, 1);
+    socket->Close();
+}
+
 TEST_F(NetClientTest, ConnectLeavesNoDescriptorBehind)
 {
     socket->m_bReachable = 1;

@@ -105,6 +105,27 @@ protected:
     }
 };
 
+// The program closes while the watch's notice is still queued (the module
+// answers its ping, its port refuses): after the exit the notice opens no
+// link and shows no failure, which would hold the close for its 2 s.
+TEST_F(NetEndToEndTest, AfterTheExitTheLinksMessagesDoNothing)
+{
+    socket->m_bReachable = 1;
+    PointAt(ClosedPort());
+    link->ExitLink();
+    EXPECT_FALSE(socket->WatchThread().IsAlive());
+    const int connects = net.connects, watches = net.startWatch, subnets = net.subnetCalls;
+    for (const UINT msg : {WM_NET_REACHABLE, WM_FIRST_CONNECT, WM_NET_CONNECTED, WM_LINK_LOST})
+        EXPECT_TRUE(link->OnLinkMessage(msg, 0, 0)) << msg << ": taken";
+    EXPECT_FALSE(link->OnLinkMessage(WM_USER + 1, 0, 0)) << "not a link message";
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(net.connects, connects);
+    EXPECT_EQ(net.subnetCalls, subnets);
+    EXPECT_EQ(net.startWatch, watches);
+    EXPECT_EQ(g_nLinkType, kLinkNone);
+    EXPECT_FALSE(link->HasIoThread());
+}
+
 TEST_F(NetEndToEndTest, ConnectNetworkThatFailsSaysSoOnce)
 {
     socket->m_bReachable = 1;
@@ -137,7 +158,7 @@ TEST_F(NetEndToEndTest, ReachableThenConnectedThenIdentifiedAndRead)
     const auto connected = std::find(view.messages.begin(), view.messages.end(), Message{WM_NET_CONNECTED, 0, 0});
     EXPECT_LT(reachable, connected);
     EXPECT_TRUE(WatchSilentFor(20));
-    EXPECT_EQ(probe.Calls(), (std::vector<QString>{"127.0.0.1", "127.0.0.1"})) << "the tick, then the connect";
+    EXPECT_EQ(probe.Calls(), (std::vector<QString>{"127.0.0.1"})) << "the tick's answer stands for the connect's";
 
     // One connection carried the 27 requests of a connect, handshake first.
     EXPECT_EQ(server->ConnectionCount(), 1);

@@ -5,7 +5,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -113,6 +115,54 @@ TEST_F(SettingsTest, KeysAreCreatedListedAndDeleted)
     EXPECT_FALSE(S::KeyExists(kPcFile));
     EXPECT_FALSE(S::KeyExists("PC_File\\Sub"));
     EXPECT_FALSE(S::DeleteKey(kPcFile));
+}
+
+// The file's identity: every write replaces the file (written aside, then
+// renamed into place), so a changed inode means the file was written.
+ino_t FileId()
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(S::FilePath()).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(SettingsTest, CallsThatChangeNothingLeaveTheFileAlone)
+{
+    ASSERT_TRUE(S::WriteStrings("DspMcu", {{"Name", "a.bin"}, {"Language", "English"}, {"Empty", ""}}));
+    ASSERT_TRUE(S::CreateKey(kUsb));
+    const ino_t written = FileId();
+    ASSERT_NE(written, ino_t(0));
+
+    // Each of these finds its values and keys as they are.
+    const std::vector<std::pair<const char*, std::function<bool()>>> unchanged = {
+        {"the same value", [] { return S::WriteString("DspMcu", "Language", "English"); }},
+        {"the same values", [] { return S::WriteStrings("DspMcu", {{"Name", "a.bin"}, {"Empty", ""}}); }},
+        {"an existing key", [] { return S::CreateKey("DspMcu"); }},
+        {"an empty key cleared", [] { return S::ClearKey(kUsb); }},
+    };
+    for (const auto& [what, call] : unchanged) {
+        EXPECT_TRUE(call()) << what;
+        EXPECT_EQ(FileId(), written) << what;
+    }
+    ASSERT_TRUE(S::WriteString("DspMcu", "Language", "Chinese"));
+    EXPECT_NE(FileId(), written) << "a changed value is written";
+    S::ResetLocation();
+    EXPECT_EQ(S::ReadString("DspMcu", "Language"), QString("Chinese"));
+    EXPECT_EQ(S::ReadString("DspMcu", "Name"), QString("a.bin"));
+    EXPECT_EQ(S::ReadString("DspMcu", "Empty"), QString(""));
+}
+
+TEST_F(SettingsTest, ClearKeyLeavesTheKeyEmpty)
+{
+    S::WriteString(kUsb, "/dev/hidraw0", "123");
+    S::WriteString(kUsb + "\\Sub", "Inner", "c");
+    ASSERT_TRUE(S::ClearKey(kUsb));
+    EXPECT_TRUE(S::KeyExists(kUsb));
+    EXPECT_EQ(S::ValueNames(kUsb), QStringList());
+    EXPECT_FALSE(S::KeyExists(kUsb + "\\Sub"));
+
+    EXPECT_FALSE(S::KeyExists("Line_Set"));
+    ASSERT_TRUE(S::ClearKey("Line_Set"));
+    EXPECT_TRUE(S::KeyExists("Line_Set")) << "created when absent";
 }
 
 TEST_F(SettingsTest, ConcurrentWritersLoseNothing)
