@@ -385,7 +385,6 @@ void CKTVCommand::UpDataPGRange()
         pos = upper;
         m_bDataStage = 0;
         g_bUpdateFinished = 1;
-        Post(WM_UPDATE_DONE, 0, 57);
         break;
     case FirmwareCode::kDspRequestInfo:
         text = programming;
@@ -400,6 +399,10 @@ void CKTVCommand::UpDataPGRange()
     }
     ++m_nSum_Pos;
     ShowUpdate(pos, text);
+    // The end is told after the dialog has its full bar and its last status:
+    // whoever handles the end finds them in place.
+    if (code == FirmwareCode::kHexEnd)
+        Post(WM_UPDATE_DONE, 0, 57);
 }
 
 void CKTVCommand::ShowUpdate(int pos, const QString& text)
