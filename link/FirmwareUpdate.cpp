@@ -271,9 +271,16 @@ void CFirmwareUpdate::OnUpdateDone(LPARAM lParam)
     // A notice of an update that was given up meanwhile is no success.
     if (lParam != 57 || !g_bFirmwareMode)
         return;
+    const bool overNet = g_nLinkType == kLinkNet;
     m_link.StopLink(1);
     g_bFirmwareMode = 0;
     m_link.CloseByType();
+    // The device restarts on its new code. Over the network the module is
+    // forgotten, so that the watch reports it again (after its wait) and the
+    // program connects and reads the device anew, as it does over USB when
+    // the device comes back.
+    if (overNet)
+        m_net.ClearReachable();
     Notice(QStringLiteral("更新完成"), QStringLiteral("Update successfully"), kPromptMs);
 }
 

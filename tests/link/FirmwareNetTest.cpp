@@ -28,6 +28,9 @@ protected:
         EXPECT_FALSE(socket->IsOpen());
         EXPECT_EQ(g_nLinkType, kLinkNone);
         EXPECT_EQ(g_bFirmwareMode, 0);
+        // The module is forgotten: the watch reports it again and the program
+        // connects anew to the restarted device.
+        EXPECT_FALSE(net.IsReachable());
         // The next connection receives with the usual time-out again.
         EXPECT_EQ(socket->m_nRecvTimeout, timings.netRecvTimeout);
     }
