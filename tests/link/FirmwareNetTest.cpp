@@ -14,6 +14,7 @@ protected:
     void RunUpdate(const Bytes& bytes)
     {
         ASSERT_EQ(LoadFile(bytes), 1);
+        clearsBefore = net.clearReachable;
         ASSERT_TRUE(StartUpdate());
         ASSERT_TRUE(WaitForEnd());
     }
@@ -28,12 +29,14 @@ protected:
         EXPECT_FALSE(socket->IsOpen());
         EXPECT_EQ(g_nLinkType, kLinkNone);
         EXPECT_EQ(g_bFirmwareMode, 0);
-        // The module is forgotten: the watch reports it again and the program
-        // connects anew to the restarted device.
-        EXPECT_FALSE(net.IsReachable());
+        // The module is forgotten at the end, so that the watch reports it
+        // again and the program connects anew to the restarted device.
+        EXPECT_EQ(net.clearReachable, clearsBefore + 1);
         // The next connection receives with the usual time-out again.
         EXPECT_EQ(socket->m_nRecvTimeout, timings.netRecvTimeout);
     }
+
+    int clearsBefore = 0;
 
     // The connections on which the given frame came.
     std::vector<int> ConnectionsOfFrame(const qxsim::SimFault::Match& match) const
