@@ -73,7 +73,7 @@ TEST_F(FocusAfterTransfer, TheMachinePresetGridKeepsTheKeys)
             }
             EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
             EXPECT_TRUE(dialog.isEnabled());
-            EXPECT_TRUE(dialog.Grid().hasFocus());
+            EXPECT_TRUE(WaitUntil([&dialog] { return dialog.Grid().hasFocus(); }));
             Press(Qt::Key_Down);
             EXPECT_EQ(dialog.Grid().GetFocusCell().row, row + 1);
             TakeBoxes();
@@ -98,7 +98,8 @@ TEST_F(FocusAfterTransfer, TheOutputPageKeepsTheKeysAfterAStateRead)
     EXPECT_FALSE(view->isEnabled());
     ASSERT_TRUE(WaitUntil(StateReadDone)) << "the state read did not end";
     EXPECT_TRUE(QTest::qWaitForWindowActive(view->window()));
-    EXPECT_TRUE(field->hasFocus());
+    // The activation comes back through the event queue, the focus with it.
+    EXPECT_TRUE(WaitUntil([field] { return field->hasFocus(); }));
     Press(Qt::Key_Return);
     EXPECT_NE(QApplication::focusWidget(), field) << "Enter goes down the band's column";
     EXPECT_NE(QApplication::focusWidget(), nullptr);
