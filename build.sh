@@ -42,24 +42,21 @@ configure() { # configure <dir> <cmake args...>
 }
 
 run_tests() {
-  # Fuzzing the reply assembler (libFuzzer, clang), bounded in time and memory.
+  # Fuzzing with libFuzzer (clang), each target for a bounded time and memory,
+  # as many at once as there are cores: the reply assembler, the device-address
+  # text, the numeric edit's display types, the firmware update file's parser
+  # and builders, the grid's text parsers and the PC preset file loads.
   configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address \
     -DQX_CORE_ONLY=ON -DQX_BUILD_TESTS=OFF -DQX_FUZZ=ON -DQX_FUZZ_CORPUS_DIR="$CACHE_ROOT/fuzz"
-  cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run fuzz_address_run
-  # Fuzzing the numeric edit's display types, in the same tree.
-  cmake --build build/fuzz -j "$JOBS" --target fuzz_numedit_run
-  # Fuzzing the firmware update file's parser and builders, in the same tree.
-  cmake --build build/fuzz -j "$JOBS" --target fuzz_update_file_run
-  # Fuzzing the grid's text parsers (pasted text, text-file lines).
-  cmake --build build/fuzz -j "$JOBS" --target fuzz_grid_text_run
-  # Fuzzing the PC preset file loads, last of the fuzz runs, in the same tree.
-  cmake --build build/fuzz -j "$JOBS" --target fuzz_presets_run
+  cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run fuzz_address_run fuzz_numedit_run \
+    fuzz_update_file_run fuzz_grid_text_run fuzz_presets_run
   # ASan + UBSan: every test.
   configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=address
   cmake --build build/asan -j "$JOBS"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
   export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # One ctest test per test suite, whose tests run in one process.
   ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 300
   # TSan: the layers whose code runs on or is shared with worker threads, and
   # the app tests that run worker threads (their test suites end in "OnThreads").
@@ -70,9 +67,8 @@ run_tests() {
     qx_tests_controls qx_tests_app
   export TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
   ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L 'platform|model|link|controls'
-  ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L app -R 'OnThreads\.'
-  # The whole tuning run and the soak under faults, on the real I/O thread.
-  ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L app -R '^TuningRun\.'
+  # With them the whole tuning run and the soak under faults, on the real I/O thread.
+  ctest --test-dir build/tsan -j "$JOBS" --output-on-failure --timeout 300 -L app -R 'OnThreads$|^TuningRun$'
 }
 
 # The Debian package, built from the release tree the run command uses (the

@@ -27,13 +27,6 @@
 
 namespace {
 
-// The notices of the file commands wait for the user, with the fixed prompt
-// title of the language.
-int Notice(const QString& cn, const QString& en, UINT type = MB_OK)
-{
-    return qx::DoMessageBox(g_bChinese ? cn : en, type, g_bChinese ? -2 : -3);
-}
-
 // The preset's name a file gives: its name without folder and last
 // extension, the same for saving and loading, so a saved file loads back
 // under the name it was saved as.

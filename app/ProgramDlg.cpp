@@ -42,13 +42,6 @@ QString ActionText(int mode)
     }
 }
 
-// The notices of this dialog wait for the user, with the fixed prompt title
-// of the language.
-int Notice(const QString& cn, const QString& en, UINT type = MB_OK)
-{
-    return qx::DoMessageBox(g_bChinese ? cn : en, type, g_bChinese ? -2 : -3);
-}
-
 BYTE* NameField(PresetImage& image)
 {
     return image.bytes + PresetImage::kNameOffset;

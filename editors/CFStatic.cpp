@@ -67,11 +67,6 @@ bool IsCrossover(const CFilter& band)
     return band.GetType() == CFilter::kHighPass || band.GetType() == CFilter::kLowPass;
 }
 
-QColor FromArgb(ARGB c)
-{
-    return QColor::fromRgba(QRgb(c));
-}
-
 // The font of every text of the graph.
 const QFont& GraphFont()
 {
@@ -454,7 +449,7 @@ void CFStatic::DrawOutputCurves(QPainter& p, const PlotScene& scene)
         p.drawImage(m_rcPlot.left, m_rcPlot.top, m_greyLayer);
 
     DrawCurve(p, *m_pCurOutput,
-              QPen(FromArgb(g_clrOutCurve[m_pCurOutput->GetIndex()]), kCurveWidth, Qt::SolidLine, Qt::SquareCap));
+              QPen(ArgbColor(g_clrOutCurve[m_pCurOutput->GetIndex()]), kCurveWidth, Qt::SolidLine, Qt::SquareCap));
     if (scene.caption)
         DrawBypassCaption(p);
 }

@@ -76,15 +76,6 @@ std::array<int, 3> GridColumns(const CRect& plot)
 
 namespace lc = qx::limcurve;
 
-namespace {
-
-QColor FromArgb(ARGB c)
-{
-    return QColor(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF), int(c >> 24 & 0xFF));
-}
-
-} // namespace
-
 CCOM_EXT_LIMStatic::CCOM_EXT_LIMStatic(QWidget* parent)
     : QWidget(parent), m_font(qx::MakeFont(QStringLiteral("Arial"), 14, FW_NORMAL))
 {
@@ -231,10 +222,10 @@ void CCOM_EXT_LIMStatic::DrawCurve(QPainter& p)
     p.save();
     p.setClipRect(rect());
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(FromArgb(m_color), 2));
+    p.setPen(QPen(ArgbColor(m_color), 2));
     p.drawLine(m_ptStart, m_ptKnee);
     p.drawLine(m_ptKnee, m_ptEnd);
-    const QColor yellow = FromArgb(kHandleColour);
+    const QColor yellow = ArgbColor(kHandleColour);
     p.setPen(QPen(yellow, 2));
     p.setBrush(yellow);
     p.drawEllipse(QRectF(m_rcHandle.left, m_rcHandle.top, 6, 6));

@@ -8,13 +8,6 @@
 #include <QtDebug>
 #include <algorithm>
 
-namespace {
-
-constexpr int kLeft = 40;
-constexpr int kTop = 10;
-
-} // namespace
-
 void CrossoverRecord::ToBytes(BYTE* out) const
 {
     PutU16(out, hpFreq);
@@ -182,19 +175,19 @@ void CChannelCurve::LayoutCurve(const CRect& rect)
     m_nPlotHeight = std::max(0, rect.Height());
     m_nPlotWidth = std::max(0, rect.Width());
     for (int i = 0; i < kResponsePoints; ++i)
-        m_ptCurve[i] = CPoint(FreqToX(g_dFreqTable[std::size_t(i)], m_nPlotWidth) + kLeft, m_nPlotHeight / 2);
+        m_ptCurve[i] = CPoint(FreqToX(g_dFreqTable[std::size_t(i)], m_nPlotWidth) + kPlotMarginLeft, m_nPlotHeight / 2);
     SetCurveFloatX();
 }
 
 void CChannelCurve::SetCurveFloatX()
 {
     for (int i = 0; i < kResponsePoints; ++i)
-        m_ptfCurve[i].x = float(FreqToXf(g_dFreqTable[std::size_t(i)], m_nPlotWidth) + kLeft);
+        m_ptfCurve[i].x = float(FreqToXf(g_dFreqTable[std::size_t(i)], m_nPlotWidth) + kPlotMarginLeft);
 }
 
 void CChannelCurve::UpdateBaseline()
 {
-    m_nBaseline = DbToY(0.0, m_nPlotHeight) + kTop;
+    m_nBaseline = DbToY(0.0, m_nPlotHeight) + kPlotMarginTop;
 }
 
 void CChannelCurve::TakeCurveY(const CKTVEQ& eq, bool intToo)

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <limits>
 
 // ---------------------------------------------------------------------------
@@ -69,20 +70,18 @@ double FreqPos(double hz, int w)
     return std::log10(std::min(hz, kMaxHz) / 20.0) * (w / 3);
 }
 
-// Truncation to int of a finite value that may lie beyond the int range
-// (a huge plot size): limited to that range first.
-int TruncToInt(double v)
-{
-    constexpr double kLow = std::numeric_limits<int>::min();
-    constexpr double kHigh = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(v, kLow, kHigh));
-}
-
 } // namespace
 
 double DbToYf(double dB, int h)
 {
     return h / 24.0 * (12.0 - LimitDb(dB));
+}
+
+int TruncToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(v), double(INT_MIN), double(INT_MAX)));
 }
 
 int DbToY(double dB, int h)

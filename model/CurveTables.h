@@ -23,6 +23,12 @@ inline constexpr int g_nFreq15[15] = {20,   32,   53,   87,   143,  235,   386, 
                                       1035, 1696, 2778, 4551, 7455, 12210, 20000};
 inline constexpr int g_nEffectFreqs[3] = {100, 1000, 10000};
 
+// The plot's margins: where a curve's x = 0 and its 0 dB line's y = 0 lie.
+constexpr int kPlotMarginLeft = 40;
+constexpr int kPlotMarginTop = 10;
+
+// trunc(v) as an int, limited to the int range (a huge plot size); NaN gives 0.
+int TruncToInt(double v);
 int DbToY(double dB, int h);
 double DbToYf(double dB, int h);
 double YToDb(int y, int h);

@@ -17,14 +17,6 @@ namespace {
 constexpr int kShelfCorner = 2000; // a low shelf stays at or below it, a high shelf at or above
 constexpr double kDefaultBandwidth = 1.17;
 
-// trunc(v) as an int, limited to the int range; NaN gives 0.
-int TruncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::clamp(std::trunc(v), double(INT_MIN), double(INT_MAX)));
-}
-
 double GainOfCode(int code)
 {
     return code * 0.1 - 20.0;

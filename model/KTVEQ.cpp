@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kLeft = 40;
-constexpr int kTop = 10;
 constexpr int kGainOffset = 400;    // record gain = gain code + 400
 constexpr int kBypassedGain = 600;  // 0 dB
 
@@ -184,7 +182,7 @@ void CKTVEQ::SetPlotRect(const CRect& rect)
     m_nPlotHeight = std::max(0, rect.Height());
     m_nPlotWidth = std::max(0, rect.Width());
     for (int i = 0; i < kResponsePoints; ++i)
-        m_ptCurve[i] = CPoint(FreqToX(g_dFreqTable[i], m_nPlotWidth) + kLeft, m_nPlotHeight / 2);
+        m_ptCurve[i] = CPoint(FreqToX(g_dFreqTable[i], m_nPlotWidth) + kPlotMarginLeft, m_nPlotHeight / 2);
     // The layout takes every band's current shape for its response, as a
     // setter does.
     for (auto& band : m_bands)
@@ -203,21 +201,21 @@ void CKTVEQ::CalcCurve()
 {
     for (int i = 0; i < kResponsePoints; ++i) {
         const double sum = SumAt(i);
-        m_ptCurve[i].y = DbToY(sum, m_nPlotHeight) + kTop;
-        m_ptfCurve[i].y = float(DbToYf(sum, m_nPlotHeight) + kTop);
+        m_ptCurve[i].y = DbToY(sum, m_nPlotHeight) + kPlotMarginTop;
+        m_ptfCurve[i].y = float(DbToYf(sum, m_nPlotHeight) + kPlotMarginTop);
     }
 }
 
 void CKTVEQ::CalcCurveFloat()
 {
     for (int i = 0; i < kResponsePoints; ++i)
-        m_ptfCurve[i].y = float(DbToYf(SumAt(i), m_nPlotHeight) + kTop);
+        m_ptfCurve[i].y = float(DbToYf(SumAt(i), m_nPlotHeight) + kPlotMarginTop);
 }
 
 void CKTVEQ::CalcCurveInt()
 {
     for (int i = 0; i < kResponsePoints; ++i)
-        m_ptCurve[i].y = DbToY(SumAt(i), m_nPlotHeight) + kTop;
+        m_ptCurve[i].y = DbToY(SumAt(i), m_nPlotHeight) + kPlotMarginTop;
 }
 
 void CKTVEQ::CalcBandCurve(int i)
@@ -226,7 +224,7 @@ void CKTVEQ::CalcBandCurve(int i)
     if (!band)
         return;
     for (int k = 0; k < kResponsePoints; ++k)
-        m_ptCurve[k].y = DbToY(band->GetResponse()[std::size_t(k)], m_nPlotHeight) + kTop;
+        m_ptCurve[k].y = DbToY(band->GetResponse()[std::size_t(k)], m_nPlotHeight) + kPlotMarginTop;
 }
 
 // ---------------------------------------------------------------------------

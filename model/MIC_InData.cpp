@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr InputLayout kLayout{
+constexpr InputLayout kMicLayout{
     .bandCount = CMIC_InData::kEqBandCount,
     .mainItem = CMIC_InData::kMainItem,
     .crossoverItem = CMIC_InData::kCrossoverItem,
@@ -33,7 +33,7 @@ constexpr int kModeByte = 2;
 
 } // namespace
 
-CMIC_InData::CMIC_InData() : CInputChannel(kLayout) {}
+CMIC_InData::CMIC_InData() : CInputChannel(kMicLayout) {}
 CMIC_InData::~CMIC_InData() = default;
 
 void CMIC_InData::InitEQ(int count, int index)

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr InputLayout kLayout{
+constexpr InputLayout kMusicLayout{
     .bandCount = CMusic_InData::kEqBandCount,
     .mainItem = CMusic_InData::kMainItem,
     .crossoverItem = CMusic_InData::kCrossoverItem,
@@ -31,7 +31,7 @@ constexpr int kEqMode = 2;
 
 } // namespace
 
-CMusic_InData::CMusic_InData() : CInputChannel(kLayout) {}
+CMusic_InData::CMusic_InData() : CInputChannel(kMusicLayout) {}
 CMusic_InData::~CMusic_InData() = default;
 
 void CMusic_InData::InitEQ(int count, int index, int lpf)
@@ -115,7 +115,7 @@ void CMusic_InData::PackOwnMain(BYTE* item) const
 std::unique_ptr<CSendData> CMusic_InData::PackName()
 {
     CModelLock lock;
-    PackNameField(Block().data() + ItemOffset(kNameItem), kNameFieldSize, m_strName, kLayout.channel);
+    PackNameField(Block().data() + ItemOffset(kNameItem), kNameFieldSize, m_strName, kMusicLayout.channel);
     return ItemWrite(1, kNameItem);
 }
 

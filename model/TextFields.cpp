@@ -54,8 +54,7 @@ bool StringToFieldPadded(BYTE* field, int n, const QString& text, bool padBlanks
 {
     if (FillField(field, n, text, padBlanks))
         return true;
-    qx::DoMessageBox(g_bChinese ? QStringLiteral("字符长度错误!") : QStringLiteral("Char len error!"), MB_OK,
-                     g_bChinese ? -2 : -3);
+    Notice(QStringLiteral("字符长度错误!"), QStringLiteral("Char len error!"));
     return false;
 }
 
@@ -72,4 +71,9 @@ bool StringToField2(BYTE* field, const QString& text, int n)
 bool IsBlankString(const QString& text, int /*length*/)
 {
     return text.trimmed().isEmpty();
+}
+
+int Notice(const QString& cn, const QString& en, UINT type)
+{
+    return qx::DoMessageBox(g_bChinese ? cn : en, type, g_bChinese ? -2 : -3);
 }

@@ -21,3 +21,7 @@ bool StringToFieldPadded(BYTE* field, int n, const QString& text, bool padBlanks
 // Returns whether the text fitted; when it did not, the field is unchanged.
 bool TryStringToField(BYTE* field, int n, const QString& text);
 bool IsBlankString(const QString& text, int length = 0);
+
+// A message box in the program's language: the Chinese or the English text,
+// with that language's caption. User-interface thread.
+int Notice(const QString& cn, const QString& en, UINT type = MB_OK);

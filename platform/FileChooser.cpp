@@ -11,27 +11,27 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcChooser, "quorix.files", QtInfoMsg)
 
-std::mutex g_mutex;
-FileChooser g_presenter; // guarded by g_mutex
-FileChooser g_chooser;   // guarded by g_mutex
+std::mutex g_chooserMutex;
+FileChooser g_chooserPresenter; // guarded by g_chooserMutex
+FileChooser g_chooser;   // guarded by g_chooserMutex
 
 } // namespace
 
 void SetFileChooserPresenter(FileChooser presenter)
 {
-    std::lock_guard lock(g_mutex);
-    g_presenter = std::move(presenter);
+    std::lock_guard lock(g_chooserMutex);
+    g_chooserPresenter = std::move(presenter);
 }
 
 void SetFileChooser(FileChooser chooser)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_chooserMutex);
     g_chooser = std::move(chooser);
 }
 
 FileChooser CurrentFileChooser()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_chooserMutex);
     return g_chooser;
 }
 
@@ -43,8 +43,8 @@ FileChooserAnswer RunFileChooser(const FileChooserRequest& request)
     }
     FileChooser run;
     {
-        std::lock_guard lock(g_mutex);
-        run = g_chooser ? g_chooser : g_presenter;
+        std::lock_guard lock(g_chooserMutex);
+        run = g_chooser ? g_chooser : g_chooserPresenter;
     }
     if (!run) {
         qCInfo(lcChooser) << "no file chooser installed; answered as cancelled:" << request.title;

@@ -10,9 +10,9 @@ namespace qx {
 
 namespace {
 
-std::mutex g_mutex;
-CaptionedMessageBoxPresenter g_presenter; // guarded by g_mutex
-CaptionedMessageBoxPresenter g_sink;      // guarded by g_mutex
+std::mutex g_boxMutex;
+CaptionedMessageBoxPresenter g_boxPresenter; // guarded by g_boxMutex
+CaptionedMessageBoxPresenter g_sink;      // guarded by g_boxMutex
 
 // A captioned sink handed out as a plain one; installing it again gives the
 // captioned one back.
@@ -38,8 +38,8 @@ int ShowHere(const QString& text, UINT type, int mode, const QString& caption)
 {
     CaptionedMessageBoxPresenter show;
     {
-        std::lock_guard lock(g_mutex);
-        show = g_sink ? g_sink : g_presenter;
+        std::lock_guard lock(g_boxMutex);
+        show = g_sink ? g_sink : g_boxPresenter;
     }
     if (show)
         return show(text, type, mode, caption);
@@ -56,8 +56,8 @@ void SetMessageBoxPresenter(MessageBoxPresenter presenter)
 
 void SetCaptionedMessageBoxPresenter(CaptionedMessageBoxPresenter presenter)
 {
-    std::lock_guard lock(g_mutex);
-    g_presenter = std::move(presenter);
+    std::lock_guard lock(g_boxMutex);
+    g_boxPresenter = std::move(presenter);
 }
 
 void SetMessageBoxSink(MessageBoxPresenter sink)
@@ -67,13 +67,13 @@ void SetMessageBoxSink(MessageBoxPresenter sink)
 
 void SetCaptionedMessageBoxSink(CaptionedMessageBoxPresenter sink)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_boxMutex);
     g_sink = std::move(sink);
 }
 
 MessageBoxPresenter CurrentMessageBoxSink()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_boxMutex);
     if (!g_sink)
         return {};
     return CaptionDropped{g_sink};

@@ -8,14 +8,14 @@ namespace qx {
 
 namespace {
 
-PopupRunner g_presenter;
+PopupRunner g_popupPresenter;
 PopupRunner g_runner;
 
 } // namespace
 
 void SetPopupPresenter(PopupRunner presenter)
 {
-    g_presenter = std::move(presenter);
+    g_popupPresenter = std::move(presenter);
 }
 
 void SetPopupRunner(PopupRunner runner)
@@ -31,7 +31,7 @@ PopupRunner CurrentPopupRunner()
 UINT RunPopup(const std::vector<PopupItem>& items, const QPoint& globalPos)
 {
     // A copy: the runner may replace itself while the menu runs.
-    const PopupRunner run = g_runner ? g_runner : g_presenter;
+    const PopupRunner run = g_runner ? g_runner : g_popupPresenter;
     if (!run) {
         qCInfo(lcPopup, "no popup runner installed: a menu of %d items was not shown", int(items.size()));
         return 0;

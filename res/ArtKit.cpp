@@ -46,6 +46,29 @@ void DrawFace(QPainter& painter, const QRect& rect, QRgb top, QRgb bottom)
     painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), QColor::fromRgb(pal::kBevelDark));
 }
 
+void Fill(QPainter& painter, const QRect& rect, QRgb colour)
+{
+    painter.fillRect(rect, QColor::fromRgb(colour));
+}
+
+void DrawButtonFace(QPainter& painter, const QRect& rect, bool hover)
+{
+    const double shade = hover ? kHoverShade : 1.0;
+    DrawFace(painter, rect, Shade(pal::kFaceTop, shade), Shade(pal::kFaceBottom, shade));
+    if (hover) {
+        painter.setPen(QColor::fromRgb(pal::kAccent));
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+}
+
+QImage ButtonFace(int width, int height, bool hover)
+{
+    QImage image = OpaqueCanvas(width, height, pal::kPanel);
+    QPainter painter(&image);
+    DrawButtonFace(painter, image.rect(), hover);
+    return image;
+}
+
 void DrawCaption(QPainter& painter, const QRect& rect, const QString& text, bool chinese,
                  int pixelSize, QRgb colour, Qt::Alignment align)
 {

@@ -27,6 +27,17 @@ QRgb Shade(QRgb colour, double factor);
 void DrawFace(QPainter& painter, const QRect& rect, QRgb top = pal::kFaceTop,
               QRgb bottom = pal::kFaceBottom);
 
+// A rectangle filled with one colour.
+void Fill(QPainter& painter, const QRect& rect, QRgb colour);
+
+// How much a face under the pointer is lightened.
+constexpr double kHoverShade = 1.1;
+// A button face inside rect: the standard gradient, lightened with an accent
+// rim under the pointer.
+void DrawButtonFace(QPainter& painter, const QRect& rect, bool hover);
+// The same face as an image of its own, width x height.
+QImage ButtonFace(int width, int height, bool hover);
+
 // A caption drawn into art, centred in rect (or aligned as given): Latin
 // captions in Liberation Sans Bold, Chinese captions in WenQuanYi Zen Hei,
 // pixelSize in pixels.

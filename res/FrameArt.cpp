@@ -14,7 +14,7 @@ namespace qx::art {
 
 namespace {
 
-constexpr int kButtonWidth = 30, kButtonHeight = 24;
+constexpr int kFrameButtonWidth = 30, kFrameButtonHeight = 24;
 constexpr int kButtonTop = 4; // where the buttons sit in the top band
 
 constexpr QRgb kBandTop = 0xFF2A2F37;
@@ -64,8 +64,8 @@ void DrawMark(QImage& image, int left, int baseline, int barWidth, const int (&h
 
 QImage ButtonGround(bool active)
 {
-    QImage image = OpaqueCanvas(kButtonWidth, kButtonHeight, pal::kPanel);
-    FillRows(image, kButtonTop, kButtonHeight, BandColour, active ? 1.35 : 1.0);
+    QImage image = OpaqueCanvas(kFrameButtonWidth, kFrameButtonHeight, pal::kPanel);
+    FillRows(image, kButtonTop, kFrameButtonHeight, BandColour, active ? 1.35 : 1.0);
     if (active)
         Rim(image, pal::kAccent);
     return image;
@@ -129,7 +129,7 @@ QImage PaintClose()
 
 QImage PaintCloseHover()
 {
-    QImage image = OpaqueCanvas(kButtonWidth, kButtonHeight, pal::kWarning);
+    QImage image = OpaqueCanvas(kFrameButtonWidth, kFrameButtonHeight, pal::kWarning);
     Rim(image, Shade(pal::kWarning, 0.7));
     DrawCloseGlyph(image, pal::kText);
     return image;
@@ -187,7 +187,7 @@ QImage PaintProgramIcon(int size)
 
 void RegisterFrameArt()
 {
-    const QSize button(kButtonWidth, kButtonHeight);
+    const QSize button(kFrameButtonWidth, kFrameButtonHeight);
     RegisterUnkeptBitmap(IDB_VIEW_BACK, QSize(1250, 705), PaintViewBackground);
     RegisterBitmap(IDB_MINIMIZE, button, PaintMinimize);
     RegisterBitmap(IDB_MINIMIZE_HOVER, button, PaintMinimizeHover);

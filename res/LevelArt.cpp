@@ -39,11 +39,6 @@ void Text(QPainter& p, const QRect& rect, const QString& text, bool chinese, int
     p.restore();
 }
 
-void Fill(QPainter& p, const QRect& rect, QRgb colour)
-{
-    p.fillRect(rect, QColor::fromRgb(colour));
-}
-
 // A one-pixel etched outline: a dark line with a light one inside it.
 void Etch(QPainter& p, const QRect& rect)
 {
@@ -56,7 +51,7 @@ void Etch(QPainter& p, const QRect& rect)
 }
 
 // A sunken well one pixel around a control's place.
-void Well(QPainter& p, const QRect& control)
+void ControlWell(QPainter& p, const QRect& control)
 {
     const QRect r = control.adjusted(-1, -1, 1, 1);
     p.save();
@@ -126,7 +121,7 @@ QImage PaintAdvancedBackground(bool chinese)
     // The limiter: list, curve and the four edits in one frame.
     TitledFrame(p, QRect(8, 10, 444, 238), say("输出电平限制", "Output level limit"), chinese);
     for (const QRect& r : {kList, kCurve, kAttack, kRelease, kThreshold, kVoltage})
-        Well(p, r);
+        ControlWell(p, r);
     struct Caption {
         QRect control;
         const char* cn;
@@ -139,7 +134,7 @@ QImage PaintAdvancedBackground(bool chinese)
 
     // The input option: the noise threshold.
     TitledFrame(p, QRect(460, 10, 192, 52), say("输入选项", "Input option"), chinese);
-    Well(p, kNoise);
+    ControlWell(p, kNoise);
     Text(p, QRect(466, kNoise.top(), kNoise.left() - 472, kNoise.height()), say("噪声阈值", "Noise threshold"),
          chinese, chinese ? 12 : 11, pal::kText, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -185,7 +180,7 @@ QImage PaintGainBackground(bool chinese)
     DrawFace(p, QRect(4, 3, kWidth - 8, 22));
     Text(p, QRect(4, 3, kWidth - 8, 22), chinese ? QStringLiteral("主音量") : QStringLiteral("Volume"), chinese,
          13, pal::kText);
-    Well(p, QRect(20, 162, 64, 18)); // the level edit
+    ControlWell(p, QRect(20, 162, 64, 18)); // the level edit
     return image;
 }
 
@@ -273,7 +268,7 @@ QImage PaintMixStrip()
     for (int k = 0; k < 6; ++k) {
         const QRect panel = MixRowPanel(k);
         DrawFace(p, panel, kRowPanel, kRowPanel);
-        Well(p, QRect(64, 29 + 61 * k, 50, 20)); // the row's edit
+        ControlWell(p, QRect(64, 29 + 61 * k, 50, 20)); // the row's edit
     }
     return image;
 }

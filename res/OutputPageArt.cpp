@@ -15,20 +15,15 @@ namespace {
 using P = OutputArtPlaces;
 
 constexpr int kPageWidth = 1250, kPageHeight = 673;
-constexpr int kButtonWidth = 80, kButtonHeight = 25;
+constexpr int kPageButtonWidth = 80, kPageButtonHeight = 25;
 constexpr int kDropWidth = 93, kDropHeight = 21, kDropArrowWidth = 20;
 constexpr int kLampSize = 16;
-constexpr int kStripWidth = 36, kStripHeight = 176;
+constexpr int kCurveStripWidth = 36, kCurveStripHeight = 176;
 constexpr int kCurveWidth = 32, kCurveHeight = 15;
 
 // Column separators and the band panel's ground.
 const QRgb kSeparator = Shade(pal::kPanel, 1.45);
 const QRgb kCaptionColour = pal::kTextDim;
-
-void Fill(QPainter& p, const QRect& r, QRgb colour)
-{
-    p.fillRect(r, QColor::fromRgb(colour));
-}
 
 // A frame of 1-pixel lines just inside r.
 void Frame(QPainter& p, const QRect& r, QRgb colour)
@@ -40,7 +35,7 @@ void Frame(QPainter& p, const QRect& r, QRgb colour)
 }
 
 // A sunken well around inner: dark above and left, light below and right.
-void Well(QPainter& p, const QRect& inner)
+void SunkenWell(QPainter& p, const QRect& inner)
 {
     const QRect outer = inner.adjusted(-2, -2, 2, 2);
     Fill(p, QRect(outer.left(), outer.top(), outer.width(), 2), pal::kBevelDark);
@@ -57,22 +52,6 @@ void Panel(QPainter& p, const QRect& r)
     Fill(p, QRect(r.left(), r.top(), 1, r.height()), pal::kBevelLight);
     Fill(p, QRect(r.left(), r.bottom(), r.width(), 1), pal::kBevelDark);
     Fill(p, QRect(r.right(), r.top(), 1, r.height()), pal::kBevelDark);
-}
-
-// A button face of the page (80 x 25 or the drop face): the face gradient, or
-// its hover look (lighter, with an accent rim).
-QImage ButtonFace(int width, int height, bool hover)
-{
-    QImage image = OpaqueCanvas(width, height, pal::kPanel);
-    QPainter p(&image);
-    const QRect r = image.rect();
-    if (hover) {
-        DrawFace(p, r, Shade(pal::kFaceTop, 1.1), Shade(pal::kFaceBottom, 1.1));
-        Frame(p, r, pal::kAccent);
-    } else {
-        DrawFace(p, r);
-    }
-    return image;
 }
 
 // A round lamp of diameter d at (x, y), with a rim and a small highlight.
@@ -93,7 +72,7 @@ void Lamp(QPainter& p, const QRectF& r, QRgb body, QRgb rim)
 QImage PaintCaptionButton(const QString& text, bool chinese, bool hover, QRgb textColour,
                           int lamp = 0 /* 0 none, 1 dark, 2 lit */)
 {
-    QImage image = ButtonFace(kButtonWidth, kButtonHeight, hover);
+    QImage image = ButtonFace(kPageButtonWidth, kPageButtonHeight, hover);
     QPainter p(&image);
     QRect textRect = image.rect().adjusted(2, 1, -2, -1);
     if (lamp) {
@@ -143,7 +122,7 @@ QImage PaintOutputBackground(bool chinese)
     QPainter p(&image);
 
     // The graph sits in a sunken well.
-    Well(p, P::kGraph);
+    SunkenWell(p, P::kGraph);
 
     // The band rows on a panel, with faint separators between the columns.
     const int bandLeft = P::kColumnX0 - 2;
@@ -235,7 +214,7 @@ QImage PaintGraphWatermark()
 
 QImage PaintCurveStrip()
 {
-    QImage image = OpaqueCanvas(kStripWidth, kStripHeight, qRgb(0, 0, 0));
+    QImage image = OpaqueCanvas(kCurveStripWidth, kCurveStripHeight, qRgb(0, 0, 0));
     QPainter p(&image);
     Frame(p, image.rect(), pal::kPanel);
     return image;
@@ -268,7 +247,7 @@ void RegisterOutputPageArt()
     RegisterBitmap(IDB_BAND_BYPASSED, lamp, [] { return PaintBandLamp(true, false); });
     RegisterBitmap(IDB_BAND_BYPASSED_HOVER, lamp, [] { return PaintBandLamp(true, true); });
 
-    const QSize button(kButtonWidth, kButtonHeight);
+    const QSize button(kPageButtonWidth, kPageButtonHeight);
     struct Look {
         int id;
         bool chinese, on, hover;
@@ -296,7 +275,7 @@ void RegisterOutputPageArt()
     RegisterBitmap(IDB_DROP_FACE_HOVER, drop, [] { return PaintDropFace(true); });
 
     RegisterBitmap(IDB_GRAPH_WATERMARK, QSize(480, 100), PaintGraphWatermark);
-    RegisterBitmap(IDB_CURVE_STRIP, QSize(kStripWidth, kStripHeight), PaintCurveStrip);
+    RegisterBitmap(IDB_CURVE_STRIP, QSize(kCurveStripWidth, kCurveStripHeight), PaintCurveStrip);
     const QSize curve(kCurveWidth, kCurveHeight);
     for (int k = 1; k <= 8; ++k) {
         RegisterBitmap(CurveButtonNormal(k), curve, [k] { return PaintCurveButton(k, 0); });

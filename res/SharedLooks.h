@@ -9,6 +9,7 @@
 #include "platform/Display.h"
 #include "platform/WinTypes.h"
 #include <QBrush>
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <array>
@@ -52,6 +53,11 @@ using ARGB = std::uint32_t;
 constexpr ARGB MakeArgb(int a, int r, int g, int b)
 {
     return ARGB(BYTE(a)) << 24 | ARGB(BYTE(r)) << 16 | ARGB(BYTE(g)) << 8 | ARGB(BYTE(b));
+}
+// The colour to paint with.
+inline QColor ArgbColor(ARGB c)
+{
+    return QColor::fromRgba(QRgb(c));
 }
 
 inline constexpr ARGB g_clrEffectCurve = MakeArgb(220, 255, 0, 0);

@@ -13,23 +13,9 @@ namespace qx::art {
 
 namespace {
 
-constexpr double kHoverShade = 1.1;
-
 QString Caption(const char* latin, const char* chinese, bool isChinese)
 {
     return isChinese ? QString::fromUtf8(chinese) : QString::fromUtf8(latin);
-}
-
-// A button face: the standard gradient, lightened with an accent rim under
-// the pointer.
-void DrawButtonFace(QPainter& p, const QRect& r, bool hover)
-{
-    const double shade = hover ? kHoverShade : 1.0;
-    DrawFace(p, r, Shade(pal::kFaceTop, shade), Shade(pal::kFaceBottom, shade));
-    if (hover) {
-        p.setPen(QColor::fromRgb(pal::kAccent));
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-    }
 }
 
 // A face in one colour: lighter at the top, darker at the bottom.

@@ -14,20 +14,6 @@ namespace {
 constexpr int kMenuWidth = 100, kMenuHeight = 24;
 constexpr int kLinkWidth = 180, kLinkHeight = 24;
 constexpr int kNameWidth = 220, kNameHeight = 24;
-constexpr double kHoverShade = 1.1;
-
-QImage ButtonFace(int width, int height, bool hover)
-{
-    QImage image = OpaqueCanvas(width, height, pal::kPanel);
-    QPainter painter(&image);
-    const double shade = hover ? kHoverShade : 1.0;
-    DrawFace(painter, image.rect(), Shade(pal::kFaceTop, shade), Shade(pal::kFaceBottom, shade));
-    if (hover) {
-        painter.setPen(QColor::fromRgb(pal::kAccent));
-        painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
-    }
-    return image;
-}
 
 // A small down arrow, drawn row by row so that its edges stay crisp.
 void DrawDownArrow(QImage& image, int centreX, int top, QRgb colour)

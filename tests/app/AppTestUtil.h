@@ -21,6 +21,7 @@
 #include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
 #include "platform/Popup.h"
+#include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "sim/FakeHidBackend.h"
 #include "sim/LinkStandIns.h"
@@ -32,6 +33,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+
+// A value of the settings store; "<missing>" when it has none.
+inline QString ReadSetting(const char* key, const char* name)
+{
+    return qx::Settings::ReadString(QString::fromLatin1(key), QString::fromLatin1(name)).value_or("<missing>");
+}
 
 class AppTest : public QxTest {
 protected:

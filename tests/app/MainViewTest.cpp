@@ -38,11 +38,6 @@
 
 namespace {
 
-QString Read(const char* key, const char* name)
-{
-    return qx::Settings::ReadString(QString::fromLatin1(key), QString::fromLatin1(name)).value_or("<missing>");
-}
-
 class MainViewTest : public AppTest {
 protected:
     void Start()
@@ -206,12 +201,12 @@ TEST_F(MainViewTest, AFirstStartWritesTheSettingsWithTheirDefaults)
 {
     Start();
     const QString documents = DocumentsDir();
-    EXPECT_EQ(Read(kRegKeyDspMcu, kRegName), "");
-    EXPECT_EQ(Read(kRegKeyDspMcu, kRegPath), documents);
-    EXPECT_EQ(Read(kRegKeyDspMcu, kRegLanguage), "English");
+    EXPECT_EQ(ReadSetting(kRegKeyDspMcu, kRegName), "");
+    EXPECT_EQ(ReadSetting(kRegKeyDspMcu, kRegPath), documents);
+    EXPECT_EQ(ReadSetting(kRegKeyDspMcu, kRegLanguage), "English");
     for (const char* value : {kRegFilePath, kRegAllFilePath, kRegMapPath, kRegHex})
-        EXPECT_EQ(Read(kRegKeyPcFile, value), documents) << value;
-    EXPECT_EQ(Read(kRegKeyLineSet, kRegLineSet), "1");
+        EXPECT_EQ(ReadSetting(kRegKeyPcFile, value), documents) << value;
+    EXPECT_EQ(ReadSetting(kRegKeyLineSet, kRegLineSet), "1");
     EXPECT_TRUE(qx::Settings::KeyExists(QString::fromLatin1(kRegKeyUsb)));
     EXPECT_EQ(view->StartFolder(), StartDir());
     EXPECT_EQ(view->Folder(CPelionView::kFolderFirmware), documents);
@@ -222,7 +217,7 @@ TEST_F(MainViewTest, TheLanguageComesFromTheLocaleOnAFirstStartAndFromTheStoreLa
     SetLocaleSource([] { return QLocale(QStringLiteral("zh_CN")); });
     Start();
     EXPECT_EQ(g_bChinese, 1);
-    EXPECT_EQ(Read(kRegKeyDspMcu, kRegLanguage), "Chinese");
+    EXPECT_EQ(ReadSetting(kRegKeyDspMcu, kRegLanguage), "Chinese");
     EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8751, 8740, 8740}));
     EXPECT_EQ(view->LinkStatusText(), "未连接设备");
     EXPECT_EQ(view->GetGainStrip()->GetBackground(), 739);
@@ -239,7 +234,7 @@ TEST_F(MainViewTest, TheLanguageComesFromTheLocaleOnAFirstStartAndFromTheStoreLa
         ASSERT_TRUE(qx::Settings::WriteString(QString::fromLatin1(kRegKeyDspMcu), "Language", c.stored));
         Start();
         EXPECT_EQ(g_bChinese, c.chinese) << c.stored;
-        EXPECT_EQ(Read(kRegKeyDspMcu, kRegLanguage), c.chinese ? "Chinese" : "English") << c.stored;
+        EXPECT_EQ(ReadSetting(kRegKeyDspMcu, kRegLanguage), c.chinese ? "Chinese" : "English") << c.stored;
     }
 }
 
@@ -257,7 +252,7 @@ TEST_F(MainViewTest, SwitchingTheLanguageAppliesItAndStoresIt)
     EXPECT_EQ(g_strLanguage, "English");
     EXPECT_EQ(view->PresetMenu()[0].text, qx::LoadString(6120, false));
     EXPECT_EQ(view->SettingsMenu()[2].text, qx::LoadString(6130, false));
-    EXPECT_EQ(Read(kRegKeyDspMcu, kRegLanguage), "English");
+    EXPECT_EQ(ReadSetting(kRegKeyDspMcu, kRegLanguage), "English");
     EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8753, 8742, 8742}));
     EXPECT_EQ(view->LinkStatusText(), "Not connected devices");
     EXPECT_EQ(view->GetGainStrip()->GetBackground(), 853);
@@ -313,7 +308,7 @@ TEST_F(MainViewTest, FoldersFallBackToTheDocumentsFolder)
     EXPECT_EQ(view->Folder(CPelionView::kFolderPreset), kept);
     view->LoadFolderSetting(CPelionView::kFolderAllPresets);
     EXPECT_EQ(view->Folder(CPelionView::kFolderAllPresets), DocumentsDir());
-    EXPECT_EQ(Read(kRegKeyPcFile, kRegAllFilePath), DocumentsDir()) << "the store is corrected";
+    EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegAllFilePath), DocumentsDir()) << "the store is corrected";
     view->LoadFolderSetting(CPelionView::kFolderFirmware);
     EXPECT_EQ(view->Folder(CPelionView::kFolderFirmware), DocumentsDir());
 
@@ -324,10 +319,10 @@ TEST_F(MainViewTest, FoldersFallBackToTheDocumentsFolder)
     view->SaveFolderSetting(CPelionView::kFolderPreset);
     EXPECT_EQ(view->Folder(CPelionView::kFolderPreset), DocumentsDir());
     for (const char* value : {kRegFilePath, kRegAllFilePath, kRegMapPath, kRegHex})
-        EXPECT_EQ(Read(kRegKeyPcFile, value), DocumentsDir()) << value;
+        EXPECT_EQ(ReadSetting(kRegKeyPcFile, value), DocumentsDir()) << value;
     view->SetFolder(CPelionView::kFolderPreset, kept);
     view->SaveFolderSetting(CPelionView::kFolderPreset);
-    EXPECT_EQ(Read(kRegKeyPcFile, kRegFilePath), kept);
+    EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegFilePath), kept);
 }
 
 TEST_F(MainViewTest, StoredSettingsAreReadAsTheirBuffersHoldThem)

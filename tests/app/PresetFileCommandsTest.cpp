@@ -52,11 +52,6 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QString Read(const char* key, const char* name)
-{
-    return qx::Settings::ReadString(QString::fromLatin1(key), QString::fromLatin1(name)).value_or("<missing>");
-}
-
 // A file writer that fails at one step and otherwise writes for real.
 class FailingWriter : public CFileWriter {
 public:
@@ -164,7 +159,7 @@ TEST_F(PresetFileCommandsTest, SavingWritesTheSignatureTheOldNameAndTheImageThen
     EXPECT_EQ(g_strPresetDisplayName, "abc");
     EXPECT_EQ(g_bPresetNamePending, 1);
     EXPECT_EQ(g_bChangeSent, 0);
-    EXPECT_EQ(Read(kRegKeyPcFile, kRegFilePath), Tmp()) << "the chosen file's folder is remembered";
+    EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegFilePath), Tmp()) << "the chosen file's folder is remembered";
 }
 
 TEST_F(PresetFileCommandsTest, TheAllPresetsFileCarriesTheStoredImagesTheCurrentOneAndTheSystemBytes)
@@ -203,7 +198,7 @@ TEST_F(PresetFileCommandsTest, AnotherExtensionGetsTheDefaultOneAppended)
     EXPECT_EQ(chooser.requests.at(1).defaultSuffix, "qzaa");
     EXPECT_EQ(chooser.requests.at(1).filters, QStringList{".qzaa (*.qzaa)"});
     EXPECT_EQ(chooser.requests.at(1).mode, qx::FileChooserMode::Save);
-    EXPECT_EQ(Read(kRegKeyPcFile, kRegAllFilePath), Tmp());
+    EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegAllFilePath), Tmp());
 }
 
 // The dialog asked about "x.txt", not about "x.txt.qzas".
@@ -459,7 +454,7 @@ TEST_F(PresetFileCommandsTest, TheRememberedFoldersFollowTheDialogs)
     ASSERT_TRUE(QDir().mkpath(Tmp("d")));
     chooser.Answer({Tmp("d/one")});
     ASSERT_EQ(view->PresetFiles().SavePresetToFile(), 1);
-    EXPECT_EQ(Read(kRegKeyPcFile, kRegFilePath), Tmp("d"));
+    EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegFilePath), Tmp("d"));
     chooser.Cancel();
     EXPECT_EQ(view->PresetFiles().LoadPresetFromFile(), 0);
     EXPECT_EQ(chooser.requests.back().initialFolder, Tmp("d")) << "the next dialog starts there";
@@ -469,7 +464,7 @@ TEST_F(PresetFileCommandsTest, TheRememberedFoldersFollowTheDialogs)
     chooser.Cancel();
     EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
     EXPECT_EQ(chooser.requests.back().initialFolder, DocumentsDir());
-    EXPECT_EQ(Read(kRegKeyPcFile, kRegFilePath), DocumentsDir());
+    EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegFilePath), DocumentsDir());
 
     // PC_File deleted while the dialog is open: confirming it stores the
     // documents folder for all four kinds.
@@ -484,13 +479,13 @@ TEST_F(PresetFileCommandsTest, TheRememberedFoldersFollowTheDialogs)
     ASSERT_EQ(saved, 1);
     EXPECT_TRUE(QFile::exists(Tmp("chosen/two.qzas")));
     for (const char* value : {kRegFilePath, kRegAllFilePath, kRegMapPath, kRegHex})
-        EXPECT_EQ(Read(kRegKeyPcFile, value), DocumentsDir()) << value;
+        EXPECT_EQ(ReadSetting(kRegKeyPcFile, value), DocumentsDir()) << value;
 
     // A cancelled dialog stores nothing.
     qx::Settings::WriteString(QString::fromLatin1(kRegKeyPcFile), kRegAllFilePath, Tmp());
     chooser.Cancel();
     EXPECT_EQ(view->PresetFiles().LoadAllPresetsFile(), 0);
-    EXPECT_EQ(Read(kRegKeyPcFile, kRegAllFilePath), Tmp());
+    EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegAllFilePath), Tmp());
 }
 
 TEST_F(PresetFileCommandsTest, TheDspMcuKeyIsNeverCreatedBySaving)

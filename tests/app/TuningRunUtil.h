@@ -334,9 +334,6 @@ inline bool IsOutputItem(const SimRequest& r, int output, int item)
            r.wire9 == item && r.payload.size() == SendFrame::kItemSize;
 }
 
-inline bool IsSystemWrite(const SimRequest& r, int item)
-{
-    return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassSystem && r.wire8 == item;
-}
+using viewrun::IsSystemWrite;
 
 } // namespace tuning

@@ -325,13 +325,6 @@ TEST_F(ComboEditTest, EditingAnOptionColumnUsesTheList)
 
 // --- Paste and cut --------------------------------------------------------------
 
-std::unique_ptr<QMimeData> TextData(const QString& text)
-{
-    auto data = std::make_unique<QMimeData>();
-    data->setText(text);
-    return data;
-}
-
 TEST_F(EditTest, PasteWritesLinesAndFields)
 {
     const auto data = TextData(QStringLiteral("x,y\n\nz\n"));

@@ -21,13 +21,6 @@ using namespace gridtest;
 
 namespace {
 
-std::unique_ptr<QMimeData> TextData(const QString& text)
-{
-    auto data = std::make_unique<QMimeData>();
-    data->setText(text);
-    return data;
-}
-
 QPoint CentreOf(const CGridCtrl& grid, int row, int column)
 {
     CRect rect;

@@ -11,12 +11,22 @@
 #include "res/Strings.h"
 
 #include <QApplication>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStyle>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace gridtest {
+
+// Clipboard or drop data holding text.
+inline std::unique_ptr<QMimeData> TextData(const QString& text)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    return data;
+}
 
 // One message the owner received; for WM_NOTIFY the record's fields.
 struct Note {

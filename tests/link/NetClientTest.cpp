@@ -68,8 +68,9 @@ TEST_F(NetClientTest, OnlyADottedAddressIsPingedOrConnected)
         EXPECT_FALSE(client.Connect());
         const auto lines = log.Lines(QStringLiteral("quorix.link.net"));
         ASSERT_EQ(lines.size(), 2u) << "one line per call";
-        if (*text == '\0')
+        if (*text == '\0') {
             EXPECT_EQ(lines[0].text, QStringLiteral("Target Is NULL"));
+        }
     }
     EXPECT_EQ(runs(), 2) << "no process";
     EXPECT_EQ(OpenDescriptors(), descriptors) << "no socket";

@@ -9,7 +9,7 @@ using namespace netrun;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kHangGuard = std::chrono::seconds(5);
+constexpr auto kWatchHangGuard = std::chrono::seconds(5);
 
 class NetWatchTest : public NetRunTest
 {
@@ -107,7 +107,7 @@ TEST_F(NetWatchTest, StopDuringAPing)
     ASSERT_TRUE(WaitQuietly([&] { return probe.IsWaiting(); }));
     const auto start = Clock::now();
     socket->StopWatch(TRUE);
-    EXPECT_LT(Clock::now() - start, kHangGuard);
+    EXPECT_LT(Clock::now() - start, kWatchHangGuard);
     EXPECT_FALSE(probe.IsWaiting()) << "StopWatch returned after the tick ended";
     EXPECT_EQ(socket->WatchThread().m_bBusy, 0);
     EXPECT_EQ(socket->m_bReachable, 0);

@@ -12,11 +12,6 @@
 
 using ConversionsTest = QxTest;
 
-namespace {
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-} // namespace
-
 TEST_F(ConversionsTest, FreqToIndex)
 {
     const std::pair<double, int> cases[] = {

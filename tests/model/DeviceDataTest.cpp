@@ -28,11 +28,6 @@ protected:
     }
 };
 
-std::vector<int> Img(int from, int to)
-{
-    return std::vector<int>(g_CurPresetImage.bytes + from, g_CurPresetImage.bytes + to + 1);
-}
-
 void AddBandFlags(std::vector<int>& flags, const CKTVEQ& eq)
 {
     for (int i = 0; i < eq.GetSize(); ++i)

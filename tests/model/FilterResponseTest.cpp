@@ -1,5 +1,6 @@
 // Magnitude response of bands and crossovers: reference values, flat cases,
 // undefined slope codes and classes, and the finite-value rule.
+#include "ModelTestUtil.h"
 #include "harness/QxTest.h"
 #include "model/FilterResponse.h"
 
@@ -9,9 +10,6 @@
 namespace {
 
 using FilterResponseTest = QxTest;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 FilterShape Peq(int hz, double dB, double octaves)
 {

@@ -30,11 +30,6 @@ constexpr int kInput0 = PresetImage::kInputOffset;
 constexpr int kMic = PresetImage::kMicOffset;
 constexpr int kEffect = PresetImage::kEffectOffset;
 
-std::vector<int> Img(int from, int to)
-{
-    return std::vector<int>(g_CurPresetImage.bytes + from, g_CurPresetImage.bytes + to + 1);
-}
-
 void MakeMusic(CMusic_InData& music, int index = 0)
 {
     music.InitEQ();

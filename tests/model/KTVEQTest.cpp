@@ -23,7 +23,7 @@ protected:
     }
 };
 
-std::vector<int> Bytes(const BandRecord& r)
+std::vector<int> BandBytes(const BandRecord& r)
 {
     const auto bytes = r.ToBytes();
     return std::vector<int>(bytes.begin(), bytes.end());
@@ -57,10 +57,10 @@ TEST_F(KTVEQTest, BandRecordBytes)
     CFilter* band = eq.GetAt(17);
     band->SetFreq(1000, 0);
     band->SetGain(230);
-    EXPECT_EQ(Bytes(eq.GetBandData(17)), (std::vector<int>{0xE8, 0x03, 0x76, 0x02, 0x70, 0x00, 0x02, 0x00}));
+    EXPECT_EQ(BandBytes(eq.GetBandData(17)), (std::vector<int>{0xE8, 0x03, 0x76, 0x02, 0x70, 0x00, 0x02, 0x00}));
 
     band->SetBypass(1);
-    const std::vector<int> flat = Bytes(eq.GetBandData(17));
+    const std::vector<int> flat = BandBytes(eq.GetBandData(17));
     EXPECT_EQ(flat[2], 0x58);
     EXPECT_EQ(flat[3], 0x02);
 
@@ -71,7 +71,7 @@ TEST_F(KTVEQTest, BandRecordBytes)
     EXPECT_EQ(back.bandwidth, 295);
     EXPECT_EQ(back.slope, 7);
     EXPECT_EQ(back.type, 4);
-    EXPECT_EQ(Bytes(back), std::vector<int>(std::begin(raw), std::end(raw)));
+    EXPECT_EQ(BandBytes(back), std::vector<int>(std::begin(raw), std::end(raw)));
 }
 
 TEST_F(KTVEQTest, SetBandDataLoadsAndSettles)
@@ -121,7 +121,7 @@ TEST_F(KTVEQTest, DeviceRecordsAreLimitedToTheDeviceRanges)
         BuildOutput(eq);
         eq.SetPlotRect(CRect(0, 0, 600, 240));
         eq.SetBandData(c.in, 5);
-        EXPECT_EQ(eq.GetBandData(5), c.kept) << Bytes(c.in)[0] << " " << c.in.gain << " " << c.in.bandwidth;
+        EXPECT_EQ(eq.GetBandData(5), c.kept) << BandBytes(c.in)[0] << " " << c.in.gain << " " << c.in.bandwidth;
         eq.CalcCurve();
         for (double v : eq.GetAt(5)->GetResponse())
             EXPECT_TRUE(std::isfinite(v));
@@ -138,7 +138,7 @@ TEST_F(KTVEQTest, SchedulerTakesOneOctaveStepPerRecord)
     eq.GetAt(11)->SetFreq(2000, 1);
     std::vector<int> sent;
     while (auto r = eq.TakeChangedBand(11)) {
-        sent.push_back(Bytes(*r)[0] | Bytes(*r)[1] << 8);
+        sent.push_back(BandBytes(*r)[0] | BandBytes(*r)[1] << 8);
         ASSERT_LT(sent.size(), 10u);
     }
     EXPECT_EQ(sent, (std::vector<int>{500, 1000, 2000, 2000}));

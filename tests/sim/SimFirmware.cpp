@@ -10,7 +10,7 @@ namespace qxsim {
 
 namespace {
 
-constexpr BYTE kApply = 0x36, kStart = 0x37, kData = 0x38, kEnd = 0x39, kErase = 0x3A, kDsp = 0x3B;
+constexpr BYTE kApply = 0x36, kUpdateStart = 0x37, kData = 0x38, kUpdateEnd = 0x39, kErase = 0x3A, kDsp = 0x3B;
 constexpr int kBlock = 64;          // bytes of the pattern in one handshake report
 constexpr std::size_t kDspSize = 0x3FFFF;
 constexpr std::size_t kDspFrames = 5958;
@@ -112,7 +112,7 @@ void FirmwareRecord::Clear()
 
 bool FirmwareRecord::Ended() const
 {
-    return !m_frames.empty() && m_frames.back()[8] == kEnd;
+    return !m_frames.empty() && m_frames.back()[8] == kUpdateEnd;
 }
 
 std::vector<std::string> FirmwareRecord::Violations(std::optional<std::span<const BYTE>> file) const
@@ -155,9 +155,9 @@ std::vector<std::string> FirmwareRecord::Violations(std::optional<std::span<cons
     const bool apply = take(kApply) == 1;
     const std::size_t erase = take(kErase);
     const std::size_t dspFrames = take(kDsp);
-    const std::size_t start = take(kStart);
+    const std::size_t start = take(kUpdateStart);
     const std::size_t mcuFrames = take(kData);
-    const bool end = take(kEnd) == 1;
+    const bool end = take(kUpdateEnd) == 1;
     const bool shape = apply && at == codes.size() && end && erase <= 1 && (erase == 1) == (dspFrames > 0)
                        && start <= 1 && (start == 1) == (mcuFrames > 0) && (dspFrames > 0 || mcuFrames > 0);
     if (!shape)
@@ -181,13 +181,13 @@ std::vector<std::string> FirmwareRecord::Violations(std::optional<std::span<cons
             address += 44;
             dsp.insert(dsp.end(), payload + 4, payload + n);
             break;
-        case kStart:
+        case kUpdateStart:
             startBlock.assign(payload, payload + n);
             break;
         case kData:
             mcuData.insert(mcuData.end(), payload, payload + n);
             break;
-        case kEnd:
+        case kUpdateEnd:
             if (n == 1)
                 endByte = payload[0];
             break;
