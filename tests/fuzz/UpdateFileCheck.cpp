@@ -33,7 +33,7 @@ void CheckFrame(int code, std::span<const BYTE> f)
 
 } // namespace
 
-UpdateCheck::UpdateCheck(const Bytes& file) : m_file(file)
+UpdateCheck::UpdateCheck(const Bytes& file)
 {
     auto tagAt = [&](std::size_t at, const char* tag) {
         return file.size() >= at + 4 && std::memcmp(file.data() + at, tag, 4) == 0;

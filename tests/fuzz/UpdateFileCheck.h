@@ -22,6 +22,7 @@ void Require(bool condition);
 // building them.
 class UpdateCheck {
 public:
+    // The check reads the file's parts in place: the file outlives it.
     explicit UpdateCheck(const Bytes& file);
     // The loaded parts: nothing for a refused file, else the file's DSP and
     // MCU parts as this check reads them and the checksum of the MCU data.
@@ -33,7 +34,6 @@ public:
 private:
     void TakeData(int code, const BYTE* payload, std::size_t n);
 
-    const Bytes& m_file;
     std::span<const BYTE> m_dsp, m_mcu; // the file's parts, read on its own terms; the MCU part starts with its start block
     bool m_hasDsp = false, m_hasMcu = false;
     std::size_t m_mcuData = 0, m_mcuFrames = 0; // data bytes after the start block; 48-byte frames
