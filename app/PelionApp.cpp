@@ -165,8 +165,13 @@ BOOL CPelionApp::InitInstance()
     auto* frame = new CMainFrame;
     m_pMainWnd = frame;
     frame->setWindowIcon(QIcon(QPixmap::fromImage(qx::LoadPngImage(IDI_MAINFRAME))));
-    if (!m_pDocTemplate->OpenUntitled(frame->ClientArea()))
-        return FALSE;
+    {
+        // The view reads its settings and, on a first start, writes their
+        // defaults: one write of the file for all of them.
+        qx::Settings::Batch settingsBatch;
+        if (!m_pDocTemplate->OpenUntitled(frame->ClientArea()))
+            return FALSE;
+    }
     frame->showNormal();
     return TRUE;
 }

@@ -2,10 +2,12 @@
 #include "platform/Text.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <climits>
+#include <memory>
 #include <mutex>
 
 namespace qx::Settings {
@@ -18,8 +20,12 @@ const QString kKeyMarker = QStringLiteral("%key");
 // An empty value name (a key's default value).
 const QString kEmptyName = QStringLiteral("%00");
 
+Q_LOGGING_CATEGORY(lcSettings, "quorix.settings", QtInfoMsg)
+
 std::mutex g_mutex;
 QString g_path; // guarded by g_mutex; empty until first use
+int g_batchDepth = 0;                 // guarded by g_mutex: open batches
+std::unique_ptr<QSettings> g_batched; // guarded by g_mutex: the batches' copy, once used
 
 QString LocationFromEnvironment()
 {
@@ -88,28 +94,54 @@ void SetIfChanged(QSettings& s, const QString& encodedName, const QString& value
     s.setValue(encodedName, value);
 }
 
-// Runs f on the store's file, opened at the key's group, under the lock.
+// Writes the file of s (its folder made first); false when it could not.
+bool WriteOut(QSettings& s)
+{
+    QDir().mkpath(QFileInfo(s.fileName()).absolutePath());
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+// Runs f on the store's file, opened at the key's group, under the lock: the
+// batches' copy while a batch is open.
 template <typename F>
 auto Access(const QString& key, F f)
 {
     std::lock_guard lock(g_mutex);
     if (g_path.isEmpty())
         g_path = LocationFromEnvironment();
+    if (g_batchDepth > 0) {
+        if (!g_batched)
+            g_batched = std::make_unique<QSettings>(g_path, QSettings::IniFormat);
+        g_batched->beginGroup(Group(key));
+        auto result = f(*g_batched);
+        g_batched->endGroup();
+        return result;
+    }
     QSettings s(g_path, QSettings::IniFormat);
     s.beginGroup(Group(key));
     return f(s);
 }
 
-// Writes through f and syncs the file; false when it could not be written.
+// Writes through f and syncs the file (at the batch's end while one is open);
+// false when it could not be written.
 template <typename F>
 bool Modify(const QString& key, F f)
 {
     return Access(key, [&](QSettings& s) {
-        QDir().mkpath(QFileInfo(s.fileName()).absolutePath());
         const bool result = f(s);
-        s.sync();
-        return result && s.status() == QSettings::NoError;
+        return g_batchDepth > 0 ? result : WriteOut(s) && result;
     });
+}
+
+// Writes and closes the batches' copy. Under g_mutex.
+void EndBatchedCopy()
+{
+    if (!g_batched)
+        return;
+    if (!WriteOut(*g_batched))
+        qCWarning(lcSettings) << "the settings could not be written to" << g_batched->fileName();
+    g_batched.reset();
 }
 
 } // namespace
@@ -117,7 +149,21 @@ bool Modify(const QString& key, F f)
 void ResetLocation()
 {
     std::lock_guard lock(g_mutex);
+    EndBatchedCopy(); // what a batch changed belongs to the old location
     g_path = LocationFromEnvironment();
+}
+
+Batch::Batch()
+{
+    std::lock_guard lock(g_mutex);
+    ++g_batchDepth;
+}
+
+Batch::~Batch()
+{
+    std::lock_guard lock(g_mutex);
+    if (--g_batchDepth == 0)
+        EndBatchedCopy();
 }
 
 QString FilePath()

@@ -11,8 +11,9 @@
 // The store is an INI file (QSettings): $QUORIX_SETTINGS_DIR/Quorix.ini when
 // that variable is set (every test sets it), else Quorix/Quorix.ini in the
 // user's configuration folder. Every call is safe from any thread, and every
-// write is on disk when the call returns; a call that changes nothing (a value
-// written again, an empty key cleared) leaves the file untouched.
+// write is on disk when the call returns (outside a Batch, below); a call that
+// changes nothing (a value written again, an empty key cleared) leaves the
+// file untouched.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -59,5 +60,19 @@ int ReadInt(const QString& key, const QString& name, int defaultValue);
 QStringList ValueNames(const QString& key);
 // Deletes one value; true when it existed.
 bool DeleteValue(const QString& key, const QString& name);
+
+// While a Batch lives, the store keeps its file open: every call, from any
+// thread, reads and changes that one copy, and the changes reach the disk in
+// one write when the outermost batch ends (the first start writes the
+// defaults of several keys; each write on its own waits for the disk twice).
+// A write inside a batch fails only when its end cannot write the file, which
+// the end logs.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+};
 
 } // namespace qx::Settings

@@ -190,6 +190,34 @@ TEST_F(SettingsTest, ConcurrentWritersLoseNothing)
         }
 }
 
+TEST_F(SettingsTest, ABatchWritesTheFileOnceAtItsEnd)
+{
+    ASSERT_TRUE(S::WriteString("DspMcu", "Language", "English"));
+    const ino_t before = FileId();
+    {
+        S::Batch batch;
+        {
+            S::Batch inner; // batches nest: the outermost one writes
+            ASSERT_TRUE(S::WriteStrings("DspMcu", {{"Name", "a.bin"}, {"Language", "Chinese"}}));
+            ASSERT_TRUE(S::CreateKey(kUsb));
+        }
+        ASSERT_TRUE(S::WriteString(kPcFile, "File_Path", "/presets"));
+        EXPECT_TRUE(S::DeleteValue("DspMcu", "Name"));
+        EXPECT_EQ(FileId(), before) << "written before the batch's end";
+        // Every thread sees the batch's copy meanwhile.
+        std::optional<QString> seen;
+        std::thread([&] { seen = S::ReadString("DspMcu", "Language"); }).join();
+        EXPECT_EQ(seen, QString("Chinese"));
+        EXPECT_TRUE(S::KeyExists(kUsb));
+    }
+    EXPECT_NE(FileId(), before) << "the batch's end writes";
+    S::ResetLocation();
+    EXPECT_EQ(S::ReadString("DspMcu", "Language"), QString("Chinese"));
+    EXPECT_EQ(S::ReadString("DspMcu", "Name"), std::nullopt);
+    EXPECT_EQ(S::ReadString(kPcFile, "File_Path"), QString("/presets"));
+    EXPECT_TRUE(S::KeyExists(kUsb));
+}
+
 TEST_F(SettingsTest, ResetLocationFollowsTheVariable)
 {
     S::WriteString("DspMcu", "Language", "English");
