@@ -2,8 +2,8 @@
 #include "platform/Text.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QStandardPaths>
 #include <climits>
