@@ -10,7 +10,7 @@ ROOT=$PWD
 JOBS=$(nproc)
 
 PACKAGES=(build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libhidapi-dev libudev-dev libgtest-dev libgmock-dev
   fonts-liberation2 fonts-wqy-zenhei iputils-ping locales
   clang libclang-rt-14-dev
