@@ -20,10 +20,10 @@
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
+#include "model/TextFields.h"
 #include "model/ViewState.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/GeometryQt.h"
-#include "platform/MsgBox.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
 #include "res/SharedLooks.h"
@@ -539,8 +539,7 @@ void COutputDlg::SetModified()
 
 bool COutputDlg::Ask(const QString& chinese, const QString& english)
 {
-    const bool cn = g_bChinese;
-    return qx::DoMessageBox(cn ? chinese : english, MB_YESNO, cn ? -2 : -3) == IDYES;
+    return Notice(chinese, english, MB_YESNO) == IDYES;
 }
 
 void COutputDlg::UpdateAllBypassButton()

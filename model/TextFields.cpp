@@ -75,5 +75,5 @@ bool IsBlankString(const QString& text, int /*length*/)
 
 int Notice(const QString& cn, const QString& en, UINT type)
 {
-    return qx::DoMessageBox(g_bChinese ? cn : en, type, g_bChinese ? -2 : -3);
+    return qx::DoMessageBox(LangText(cn, en), type, g_bChinese ? -2 : -3);
 }
