@@ -101,7 +101,7 @@ QString CPresetFileCommands::ChooseFile(bool save, int kind)
         // The dialog asked about the name it returned, not about this one.
         if (QFileInfo::exists(path) && Notice(QStringLiteral("文件已存在，是否替换?"),
                                               QStringLiteral("The file already exists. Replace it?"),
-                                              MB_YESNO) != IDYES)
+                                              MB_YESNO | MB_DEFBUTTON2) != IDYES)
             return {};
     }
     return path;

@@ -193,7 +193,7 @@ void CProgramDlg::DeletePreset(int n, int cellRow)
 {
     const QString number = qx::Format("%d", n);
     const int answer = Notice(QStringLiteral("是否删除第") + number + QStringLiteral("组场景?"),
-                              QStringLiteral("Are you delete No.") + number + QStringLiteral(" preset?"), MB_YESNO);
+                              QStringLiteral("Are you delete No.") + number + QStringLiteral(" preset?"), MB_YESNO | MB_DEFBUTTON2);
     if (answer != IDYES || !g_nChangeMark) {
         // The grid cleared the cell of a Delete key before asking: the
         // preset keeps its name, so the cell shows it again.

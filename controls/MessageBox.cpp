@@ -106,8 +106,18 @@ void CMessageBox::OnInitDialog()
     if (mode > 0)
         m_timer.start(mode);
 
-    if (m_nType & kIconMask)
-        return; // both buttons keep the template's texts and places
+    if (!(m_nType & kIconMask)) // else both buttons keep the template's texts and places
+        SetButtonsOfType();
+    if ((m_nType & MB_DEFMASK) == MB_DEFBUTTON2 && !m_btnCancel->isHidden()) {
+        // Enter and the first focus give the second answer (No, Cancel).
+        m_btnOK->setDefault(false);
+        m_btnCancel->setDefault(true);
+        m_btnCancel->setFocus();
+    }
+}
+
+void CMessageBox::SetButtonsOfType()
+{
     const bool cn = g_bChinese;
     switch (m_nType & 0x0F) {
     case kTypeOk:
@@ -202,8 +212,11 @@ void CMessageBox::showEvent(QShowEvent* event)
 void CMessageBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter presses the focused button, else OK.
-        if (focusWidget() == m_btnCancel && m_btnCancel->isVisible())
+        // Enter presses the focused button, else the default one.
+        const QWidget* focus = focusWidget();
+        const bool cancel = m_btnCancel->isVisible()
+                            && (focus == m_btnCancel || (focus != m_btnOK && m_btnCancel->isDefault()));
+        if (cancel)
             OnCancel();
         else
             OnOK();

@@ -3,7 +3,8 @@
 //
 // CMessageBox shows a message in the user's language with one of four button
 // sets, takes its caption from a mode, may close itself after a time, and
-// records the answer in m_nResult (IDOK, IDCANCEL, IDYES, IDNO). Every box of
+// records the answer in m_nResult (IDOK, IDCANCEL, IDYES, IDNO). Enter and the
+// first focus go to the first button, or to the second with MB_DEFBUTTON2. Every box of
 // the program reaches it through the message-box service once
 // InstallMessageBoxPresenter has run.
 //
@@ -52,7 +53,8 @@ public:
     int m_nResult = IDCANCEL; // the answer; read it after the box has ended
 
 protected:
-    // Texts, caption, timer and button layout, before the box is first shown.
+    // Texts, caption, timer, button layout and the default button, before the
+    // box is first shown.
     void OnInitDialog();
     void OnOK();
     void OnCancel();
@@ -65,6 +67,9 @@ protected:
     void done(int result) override;
 
 private:
+    // The buttons' texts and places for a type without icon bits.
+    void SetButtonsOfType();
+
     enum class Exit { Ok, Cancel };
     // The answer recorded for a way out of the box (the timer's is Cancel's).
     int ResultOf(Exit exit) const;

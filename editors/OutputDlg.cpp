@@ -537,9 +537,9 @@ void COutputDlg::SetModified()
         g_bOutputModified[g_nCurOutput] = 1;
 }
 
-bool COutputDlg::Ask(const QString& chinese, const QString& english)
+bool COutputDlg::Ask(const QString& chinese, const QString& english, UINT defaultButton)
 {
-    return Notice(chinese, english, MB_YESNO) == IDYES;
+    return Notice(chinese, english, MB_YESNO | defaultButton) == IDYES;
 }
 
 void COutputDlg::UpdateAllBypassButton()
@@ -722,7 +722,9 @@ void COutputDlg::OnEqModeButton()
     if (!out)
         return;
     const int mode = m_pEqMode->GetState() ? 0 : 1;
-    if (!(mode ? Ask(g_strPeqToGeqCn, g_strPeqToGeqEn) : Ask(g_strGeqToPeqCn, g_strGeqToPeqEn)))
+    // Either way the bands of the output and its group start afresh.
+    if (!(mode ? Ask(g_strPeqToGeqCn, g_strPeqToGeqEn, MB_DEFBUTTON2)
+               : Ask(g_strGeqToPeqCn, g_strGeqToPeqEn, MB_DEFBUTTON2)))
         return;
     m_pEqMode->SetState(mode);
     m_nEqMode = mode;
@@ -736,7 +738,7 @@ void COutputDlg::OnEqModeButton()
 
 void COutputDlg::OnResetEqButton()
 {
-    if (!Ask(g_strResetEqCn, g_strResetEqEn))
+    if (!Ask(g_strResetEqCn, g_strResetEqEn, MB_DEFBUTTON2))
         return;
     if (m_pHost)
         m_pHost->SendSelectedOutput();

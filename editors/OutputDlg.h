@@ -209,7 +209,9 @@ private:
     void MovePointerOffGraph();
     void SetHighlightedEdit(CNumEdit* edit);
     void SetModified();
-    bool Ask(const QString& chinese, const QString& english);
+    // A yes-or-no question in the user's language; true for Yes. A question
+    // whose Yes cannot be undone passes MB_DEFBUTTON2, so that Enter says No.
+    bool Ask(const QString& chinese, const QString& english, UINT defaultButton = MB_DEFBUTTON1);
     void FillList(CComBoxBtn& list, const QStringList& items);
     // The crossover list's selection, or -1 (logged) when it lies outside it.
     int ListSelection(int id, int count) const;

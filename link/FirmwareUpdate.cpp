@@ -521,8 +521,11 @@ int CFirmwareUpdate::RestartAfterApply()
     m_link.Discovery().ForgetUsbDevice();
     // The device leaves the bus and comes back, maybe under another path:
     // ReopenUsb enumerates afresh.
-    if (m_link.ReopenUsb())
+    if (m_link.ReopenUsb()) {
+        qx::ScopedLock lock(g_csSendQueue);
+        m_command.ResetAssembler(); // nothing of the old device's replies is read as the new one's
         return 1;
+    }
     qCWarning(lcFirmware) << "the device did not come back after applying the update";
     FailUpdateExchange();
     return 0;
@@ -541,9 +544,16 @@ int CFirmwareUpdate::NetHexExchange()
     return NetWriteHexPacket() == 1 ? NetReadHexReply() : 0;
 }
 
-bool CFirmwareUpdate::ReconnectForUpdate(int pauseMs)
+void CFirmwareUpdate::DropNetConnection()
 {
     m_net.Close();
+    qx::ScopedLock lock(g_csSendQueue);
+    m_command.ResetAssembler();
+}
+
+bool CFirmwareUpdate::ReconnectForUpdate(int pauseMs)
+{
+    DropNetConnection();
     if (!WaitUnlessExit(pauseMs))
         return false;
     if (!m_net.IsReachable()) {
@@ -604,7 +614,7 @@ int CFirmwareUpdate::NetHandshake()
         if (m_net.Send(report, kHidReportSize, 0)) {
             m_link.ClientSocket().LogData(report, kHidReportSize);
         } else {
-            m_net.Close();
+            DropNetConnection();
             if (!WaitUnlessExit(m_timings.fwNetReconnectPause))
                 return 0;
             m_net.Connect();

@@ -144,6 +144,9 @@ private:
     // module is reachable; false (and WM_LINK_LOST) when it is not, or when
     // the thread is to end (then nothing is posted).
     bool ReconnectForUpdate(int pauseMs);
+    // Closes the update's TCP connection and empties the reply assembler:
+    // half a reply on it never meets the next connection's bytes.
+    void DropNetConnection();
     // The handshake floods (the writers' code 255): 0, the packet popped
     // once the flood's time is up.
     int UsbHandshake(qx::HidDevice& device);

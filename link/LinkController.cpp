@@ -194,9 +194,14 @@ void LinkController::NormalPass()
 void LinkController::BeginFlight(const CSendData& head)
 {
     const unsigned generation = m_KTVCommand.Generation();
-    if (generation != m_flight.generation)
-        m_reply.Reset(); // bytes of a cleared packet's reply are nobody's
+    const unsigned connection = m_nConnection.load();
+    // Bytes of a cleared packet's reply are nobody's, and half a reply on a
+    // connection that is gone never completes: the answer on the new one
+    // must not be read as its rest.
+    if (generation != m_flight.generation || connection != m_flight.connection)
+        m_reply.Reset();
     m_flight.generation = generation;
+    m_flight.connection = connection;
     m_flight.longWait = head.GetLongWait() != 0;
     m_flight.reports.clear();
     m_flight.frame.clear();

@@ -259,13 +259,19 @@ private:
     // the lock and while the queue's generation lasts. I/O thread only.
     struct InFlight {
         unsigned generation = 0;
+        unsigned connection = 0; // m_nConnection when it went out
         bool longWait = false;
         std::vector<std::array<BYTE, kHidReportSize>> reports; // USB: the reports still to write
         std::vector<BYTE> frame;                               // TCP: the whole frame
     };
     // Holding g_csSendQueue: the head goes in flight now (the reply
-    // assembler starts afresh after a clear of the queue).
+    // assembler starts afresh after a clear of the queue, and on a connection
+    // other than the last packet's).
     void BeginFlight(const CSendData& head);
+    // Counts a connection opened, closed or replaced (any thread): bytes of a
+    // reply never outlive the connection they came on, since the I/O thread
+    // empties its assembler when the next packet goes out on another one.
+    void NoteConnectionChange() { ++m_nConnection; }
     // Whether the queue still holds the packet in flight (no clear since).
     bool FlightCurrent() const { return m_KTVCommand.Generation() == m_flight.generation; }
     // What reply bytes did to the packet in flight.
@@ -302,6 +308,7 @@ private:
 
     InFlight m_flight;
     CReplyAssembler m_reply; // the normal exchange's, filled without the lock
+    std::atomic<unsigned> m_nConnection{0};
 
     CClientSocket m_clientSocket;
     CSerialPort m_serial;

@@ -355,6 +355,7 @@ void LinkController::CloseNetLink()
     m_clientSocket.Close();
     m_update.RestoreNetReadTimeout();
     m_net.Close();
+    NoteConnectionChange();
     ResetAfterClose();
     g_nLinkType = kLinkNone;
     ClearNetLinkState();

@@ -30,6 +30,7 @@ BOOL LinkController::ConnectNetwork()
         return FALSE; // a link is open
     g_nLinkType = kLinkNet;
     if (m_net.IsDeviceSubnet() && m_net.Connect()) {
+        NoteConnectionChange();
         g_nReconnectCount = 0;
         g_nTimeoutCount = 0;
         m_KTVCommand.SetView(m_pView);
@@ -78,6 +79,7 @@ void LinkController::Reconnect()
 {
     ++g_nReconnectCount;
     m_net.Close();
+    NoteConnectionChange();
     if (WaitUnlessExit(m_timings.netReconnectSleep))
         m_net.Connect(); // a failed connect shows as a failed send next time
 }

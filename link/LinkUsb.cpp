@@ -42,6 +42,7 @@ void LinkController::SetDevice(std::shared_ptr<qx::HidDevice> device)
         old = std::exchange(m_pDevice, device);
         g_bHidReadOpen = device ? 1 : 0;
     }
+    NoteConnectionChange();
     // old closes here, outside the lock.
 }
 

@@ -352,7 +352,7 @@ void CUpgradeDlg::OnQuit()
             nullptr,
             LangText(QStringLiteral("更新未完成，强行退出会损坏设备，是否退出?"),
                      QStringLiteral("Update is not completed, will be forced to exit the damaged equipment, whether to exit?")),
-            QString(), MB_YESNO, g_bChinese, kWarningCn);
+            QString(), MB_YESNO | MB_DEFBUTTON2, g_bChinese, kWarningCn);
         if (answer != IDYES)
             return;
         // The update may have ended while the question was up: then there is

@@ -302,7 +302,7 @@ TEST_F(MachinePresetDlgTest, DeleteAsksThenClearsTheNameAndWritesIt)
     std::vector<RecordedBox> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Are you delete No.2 preset?");
-    EXPECT_EQ(boxes[0].type, UINT(MB_YESNO));
+    EXPECT_EQ(boxes[0].type, UINT(MB_YESNO | MB_DEFBUTTON2)) << "Enter says No";
     EXPECT_EQ(boxes[0].mode, -3);
     EXPECT_EQ(NameField(g_StoredPresets[1]), QByteArray(16, 0));
     EXPECT_EQ(Cell(2, 1), "");

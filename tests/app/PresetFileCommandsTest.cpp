@@ -211,7 +211,7 @@ TEST_F(PresetFileCommandsTest, AnAppendedExtensionNamingAFileAsksBeforeReplacing
     std::vector<RecordedBox> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The file already exists. Replace it?");
-    EXPECT_EQ(boxes[0].type, UINT(MB_YESNO));
+    EXPECT_EQ(boxes[0].type, UINT(MB_YESNO | MB_DEFBUTTON2)) << "Enter says No";
     EXPECT_EQ(boxes[0].mode, -3);
     EXPECT_EQ(ReadAll(Tmp("x.txt.qzas")), "keep me");
 

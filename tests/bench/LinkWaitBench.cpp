@@ -7,11 +7,13 @@
 //   link_wait_bench [--seconds S] [--pass-sleep MS]
 //
 // Per transport and device behaviour (answers, silent, one junk byte every
-// 0.5 s instead of its replies), after the state read: for S seconds the
+// 0.5 s instead of its replies, and over TCP half of every tenth reply), after
+// the state read: for S seconds the
 // user-interface side takes g_csSendQueue every 10 ms and queues an output
 // block, as an editor does; the longest of those waits for the lock is
-// printed. Posted messages are handled meanwhile, so a lost link is closed
-// as the program closes it.
+// printed, with the link losses. Posted messages are handled meanwhile, so a
+// lost link is closed as the program closes it. (Over USB a reply that stops
+// halfway loses the link by design: the link has no resend there.)
 #include "bench/BenchUtil.h"
 #include "bench/LinkBenchUtil.h"
 #include "link/DeviceEndpoint.h"
@@ -38,7 +40,9 @@ constexpr int kTrickleMs = 500;
 constexpr BYTE kJunk = 0x5A;
 constexpr int kJunkBytes = 120; // a minute of trickle before the reply would come
 
-enum class Behaviour { kAnswers, kSilent, kTrickle };
+constexpr int kHalfReplyEvery = 10;
+
+enum class Behaviour { kAnswers, kSilent, kTrickle, kHalfReplies };
 
 const char* Name(Behaviour b)
 {
@@ -46,6 +50,7 @@ const char* Name(Behaviour b)
     case Behaviour::kAnswers: return "answers";
     case Behaviour::kSilent: return "silent";
     case Behaviour::kTrickle: return "junk byte every 0.5 s";
+    case Behaviour::kHalfReplies: return "half of every tenth reply";
     }
     return "";
 }
@@ -64,6 +69,11 @@ void Misbehave(Behaviour b, const std::function<void(SimFault)>& addFault,
     case Behaviour::kTrickle:
         addFault(SimFault(SimFault::kStrayBefore, -1, {}, 0, Bytes(kJunkBytes, kJunk)));
         chunks(1, kTrickleMs);
+        break;
+    case Behaviour::kHalfReplies:
+        addFault(SimFault(SimFault::kHalfReply, -1, [n = std::make_shared<int>(0)](const qxsim::SimRequest&) {
+            return ++*n % kHalfReplyEvery == 0;
+        }));
         break;
     }
 }
@@ -155,5 +165,6 @@ int main(int argc, char** argv)
         ok = RunUsb(b, seconds, passSleep) && ok;
         ok = RunTcp(b, seconds, passSleep) && ok;
     }
+    ok = RunTcp(Behaviour::kHalfReplies, seconds, passSleep) && ok;
     return ok ? 0 : 1;
 }

@@ -89,6 +89,38 @@ TEST_F(MessageBoxTest, YesNoWithAFixedCaption)
     }
 }
 
+// Enter gives the default button's answer, and the focus starts there; a
+// button the focus was moved to answers for itself.
+TEST_F(MessageBoxTest, EnterTakesTheDefaultButton)
+{
+    struct Case {
+        UINT type;
+        bool focusOnFirst; // the focus moved to the first button before Enter
+        bool second;       // the second button is the default
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_YESNO, false, false, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, false, true, IDNO},
+        {MB_YESNO | MB_DEFBUTTON2, true, true, IDYES},
+        {MB_OKCANCEL | MB_DEFBUTTON2, false, true, IDCANCEL},
+        {MB_ICONQUESTION | MB_DEFBUTTON2, false, true, IDCANCEL}, // the template's two buttons
+        {MB_OK | MB_DEFBUTTON2, false, false, IDOK}, // no second button: OK stays the default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << std::hex << c.type << " focus on first " << c.focusOnFirst);
+        CMessageBox& b = Show(QStringLiteral("Sure?"), c.type, 0);
+        if (c.second)
+            EXPECT_EQ(b.focusWidget(), b.m_btnCancel);
+        EXPECT_EQ(b.m_btnCancel->isDefault(), c.second);
+        if (c.focusOnFirst)
+            b.m_btnOK->setFocus();
+        QTest::keyClick(&b, Qt::Key_Return);
+        EXPECT_FALSE(b.isVisible());
+        EXPECT_EQ(b.m_nResult, c.answer);
+    }
+}
+
 TEST_F(MessageBoxTest, QuitOnlyInChinese)
 {
     for (const bool enter : {false, true}) {

@@ -360,7 +360,7 @@ TEST_F(OutputPageTest, EqModeAndResetAsk)
     SetMode(1);
     AnswerNextBox(IDNO);
     ClickButton(IDC_EQ_MODE);
-    ExpectAsked("Whether the GEQ Mode convert to PEQ Mode?");
+    ExpectAsked("Whether the GEQ Mode convert to PEQ Mode?", -3, MB_DEFBUTTON2);
     EXPECT_EQ(Out(1).GetEqMode(), 1);
     EXPECT_TRUE(host.Take().empty());
 
@@ -374,13 +374,13 @@ TEST_F(OutputPageTest, EqModeAndResetAsk)
 
     AnswerNextBox(IDYES);
     ClickButton(IDC_RESET_EQ);
-    ExpectAsked("Whether the reset All EQ?");
+    ExpectAsked("Whether the reset All EQ?", -3, MB_DEFBUTTON2);
     EXPECT_EQ(host.Take(), (Calls{{"SendSelectedOutput"}}));
 
     g_bChinese = 1;
     AnswerNextBox(IDNO);
     ClickButton(IDC_EQ_MODE);
-    ExpectAsked("是否把参量均衡模式转换为图示均衡模式?", -2);
+    ExpectAsked("是否把参量均衡模式转换为图示均衡模式?", -2, MB_DEFBUTTON2);
 }
 
 // ---------------------------------------------------------------------------

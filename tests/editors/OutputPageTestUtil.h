@@ -136,13 +136,14 @@ protected:
         page->setFocus(Qt::OtherFocusReason);
         Posted();
     }
-    // Exactly one question was asked, with this text and mode, yes/no.
-    void ExpectAsked(const QString& text, int mode = -3)
+    // Exactly one question was asked, with this text and mode, yes/no; a
+    // question whose Yes cannot be undone defaults to No (MB_DEFBUTTON2).
+    void ExpectAsked(const QString& text, int mode = -3, UINT defaultButton = MB_DEFBUTTON1)
     {
         const auto boxes = TakeBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, text);
-        EXPECT_EQ(boxes[0].type, UINT(MB_YESNO));
+        EXPECT_EQ(boxes[0].type, UINT(MB_YESNO | defaultButton));
         EXPECT_EQ(boxes[0].mode, mode);
     }
     // Posted messages delivered; what the owner got.

@@ -96,6 +96,21 @@ TEST_F(FirmwareNetTest, ALostConnectionIsMadeAgainAndTheFrameSentAgain)
     }
 }
 
+// Half a reply: the frame goes again on a new connection, whose answer is
+// read on its own, and the update completes.
+TEST_F(FirmwareNetTest, HalfAReplyEndsWithItsConnection)
+{
+    LinkTimings t = FirmwareTimings();
+    t.fwNetBudget.dspData = 200;
+    Rebuild(t);
+    server->WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kHalfReply, 1, DspFrame(9)}); });
+    RunUpdate(qxsim::DspOnlyFile());
+    ExpectCompleted();
+    const auto connections = ConnectionsOfFrame(DspFrame(9));
+    ASSERT_EQ(connections.size(), 2u);
+    EXPECT_NE(connections[0], connections[1]);
+}
+
 TEST_F(FirmwareNetTest, ASilentDataFrameIsSentTwiceThenTheUpdateFails)
 {
     LinkTimings t = FirmwareTimings();

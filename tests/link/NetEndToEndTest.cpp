@@ -218,6 +218,35 @@ TEST_F(NetEndToEndTest, AResendRequestIsAnsweredOnTheNextConnection)
     EXPECT_TRUE(std::equal(packed.begin(), packed.end(), landed.begin()));
 }
 
+// Half a reply, then nothing on that connection: the packet goes out again on
+// the next connection, and the answer there is read from its own first byte,
+// never as the rest of the half one. The link stays up, with no box.
+TEST_F(NetEndToEndTest, HalfAReplyEndsWithItsConnection)
+{
+    LinkTimings t = NetTimings();
+    t.netRecvTimeout = 300;
+    Build(t);
+    ConnectAndRead();
+    server->WithSim([](SimDevice& sim) { sim.AddFault({SimFault::kHalfReply, 1, linkrun::IsBandWrite}); });
+    data->GetOutput(2)->GetBand(5)->SetGain(77);
+    ASSERT_TRUE(WaitUntil([&] { return ConnectionsOf(linkrun::IsBandWrite).size() >= 2; }));
+    LetPollsPass(3);
+
+    const std::vector<int> on = ConnectionsOf(linkrun::IsBandWrite);
+    ASSERT_EQ(on.size(), 2u) << "sent again once, and never after";
+    EXPECT_EQ(on[1], on[0] + 1);
+    ProcessEvents();
+    EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+    EXPECT_EQ(link->m_bLinkUp, 1);
+    EXPECT_EQ(g_nNetLinkState[0], 1);
+    EXPECT_TRUE(TakeBoxes().empty());
+    SimDevice sim = Device();
+    CModelLock lock;
+    const auto packed = g_CurPresetImage.OutputSlot(2, 5);
+    const auto landed = sim.current.OutputSlot(2, 5);
+    EXPECT_TRUE(std::equal(packed.begin(), packed.end(), landed.begin()));
+}
+
 TEST_F(NetEndToEndTest, ASilentModuleIsLostOnceAfterTwoSends)
 {
     LinkTimings t = NetTimings();

@@ -3,6 +3,7 @@
 // offscreen with the fake HID backend and the simulated device.
 #include "controls/ButtonRadio.h"
 #include "controls/GradientProgressCtrl.h"
+#include "controls/MessageBox.h"
 #include "controls/QzGroupBox.h"
 #include "controls/TransparentStatic.h"
 #include "controls/UiThread.h"
@@ -13,6 +14,7 @@
 #include "linkui/UpgradeDlg.h"
 #include "platform/DialogUnits.h"
 #include "platform/Display.h"
+#include "platform/MsgBox.h"
 #include "sim/SerialFakes.h"
 
 #include <algorithm>
@@ -420,7 +422,7 @@ TEST_F(UpgradeDlgTest, QuitDuringTheUpdateAsksAndAbortsPromptly)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
               QStringLiteral("Update is not completed, will be forced to exit the damaged equipment, whether to exit?"));
-    EXPECT_EQ(boxes[0].type, UINT(MB_YESNO));
+    EXPECT_EQ(boxes[0].type, UINT(MB_YESNO | MB_DEFBUTTON2)) << "Enter says No";
     EXPECT_EQ(boxes[0].mode, -4);
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(link->HasIoThread());
@@ -447,6 +449,46 @@ TEST_F(UpgradeDlgTest, QuitDuringTheUpdateAsksAndAbortsPromptly)
     ProcessEvents();
     EXPECT_TRUE(TakeBoxes().empty());
     EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+}
+
+// The program's own box, answered with Enter (a held key repeats it): the
+// update goes on, since Yes can leave the device unusable.
+TEST_F(UpgradeDlgTest, EnterOnTheQuitQuestionKeepsTheUpdateRunning)
+{
+    LinkTimings t = FirmwareTimings();
+    t.fwUsbBudget.erase = 60000;
+    RebuildWith(t);
+    fake->WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, 1, Code(0x3A)}); });
+    Open();
+    TypeFile(qxsim::DspOnlyFile());
+    dlg->OnUpdateButton();
+    ASSERT_TRUE(WaitUntil([&] { return FramesOf(0x3A) == 1 && Status() == QStringLiteral("Erasing......"); }));
+
+    const qx::MessageBoxPresenter sink = qx::CurrentMessageBoxSink();
+    qx::SetMessageBoxSink({});
+    InstallMessageBoxPresenter();
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese);
+        g_bChinese = chinese;
+        QString caption, focused;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<CMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            caption = box->windowTitle();
+            focused = box->focusWidget() ? qobject_cast<QPushButton*>(box->focusWidget())->text() : QString();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        dlg->OnQuit();
+        EXPECT_EQ(caption, QStringLiteral("警告")) << "the caption stays Chinese in both languages";
+        EXPECT_EQ(focused, chinese ? QStringLiteral("否") : QStringLiteral("NO"));
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_TRUE(link->HasIoThread());
+        EXPECT_EQ(g_bFirmwareMode, 1);
+    }
+    qx::SetMessageBoxPresenter({});
+    qx::SetMessageBoxSink(sink);
+    EXPECT_TRUE(TakeBoxes().empty());
 }
 
 TEST_F(UpgradeDlgTest, EnterAndEscapeOnlyMoveTheFocus)

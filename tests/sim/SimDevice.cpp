@@ -248,6 +248,8 @@ std::optional<Bytes> SimDevice::Handle(const SimRequest& request)
         reply[reply.size() - 2] ^= 0xFF;
     if (const SimFault* f = applies(SimFault::kGarble); f && f->value >= 0 && std::size_t(f->value) < reply.size())
         reply[std::size_t(f->value)] ^= 0xFF;
+    if (applies(SimFault::kHalfReply))
+        reply.resize(reply.size() / 2);
     if (const SimFault* f = applies(SimFault::kStrayBefore))
         reply.insert(reply.begin(), f->bytes.begin(), f->bytes.end());
     if (const SimFault* f = applies(SimFault::kStrayAfter))

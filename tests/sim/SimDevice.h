@@ -51,6 +51,7 @@ struct SimFault {
         kEchoChannel,   // wire 8 of the reply = value
         kEchoPreset,    // wire 6 of the reply = value
         kItem52Value,   // the item-52 data byte = value
+        kHalfReply,     // only the first half of the reply leaves; the rest never comes
     };
     using Match = std::function<bool(const SimRequest&)>;
 
