@@ -17,9 +17,6 @@ qx::Event g_hLinkEvents[kLinkEventCount];
 std::chrono::steady_clock::time_point g_liExchangeStart;
 std::chrono::steady_clock::time_point g_liExchangeNow;
 
-int g_bLinkSourceValid = 0;
-int g_nLinkSourceOutput = -1;
-
 namespace {
 std::mutex g_pathMutex; // g_strHidPath, g_arrHidPaths
 QString g_strHidPath;      // the USB device in use
@@ -68,8 +65,6 @@ void ResetLinkRuntime()
         event.Reset();
     g_liExchangeStart = {};
     g_liExchangeNow = {};
-    g_bLinkSourceValid = 0;
-    g_nLinkSourceOutput = -1;
     SetHidPath({});
     SetHidPaths({});
 }

@@ -37,10 +37,6 @@ extern qx::Event g_hLinkEvents[kLinkEventCount];
 extern std::chrono::steady_clock::time_point g_liExchangeStart;
 extern std::chrono::steady_clock::time_point g_liExchangeNow;
 
-// The link source that a newly joining output copies (the strips').
-extern int g_bLinkSourceValid;
-extern int g_nLinkSourceOutput;
-
 // g_strHidPath and g_arrHidPaths are used by the user-interface thread and
 // by the I/O thread's reopen: every use goes through these, under one lock.
 QString HidPath();

@@ -190,6 +190,14 @@ std::unique_ptr<CSendData> CInputChannel::PackMain(int flag)
     return ItemWrite(flag, m_layout.mainItem);
 }
 
+std::unique_ptr<CSendData> CInputChannel::PackMainWithOn(int on)
+{
+    CModelLock lock;
+    m_nOn = on;
+    SetMainChanged(0);
+    return PackMain(1);
+}
+
 std::unique_ptr<CSendData> CInputChannel::PackCrossover(int flag)
 {
     CModelLock lock;

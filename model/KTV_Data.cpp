@@ -117,6 +117,14 @@ void CKTV_Data::BuildLinkTable()
     BuildOutLinkTable(outputs);
 }
 
+void CKTV_Data::ApplyMappedRole(int output)
+{
+    if (output < 0 || output >= kOutputCount)
+        return;
+    CModelLock lock;
+    GetOutput(output)->SetRole(g_byOutputRole[std::size_t(output)]);
+}
+
 void CKTV_Data::ClearChanges(int value)
 {
     {

@@ -141,6 +141,11 @@ public:
     // g_OutLinkTable from the link-group bytes and the eight outputs.
     void BuildLinkTable();
 
+    // Output `output` (0..7) takes its role from the output map
+    // (g_byOutputRole) with that role's crossover presets (CKTV_OutData::
+    // SetRole); another index changes nothing.
+    void ApplyMappedRole(int output);
+
     // The change scheduler (defined with the link code): the packet of the
     // next changed block, or the status poll when nothing is pending.
     std::unique_ptr<CSendData> NextChangedPacket();

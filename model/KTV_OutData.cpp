@@ -721,6 +721,14 @@ std::unique_ptr<CSendData> CKTV_OutData::PackMain(int flag)
     return ItemWrite(flag, m_byMainId);
 }
 
+std::unique_ptr<CSendData> CKTV_OutData::PackMainWithOn(int on)
+{
+    CModelLock lock;
+    m_byOn = BYTE(on);
+    SetMainChanged(0);
+    return PackMain(1);
+}
+
 std::unique_ptr<CSendData> CKTV_OutData::PackCrossover(int flag)
 {
     CModelLock lock;

@@ -1,6 +1,7 @@
 #include "model/OutLink.h"
 
 #include "model/ModelLock.h"
+#include "model/OutputMap.h"
 #include "model/PresetStore.h"
 
 #include <algorithm>
@@ -9,11 +10,15 @@
 OutLinkTable g_OutLinkTable;
 int g_bOutputModified[kOutputCount];
 LinkGroupBook g_LinkGroups;
+int g_bLinkSourceValid;
+int g_nLinkSourceOutput;
 
 void ResetOutLinkGlobals()
 {
     std::fill(std::begin(g_bOutputModified), std::end(g_bOutputModified), 0);
     g_LinkGroups = {};
+    g_bLinkSourceValid = 0;
+    g_nLinkSourceOutput = -1;
 }
 
 void BuildOutLinkTable(const std::array<CKTV_OutData*, kOutputCount>& outputs)
@@ -87,4 +92,35 @@ int OutputLinkFlag(int output, int id)
     const bool carriesLink =
         (id >= 0 && id < OutRec::kBandCount) || id == OutRec::kSlotCrossover || id == OutRec::kSlotMix;
     return carriesLink ? IsOutputLinked(output) : 0;
+}
+
+void BookGroupMembers(bool sourceValid)
+{
+    CModelLock lock;
+    for (int i = 0; i < kOutputCount; ++i) {
+        const int group = g_OutLinkTable.group[i];
+        if (group < 1 || group > kMaxLinkGroup)
+            continue;
+        const int slot = group - 1;
+        g_LinkGroups.m_bGroupUsed[slot] = 1;
+        g_LinkGroups.m_nGroupMask[slot] |= 1 << i;
+        ++g_LinkGroups.m_nGroupCount[slot];
+        g_LinkGroups.m_OutLink[i] = {0, slot};
+    }
+    g_bLinkSourceValid = sourceValid ? 1 : 0;
+}
+
+std::vector<OutputCopy> GroupPairCopies(int direction)
+{
+    std::vector<OutputCopy> copies;
+    CModelLock lock;
+    for (const RolePair& pair : g_RolePairsLR) {
+        if (!pair.bUsed)
+            continue;
+        if (direction == 0)
+            copies.push_back({pair.nFirst, pair.nSecond});
+        else
+            copies.push_back({pair.nSecond, pair.nFirst});
+    }
+    return copies;
 }

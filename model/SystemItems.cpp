@@ -94,3 +94,23 @@ void ClearInputPageFlag()
     CModelLock lock;
     g_bySysItem5[SysItem5::kInputPageFlag] = 0;
 }
+
+void SetPresetSelect(int n)
+{
+    CModelLock lock;
+    g_byPresetSelect = BYTE(n);
+}
+
+BYTE SwitchOutputsOff()
+{
+    CModelLock lock;
+    const BYTE on = g_bySysItem5[SysItem5::kOutputOn];
+    g_bySysItem5[SysItem5::kOutputOn] = 0;
+    return on;
+}
+
+void RestoreOutputsOn(BYTE on)
+{
+    CModelLock lock;
+    g_bySysItem5[SysItem5::kOutputOn] = on;
+}

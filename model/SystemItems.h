@@ -3,8 +3,9 @@
 // output map of item 6, the mode block of item 64 and the preset number of
 // item 52) and the setters a window edits them through: the master level
 // (with the outputs-on byte it switches) and the noise threshold, all in
-// system item 5. (The link's transfer mute writes the outputs-on byte itself
-// and queues its own write of the item.)
+// system item 5. (The link's transfer mute switches the outputs-on byte off
+// and back through SwitchOutputsOff and RestoreOutputsOn, and queues its own
+// write of the item.)
 //
 // A setter writes under the model lock and marks item 5 for the change
 // scheduler the way a band setter marks its band: with g_nChangeMark, so an
@@ -71,6 +72,10 @@ extern BYTE g_SysModeBlock[kSysModeBlockSize];
 extern BYTE g_byPresetSelect;
 extern BYTE& g_byCurrentPreset;
 
+// Stores the preset of item 52, under the model lock (the link, before it
+// queues the item or a transfer that names the preset).
+void SetPresetSelect(int n);
+
 // System items 5 and 2 wait to be sent by the change scheduler.
 extern std::atomic<int> g_bSysItem5Pending;
 extern std::atomic<int> g_bSysItem2Pending;
@@ -99,6 +104,13 @@ int NoiseThreshold();
 // Stores the noise threshold, and the same value in byte 7, which tells the
 // device that byte 3 holds one; marks item 5.
 void SetNoiseThreshold(int value);
+
+// The outputs-on byte (14) around a transfer, which mutes every output while
+// it rewrites their blocks: SwitchOutputsOff stores 0 and returns the byte as
+// it was, RestoreOutputsOn stores the byte given. Neither marks item 5: the
+// link queues its write of the item with each.
+BYTE SwitchOutputsOff();
+void RestoreOutputsOn(BYTE on);
 
 // A state read clears the input-page flag (byte 4 of item 5): a value of the
 // device's read, not an edit, so nothing is marked.

@@ -26,6 +26,11 @@ std::atomic<int> g_nNetLinkState[3];
 QString g_strSerialPort;
 UpdateFileInfo g_UpdateFileInfo;
 
+void ClearChangeSent()
+{
+    g_bChangeSent = 0;
+}
+
 void ClearUsbLinkState()
 {
     for (auto& v : g_nUsbLinkState)

@@ -30,6 +30,8 @@ extern std::atomic<qx::Wnd*> g_pNotifyView;
 extern std::atomic<int> g_bPresetNamePending;
 // A channel block was sent since the device state was last read whole.
 extern std::atomic<int> g_bChangeSent;
+// A whole transfer or read has made the device's state the model's again.
+void ClearChangeSent();
 
 // Link states.
 extern std::atomic<int> g_bHandshakePending; // only the handshake answer counts

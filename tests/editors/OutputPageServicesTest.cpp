@@ -36,7 +36,7 @@ public:
     COutputDlg* GetOutputPage() override { return page; }
     void RefreshLinkGroups() override { ++linkRebuilds; }
     void RepaintView() override {}
-    void CopyOutput(int, int) override {}
+    void CopyOutputForGroup(int, int) override {}
     void SyncLinkGroupStrips(int, int) override {}
 
     std::array<COutRoute_Dlg, 8> strips;
