@@ -10,6 +10,7 @@
 
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/OutLink.h"
 #include "model/OutputCopies.h"

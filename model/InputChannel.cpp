@@ -1,8 +1,8 @@
 #include "model/InputChannel.h"
 
+#include "model/ChangeMark.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 
 #include <QtGlobal>

@@ -119,6 +119,10 @@ public:
     // kept), nothing left lagging; then g_bSysItem5Pending = value and
     // g_bSysItem2Pending = 0.
     void ClearChanges(int value);
+    // A link opens: nothing recorded before may go to a device not yet
+    // identified. ClearChanges (0), no block counts as sent, no preset name
+    // waits.
+    void ClearChangesForConnect();
 
     void LayoutOutputCurves(const CRect& rect);
     void LayoutOutputCurves(int left, int top, int right, int bottom)

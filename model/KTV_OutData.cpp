@@ -1,5 +1,6 @@
 #include "model/KTV_OutData.h"
 
+#include "model/ChangeMark.h"
 #include "model/OutLink.h"
 
 #include "model/ModelLock.h"
@@ -9,7 +10,6 @@
 #include "model/SharedGlobals.h"
 #include "model/TextFields.h"
 #include "model/ValueSteps.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"

@@ -1,5 +1,6 @@
 #include "model/ModelLifecycle.h"
 
+#include "model/ChangeMark.h"
 #include "model/InputSources.h"
 #include "model/OutLink.h"
 #include "model/OutputMap.h"

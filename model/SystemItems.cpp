@@ -1,7 +1,7 @@
 #include "model/SystemItems.h"
 
+#include "model/ChangeMark.h"
 #include "model/ModelLock.h"
-#include "model/wire/LinkGlobals.h"
 
 #include <cstdint>
 

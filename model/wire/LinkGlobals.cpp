@@ -20,7 +20,6 @@ std::atomic<int> g_bHidReadOpen{0};
 std::atomic<CSendData*> g_pCurSendData{nullptr};
 
 // Given their load state by ResetGlobalData(), not by an initialiser.
-std::atomic<int> g_nChangeMark;
 std::atomic<int> g_nUsbLinkState[3];
 std::atomic<int> g_nNetLinkState[3];
 QString g_strSerialPort;

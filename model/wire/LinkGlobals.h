@@ -46,10 +46,6 @@ extern std::atomic<int> g_bHidReadOpen;
 // The serial transport's packet in flight; cleared when the head is popped.
 extern std::atomic<CSendData*> g_pCurSendData;
 
-// The value every setter writes into a change flag: 1 while an identified
-// link is up, 0 otherwise.
-extern std::atomic<int> g_nChangeMark;
-
 // Element 0 of g_nNetLinkState is the network-connected flag.
 extern std::atomic<int> g_nUsbLinkState[3];
 extern std::atomic<int> g_nNetLinkState[3];
@@ -69,8 +65,8 @@ struct UpdateFileInfo {
 extern UpdateFileInfo g_UpdateFileInfo;
 void ClearUpdateFileInfo();
 
-// The change mark, the link states, the serial port and the update file's
-// header get their load state from ResetGlobalData() (model/ModelLifecycle.h).
+// The link states, the serial port and the update file's header get their
+// load state from ResetGlobalData() (model/ModelLifecycle.h).
 // Every other global above, the latest-build pointers and the output report back
 // to their load state.
 void ResetLinkGlobals();

@@ -11,6 +11,7 @@
 #include "controls/TransparentStatic.h"
 #include "editors/Adv_Seting.h"
 #include "model/SharedGlobals.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
 

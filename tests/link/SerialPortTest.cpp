@@ -3,6 +3,7 @@
 // device serves.
 #include "FirmwareRunUtil.h"
 #include "link/SerialPort.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "sim/SerialFakes.h"
 #include "sim/SimPty.h"

@@ -1,6 +1,7 @@
 // Global parameter data: start-up defaults, the shared byte blocks and their
 // views, the preset-image addressing, the input-source table and the tables.
 #include "ModelTestUtil.h"
+#include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/InputSources.h"
 #include "model/ModelLifecycle.h"

@@ -2,12 +2,12 @@
 // a speaker role, the bands set back to their fixed frequencies, nothing
 // marked, and the copies that make each left/right pair equal.
 #include "harness/QxTest.h"
+#include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/KTV_Data.h"
 #include "model/OutLink.h"
 #include "model/OutputCopies.h"
 #include "model/OutputMap.h"
-#include "model/wire/LinkGlobals.h"
 
 #include <iterator>
 

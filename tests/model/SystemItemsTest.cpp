@@ -1,8 +1,8 @@
 // The setters of the device-wide values: what each writes into system item 5
 // and when it marks the item for the change scheduler.
 #include "harness/QxTest.h"
+#include "model/ChangeMark.h"
 #include "model/SystemItems.h"
-#include "model/wire/LinkGlobals.h"
 
 namespace {
 
