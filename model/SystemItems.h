@@ -7,8 +7,9 @@
 // and back through SwitchOutputsOff and RestoreOutputsOn, and queues its own
 // write of the item.)
 //
-// A setter writes under the model lock and marks item 5 for the change
-// scheduler the way a band setter marks its band: with g_nChangeMark, so an
+// A setter writes under the model lock and marks item 5 (item 2 has its mark
+// too, MarkSysItem2) for the change scheduler the way a band setter marks its
+// band: with g_nChangeMark, so an
 // edit counts as changed only while an identified link is up, and an edit
 // without one leaves nothing waiting (it clears a mark left over). That rule is
 // decided here and nowhere else; the scheduler sends what is marked.
@@ -80,11 +81,20 @@ void SetPresetSelect(int n);
 extern std::atomic<int> g_bSysItem5Pending;
 extern std::atomic<int> g_bSysItem2Pending;
 
-// Marks system item 5 for sending, by the rule above; off clears the mark.
+// Marks system item 5, or item 2, for sending, by the rule above (only while
+// an identified link is up); off clears the mark. A link's close clears both
+// (CKTV_Data::ClearChanges).
 void MarkSysItem5(bool on);
+void MarkSysItem2(bool on);
 
-// The master level as stored: a signed 16-bit value, 0..66 when it came from
-// the program (a device may send anything).
+// The master level's range, as the gain strip moves it (shown as -60..+6 dB,
+// 0 = OFF), and the level a device value outside it becomes.
+constexpr int kMasterLevelMin = 0;
+constexpr int kMasterLevelMax = 66;
+constexpr int kMasterLevelDefault = 60;
+
+// The master level as stored: a signed 16-bit value, within the range when it
+// came from the program (a device may send anything).
 int MasterLevel();
 
 // Stores a new master level and switches the outputs on (a transfer mutes
@@ -93,9 +103,9 @@ int MasterLevel();
 // level must send nothing.
 void SetMasterLevel(int level);
 
-// The master level a window can show: a stored level outside 0..66 becomes
-// 60 in the model (not marked: the device keeps its own until the next edit)
-// and is returned.
+// The master level a window can show: a stored level outside the range
+// becomes kMasterLevelDefault in the model (not marked: the device keeps its
+// own until the next edit) and is returned.
 int MasterLevelInRange();
 
 // The noise threshold, 0..100 as the program writes it (byte 3 of item 5).
