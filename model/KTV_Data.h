@@ -150,7 +150,7 @@ public:
     // SetRole); another index changes nothing.
     void ApplyMappedRole(int output);
 
-    // The change scheduler (defined with the link code): the packet of the
+    // The change scheduler (model/ChangeScheduler.cpp): the packet of the
     // next changed block, or the status poll when nothing is pending.
     std::unique_ptr<CSendData> NextChangedPacket();
 

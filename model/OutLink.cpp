@@ -1,7 +1,6 @@
 #include "model/OutLink.h"
 
 #include "model/ModelLock.h"
-#include "model/OutputMap.h"
 #include "model/PresetStore.h"
 
 #include <algorithm>
@@ -108,19 +107,4 @@ void BookGroupMembers(bool sourceValid)
         g_LinkGroups.m_OutLink[i] = {0, slot};
     }
     g_bLinkSourceValid = sourceValid ? 1 : 0;
-}
-
-std::vector<OutputCopy> GroupPairCopies(int direction)
-{
-    std::vector<OutputCopy> copies;
-    CModelLock lock;
-    for (const RolePair& pair : g_RolePairsLR) {
-        if (!pair.bUsed)
-            continue;
-        if (direction == 0)
-            copies.push_back({pair.nFirst, pair.nSecond});
-        else
-            copies.push_back({pair.nSecond, pair.nFirst});
-    }
-    return copies;
 }

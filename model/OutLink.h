@@ -54,19 +54,6 @@ extern int g_nLinkSourceOutput;
 // found it (the current output's link button down). Under the model lock.
 void BookGroupMembers(bool sourceValid);
 
-// One output's settings copied into another.
-struct OutputCopy
-{
-    int from;
-    int to;
-};
-
-// The copies that make the two outputs of each used left/right pair
-// (g_RolePairsLR, the left output first) equal: direction 0 copies the left
-// output into the right one, any other direction the right into the left; in
-// pair order.
-std::vector<OutputCopy> GroupPairCopies(int direction);
-
 // Rebuilds g_OutLinkTable from byte 287 of the eight output records of the
 // current image (a byte outside 1..8 counts as no group and stays as it is
 // in the record) and the given outputs; clears g_bOutputModified and the

@@ -10,8 +10,8 @@
 #include "controls/GradientProgressCtrl.h"
 #include "controls/TransparentStatic.h"
 #include "editors/Adv_Seting.h"
+#include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
 

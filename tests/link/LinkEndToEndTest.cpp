@@ -2,6 +2,7 @@
 // simulated device behind it, and the view stand-in handing the link its
 // messages.
 #include "LinkRunUtil.h"
+#include "link/LinkRuntime.h"
 #include "model/ChangeMark.h"
 #include "model/ModelLock.h"
 #include "model/SystemItems.h"

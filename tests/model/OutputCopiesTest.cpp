@@ -1,11 +1,11 @@
 // What a copy or a reset does to the channels: the tweeter rule of a copy for
 // a speaker role, the bands set back to their fixed frequencies, nothing
-// marked, and the copies that make each left/right pair equal.
+// marked, and the copies that make each left/right pair equal (the output
+// map's pair list).
 #include "harness/QxTest.h"
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/KTV_Data.h"
-#include "model/OutLink.h"
 #include "model/OutputCopies.h"
 #include "model/OutputMap.h"
 
