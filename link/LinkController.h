@@ -205,11 +205,11 @@ public:
     void SendInputChannel(int input);
     void SendOutputChannel(int output, int unused = 0);
     void CopyOutput(int from, int to);
-    // CopyOutput into an output that joins the source's group, with the
+    // CopyOutput into an output that joins the source's group, with that
     // output switched off on the device around its copied block: the switch
     // off, the block and the switch back go out with nothing between them.
-    // The switch is left out before a state read has made edits count
-    // (g_nChangeMark 0), as the block alone then goes (while a link is up).
+    // Before a state read has made edits count (g_nChangeMark 0) the output
+    // is not switched and the block goes alone (as CopyOutput sends it).
     void CopyOutputForGroup(int from, int to);
     void CopyOutputForRole(int from, int to);
     void ResetOutputBandFreqs(int output);

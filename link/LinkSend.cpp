@@ -3,9 +3,10 @@
 // refresh. They run on the user-interface thread and hold g_csSendQueue from
 // their first build to their last append, so the I/O thread never sees half
 // a transfer and the builders' shared state is theirs meanwhile. What a copy,
-// a reset or a mute does to the model is the model's operation
-// (model/OutputCopies.h, model/OutLink.h, model/SystemItems.h); these queue
-// the frames that carry it.
+// a reset, a mute or a group rebuild does to the model is the model's
+// operation (model/OutputCopies.h and those of the channels, OutLink,
+// OutputMap, SystemItems and ChangeMark); these queue the frames that carry
+// it.
 #include "link/LinkController.h"
 
 #include "link/LinkRuntime.h"
@@ -187,7 +188,7 @@ void LinkController::CopyOutputForGroup(int from, int to)
         return;
     CKTV_OutData& target = *m_data.GetOutput(to);
     // Only the joining output is switched off: the copy changes its sound
-    // alone.
+    // alone. Nothing is switched before the device's state has been read.
     qx::ScopedLock lock(g_csSendQueue);
     const bool mute = g_nChangeMark != 0;
     const int on = target.GetOn();

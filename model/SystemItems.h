@@ -9,10 +9,10 @@
 //
 // A setter writes under the model lock and marks item 5 (item 2 has its mark
 // too, MarkSysItem2) for the change scheduler the way a band setter marks its
-// band: with g_nChangeMark, so an
-// edit counts as changed only while an identified link is up, and an edit
-// without one leaves nothing waiting (it clears a mark left over). That rule is
-// decided here and nowhere else; the scheduler sends what is marked.
+// band: with g_nChangeMark, so an edit counts as changed only while an
+// identified link is up, and an edit without one leaves nothing waiting (it
+// clears a mark left over). That rule is decided here and nowhere else; the
+// scheduler sends what is marked.
 //
 // The reads of the device's state write item 5 too (the reply side, a state
 // read's own clean-up): those are no edits and mark nothing.
