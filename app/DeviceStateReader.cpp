@@ -7,6 +7,7 @@
 #include "link/KTVCommand.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
+#include "model/ChangeMark.h"
 #include "model/InputSources.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -47,11 +48,11 @@ void CDeviceStateReader::OnPresetRead(int preset)
         ForceTweeterHighPass();
         m_data.UnpackImage(g_CurPresetImage, preset);
     }
-    g_bChangeSent = 0;
+    ClearChangeSent();
     m_link.RefreshLinkGroups();
     m_view.RefreshAllPages();
     m_view.ShowPresetNameAfterRead();
-    g_nChangeMark = 1;
+    StartMarkingChanges();
     g_bLongCommand = 0;
     if (g_pAdvancedDlg)
         g_pAdvancedDlg->RefreshAll();

@@ -321,7 +321,7 @@ void CPelionView::CreatePages()
     m_gainStrip->SetData(m_pData);
     m_gainStrip->SetFaderChannelBitmap(357, 357);
     m_gainStrip->SetFaderThumbBitmap(358, 282);
-    m_gainStrip->SetFaderRange(0, 66);
+    m_gainStrip->SetFaderRange(kMasterLevelMin, kMasterLevelMax);
     m_gainStrip->move(PlaceOf(IDD_GAIN_STRIP).topLeft());
     m_gainStrip->show();
     m_gainStrip->raise();

@@ -204,7 +204,7 @@ public:
     void SendOutputChannel(int output) override { m_link->SendOutputChannel(output, 0); }
     void SendSelectedOutput() override { m_link->SendSelectedOutput(); }
     void SendOutputGroup() { m_link->SendOutputGroup(); }
-    void CopyOutput(int from, int to) override { m_link->CopyOutput(from, to); }
+    void CopyOutputForGroup(int from, int to) override { m_link->CopyOutputForGroup(from, to); }
     void MuteForTransfer(int restore) { m_link->MuteForTransfer(restore); }
     void ShowLinkState(int connected) { m_link->ShowLinkState(connected); }
     void ShowNotConnected() override { m_link->ShowNotConnected(); }

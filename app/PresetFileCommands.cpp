@@ -121,7 +121,7 @@ int CPresetFileCommands::SavePresetToFile()
         qx::ScopedLock lock(g_csSendQueue);
         m_view.SetPresetName(FileTitle(path));
     }
-    g_bChangeSent = 0;
+    ClearChangeSent();
     return 1;
 }
 

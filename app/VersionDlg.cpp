@@ -4,7 +4,6 @@
 #include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
 #include "model/TextFields.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
 #include "res/SharedLooks.h"

@@ -20,8 +20,10 @@
 // buffer. What the plot shows is decided first (PlotScene, from the model and
 // the selection) and then painted.
 //
-// Threads: the user-interface thread only; the graph takes no lock (the
-// bands' setters lock themselves). The model and the owner are not owned.
+// Threads: the user-interface thread only. The graph takes the model lock for
+// each drag step (the band read, the drag maths and the band's setters in
+// one hold, so the I/O thread's scheduler never sees half a move) and to
+// read a band's place for its handles. The model and the owner are not owned.
 #include "editors/GraphHandles.h"
 #include "platform/Geometry.h"
 #include "platform/Wnd.h"

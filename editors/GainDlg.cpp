@@ -61,8 +61,8 @@ void CGainDlg::OnInitDialog()
     m_edit->SetType(25, QString());
     m_edit->SetLinkedWnd(m_fader);
     m_spin->SetBuddy(m_edit);
-    m_spin->SetRange(0, kLevelMax);
-    m_fader->SetRange(0, kLevelMax);
+    m_spin->SetRange(kMasterLevelMin, kMasterLevelMax);
+    m_fader->SetRange(kMasterLevelMin, kMasterLevelMax);
     const qx::art::FaderArt& f = qx::art::kGainFader;
     m_fader->SetMargins(f.marginLeft, f.marginTop, f.marginRight, f.marginBottom);
     SetMixerLooks(*m_mixer, kMixerCn);
@@ -101,7 +101,7 @@ void CGainDlg::SetLevel(int position)
 {
     // A level from the device may lie outside what the controls show; they
     // show the nearest end and nothing asks the user about it.
-    const int shown = std::clamp(position, 0, kLevelMax);
+    const int shown = std::clamp(position, kMasterLevelMin, kMasterLevelMax);
     m_fader->SetPos(shown);
     m_spin->SetPos(shown);
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The gain strip: the master-volume panel left of the channel strips. A
-// fader and an edit set the device's master level (positions 0..66, shown
-// as -60..+6 dB, 0 = OFF), and the Mixer button swaps the output page for
+// fader and an edit set the device's master level (positions kMasterLevelMin..
+// kMasterLevelMax, model/SystemItems.h: shown as -60..+6 dB, 0 = OFF), and
+// the Mixer button swaps the output page for
 // the mixer page. Like the channel strips it writes nothing into the model:
 // it posts to its owner, the main view, which stores the level and swaps the
 // pages.
 //
-//   WM_GAIN_LEVEL (posted; 737, position 0..66): a fader drag (every moving
+//   WM_GAIN_LEVEL (posted; 737, the position): a fader drag (every moving
 //     notice) or release, a committed edit, a spin step;
 //   WM_GAIN_MUTE (posted; 737, new state): a click on the Mixer button, which
 //     then shows that state (1 down: the mixer page).
@@ -15,6 +16,7 @@
 // being typed in commits and the strip never acts as a dialog.
 //
 // User-interface thread only.
+#include "model/SystemItems.h"
 #include "platform/Wnd.h"
 
 #include <QPixmap>
@@ -31,7 +33,6 @@ class CGainDlg : public QWidget, public qx::Wnd {
 public:
     static constexpr int IDD = 737; // template number, and the id the strip reports with
     static constexpr int kWidth = 103, kHeight = 242;
-    static constexpr int kLevelMax = 66;
 
     // Creates the strip with its controls and runs its initial step.
     explicit CGainDlg(QWidget* parent = nullptr);
@@ -51,7 +52,8 @@ public:
     // The Mixer button's looks of the current language; the edit's "OFF".
     void ApplyLanguage();
 
-    // The fader, then the edit, show the position limited to 0..66. Posts nothing.
+    // The fader, then the edit, show the position limited to the master
+    // level's range. Posts nothing.
     void SetLevel(int position);
     // The fader's position.
     int GetLevel() const;
@@ -81,7 +83,7 @@ private:
     CKTV_Data* m_pData = nullptr;
     int m_nBackground = 0;
     QPixmap m_background;
-    std::array<int, 2> m_faderRange{0, kLevelMax};
+    std::array<int, 2> m_faderRange{kMasterLevelMin, kMasterLevelMax};
 
     CBitmapSlider* m_fader = nullptr; // 2816
     CNumEdit* m_edit = nullptr;       // 2812

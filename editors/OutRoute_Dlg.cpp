@@ -7,8 +7,6 @@
 #include "editors/CFStatic.h"
 #include "editors/OutputDlg.h"
 #include "editors/PublishedWindows.h"
-#include "link/KTVCommand.h"
-#include "link/LinkRuntime.h"
 #include "model/KTV_OutData.h"
 #include "model/LinkGroupLogic.h"
 #include "model/ModelLock.h"
@@ -386,16 +384,7 @@ void COutRoute_Dlg::CopyIntoThis(int from, int group)
 {
     CEditorHost* host = g_pEditorHost;
     COutputDlg* page = host->GetOutputPage();
-    {
-        // The device gets the mute, the block and the unmute with nothing
-        // between them; nothing else runs while the lock is held.
-        qx::ScopedLock lock(g_csSendQueue);
-        if (page)
-            page->MuteForCopy(m_nIndex, TRUE);
-        host->CopyOutput(from, m_nIndex);
-        if (page)
-            page->MuteForCopy(m_nIndex, FALSE);
-    }
+    host->CopyOutputForGroup(from, m_nIndex);
     host->SyncLinkGroupStrips(from, group);
     {
         CModelLock lock;

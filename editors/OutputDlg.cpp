@@ -11,7 +11,6 @@
 #include "editors/DelayDlg.h"
 #include "editors/OutputPageLayout.h"
 #include "editors/PublishedWindows.h"
-#include "link/KTVCommand.h"
 #include "model/CurveTables.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -22,7 +21,6 @@
 #include "model/SharedGlobals.h"
 #include "model/TextFields.h"
 #include "model/ViewState.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
@@ -989,27 +987,6 @@ void COutputDlg::SetPendingMixLevel(int k, int level)
 int COutputDlg::GetPendingMixLevel(int k) const
 {
     return k >= 1 && k <= 6 ? m_byPendingMix[std::size_t(k - 1)] : 0;
-}
-
-void COutputDlg::MuteForCopy(int output, BOOL save)
-{
-    if (g_nChangeMark == 0)
-        return;
-    CKTV_OutData* out = Output(output);
-    if (!out)
-        return;
-    // Only the joining output is silenced: the copy changes its sound alone.
-    int& saved = m_nSavedOn[std::size_t(output)];
-    if (save) {
-        saved = out->GetOn();
-        out->SetOn(0);
-    } else {
-        out->SetOn(saved);
-    }
-    out->SetMainChanged(0);
-    std::unique_ptr<CSendData> packet = out->PackMain(1);
-    if (g_pKTVCommand && packet)
-        g_pKTVCommand->AddPacket(std::move(packet));
 }
 
 LRESULT COutputDlg::OnChoiceChanged(WPARAM wParam, LPARAM lParam)

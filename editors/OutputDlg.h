@@ -141,15 +141,6 @@ public:
     void SetPendingMixLevel(int k, int level);
     int GetPendingMixLevel(int k) const;
 
-    // Around the copy of another output's settings into output k when k
-    // joins a link group: save 1 switches k off on the device before the
-    // copied block, save 0 switches it back as it was after it. Each queues
-    // k's main block (item 31) at once and leaves it unmarked, so the
-    // scheduler does not send it again; the model's on flag ends as it was.
-    // Nothing before the device's state has been read (no change mark). The
-    // caller holds g_csSendQueue.
-    void MuteForCopy(int output, BOOL save);
-
     LRESULT OnChoiceChanged(WPARAM wParam, LPARAM lParam);
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -252,6 +243,5 @@ private:
 
     std::unordered_map<int, int> m_shown; // control id -> shown value
     std::array<BYTE, 6> m_byPendingMix{};
-    std::array<int, 8> m_nSavedOn{}; // MuteForCopy's on flags, by output
     qx::ShownBitmap m_background;          // of the language shown
 };

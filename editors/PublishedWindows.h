@@ -38,9 +38,10 @@ public:
     virtual void RefreshLinkGroups() = 0;
     // Repaints the view.
     virtual void RepaintView() = 0;
-    // The source output's settings into the destination, and its whole
-    // block queued while the link is up (see LinkController::CopyOutput).
-    virtual void CopyOutput(int from, int to) = 0;
+    // The source output's settings into an output that joins its group, and
+    // its whole block queued while the link is up, with the output switched
+    // off around it (see LinkController::CopyOutputForGroup).
+    virtual void CopyOutputForGroup(int from, int to) = 0;
     // The titles of a group's members made equal and their faders set to the
     // source's level.
     virtual void SyncLinkGroupStrips(int output, int group) = 0;

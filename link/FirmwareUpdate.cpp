@@ -25,7 +25,6 @@
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 #include "model/ViewState.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/Wnd.h"
 #include "platform/hw/HidBackend.h"
 

@@ -1,5 +1,6 @@
 #include "link/KTVCommand.h"
 
+#include "link/LinkRuntime.h"
 #include "link/LinkUiHook.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"

@@ -6,7 +6,6 @@
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
 #include "model/KTV_Data.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/Wnd.h"
 
 LinkController::LinkController(CKTV_Data& data, qx::Wnd* view, qx::HidBackend& hid, LinkUi& ui, NetSide& net,

@@ -205,6 +205,12 @@ public:
     void SendInputChannel(int input);
     void SendOutputChannel(int output, int unused = 0);
     void CopyOutput(int from, int to);
+    // CopyOutput into an output that joins the source's group, with that
+    // output switched off on the device around its copied block: the switch
+    // off, the block and the switch back go out with nothing between them.
+    // Before a state read has made edits count (g_nChangeMark 0) the output
+    // is not switched and the block goes alone (as CopyOutput sends it).
+    void CopyOutputForGroup(int from, int to);
     void CopyOutputForRole(int from, int to);
     void ResetOutputBandFreqs(int output);
     void ResetInputBandFreqs(int input);
@@ -246,10 +252,10 @@ private:
     // Appends a packet of a counted transfer: batch, numbered with
     // m_nTransferSeq, which then counts up unless countUp is false.
     void QueueBatch(std::unique_ptr<CSendData> packet, bool countUp = true);
-    // The main block of a channel sent with the given on value.
+    // The main block of a channel sent with the given on value: the one
+    // mute, and restore, of a single channel around its block.
     template <typename Channel>
     void QueueMainWithOn(Channel& channel, int on);
-    void SetPresetSelect(int n);
     void NormalPass();
     void FirmwarePass();
 

@@ -9,6 +9,7 @@
 #include "link/LinkTexts.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
@@ -52,10 +53,7 @@ void LinkController::PrepareConnect()
         qx::ScopedLock lock(g_csSendQueue);
         m_KTVCommand.ClearPackets();
     }
-    m_data.ClearChanges(0);
-    // Nothing of an earlier link may go to a device not yet identified.
-    g_bChangeSent = 0;
-    g_bPresetNamePending = 0;
+    m_data.ClearChangesForConnect();
     m_nTransferSeq = 0;
     m_bLinkUp = 1;
 }
@@ -179,12 +177,12 @@ void LinkController::LoadDevicePreset(int n, int)
         qCWarning(lcLife) << "load of device preset" << n << "refused";
         return;
     }
-    g_nChangeMark = 0;
+    StopMarkingChanges();
     if (!m_bLinkUp) {
         ShowNotConnected();
         return;
     }
-    g_bChangeSent = 0;
+    ClearChangeSent();
     {
         qx::ScopedLock lock(g_csSendQueue);
         SetPresetSelect(n);
@@ -208,7 +206,7 @@ void LinkController::LoadDevicePreset(int n, int)
         }
     }
     m_ui.ShowProgress(n > 0 ? 1 : 0);
-    g_bChangeSent = 0;
+    ClearChangeSent();
 }
 
 // ---------------------------------------------------------------------------
@@ -231,7 +229,7 @@ void LinkController::OnDeviceId()
             RequestDeviceState(1);
             LoadDevicePreset(0);
         }
-        g_nChangeMark = 1; // from now on every edit is recorded for sending
+        StartMarkingChanges();
         return;
     }
     g_bHandshakePending = 0;
@@ -339,12 +337,10 @@ void LinkController::ResetAfterClose()
     m_bLinkUp = 0;
     m_update.m_nCurUpdateCode = 0;
     g_bLongCommand = 0;
-    g_nChangeMark = 0;
+    StopMarkingChanges();
     m_ui.SetTransferPos(0);
     m_ui.BlankStatusTexts();
-    g_bSysItem5Pending = 0;
-    g_bSysItem2Pending = 0;
-    m_data.ClearChanges(0);
+    m_data.ClearChanges(0); // also the marks of system items 5 and 2
     m_ui.HideProgress();
     ShowLinkState(0);
 }
@@ -375,7 +371,7 @@ void LinkController::CloseSerial()
 {
     m_serial.ClosePort();
     m_bLinkUp = 0;
-    g_nChangeMark = 0;
+    StopMarkingChanges();
     m_ui.SetTransferPos(0);
     m_ui.BlankStatusTexts();
     m_data.ClearChanges(0);

@@ -13,7 +13,6 @@
 #include "link/LinkRuntime.h"
 #include "link/NetSide.h"
 #include "model/KTV_Data.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/Wnd.h"
 
 #include <chrono>

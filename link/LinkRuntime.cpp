@@ -2,6 +2,7 @@
 
 #include "model/SharedGlobals.h"
 
+#include <cstring>
 #include <mutex>
 
 std::atomic<int> g_nLinkType{kLinkNone};
@@ -17,8 +18,19 @@ qx::Event g_hLinkEvents[kLinkEventCount];
 std::chrono::steady_clock::time_point g_liExchangeStart;
 std::chrono::steady_clock::time_point g_liExchangeNow;
 
-int g_bLinkSourceValid = 0;
-int g_nLinkSourceOutput = -1;
+BYTE g_byDeviceId[kDeviceIdSize];
+std::atomic<int> g_bHandshakePending{0};
+std::atomic<int> g_bLinkHold{0};
+std::atomic<int> g_bLinkPause{0};
+std::atomic<int> g_bUpdateFinished{0};
+std::atomic<int> g_nUpdateProgressRange{0};
+std::atomic<int> g_bHidReadOpen{0};
+std::atomic<CSendData*> g_pCurSendData{nullptr};
+QString g_strSerialPort;
+std::atomic<int> g_nUsbLinkState[3];
+std::atomic<int> g_nNetLinkState[3];
+UpdateFileInfo g_UpdateFileInfo;
+BYTE g_bySendStatus[kSendStatusSize];
 
 namespace {
 std::mutex g_pathMutex; // g_strHidPath, g_arrHidPaths
@@ -50,6 +62,34 @@ void SetHidPaths(const QStringList& paths)
     g_arrHidPaths = paths;
 }
 
+void ClearUsbLinkState()
+{
+    for (auto& v : g_nUsbLinkState)
+        v = 0;
+}
+
+void ClearNetLinkState()
+{
+    for (auto& v : g_nNetLinkState)
+        v = 0;
+}
+
+void ClearLinkStates()
+{
+    ClearUsbLinkState();
+    ClearNetLinkState();
+}
+
+void ClearUpdateFileInfo()
+{
+    g_UpdateFileInfo = {};
+}
+
+void ClearSendStatus()
+{
+    std::memset(g_bySendStatus, 0, sizeof g_bySendStatus);
+}
+
 bool StopUsbRunningFor(const QString& path)
 {
     std::lock_guard lock(g_pathMutex);
@@ -62,14 +102,25 @@ bool StopUsbRunningFor(const QString& path)
 void ResetLinkRuntime()
 {
     for (std::atomic<int>* flag : {&g_nLinkType, &g_bUsbRunning, &g_bFirmwareMode, &g_bUpdateRunning, &g_bLongCommand,
-                                   &g_nReconnectCount, &g_nTimeoutCount})
+                                   &g_nReconnectCount, &g_nTimeoutCount, &g_bHandshakePending, &g_bLinkHold,
+                                   &g_bLinkPause, &g_bUpdateFinished, &g_nUpdateProgressRange, &g_bHidReadOpen})
         *flag = 0;
     for (qx::Event& event : g_hLinkEvents)
         event.Reset();
     g_liExchangeStart = {};
     g_liExchangeNow = {};
-    g_bLinkSourceValid = 0;
-    g_nLinkSourceOutput = -1;
+    std::memset(g_byDeviceId, 0, sizeof g_byDeviceId);
+    g_pCurSendData = nullptr;
+    g_strSerialPort = QStringLiteral("NULL");
+    ClearLinkStates();
+    ClearUpdateFileInfo();
+    ClearSendStatus();
     SetHidPath({});
     SetHidPaths({});
 }
+
+namespace {
+// The load state exists before anything else runs, and every
+// ResetGlobalData() restores it.
+[[maybe_unused]] const bool s_linkRuntimeLoaded = (ResetLinkRuntime(), AddGlobalReset(ResetLinkRuntime), true);
+} // namespace

@@ -2,15 +2,19 @@
 // blocks, presets to and from the device, band resets, and the link-group
 // refresh. They run on the user-interface thread and hold g_csSendQueue from
 // their first build to their last append, so the I/O thread never sees half
-// a transfer and the builders' shared state is theirs meanwhile.
+// a transfer and the builders' shared state is theirs meanwhile. What a copy,
+// a reset, a mute or a group rebuild does to the model is the model's
+// operation (model/OutputCopies.h and those of the channels, OutLink,
+// OutputMap, SystemItems and ChangeMark); these queue the frames that carry
+// it.
 #include "link/LinkController.h"
 
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
-#include "model/CurveTables.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
-#include "model/ModelLock.h"
 #include "model/OutLink.h"
+#include "model/OutputCopies.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
@@ -20,18 +24,10 @@
 #include "model/wire/SendFrame.h"
 
 #include <QLoggingCategory>
-#include <algorithm>
-#include <iterator>
 
 Q_LOGGING_CATEGORY(lcSend, "quorix.link.send", QtInfoMsg)
 
 namespace {
-
-constexpr int kTweeterRoles[] = {1, 7, 13, 16, 19};
-constexpr int kTweeterMinHz = 1000;
-constexpr int kOpenLowPassHz = 20000;
-constexpr int kSlopeOff = 7;
-constexpr int kSlopeSteepest = 6;
 
 bool IsOutput(int i) { return i >= 0 && i < kOutputCount; }
 bool IsInput(int i) { return i >= 0 && i < PresetImage::kInputCount; }
@@ -84,15 +80,7 @@ void LinkController::QueueBatch(std::unique_ptr<CSendData> packet, bool countUp)
 template <typename Channel>
 void LinkController::QueueMainWithOn(Channel& channel, int on)
 {
-    channel.SetOn(on);
-    channel.SetMainChanged(0); // the block goes out here
-    Queue(channel.PackMain(1));
-}
-
-void LinkController::SetPresetSelect(int n)
-{
-    CModelLock lock;
-    g_byPresetSelect = BYTE(n);
+    Queue(channel.PackMainWithOn(on));
 }
 
 void LinkController::ShowTransfer(int fromDialog)
@@ -127,16 +115,10 @@ void LinkController::SendCommand(int item, int arg)
 void LinkController::MuteForTransfer(int restore)
 {
     qx::ScopedLock lock(g_csSendQueue);
-    {
-        CModelLock model;
-        BYTE& on = g_bySysItem5[SysItem5::kOutputOn];
-        if (restore) {
-            on = m_byOutputOnSave;
-        } else {
-            m_byOutputOnSave = on;
-            on = 0;
-        }
-    }
+    if (restore)
+        RestoreOutputsOn(m_byOutputOnSave);
+    else
+        m_byOutputOnSave = SwitchOutputsOff();
     Queue(BuildSystemWrite(SendFrame::kSysItem5, 0));
 }
 
@@ -145,7 +127,7 @@ void LinkController::SendOutputMap(int output, int mode)
     if (mode == 0) {
         if (!IsOutput(output))
             return;
-        m_data.GetOutput(output)->SetRole(g_byOutputRole[std::size_t(output)]);
+        m_data.ApplyMappedRole(output);
     }
     if (!SendAllowed())
         return;
@@ -192,37 +174,36 @@ void LinkController::SendOutputChannel(int output, int)
 
 void LinkController::CopyOutput(int from, int to)
 {
-    if (!IsOutput(from) || !IsOutput(to))
+    if (!CopyOutputSettings(m_data, from, to) || !SendAllowed())
         return;
     CKTV_OutData& target = *m_data.GetOutput(to);
-    target.CopySettings(*m_data.GetOutput(from));
-    if (!SendAllowed())
-        return;
     qx::ScopedLock lock(g_csSendQueue);
     target.PackAll();
     Queue(BuildBlockWrite(0, SendFrame::kClassOutput, to, 1));
 }
 
-void LinkController::CopyOutputForRole(int from, int to)
+void LinkController::CopyOutputForGroup(int from, int to)
 {
     if (!IsOutput(from) || !IsOutput(to))
         return;
     CKTV_OutData& target = *m_data.GetOutput(to);
-    target.CopySettings(*m_data.GetOutput(from));
-    if (std::find(std::begin(kTweeterRoles), std::end(kTweeterRoles), target.GetRole()) != std::end(kTweeterRoles)) {
-        // A tweeter keeps its high-pass at 1 kHz or above.
-        CrossoverRecord crossover = target.GetCrossover();
-        if (crossover.hpFreq < kTweeterMinHz) {
-            crossover.hpFreq = kTweeterMinHz;
-            if (crossover.lpFreq < kTweeterMinHz)
-                crossover.lpFreq = kOpenLowPassHz;
-        }
-        if (crossover.hpSlope == kSlopeOff)
-            crossover.hpSlope = kSlopeSteepest;
-        target.SetCrossover(crossover);
-    }
-    if (!SendAllowed())
+    // Only the joining output is switched off: the copy changes its sound
+    // alone. Nothing is switched before the device's state has been read.
+    qx::ScopedLock lock(g_csSendQueue);
+    const bool mute = g_nChangeMark != 0;
+    const int on = target.GetOn();
+    if (mute)
+        QueueMainWithOn(target, 0);
+    CopyOutput(from, to);
+    if (mute)
+        QueueMainWithOn(target, on);
+}
+
+void LinkController::CopyOutputForRole(int from, int to)
+{
+    if (!CopyOutputSettingsForRole(m_data, from, to) || !SendAllowed())
         return;
+    CKTV_OutData& target = *m_data.GetOutput(to);
     qx::ScopedLock lock(g_csSendQueue);
     MuteForTransfer(0);
     target.PackAll();
@@ -232,31 +213,20 @@ void LinkController::CopyOutputForRole(int from, int to)
 
 void LinkController::ResetOutputBandFreqs(int output)
 {
-    if (!IsOutput(output))
-        return;
-    CKTV_OutData& out = *m_data.GetOutput(output);
-    for (int i = 0; i < CKTV_OutData::kEqBandCount; ++i)
-        out.GetBand(i)->Reset(g_nIsoFreqs[i]);
-    if (!SendAllowed())
+    if (!ResetOutputBands(m_data, output) || !SendAllowed())
         return;
     qx::ScopedLock lock(g_csSendQueue);
-    out.PackAll();
+    m_data.GetOutput(output)->PackAll();
     Queue(BuildBlockWrite(0, SendFrame::kClassOutput, output, 1));
 }
 
 void LinkController::ResetInputBandFreqs(int input)
 {
-    if (!IsInput(input))
-        return;
-    CMusic_InData& music = *m_data.GetMusic(input);
-    constexpr int kLowBands = int(std::size(g_nFreq15));
-    for (int i = 0; i < music.GetBandCount(); ++i)
-        music.GetBand(i)->Reset(i < kLowBands ? g_nFreq15[i] : g_nIsoFreqs[i]);
-    if (!SendAllowed())
+    if (!ResetInputBands(m_data, input) || !SendAllowed())
         return;
     qx::ScopedLock lock(g_csSendQueue);
     MuteForTransfer(0);
-    music.PackAll();
+    m_data.GetMusic(input)->PackAll();
     Queue(BuildBlockWrite(0, SendFrame::kClassMusic, input, 1));
     MuteForTransfer(1);
 }
@@ -322,7 +292,7 @@ void LinkController::StorePresetToDevice(int n, int pack)
         }
         if (!pack)
             MuteForTransfer(1);
-        g_bChangeSent = 0;
+        ClearChangeSent();
     }
     ShowTransfer(1);
 }
@@ -349,13 +319,10 @@ void LinkController::SendAllPresets()
                 QueueBatch(std::move(block), !last);
             }
         }
-        {
-            CModelLock model;
-            g_bySysItem5[SysItem5::kOutputOn] = m_byOutputOnSave;
-        }
+        RestoreOutputsOn(m_byOutputOnSave);
         Queue(BuildSystemWrite(SendFrame::kSysItem2, 0));
         Queue(BuildSystemWrite(SendFrame::kSysItem5, 0));
-        g_bChangeSent = 0;
+        ClearChangeSent();
     }
     ShowTransfer(1);
 }
@@ -395,13 +362,9 @@ BOOL LinkController::CopyLinkPairs(int direction)
     bool current = false;
     qx::ScopedLock lock(g_csSendQueue);
     MuteForTransfer(0);
-    for (const RolePair& pair : g_RolePairsLR) {
-        if (!pair.bUsed)
-            continue;
-        const int from = direction == 0 ? pair.nFirst : pair.nSecond;
-        const int to = direction == 0 ? pair.nSecond : pair.nFirst;
-        CopyOutput(from, to);
-        current = current || to == g_nCurOutput;
+    for (const OutputCopy& copy : GroupPairCopies(direction)) {
+        CopyOutput(copy.from, copy.to);
+        current = current || copy.to == g_nCurOutput;
     }
     MuteForTransfer(1);
     return current;
@@ -423,16 +386,9 @@ void LinkController::RefreshLinkGroups()
         m_ui.SetStripSelected(i, true);
     for (int i = 0; i < kOutputCount; ++i) {
         const int group = GroupOf(i);
-        if (group) {
-            const int slot = group - 1;
-            g_LinkGroups.m_bGroupUsed[slot] = 1;
-            g_LinkGroups.m_nGroupMask[slot] |= 1 << i;
-            ++g_LinkGroups.m_nGroupCount[slot];
-            g_LinkGroups.m_OutLink[i] = {0, slot};
-        }
         m_ui.SetLinkButton(i, group, group != 0);
     }
-    g_bLinkSourceValid = m_ui.IsLinkButtonSet(current) ? 1 : 0;
+    BookGroupMembers(m_ui.IsLinkButtonSet(current));
     m_ui.RedrawLinkMarks();
 }
 

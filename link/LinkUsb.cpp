@@ -6,7 +6,6 @@
 #include "link/LinkRuntime.h"
 #include "model/KTV_Data.h"
 #include "model/SharedGlobals.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/Wnd.h"
 #include "platform/hw/HidBackend.h"
 
@@ -55,7 +54,7 @@ void LinkController::CloseDevice()
 {
     SetDevice(nullptr);
     std::memset(g_byHidInReport, 0, sizeof g_byHidInReport);
-    std::memset(g_byHidOutReport, 0, sizeof g_byHidOutReport);
+    ClearHidOutReport();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "link/ReplyAssembler.h"
 
+#include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/SendFrame.h"
 

@@ -11,7 +11,6 @@
 #include "link/LinkRuntime.h"
 #include "link/SerialPort.h"
 #include "model/SharedGlobals.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/DialogUnits.h"
 #include "platform/Display.h"
 #include "platform/GeometryQt.h"

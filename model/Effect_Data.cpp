@@ -1,9 +1,9 @@
 #include "model/Effect_Data.h"
 
+#include "model/ChangeMark.h"
 #include "model/ModelLock.h"
 #include "model/PresetStore.h"
 #include "model/TextFields.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"

@@ -1,10 +1,10 @@
 #include "model/Filter.h"
 
+#include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/LinkedFader.h"
 #include "model/ModelLock.h"
 #include "model/SharedGlobals.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"
 

@@ -1,8 +1,8 @@
 #include "model/InputChannel.h"
 
+#include "model/ChangeMark.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 
 #include <QtGlobal>
@@ -188,6 +188,14 @@ std::unique_ptr<CSendData> CInputChannel::PackMain(int flag)
     PutU16(main + kDelay, m_nDelay);
     PutU16(main + kGain, GetGain());
     return ItemWrite(flag, m_layout.mainItem);
+}
+
+std::unique_ptr<CSendData> CInputChannel::PackMainWithOn(int on)
+{
+    CModelLock lock;
+    m_nOn = on;
+    SetMainChanged(0);
+    return PackMain(1);
 }
 
 std::unique_ptr<CSendData> CInputChannel::PackCrossover(int flag)

@@ -115,6 +115,10 @@ public:
     // Each writes its item into the input's block of the current image and,
     // with a nonzero flag, returns its item write (null for flag 0).
     std::unique_ptr<CSendData> PackMain(int flag);
+    // The main item going out now with the on flag given: the flag stored,
+    // the item's change flag cleared (this write carries it, not the
+    // scheduler), and the write returned.
+    std::unique_ptr<CSendData> PackMainWithOn(int on);
     std::unique_ptr<CSendData> PackCrossover(int flag);
     std::unique_ptr<CSendData> PackNoiseGate(int flag);
     std::unique_ptr<CSendData> PackLevel(int flag);

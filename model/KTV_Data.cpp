@@ -5,6 +5,7 @@
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/SystemItems.h"
+#include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
 
 #include <array>
@@ -117,6 +118,14 @@ void CKTV_Data::BuildLinkTable()
     BuildOutLinkTable(outputs);
 }
 
+void CKTV_Data::ApplyMappedRole(int output)
+{
+    if (output < 0 || output >= kOutputCount)
+        return;
+    CModelLock lock;
+    GetOutput(output)->SetRole(g_byOutputRole[std::size_t(output)]);
+}
+
 void CKTV_Data::ClearChanges(int value)
 {
     {
@@ -128,6 +137,13 @@ void CKTV_Data::ClearChanges(int value)
     }
     g_bSysItem5Pending = value;
     g_bSysItem2Pending = 0;
+}
+
+void CKTV_Data::ClearChangesForConnect()
+{
+    ClearChanges(0);
+    ClearChangeSent();
+    g_bPresetNamePending = 0;
 }
 
 void CKTV_Data::LayoutOutputCurves(const CRect& rect)

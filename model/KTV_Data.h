@@ -119,6 +119,10 @@ public:
     // kept), nothing left lagging; then g_bSysItem5Pending = value and
     // g_bSysItem2Pending = 0.
     void ClearChanges(int value);
+    // A link opens: nothing recorded before may go to a device not yet
+    // identified. ClearChanges (0), no block counts as sent, no preset name
+    // waits.
+    void ClearChangesForConnect();
 
     void LayoutOutputCurves(const CRect& rect);
     void LayoutOutputCurves(int left, int top, int right, int bottom)
@@ -141,7 +145,12 @@ public:
     // g_OutLinkTable from the link-group bytes and the eight outputs.
     void BuildLinkTable();
 
-    // The change scheduler (defined with the link code): the packet of the
+    // Output `output` (0..7) takes its role from the output map
+    // (g_byOutputRole) with that role's crossover presets (CKTV_OutData::
+    // SetRole); another index changes nothing.
+    void ApplyMappedRole(int output);
+
+    // The change scheduler (model/ChangeScheduler.cpp): the packet of the
     // next changed block, or the status poll when nothing is pending.
     std::unique_ptr<CSendData> NextChangedPacket();
 

@@ -1,5 +1,6 @@
 #include "model/KTV_OutData.h"
 
+#include "model/ChangeMark.h"
 #include "model/OutLink.h"
 
 #include "model/ModelLock.h"
@@ -9,7 +10,6 @@
 #include "model/SharedGlobals.h"
 #include "model/TextFields.h"
 #include "model/ValueSteps.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"
@@ -719,6 +719,14 @@ std::unique_ptr<CSendData> CKTV_OutData::PackMain(int flag)
     rec[OutRec::kEqMode] = m_byEqMode;
     rec[OutRec::kRole] = m_byRole;
     return ItemWrite(flag, m_byMainId);
+}
+
+std::unique_ptr<CSendData> CKTV_OutData::PackMainWithOn(int on)
+{
+    CModelLock lock;
+    m_byOn = BYTE(on);
+    SetMainChanged(0);
+    return PackMain(1);
 }
 
 std::unique_ptr<CSendData> CKTV_OutData::PackCrossover(int flag)

@@ -290,6 +290,10 @@ public:
     // with a nonzero flag it also returns the item write of its id (null for
     // flag 0). The caller owns the packet until it queues it.
     std::unique_ptr<CSendData> PackMain(int flag);
+    // The main block going out now with the on flag given: the flag stored,
+    // the block's change flag cleared (this write carries it, not the
+    // scheduler), and the write returned.
+    std::unique_ptr<CSendData> PackMainWithOn(int on);
     std::unique_ptr<CSendData> PackCrossover(int flag);   // the sent frequencies
     std::unique_ptr<CSendData> PackMix(int flag);         // bytes 264..269
     std::unique_ptr<CSendData> PackComp(int flag);

@@ -1,5 +1,6 @@
 #include "model/ModelLifecycle.h"
 
+#include "model/ChangeMark.h"
 #include "model/InputSources.h"
 #include "model/OutLink.h"
 #include "model/OutputMap.h"
@@ -7,7 +8,6 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/ViewState.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 
 #include <algorithm>
@@ -49,13 +49,10 @@ void ResetModelGlobals()
     g_strCustomName = QStringLiteral("Custom");
     g_strSentName.clear();
     g_strPresetDisplayName.clear();
-    g_strSerialPort = QStringLiteral("NULL");
 
     g_nChangeMark = 0;
     g_bSysItem5Pending = 0;
     g_bSysItem2Pending = 0;
-    ClearLinkStates();
-    ClearUpdateFileInfo();
 
     g_nCurPage = 0;
     g_nCurOutput = 0;
@@ -168,8 +165,8 @@ void InitAllData()
     // 15. Link table; the output map is applied once after start.
     g_OutLinkTable.anyLinked = 0;
     g_bMapRefreshPending = 1;
-    // 16. Link states and the input-source table.
-    ClearLinkStates();
+    // 16. The input-source table (the link states are the link's own,
+    // link/LinkRuntime.h, and at their load state from the start).
     g_InputSources.Init();
     // 17. Response-graph curve flags.
     std::fill(std::begin(g_bShowCurve), std::end(g_bShowCurve), 0);

@@ -1,12 +1,14 @@
 #pragma once
 // The lifecycle of the model's globals: the preset images, the system item
 // payloads, the output map and link tables, the input sources, the send-frame
-// build state, the preset names, the change mark and link states, and the
-// view state. They live for the whole process.
+// build state, the preset names, the change mark and the view state. They
+// live for the whole process.
 //
 // Their load state (what they hold before start-up) is set by
 // ResetGlobalData(), which also runs during static initialisation;
-// InitAllData() then gives them their start-up defaults.
+// InitAllData() then gives them their start-up defaults. The layers above
+// add the resets of their own globals to ResetGlobalData (AddGlobalReset,
+// model/SharedGlobals.h: the link's state, the device's endpoint).
 //
 // Threads: the UI thread edits these globals; the I/O thread reads the images
 // and payloads and writes replies into them while it holds g_csSendQueue.

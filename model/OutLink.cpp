@@ -9,11 +9,15 @@
 OutLinkTable g_OutLinkTable;
 int g_bOutputModified[kOutputCount];
 LinkGroupBook g_LinkGroups;
+int g_bLinkSourceValid;
+int g_nLinkSourceOutput;
 
 void ResetOutLinkGlobals()
 {
     std::fill(std::begin(g_bOutputModified), std::end(g_bOutputModified), 0);
     g_LinkGroups = {};
+    g_bLinkSourceValid = 0;
+    g_nLinkSourceOutput = -1;
 }
 
 void BuildOutLinkTable(const std::array<CKTV_OutData*, kOutputCount>& outputs)
@@ -87,4 +91,20 @@ int OutputLinkFlag(int output, int id)
     const bool carriesLink =
         (id >= 0 && id < OutRec::kBandCount) || id == OutRec::kSlotCrossover || id == OutRec::kSlotMix;
     return carriesLink ? IsOutputLinked(output) : 0;
+}
+
+void BookGroupMembers(bool sourceValid)
+{
+    CModelLock lock;
+    for (int i = 0; i < kOutputCount; ++i) {
+        const int group = g_OutLinkTable.group[i];
+        if (group < 1 || group > kMaxLinkGroup)
+            continue;
+        const int slot = group - 1;
+        g_LinkGroups.m_bGroupUsed[slot] = 1;
+        g_LinkGroups.m_nGroupMask[slot] |= 1 << i;
+        ++g_LinkGroups.m_nGroupCount[slot];
+        g_LinkGroups.m_OutLink[i] = {0, slot};
+    }
+    g_bLinkSourceValid = sourceValid ? 1 : 0;
 }

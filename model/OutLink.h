@@ -43,6 +43,17 @@ struct LinkGroupBook
 };
 extern LinkGroupBook g_LinkGroups;
 
+// The group source: the output whose settings an output joining its group
+// copies (the strips' link buttons decide it), and whether there is one.
+extern int g_bLinkSourceValid;
+extern int g_nLinkSourceOutput;
+
+// After a rebuild of g_OutLinkTable (which cleared the book's groups 1..8):
+// each output with a group is entered in its group's slot (used, counted, in
+// the mask, its entry {0, slot}); the group source is valid as the caller
+// found it (the current output's link button down). Under the model lock.
+void BookGroupMembers(bool sourceValid);
+
 // Rebuilds g_OutLinkTable from byte 287 of the eight output records of the
 // current image (a byte outside 1..8 counts as no group and stays as it is
 // in the record) and the given outputs; clears g_bOutputModified and the
@@ -67,6 +78,7 @@ int IsOutputLinked(int output);
 // and 33, 0 for every other id. A block write carries IsOutputLinked.
 int OutputLinkFlag(int output, int id);
 
-// The modified flags and the bookkeeping back to the load state (all zero);
+// The modified flags, the bookkeeping and the group source back to the load
+// state (all zero, no source output);
 // g_OutLinkTable's load state is set by ResetGlobalData() (model/ModelLifecycle.h).
 void ResetOutLinkGlobals();

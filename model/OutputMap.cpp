@@ -471,6 +471,21 @@ int FindRolePairsLeftFirst()
     return found;
 }
 
+std::vector<OutputCopy> GroupPairCopies(int direction)
+{
+    std::vector<OutputCopy> copies;
+    CModelLock lock;
+    for (const RolePair& pair : g_RolePairsLR) {
+        if (!pair.bUsed)
+            continue;
+        if (direction == 0)
+            copies.push_back({pair.nFirst, pair.nSecond});
+        else
+            copies.push_back({pair.nSecond, pair.nFirst});
+    }
+    return copies;
+}
+
 int RoleSide(int output)
 {
     return RoleSideOf(RoleOf(output));

@@ -18,6 +18,7 @@
 #include <QString>
 #include <functional>
 #include <span>
+#include <vector>
 
 constexpr int kRoleCount = 25; // roles 0 (none) .. 24
 
@@ -145,6 +146,19 @@ int FindRolePairs();
 // The same into g_RolePairsLR, each pair ordered so that its first output
 // holds the left role.
 int FindRolePairsLeftFirst();
+
+// One output's settings copied into another.
+struct OutputCopy
+{
+    int from;
+    int to;
+};
+
+// The copies that make the two outputs of each used pair of g_RolePairsLR
+// equal (the link's group copy of the pairs): direction 0 copies the left
+// output into the right one, any other direction the right into the left; in
+// pair order.
+std::vector<OutputCopy> GroupPairCopies(int direction);
 // Side of output's role.
 int RoleSide(int output);
 // 1 when the roles of the two outputs belong to the same multi-way group

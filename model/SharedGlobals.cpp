@@ -5,7 +5,6 @@
 
 #include <QLocale>
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -31,7 +30,6 @@ int g_nLineSetting = kRegLineSetDefault;
 int g_nStripSelOutput;
 int g_nStripSelRole;
 std::int64_t g_liPerfFreq;
-BYTE g_bySendStatus[kSendStatusSize];
 
 namespace {
 
@@ -63,7 +61,6 @@ void ResetSharedGlobals()
     g_nStripSelOutput = -1;
     g_nStripSelRole = -1;
     g_liPerfFreq = qx::CounterFrequency();
-    ClearSendStatus();
     for (void (*reset)() : GlobalResets())
         reset();
 }
@@ -119,11 +116,6 @@ void InitLanguageFromLocale()
 
 // ---------------------------------------------------------------------------
 // Helpers
-
-void ClearSendStatus()
-{
-    std::memset(g_bySendStatus, 0, sizeof g_bySendStatus);
-}
 
 QString DelayText(std::int64_t counterValue)
 {

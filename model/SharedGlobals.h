@@ -61,10 +61,6 @@ extern int g_nStripSelRole;    // the role last chosen from a strip, -1 none
 // communication monitor prints.
 extern std::int64_t g_liPerfFreq;
 
-// Status of the packet in flight.
-constexpr int kSendStatusSize = 14;
-extern BYTE g_bySendStatus[kSendStatusSize];
-
 // ---------------------------------------------------------------------------
 // Settings-store names (keys under the program's root) and read sizes
 
@@ -94,8 +90,6 @@ constexpr int kRegLanguageReadSize = 10;
 // ---------------------------------------------------------------------------
 // Helpers
 
-// g_bySendStatus = 0.
-void ClearSendStatus();
 // A counter value as seconds: "延时(秒)=%f ".
 QString DelayText(std::int64_t counterValue);
 

@@ -1,7 +1,7 @@
 #include "model/SystemItems.h"
 
+#include "model/ChangeMark.h"
 #include "model/ModelLock.h"
-#include "model/wire/LinkGlobals.h"
 
 #include <cstdint>
 
@@ -34,9 +34,6 @@ void SetSysItem2Bit1(bool on) { SetSysItem2Bit(0x02, on); }
 
 namespace {
 
-constexpr int kMasterLevelMax = 66;
-constexpr int kMasterLevelDefault = 60;
-
 void StoreMasterLevel(int level)
 {
     g_bySysItem5[SysItem5::kMasterLevel] = BYTE(level & 0xFF);
@@ -48,6 +45,11 @@ void StoreMasterLevel(int level)
 void MarkSysItem5(bool on)
 {
     g_bSysItem5Pending = on ? g_nChangeMark.load() : 0;
+}
+
+void MarkSysItem2(bool on)
+{
+    g_bSysItem2Pending = on ? g_nChangeMark.load() : 0;
 }
 
 int MasterLevel()
@@ -69,7 +71,7 @@ int MasterLevelInRange()
 {
     CModelLock lock;
     const int level = MasterLevel();
-    if (level >= 0 && level <= kMasterLevelMax)
+    if (level >= kMasterLevelMin && level <= kMasterLevelMax)
         return level;
     StoreMasterLevel(kMasterLevelDefault);
     return kMasterLevelDefault;
@@ -93,4 +95,24 @@ void ClearInputPageFlag()
 {
     CModelLock lock;
     g_bySysItem5[SysItem5::kInputPageFlag] = 0;
+}
+
+void SetPresetSelect(int n)
+{
+    CModelLock lock;
+    g_byPresetSelect = BYTE(n);
+}
+
+BYTE SwitchOutputsOff()
+{
+    CModelLock lock;
+    const BYTE on = g_bySysItem5[SysItem5::kOutputOn];
+    g_bySysItem5[SysItem5::kOutputOn] = 0;
+    return on;
+}
+
+void RestoreOutputsOn(BYTE on)
+{
+    CModelLock lock;
+    g_bySysItem5[SysItem5::kOutputOn] = on;
 }

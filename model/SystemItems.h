@@ -3,14 +3,16 @@
 // output map of item 6, the mode block of item 64 and the preset number of
 // item 52) and the setters a window edits them through: the master level
 // (with the outputs-on byte it switches) and the noise threshold, all in
-// system item 5. (The link's transfer mute writes the outputs-on byte itself
-// and queues its own write of the item.)
+// system item 5. (The link's transfer mute switches the outputs-on byte off
+// and back through SwitchOutputsOff and RestoreOutputsOn, and queues its own
+// write of the item.)
 //
-// A setter writes under the model lock and marks item 5 for the change
-// scheduler the way a band setter marks its band: with g_nChangeMark, so an
-// edit counts as changed only while an identified link is up, and an edit
-// without one leaves nothing waiting (it clears a mark left over). That rule is
-// decided here and nowhere else; the scheduler sends what is marked.
+// A setter writes under the model lock and marks item 5 (item 2 has its mark
+// too, MarkSysItem2) for the change scheduler the way a band setter marks its
+// band: with g_nChangeMark, so an edit counts as changed only while an
+// identified link is up, and an edit without one leaves nothing waiting (it
+// clears a mark left over). That rule is decided here and nowhere else; the
+// scheduler sends what is marked.
 //
 // The reads of the device's state write item 5 too (the reply side, a state
 // read's own clean-up): those are no edits and mark nothing.
@@ -71,15 +73,28 @@ extern BYTE g_SysModeBlock[kSysModeBlockSize];
 extern BYTE g_byPresetSelect;
 extern BYTE& g_byCurrentPreset;
 
+// Stores the preset of item 52, under the model lock (the link, before it
+// queues the item or a transfer that names the preset).
+void SetPresetSelect(int n);
+
 // System items 5 and 2 wait to be sent by the change scheduler.
 extern std::atomic<int> g_bSysItem5Pending;
 extern std::atomic<int> g_bSysItem2Pending;
 
-// Marks system item 5 for sending, by the rule above; off clears the mark.
+// Marks system item 5, or item 2, for sending, by the rule above (only while
+// an identified link is up); off clears the mark. A link's close clears both
+// (CKTV_Data::ClearChanges).
 void MarkSysItem5(bool on);
+void MarkSysItem2(bool on);
 
-// The master level as stored: a signed 16-bit value, 0..66 when it came from
-// the program (a device may send anything).
+// The master level's range, as the gain strip moves it (shown as -60..+6 dB,
+// 0 = OFF), and the level a device value outside it becomes.
+constexpr int kMasterLevelMin = 0;
+constexpr int kMasterLevelMax = 66;
+constexpr int kMasterLevelDefault = 60;
+
+// The master level as stored: a signed 16-bit value, within the range when it
+// came from the program (a device may send anything).
 int MasterLevel();
 
 // Stores a new master level and switches the outputs on (a transfer mutes
@@ -88,9 +103,9 @@ int MasterLevel();
 // level must send nothing.
 void SetMasterLevel(int level);
 
-// The master level a window can show: a stored level outside 0..66 becomes
-// 60 in the model (not marked: the device keeps its own until the next edit)
-// and is returned.
+// The master level a window can show: a stored level outside the range
+// becomes kMasterLevelDefault in the model (not marked: the device keeps its
+// own until the next edit) and is returned.
 int MasterLevelInRange();
 
 // The noise threshold, 0..100 as the program writes it (byte 3 of item 5).
@@ -99,6 +114,13 @@ int NoiseThreshold();
 // Stores the noise threshold, and the same value in byte 7, which tells the
 // device that byte 3 holds one; marks item 5.
 void SetNoiseThreshold(int value);
+
+// The outputs-on byte (14) around a transfer, which mutes every output while
+// it rewrites their blocks: SwitchOutputsOff stores 0 and returns the byte as
+// it was, RestoreOutputsOn stores the byte given. Neither marks item 5: the
+// link queues its write of the item with each.
+BYTE SwitchOutputsOff();
+void RestoreOutputsOn(BYTE on);
 
 // A state read clears the input-page flag (byte 4 of item 5): a value of the
 // device's read, not an edit, so nothing is marked.

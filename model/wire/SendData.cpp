@@ -6,6 +6,11 @@
 
 BYTE g_byHidOutReport[kHidReportSize];
 
+void ClearHidOutReport()
+{
+    std::memset(g_byHidOutReport, 0, sizeof g_byHidOutReport);
+}
+
 CSendData::CSendData() = default;
 CSendData::~CSendData() = default;
 

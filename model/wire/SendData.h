@@ -14,6 +14,8 @@
 constexpr int kHidReportSize = 65;
 constexpr int kHidReportData = kHidReportSize - 1;
 extern BYTE g_byHidOutReport[kHidReportSize];
+// g_byHidOutReport = 0 (a closed device has no report in the making).
+void ClearHidOutReport();
 
 class CSendData
 {

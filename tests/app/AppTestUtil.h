@@ -17,7 +17,7 @@
 #include "controls/XPButton.h"
 #include "harness/QxTest.h"
 #include "link/KTVCommand.h"
-#include "model/wire/LinkGlobals.h"
+#include "model/ChangeMark.h"
 #include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
 #include "platform/Popup.h"

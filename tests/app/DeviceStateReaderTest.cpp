@@ -3,6 +3,7 @@
 #include "app/DeviceStateReader.h"
 #include "app/PresetViewHost.h"
 #include "link/LinkRunUtil.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"

@@ -20,6 +20,7 @@
 #include "editors/PublishedWindows.h"
 #include "editors/RouteMixCom.h"
 #include "link/DeviceEndpoint.h"
+#include "link/LinkRuntime.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/PresetImage.h"

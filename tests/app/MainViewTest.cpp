@@ -20,6 +20,7 @@
 #include "link/DeviceEndpoint.h"
 #include "link/LinkUiHook.h"
 #include "linkui/LockDataDlg.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/OutLink.h"

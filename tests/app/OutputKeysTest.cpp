@@ -10,6 +10,7 @@
 #include "controls/NumSpin.h"
 #include "editors/CFStatic.h"
 #include "editors/OutputDlg.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "platform/GeometryQt.h"

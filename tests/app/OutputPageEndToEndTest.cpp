@@ -11,6 +11,7 @@
 #include "editors/CFStatic.h"
 #include "editors/Changnal_Line.h"
 #include "editors/OutputDlg.h"
+#include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -19,7 +20,6 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/ViewState.h"
-#include "model/wire/LinkGlobals.h"
 #include "res/ResourceIds.h"
 
 #include <QTest>

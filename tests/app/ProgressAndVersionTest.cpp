@@ -10,6 +10,7 @@
 #include "controls/GradientProgressCtrl.h"
 #include "controls/TransparentStatic.h"
 #include "editors/Adv_Seting.h"
+#include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"

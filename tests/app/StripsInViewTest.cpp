@@ -14,6 +14,7 @@
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
 #include "link/LinkRunUtil.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/LinkGroupLogic.h"
@@ -24,7 +25,6 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/ViewState.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
 #include "res/ResourceIds.h"
@@ -194,32 +194,34 @@ TEST_F(StripsInViewTest, AJoinCopiesTheSourceIntoTheJoiningOutputMutedAroundIt)
     EXPECT_EQ(Strip(5)->GetLinkLook(), 935);
 }
 
+// The join's copy as the strip asks the view for it.
 TEST_F(StripsInViewTest, AJoinBeforeTheStateReadQueuesNoMute)
 {
     Output(4)->SetOn(0);
-    COutputDlg* page = view->GetOutputPage();
-    {
-        qx::ScopedLock lock(g_csSendQueue);
-        page->MuteForCopy(4, TRUE);
-        page->MuteForCopy(4, FALSE);
-    }
-    EXPECT_TRUE(TakeQueue().empty());
+    LinkUpWithoutThread();
+    view->CopyOutputForGroup(2, 4);
+    std::vector<Packet> packets = TakeQueue();
+    ASSERT_EQ(packets.size(), 1u) << "the copied block alone";
+    EXPECT_EQ(packets[0].frame.size(), 312u);
     EXPECT_EQ(Output(4)->GetOn(), 0);
     EXPECT_EQ(Output(4)->GetMainChanged(), 0);
 
     // With the mark set the on flag ends as it was, also for an output that was off.
     MarkChanges();
-    {
-        qx::ScopedLock lock(g_csSendQueue);
-        page->MuteForCopy(4, TRUE);
-        page->MuteForCopy(4, FALSE);
-    }
-    const std::vector<Packet> packets = TakeQueue();
-    ASSERT_EQ(packets.size(), 2u);
+    view->CopyOutputForGroup(2, 4);
+    packets = TakeQueue();
+    ASSERT_EQ(packets.size(), 3u);
     EXPECT_EQ(packets[0].Byte(SendFrame::kPayload), 0);
-    EXPECT_EQ(packets[1].Byte(SendFrame::kPayload), 0);
+    EXPECT_EQ(packets[1].frame.size(), 312u);
+    EXPECT_EQ(packets[2].Byte(SendFrame::kPayload), 0);
     EXPECT_EQ(Output(4)->GetOn(), 0);
     EXPECT_EQ(Output(4)->GetMainChanged(), 0);
+
+    // While a firmware update owns the link the device gets no normal frame.
+    g_bFirmwareMode = 1;
+    view->CopyOutputForGroup(2, 4);
+    EXPECT_TRUE(TakeQueue().empty());
+    g_bFirmwareMode = 0;
 }
 
 TEST_F(StripsInViewTest, RealClicksOnTheLinkButton)

@@ -15,6 +15,7 @@
 #include "editors/OutRoute_Dlg.h"
 #include "editors/PublishedWindows.h"
 #include "harness/ScriptedFileChooser.h"
+#include "model/ChangeMark.h"
 #include "model/Filter.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"

@@ -8,6 +8,7 @@
 #include "editors/MixInPutCom.h"
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
+#include "model/ChangeMark.h"
 #include "model/InputSources.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"

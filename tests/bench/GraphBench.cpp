@@ -11,12 +11,12 @@
 // output's sum curve (and of the grey ones) and the repaint. The frame is one
 // 60 Hz frame, 16.7 ms.
 #include "editors/CFStatic.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLifecycle.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
 #include "model/ViewState.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Display.h"
 #include "res/Artwork.h"

@@ -4,13 +4,13 @@
 // records, and the controls' input helpers.
 #include "controls/ControlsTestUtil.h"
 
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/OutLink.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 #include "model/ViewState.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 
 #include <initializer_list>

@@ -3,7 +3,7 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "editors/COM_EXT_LIMStatic.h"
-#include "model/wire/LinkGlobals.h"
+#include "model/ChangeMark.h"
 #include "res/SharedLooks.h"
 
 #include <QWidget>

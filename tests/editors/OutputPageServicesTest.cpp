@@ -5,11 +5,11 @@
 #include "editors/OutputPageHost.h"
 #include "editors/PublishedWindows.h"
 #include "harness/QxTest.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/OutputMap.h"
 #include "model/ViewState.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/RecordingWnd.h"
 #include "res/Artwork.h"
 #include "res/SharedLooks.h"
@@ -36,7 +36,7 @@ public:
     COutputDlg* GetOutputPage() override { return page; }
     void RefreshLinkGroups() override { ++linkRebuilds; }
     void RepaintView() override {}
-    void CopyOutput(int, int) override {}
+    void CopyOutputForGroup(int, int) override {}
     void SyncLinkGroupStrips(int, int) override {}
 
     std::array<COutRoute_Dlg, 8> strips;

@@ -14,6 +14,7 @@
 #include "editors/OutputDlg.h"
 #include "editors/OutputPageHost.h"
 #include "editors/OutputPageLayout.h"
+#include "model/ChangeMark.h"
 #include "platform/RecordingWnd.h"
 #include "res/ResourceIds.h"
 #include "res/SharedLooks.h"

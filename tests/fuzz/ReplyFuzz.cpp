@@ -6,6 +6,7 @@
 // failed receive; serial: every byte). A few packets stay queued, refilled
 // when empty. Posts have no target.
 #include "link/KTVCommand.h"
+#include "link/LinkRuntime.h"
 #include "model/ModelLifecycle.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"

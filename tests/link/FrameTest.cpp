@@ -1,5 +1,6 @@
 // Send frames byte for byte, USB chunking and the pending queue.
 #include "LinkTestUtil.h"
+#include "link/LinkRuntime.h"
 #include "model/ModelLifecycle.h"
 #include "model/OutLink.h"
 #include "model/PresetStore.h"

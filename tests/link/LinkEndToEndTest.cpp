@@ -2,7 +2,10 @@
 // simulated device behind it, and the view stand-in handing the link its
 // messages.
 #include "LinkRunUtil.h"
+#include "link/LinkRuntime.h"
+#include "model/ChangeMark.h"
 #include "model/ModelLock.h"
+#include "model/SystemItems.h"
 
 #include <cstring>
 
@@ -115,6 +118,42 @@ TEST_F(LinkEndToEndTest, OneEditIsOneItemWrite)
     EXPECT_TRUE(std::equal(packed.begin(), packed.end(), write.payload.begin()));
     const auto landed = sim.current.OutputSlot(2, 5);
     EXPECT_TRUE(std::equal(packed.begin(), packed.end(), landed.begin()));
+}
+
+// System item 2 has no editor of its own; a window that changes its bytes
+// marks it, and the scheduler writes it once. While a stored preset is read
+// (the change mark off until the reader resumes it) a mark is refused.
+TEST_F(LinkEndToEndTest, AMarkedItem2ReachesTheWireOnce)
+{
+    ConnectAndRead();
+    const auto item2Writes = [&] {
+        const auto frames = fake->Frames();
+        return int(std::count_if(frames.begin(), frames.end(), [](const auto& f) {
+            return f.request.command == SendFrame::kWrite && f.request.cls == SendFrame::kClassSystem
+                && f.request.wire8 == SendFrame::kSysItem2;
+        }));
+    };
+    {
+        CModelLock lock;
+        g_bySysItem2[SysItem2::kAdvanced3] = 7;
+    }
+
+    link->LoadDevicePreset(3);
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_PRESET_READ) >= 2; }));
+    ASSERT_EQ(g_nChangeMark, 0);
+    MarkSysItem2(true);
+    LetPollsPass(3);
+    EXPECT_EQ(item2Writes(), 0) << "no mark while edits do not count";
+
+    StartMarkingChanges(); // as the state reader does after the read
+    MarkSysItem2(true);
+    ASSERT_TRUE(WaitUntil([&] { return item2Writes() >= 1; }));
+    LetPollsPass(3);
+    EXPECT_EQ(item2Writes(), 1);
+    const SimDevice sim = fake->WithSim([](SimDevice& s) { return s; });
+    EXPECT_EQ(sim.item2[SysItem2::kAdvanced3], 7);
+    CModelLock lock;
+    EXPECT_TRUE(std::equal(g_bySysItem2.begin(), g_bySysItem2.end(), sim.item2.begin()));
 }
 
 // A new state read replaces the queue while a write's acknowledgement is on

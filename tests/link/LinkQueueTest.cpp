@@ -3,6 +3,8 @@
 #include "LinkRunUtil.h"
 #include "LinkTestUtil.h"
 #include "link/DeviceEndpoint.h"
+#include "link/LinkRuntime.h"
+#include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/ModelLock.h"
 #include "model/OutLink.h"

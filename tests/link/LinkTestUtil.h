@@ -3,6 +3,7 @@
 // object, a recording view and a recording UI hook.
 #include "harness/QxTest.h"
 #include "link/KTVCommand.h"
+#include "link/LinkRuntime.h"
 #include "link/LinkUiHook.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"

@@ -1,5 +1,6 @@
 // The I/O thread and its control: start, stop from every state, holding.
 #include "LinkRunUtil.h"
+#include "link/LinkRuntime.h"
 
 #include <thread>
 

@@ -4,6 +4,7 @@
 // the link, all through the real I/O thread and the view stand-in.
 #include "NetRunUtil.h"
 #include "link/DeviceEndpoint.h"
+#include "link/LinkRuntime.h"
 #include "link/LinkTexts.h"
 
 #include <chrono>

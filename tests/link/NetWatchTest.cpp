@@ -1,5 +1,6 @@
 // The WiFi watch: one tick, ticks over time, stopping, restarting.
 #include "NetRunUtil.h"
+#include "link/LinkRuntime.h"
 
 #include <chrono>
 #include <thread>

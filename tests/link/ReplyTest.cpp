@@ -1,6 +1,7 @@
 // The reply assembler and dispatcher: what each incoming byte run does to the
 // queue, the model and the posted notices.
 #include "LinkTestUtil.h"
+#include "link/LinkRuntime.h"
 #include "model/ModelLifecycle.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"

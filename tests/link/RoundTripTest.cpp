@@ -2,6 +2,8 @@
 // threads: the program's packets go out as USB output reports, the device's
 // replies come back as input reports through the assembler.
 #include "LinkTestUtil.h"
+#include "link/LinkRuntime.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"

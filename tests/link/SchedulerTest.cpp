@@ -1,5 +1,6 @@
 // The change scheduler: which packet each call returns, in which order.
 #include "LinkTestUtil.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"

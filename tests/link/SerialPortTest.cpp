@@ -2,7 +2,9 @@
 // and CSerialPort over a pseudo-terminal whose other side the simulated
 // device serves.
 #include "FirmwareRunUtil.h"
+#include "link/LinkRuntime.h"
 #include "link/SerialPort.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "sim/SerialFakes.h"
 #include "sim/SimPty.h"

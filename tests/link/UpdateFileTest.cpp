@@ -3,6 +3,7 @@
 #include "LinkRunUtil.h"
 #include "LinkTestUtil.h"
 #include "link/DeviceEndpoint.h"
+#include "link/LinkRuntime.h"
 #include "link/UpdateFile.h"
 #include "sim/UpdateFiles.h"
 

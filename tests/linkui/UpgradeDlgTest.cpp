@@ -10,6 +10,7 @@
 #include "harness/ScriptedFileChooser.h"
 #include "link/DeviceEndpoint.h"
 #include "link/FirmwareRunUtil.h"
+#include "link/LinkRuntime.h"
 #include "linkui/UpdateUiHook.h"
 #include "linkui/UpgradeDlg.h"
 #include "platform/DialogUnits.h"

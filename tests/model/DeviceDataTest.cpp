@@ -1,12 +1,12 @@
 // The device data container: routes, whole-image pack and unpack, clearing of
 // change flags, the archive form and the link table.
 #include "ModelTestUtil.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/OutLink.h"
 #include "model/OutputMap.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
 
 #include <QByteArray>

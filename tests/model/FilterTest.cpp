@@ -3,12 +3,12 @@
 // fader and the 48-byte archive form. (Where the graph puts the handles and
 // what a drag of them sets: tests/editors/GraphHandlesTest.cpp.)
 #include "harness/QxTest.h"
+#include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/Filter.h"
 #include "model/LinkedFader.h"
 #include "model/ModelLock.h"
 #include "model/SharedGlobals.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
 
 #include <QByteArray>

@@ -1,12 +1,12 @@
 // The music inputs, the microphone and the effect block: their records,
 // names, texts and curves.
 #include "ModelTestUtil.h"
+#include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/Effect_Data.h"
 #include "model/MIC_InData.h"
 #include "model/Music_InData.h"
 #include "model/PresetStore.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
 

@@ -1,10 +1,10 @@
 // The channel equaliser: band sets, the 8-byte band record, device records
 // into bands, the scheduler's accessor, curves, copy and archive.
 #include "harness/QxTest.h"
+#include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/KTVEQ.h"
 #include "model/SharedGlobals.h"
-#include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
 
 #include <QByteArray>

@@ -1,6 +1,7 @@
 // Global parameter data: start-up defaults, the shared byte blocks and their
 // views, the preset-image addressing, the input-source table and the tables.
 #include "ModelTestUtil.h"
+#include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/InputSources.h"
 #include "model/ModelLifecycle.h"
@@ -10,7 +11,6 @@
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
 #include "model/ViewState.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 
 #include <algorithm>
@@ -102,12 +102,11 @@ TEST_F(ModelDataTest, ResetGlobalDataRestoresTheLoadState)
 {
     g_StoredPresets[4].bytes[100] = 9;
     g_strCustomName = "Mine";
-    g_strSerialPort = "COM3";
     g_nChangeMark = 1;
-    g_nNetLinkState[0] = 1;
     g_bChinese = 1;
     g_OutLinkTable.group[2] = 4;
-    g_bySendStatus[3] = 1;
+    g_bLinkSourceValid = 1;
+    g_nLinkSourceOutput = 3;
 
     ResetGlobalData();
 
@@ -119,12 +118,11 @@ TEST_F(ModelDataTest, ResetGlobalDataRestoresTheLoadState)
     EXPECT_EQ(Bytes(g_SystemBytes), std::vector<int>(24, 0));
     EXPECT_EQ(Bytes(g_byRoleTable), std::vector<int>(36, 0));
     EXPECT_EQ(g_strCustomName, "Custom");
-    EXPECT_EQ(g_strSerialPort, "NULL");
     EXPECT_EQ(g_nChangeMark, 0);
-    EXPECT_EQ(g_nNetLinkState[0], 0);
     EXPECT_EQ(g_bChinese, 0);
     EXPECT_EQ(g_OutLinkTable.group[2], 0);
-    EXPECT_EQ(g_bySendStatus[3], 0);
+    EXPECT_EQ(g_bLinkSourceValid, 0);
+    EXPECT_EQ(g_nLinkSourceOutput, -1);
     EXPECT_EQ(g_byDeviceAddr, 1);
     EXPECT_EQ(g_nFrameMode, 1);
     EXPECT_EQ(g_InputSources.m_nCurrent, 0);

@@ -1,9 +1,9 @@
 // The model lock: work deferred until the lock is released, and no edit lost
 // between the user interface's setters and the change scheduler.
 #include "harness/QxTest.h"
+#include "model/ChangeMark.h"
 #include "model/KTVEQ.h"
 #include "model/ModelLock.h"
-#include "model/wire/LinkGlobals.h"
 
 #include <atomic>
 #include <optional>

@@ -2,10 +2,10 @@
 // another: nothing is lost, and the access is race-free (this test is the one
 // that matters under ThreadSanitizer).
 #include "ModelTestUtil.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/ModelLock.h"
 #include "model/PresetStore.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendData.h"
 
 #include <atomic>

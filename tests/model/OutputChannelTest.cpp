@@ -1,11 +1,11 @@
 // The output channel: its record and packets, setters and link copies,
 // texts, names, roles and crossovers.
 #include "ModelTestUtil.h"
+#include "model/ChangeMark.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/OutLink.h"
 #include "model/PresetStore.h"
-#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
 

@@ -33,9 +33,3 @@ TEST_F(SharedGlobalsTest, DelayTextInSeconds)
     EXPECT_EQ(DelayText(1500), QStringLiteral("延时(秒)=1.500000 "));
 }
 
-TEST_F(SharedGlobalsTest, ClearSendStatus)
-{
-    std::fill(std::begin(g_bySendStatus), std::end(g_bySendStatus), BYTE(7));
-    ClearSendStatus();
-    EXPECT_EQ(Bytes(g_bySendStatus), std::vector<int>(14, 0));
-}

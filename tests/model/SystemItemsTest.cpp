@@ -1,8 +1,8 @@
 // The setters of the device-wide values: what each writes into system item 5
 // and when it marks the item for the change scheduler.
 #include "harness/QxTest.h"
+#include "model/ChangeMark.h"
 #include "model/SystemItems.h"
-#include "model/wire/LinkGlobals.h"
 
 namespace {
 
@@ -10,28 +10,32 @@ using SystemItemsTest = QxTest;
 
 } // namespace
 
-TEST_F(SystemItemsTest, AnEditMarksItem5OnlyWhileAnIdentifiedLinkIsUp)
+TEST_F(SystemItemsTest, AnEditMarksItsItemOnlyWhileAnIdentifiedLinkIsUp)
 {
     struct Case {
         const char* edit;
         void (*run)();
+        std::atomic<int>* pending;
     };
     const Case cases[] = {
-        {"master level", [] { SetMasterLevel(12); }},
-        {"noise threshold", [] { SetNoiseThreshold(30); }},
-        {"mark", [] { MarkSysItem5(true); }},
+        {"master level", [] { SetMasterLevel(12); }, &g_bSysItem5Pending},
+        {"noise threshold", [] { SetNoiseThreshold(30); }, &g_bSysItem5Pending},
+        {"mark of item 5", [] { MarkSysItem5(true); }, &g_bSysItem5Pending},
+        {"mark of item 2", [] { MarkSysItem2(true); }, &g_bSysItem2Pending},
     };
     for (const Case& c : cases) {
         for (const int mark : {0, 1}) {
             g_nChangeMark = mark;
-            g_bSysItem5Pending = 1; // a mark left over is replaced, never kept
+            *c.pending = 1; // a mark left over is replaced, never kept
             c.run();
-            EXPECT_EQ(g_bSysItem5Pending, mark) << c.edit << " with the change mark " << mark;
+            EXPECT_EQ(*c.pending, mark) << c.edit << " with the change mark " << mark;
         }
     }
     g_nChangeMark = 1;
     MarkSysItem5(false);
+    MarkSysItem2(false);
     EXPECT_EQ(g_bSysItem5Pending, 0);
+    EXPECT_EQ(g_bSysItem2Pending, 0);
 }
 
 TEST_F(SystemItemsTest, TheMasterLevelIsASigned16BitValueAndSwitchesTheOutputsOn)

@@ -1,5 +1,6 @@
 #include "sim/SimDemo.h"
 
+#include "model/ChangeMark.h"
 #include "model/ChannelParts.h"
 #include "model/CurveTables.h"
 #include "model/Filter.h"
@@ -7,7 +8,6 @@
 #include "model/KTV_OutData.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
-#include "model/wire/LinkGlobals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,71 @@
+#include "model/OutputCopies.h"
+
+#include "model/CurveTables.h"
+#include "model/KTV_Data.h"
+#include "model/ModelLock.h"
+#include "model/OutputMap.h"
+#include "model/PresetImage.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr int kTweeterMinHz = 1000;
+constexpr int kOpenLowPassHz = 20000;
+constexpr int kSlopeSteepest = 6; // 48 dB/oct
+
+bool IsOutputIndex(int i) { return i >= 0 && i < kOutputCount; }
+
+} // namespace
+
+bool CopyOutputSettings(CKTV_Data& data, int from, int to)
+{
+    if (!IsOutputIndex(from) || !IsOutputIndex(to))
+        return false;
+    CModelLock lock;
+    data.GetOutput(to)->CopySettings(*data.GetOutput(from));
+    return true;
+}
+
+bool CopyOutputSettingsForRole(CKTV_Data& data, int from, int to)
+{
+    CModelLock lock;
+    if (!CopyOutputSettings(data, from, to))
+        return false;
+    CKTV_OutData& target = *data.GetOutput(to);
+    if (IsTweeterRole(target.GetRole())) {
+        CrossoverRecord crossover = target.GetCrossover();
+        if (crossover.hpFreq < kTweeterMinHz) {
+            crossover.hpFreq = kTweeterMinHz;
+            if (crossover.lpFreq < kTweeterMinHz)
+                crossover.lpFreq = kOpenLowPassHz;
+        }
+        if (crossover.hpSlope == CFilter::kSlopeOff)
+            crossover.hpSlope = kSlopeSteepest;
+        target.SetCrossover(crossover);
+    }
+    return true;
+}
+
+bool ResetOutputBands(CKTV_Data& data, int output)
+{
+    if (!IsOutputIndex(output))
+        return false;
+    CModelLock lock;
+    CKTV_OutData& out = *data.GetOutput(output);
+    for (int i = 0; i < CKTV_OutData::kEqBandCount; ++i)
+        out.GetBand(i)->Reset(g_nIsoFreqs[i]);
+    return true;
+}
+
+bool ResetInputBands(CKTV_Data& data, int input)
+{
+    if (input < 0 || input >= PresetImage::kInputCount)
+        return false;
+    CModelLock lock;
+    CMusic_InData& music = *data.GetMusic(input);
+    constexpr int kLowBands = int(std::size(g_nFreq15));
+    for (int i = 0; i < music.GetBandCount(); ++i)
+        music.GetBand(i)->Reset(i < kLowBands ? g_nFreq15[i] : g_nIsoFreqs[i]);
+    return true;
+}
