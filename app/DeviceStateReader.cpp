@@ -9,10 +9,10 @@
 #include "link/LinkRuntime.h"
 #include "model/ChangeMark.h"
 #include "model/InputSources.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/ModelLock.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
@@ -34,7 +34,7 @@ constexpr int kStatusInputSource = 15;
 
 } // namespace
 
-CDeviceStateReader::CDeviceStateReader(CKTV_Data& data, LinkController& link, CPresetViewHost& view)
+CDeviceStateReader::CDeviceStateReader(DeviceData& data, LinkController& link, CPresetViewHost& view)
     : m_data(data), m_link(link), m_view(view)
 {
 }

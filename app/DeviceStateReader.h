@@ -11,16 +11,16 @@
 // so the change scheduler never sees a half-loaded model and the writes they
 // queue never race the I/O thread; the model is read and written under the
 // model lock inside that hold. Nothing here shows a box.
-class CKTV_Data;
+class DeviceData;
 class CPresetViewHost;
 class LinkController;
 
 class CDeviceStateReader {
 public:
-    CDeviceStateReader(CKTV_Data& data, LinkController& link, CPresetViewHost& view);
+    CDeviceStateReader(DeviceData& data, LinkController& link, CPresetViewHost& view);
 
     // The current image (g_CurPresetImage) as preset `preset` brought it:
-    // unpacked, the link groups rebuilt, every page and the name reloaded,
+    // unpacked, the output groups rebuilt, every page and the name reloaded,
     // and from now on every edit is marked for sending.
     void OnPresetRead(int preset);
     // The system items: input mode and source, the output map's roles (a
@@ -38,7 +38,7 @@ public:
     void GiveOutputsTheirRoles();
 
 private:
-    CKTV_Data& m_data;
+    DeviceData& m_data;
     LinkController& m_link;
     CPresetViewHost& m_view;
 };

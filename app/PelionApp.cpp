@@ -11,7 +11,7 @@
 #include "controls/PreTranslate.h"
 #include "link/DeviceEndpoint.h"
 #include "model/ModelLifecycle.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
@@ -37,7 +37,7 @@ CPelionApp theApp;
 
 namespace {
 
-constexpr int kClearedSlots = kMaxLinkGroup; // start-up clears the slots of groups 1..8
+constexpr int kClearedSlots = kMaxGroup; // start-up clears the slots of groups 1..8
 
 // The absolute path of the running program; empty when it cannot be told.
 QString ProgramPath()
@@ -99,10 +99,10 @@ ServerSwitch ScanServerSwitch(const QStringList& arguments)
 }
 
 CPelionApp::CPelionApp()
-    : m_bGroupUsed(g_LinkGroups.m_bGroupUsed),
-      m_nGroupCount(g_LinkGroups.m_nGroupCount),
-      m_nGroupMask(g_LinkGroups.m_nGroupMask),
-      m_OutLink(g_LinkGroups.m_OutLink)
+    : m_bGroupUsed(g_GroupBook.m_bGroupUsed),
+      m_nGroupCount(g_GroupBook.m_nGroupCount),
+      m_nGroupMask(g_GroupBook.m_nGroupMask),
+      m_OutputEntry(g_GroupBook.m_OutputEntry)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The application object: brings the program up and down, shows its message
-// boxes, keeps the editors' link-group bookkeeping and handles the
+// boxes, keeps the editors' group bookkeeping and handles the
 // registration switches.
 //
 // There is one, theApp (AfxGetApp()). It is a plain object: main() owns the
@@ -8,7 +8,7 @@
 // ExitInstance in turn.
 #include "app/LinkEnvironment.h"
 #include "app/MainFrm.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "platform/WinTypes.h"
 
 #include <QPointer>
@@ -83,12 +83,12 @@ public:
     void ResetState();
 
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
-    // The editors' link-group bookkeeping (group slot g = group g + 1), kept
+    // The editors' group bookkeeping (group slot g = group g + 1), kept
     // with g_bOutputModified in the model.
-    int (&m_bGroupUsed)[LinkGroupBook::kSlots];
-    int (&m_nGroupCount)[LinkGroupBook::kSlots];
-    int (&m_nGroupMask)[LinkGroupBook::kSlots];
-    OutLinkEntry (&m_OutLink)[kOutputCount];
+    int (&m_bGroupUsed)[GroupBook::kSlots];
+    int (&m_nGroupCount)[GroupBook::kSlots];
+    int (&m_nGroupMask)[GroupBook::kSlots];
+    GroupEntry (&m_OutputEntry)[kOutputCount];
 
 private:
     void ReleaseWindows();

@@ -35,19 +35,19 @@ bool CPelionDoc::OnNewDocument()
 int CPelionDoc::SavePresetFile(qx::Archive& ar)
 {
     if (ar.IsStoring()) {
-        m_KTVData.PackImage();
+        m_deviceData.PackImage();
         const QByteArray bytes = PresetFileBytes(g_CurPresetImage);
         return ar.WriteBytes(bytes.constData(), bytes.size()) ? 1 : 0;
     }
-    return LoadPresetFileBytes(m_KTVData, ReadFileBytes(ar)) ? 1 : 0;
+    return LoadPresetFileBytes(m_deviceData, ReadFileBytes(ar)) ? 1 : 0;
 }
 
 int CPelionDoc::SaveAllPresetsFile(qx::Archive& ar)
 {
     if (ar.IsStoring()) {
-        m_KTVData.PackImage();
+        m_deviceData.PackImage();
         const QByteArray bytes = AllPresetsFileBytes(g_StoredPresets, g_CurPresetImage, g_SystemBytes);
         return ar.WriteBytes(bytes.constData(), bytes.size()) ? 1 : 0;
     }
-    return LoadAllPresetsFileBytes(m_KTVData, ReadFileBytes(ar)) ? 1 : 0;
+    return LoadAllPresetsFileBytes(m_deviceData, ReadFileBytes(ar)) ? 1 : 0;
 }

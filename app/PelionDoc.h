@@ -1,8 +1,8 @@
 #pragma once
-// The program's one document. It holds the whole device model, one CKTV_Data,
+// The program's one document. It holds the whole device model, one DeviceData,
 // and is never modified through the document: the PC preset files are read
 // and written by the view's own commands, over the two format routines here.
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 
 namespace qx {
 class Archive;
@@ -24,7 +24,7 @@ public:
     void SetTitle(const QString& title) { m_strTitle = title; }
     bool IsModified() const { return false; }
 
-    CKTV_Data& GetKTVData() { return m_KTVData; }
+    DeviceData& GetDeviceData() { return m_deviceData; }
 
     // The two PC file formats, one routine each for both directions, chosen
     // by the archive's mode. Storing packs the model into the current image
@@ -36,6 +36,6 @@ public:
     int SaveAllPresetsFile(qx::Archive& ar);
 
 private:
-    CKTV_Data m_KTVData;
+    DeviceData m_deviceData;
     QString m_strTitle;
 };

@@ -29,9 +29,9 @@
 #include "linkui/LockDataDlg.h"
 #include "linkui/UpdateUiHook.h"
 #include "linkui/UpgradeDlg.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
-#include "model/OutLink.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
+#include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/ViewState.h"
@@ -157,11 +157,11 @@ CPelionView::CPelionView(CChildFrame* frame, CPelionDoc* document)
       m_noDevices(std::make_unique<NoHidDevices>()),
       m_noNet(std::make_unique<NullNetSide>()),
       m_link(std::make_unique<LinkController>(
-          document->GetKTVData(), this,
+          document->GetDeviceData(), this,
           theApp.GetLinkEnvironment().hid ? *theApp.GetLinkEnvironment().hid : *m_noDevices, *this,
           theApp.GetLinkEnvironment().net ? *theApp.GetLinkEnvironment().net : *m_noNet,
           theApp.GetLinkEnvironment().timings)),
-      m_stateReader(std::make_unique<CDeviceStateReader>(document->GetKTVData(), *m_link, *this)),
+      m_stateReader(std::make_unique<CDeviceStateReader>(document->GetDeviceData(), *m_link, *this)),
       m_presetFiles(std::make_unique<CPresetFileCommands>(*document, *m_link, *m_stateReader, *this, this)),
       m_bLinked(m_link->m_bLinked),
       m_command(m_link->Command()),
@@ -205,10 +205,10 @@ void CPelionView::OnInitialUpdate()
     g_pMainView = this;
     g_pEditorHost = this;
     m_command.SetView(this);
-    m_pData = &GetDocument()->GetKTVData();
+    m_pData = &GetDocument()->GetDeviceData();
     m_stateReader->GiveOutputsTheirRoles();
     m_strStartFolder = QDir::currentPath();
-    std::fill(std::begin(g_OutLinkTable.group), std::end(g_OutLinkTable.group), 0);
+    std::fill(std::begin(g_GroupTable.group), std::end(g_GroupTable.group), 0);
     m_strHelpCn = m_strStartFolder + QStringLiteral("/CH_Help.chm");
     m_strHelpEn = m_strStartFolder + QStringLiteral("/EN_Help.chm");
     SetFolder(kFolderFirmware, qx::DocumentsFolder());

@@ -268,7 +268,7 @@ public:
 
     std::atomic<int>& m_bLinked; // a link is up and exchanges run
     CKTVCommand& m_command;
-    CKTV_Data* m_pData = nullptr;
+    DeviceData* m_pData = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -15,10 +15,10 @@
 #include "link/KTVCommand.h"
 #include "link/LinkRuntime.h"
 #include "model/InputSources.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/ModelLock.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
@@ -153,7 +153,7 @@ void CPelionView::LoadStrips()
 {
     for (int i = 0; i < kStripCount; ++i) {
         COutRoute_Dlg* strip = m_strips[std::size_t(i)];
-        const CKTV_OutData* out = m_pData->GetOutput(i);
+        const OutputChannel* out = m_pData->GetOutput(i);
         strip->SetLevelPos(COutRoute_Dlg::LevelFromModel(out->GetGain()));
         strip->SetDelayPos(COutRoute_Dlg::DelayFromModel(out->GetDelay()));
         strip->SetOn(out->GetOn() ? TRUE : FALSE);
@@ -233,7 +233,7 @@ void CPelionView::RepaintView()
 
 void CPelionView::SelectStripsOf(int output, BOOL selected)
 {
-    for (const int i : LinkGroupMembers(output))
+    for (const int i : GroupMembers(output))
         m_strips[std::size_t(i)]->SetSelected(selected);
 }
 
@@ -243,8 +243,8 @@ void CPelionView::OnSelectOutput(int output)
     g_nCurOutput = output;
     SelectStripsOf(output, TRUE);
     if (m_strips[std::size_t(output)]->IsLinkDown()) {
-        g_bLinkSourceValid = 1;
-        g_nLinkSourceOutput = g_nCurOutput;
+        g_bGroupSourceValid = 1;
+        g_nGroupSourceOutput = g_nCurOutput;
     }
     m_outputPage->RefreshChannel();
     if (m_gainStrip->GetMixerState()) {
@@ -257,14 +257,14 @@ void CPelionView::OnSelectOutput(int output)
 
 void CPelionView::OnStripLevel(int output, int level)
 {
-    CKTV_OutData* out = m_pData->GetOutput(output);
+    OutputChannel* out = m_pData->GetOutput(output);
     if (out->GetGain() != level) {
         out->SetGain(level);
         out->SetOn(1);
         // A level moved on a switched-off output switches it on: the strip shows it.
         m_strips[std::size_t(output)]->SetOn(TRUE);
     }
-    for (const int i : LinkedOutputs(output))
+    for (const int i : OtherGroupMembers(output))
         SetLevelPos(i, m_pData->GetOutput(i)->GetGain());
     if (IsOutput(g_nCurOutput))
         g_bOutputModified[g_nCurOutput] = 1;

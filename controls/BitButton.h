@@ -9,7 +9,7 @@
 // the button face colour at the current size. Two other bitmap buttons may be
 // linked to share its hover look while it is unchecked.
 //
-// The button whose control id is kLinkButtonId (a strip's link button) also
+// The button whose control id is kLinkButtonId (a strip's LINK button) also
 // posts WM_LINKBTN_MOUSE to its parent: wParam WM_RBUTTONDOWN at a right press,
 // WM_LBUTTONDBLCLK at a double click, and WM_LBUTTONDOWN when kClickTimerMs
 // after a left press no double click has come. lParam is 0.

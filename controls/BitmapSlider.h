@@ -14,7 +14,7 @@
 //     no drag runs, when hover notices are on.
 #include "controls/SliderBuddy.h"
 #include "controls/SliderMath.h"
-#include "model/LinkedFader.h"
+#include "model/BandFollower.h"
 #include "platform/Wnd.h"
 
 #include <QCursor>
@@ -23,7 +23,7 @@
 #include <QWidget>
 #include <optional>
 
-class CBitmapSlider : public QWidget, public qx::Wnd, public ILinkedFader {
+class CBitmapSlider : public QWidget, public qx::Wnd, public IBandFollower {
 public:
     static constexpr UINT kDragTimer = 5;      // WM_SLIDER_MOVING while dragging
     static constexpr UINT kDragTimerMs = 50;

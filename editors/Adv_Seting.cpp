@@ -8,10 +8,10 @@
 #include "editors/PublishedWindows.h"
 #include "link/DeviceEndpoint.h"
 #include "model/InputSources.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/ModelLock.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "platform/Display.h"
@@ -116,7 +116,7 @@ CNumSpin* CAdv_Seting::Spin(int id) const
     return pair ? pair->spin : nullptr;
 }
 
-CKTV_OutData* CAdv_Seting::CurrentOutput() const
+OutputChannel* CAdv_Seting::CurrentOutput() const
 {
     return m_pCurOutput;
 }
@@ -264,7 +264,7 @@ void CAdv_Seting::UpdateInputButton()
 
 void CAdv_Seting::MarkGroup(int row, bool on)
 {
-    for (const int i : LinkedOutputs(row)) {
+    for (const int i : OtherGroupMembers(row)) {
         m_list->SetItemText(i, 1, on ? m_strEdit : QString());
         // The link mark goes to a column the list does not have, so it never
         // shows; the list refuses the text.
@@ -340,7 +340,7 @@ void CAdv_Seting::OnListClick(int row)
 void CAdv_Seting::OnThresholdEdit()
 {
     const int v = m_threshold.spin->GetPos();
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     if (out && v != std::clamp(Signed16(out->GetLimiterLevel()), 0, kLevelMax))
         out->SetLimiterLevel(v);
     m_voltage.spin->SetPos(v);
@@ -353,7 +353,7 @@ void CAdv_Seting::OnLevelEdit()
     const int v = m_voltage.spin->GetPos();
     m_threshold.spin->SetPos(v);
     SetEditHighlights(true, false);
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     if (out && v != std::clamp(Signed16(out->GetLimiterLevel()), 0, kLevelMax))
         out->SetLimiterLevel(v);
     m_curve->Refresh();
@@ -363,7 +363,7 @@ void CAdv_Seting::OnAttackEdit()
 {
     SetEditHighlights(true, true);
     const int v = m_attack.spin->GetPos();
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     if (out && v != std::clamp(Signed16(out->GetLimiterAttack()), 0, kAttackMax))
         out->SetLimiterAttack(v);
 }
@@ -371,7 +371,7 @@ void CAdv_Seting::OnAttackEdit()
 void CAdv_Seting::OnReleaseEdit()
 {
     const int v = m_release.spin->GetPos();
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     if (out && v != std::clamp(Signed16(out->GetLimiterRelease()), kReleaseMin, kReleaseMax))
         out->SetLimiterRelease(v);
     SetEditHighlights(true, true);

@@ -4,8 +4,8 @@
 // transfer curve, and the device's noise threshold. Its captions exist only
 // in its background.
 //
-// Edits go into the model at once: the limiter through CKTV_OutData's
-// setters (which copy it to the output's link group and stamp it for the
+// Edits go into the model at once: the limiter through OutputChannel's
+// setters (which copy it to the output's group and stamp it for the
 // change scheduler), the noise threshold through SetNoiseThreshold
 // (model/SystemItems.h: bytes 3 and 7 of system item 5, the item marked).
 // The dialog queues nothing itself and has no OK: every change stays when it
@@ -39,8 +39,8 @@
 class CBitButton;
 class CCOM_EXT_LIMStatic;
 class CEditorHost;
-class CKTV_Data;
-class CKTV_OutData;
+class DeviceData;
+class OutputChannel;
 class CListCtrlCl;
 class CNumEdit;
 class CNumSpin;
@@ -123,7 +123,7 @@ public:
     BOOL PreTranslateMessage(qx::MSG* pMsg) override;
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-    CKTV_Data* m_pData = nullptr;
+    DeviceData* m_pData = nullptr;
     CEditorHost* m_pView = nullptr; // the main view
     int m_nNoise = 0;               // the noise threshold last read from its spin
 
@@ -144,11 +144,11 @@ private:
     void MoveFocusAlongCycle(int fromId, int step);
     void LoadNetworkFields();
     int FocusedCycleIndex() const;
-    CKTV_OutData* CurrentOutput() const;
+    OutputChannel* CurrentOutput() const;
 
     bool m_bInitialised = false;
     int m_nSel = 0;
-    CKTV_OutData* m_pCurOutput = nullptr;
+    OutputChannel* m_pCurOutput = nullptr;
     QString m_strLink;
     QString m_strEdit;
     std::array<int, 5> m_nFocusIds{};

@@ -1,10 +1,10 @@
 #include "editors/CFStatic.h"
 
 #include "model/CurveTables.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/ModelLock.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
@@ -139,7 +139,7 @@ void CFStatic::SetOwner(qx::Wnd* owner)
     m_pOwner = owner;
 }
 
-void CFStatic::SetData(CKTV_Data* data, int type)
+void CFStatic::SetData(DeviceData* data, int type)
 {
     if (data != m_pData)
         m_pointer.clear();
@@ -426,7 +426,7 @@ void CFStatic::DrawOutputCurves(QPainter& p, const PlotScene& scene)
     key.insert(key.end(), {float(m_rcPlot.left), float(m_rcPlot.top), float(m_rcPlot.right),
                            float(m_rcPlot.bottom)});
     for (int k : scene.greyOutputs) {
-        CKTV_OutData* out = m_pData->GetOutput(k);
+        OutputChannel* out = m_pData->GetOutput(k);
         out->RecalcCurve();
         key.push_back(float(-1 - k));
         for (const CFloatPoint& pt : out->m_ptfCurve)
@@ -454,7 +454,7 @@ void CFStatic::DrawOutputCurves(QPainter& p, const PlotScene& scene)
         DrawBypassCaption(p);
 }
 
-void CFStatic::DrawCurve(QPainter& p, const CKTV_OutData& out, const QPen& pen)
+void CFStatic::DrawCurve(QPainter& p, const OutputChannel& out, const QPen& pen)
 {
     // One anti-aliased segment per pair of points: the stroker's joins of a
     // 241-point poly-line cost several times the drawing itself, and square

@@ -36,10 +36,10 @@
 #include <vector>
 
 class CFilter;
-class CKTVEQ;
-class CKTV_Data;
-class CKTV_OutData;
-class CKTV_OutRoute;
+class Equaliser;
+class DeviceData;
+class OutputChannel;
+class OutputArray;
 class QPainter;
 class QPen;
 
@@ -91,7 +91,7 @@ public:
     void SetOwner(qx::Wnd* owner);
     // Stores the root, lays out the plot from the widget's current size, and
     // for type 4 gives every output the plot rectangle. Starts timer 3.
-    void SetData(CKTV_Data* data, int type);
+    void SetData(DeviceData* data, int type);
     // Output i (0..7) becomes the one shown, with no band selected; redraws.
     // Another index is refused and logged.
     void SelectOutput(int i);
@@ -165,10 +165,10 @@ public:
 
     // --- State, read by the output page and the tests ------------------------
     qx::Wnd* m_pOwner = nullptr;
-    CKTV_Data* m_pData = nullptr;
-    CKTV_OutRoute* m_pOutRoute = nullptr;
-    CKTV_OutData* m_pCurOutput = nullptr;
-    CKTVEQ* m_pCurEQ = nullptr;
+    DeviceData* m_pData = nullptr;
+    OutputArray* m_pOutRoute = nullptr;
+    OutputChannel* m_pCurOutput = nullptr;
+    Equaliser* m_pCurEQ = nullptr;
     CFilter* m_pSelBand = nullptr;
     Qt::CursorShape m_hMoveCursor = Qt::ArrowCursor;
     Qt::CursorShape m_hSizeWECursor = Qt::ArrowCursor;
@@ -210,7 +210,7 @@ private:
     // and redraws unless the caller just did.
     void ReportStep(int changed, bool redrawn);
     void UpdateCursor();
-    static void DrawCurve(QPainter& painter, const CKTV_OutData& out, const QPen& pen);
+    static void DrawCurve(QPainter& painter, const OutputChannel& out, const QPen& pen);
     void PostCurvePoint();
     BandPointer& PointerOf(const CFilter& band) { return m_pointer[&band]; }
 
@@ -218,7 +218,7 @@ private:
     bool m_bPlotStale = false;    // a redraw is owed to the buffer
     int m_nPlotDraws = 0;
     CRect m_rcCurvesLaidOut;      // the plot the model's curves were laid out for
-    CKTV_Data* m_pCurvesLaidOut = nullptr;
+    DeviceData* m_pCurvesLaidOut = nullptr;
     QImage m_watermark;
     QImage m_greyLayer;           // the grey curves, plot-sized
     std::vector<float> m_greyKey; // what the layer shows

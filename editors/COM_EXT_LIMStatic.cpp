@@ -1,8 +1,8 @@
 #include "editors/COM_EXT_LIMStatic.h"
 
 #include "controls/MemDC.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/PresetImage.h"
 #include "platform/Display.h"
 #include "platform/GeometryQt.h"
@@ -116,7 +116,7 @@ void CCOM_EXT_LIMStatic::BindLevelControls2(CNumSpin* spin, CNumEdit* edit)
     m_pEdit2 = edit;
 }
 
-void CCOM_EXT_LIMStatic::SetData(CKTV_Data* data)
+void CCOM_EXT_LIMStatic::SetData(DeviceData* data)
 {
     m_pData = data;
 }

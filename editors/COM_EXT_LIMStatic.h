@@ -6,8 +6,8 @@
 // the threshold. The Advanced dialog shows one, bound to its two threshold
 // edits and following the channel chosen in its list.
 //
-// A drag writes the model (CKTV_OutData::SetLimiterLevel, which copies the
-// limiter to the output's link group and stamps its change flag) and the
+// A drag writes the model (OutputChannel::SetLimiterLevel, which copies the
+// limiter to the output's group and stamps its change flag) and the
 // bound spins directly; the control sends nothing to its parent.
 //
 // The geometry and the drag arithmetic are the pure functions of
@@ -29,8 +29,8 @@
 #include <array>
 #include <cstdint>
 
-class CKTV_Data;
-class CKTV_OutData;
+class DeviceData;
+class OutputChannel;
 
 namespace qx::limcurve {
 
@@ -86,7 +86,7 @@ public:
     void SetMode(int mode);
     void BindLevelControls(CNumSpin* spin, CNumEdit* edit);
     void BindLevelControls2(CNumSpin* spin, CNumEdit* edit);
-    void SetData(CKTV_Data* data);
+    void SetData(DeviceData* data);
     // Output k = 0..7 becomes the shown one; any other k changes nothing.
     void SelectChannel(int k);
     // The selected output's limiter again; the control redraws.
@@ -99,7 +99,7 @@ public:
 
     int GetMode() const { return m_nMode; }
     int GetChannel() const { return m_nChannel; }
-    CKTV_OutData* GetOutput() const { return m_pOutput; }
+    OutputChannel* GetOutput() const { return m_pOutput; }
     // The threshold the curve shows (the stored level limited to 0..420).
     int GetThreshold() const { return m_nThreshold; }
     bool IsDragging() const { return m_bDragging; }
@@ -126,8 +126,8 @@ private:
     void DrawCurve(QPainter& painter);
     void UpdateHover(const QPoint& point);
 
-    CKTV_Data* m_pData = nullptr;
-    CKTV_OutData* m_pOutput = nullptr;
+    DeviceData* m_pData = nullptr;
+    OutputChannel* m_pOutput = nullptr;
     std::int16_t m_Limiter[3] = {0, 0, 0}; // level, attack, release as stored
     int m_nThreshold = 0;                  // level limited to 0..420
     int m_nMode = 0;

@@ -25,7 +25,7 @@
 
 class CBitButton;
 class CBitmapSlider;
-class CKTV_Data;
+class DeviceData;
 class CNumEdit;
 class CNumSpin;
 
@@ -40,7 +40,7 @@ public:
 
     void SetOwner(qx::Wnd* owner) { m_pOwner = owner; }
     qx::Wnd* GetOwner() const { return m_pOwner; }
-    void SetData(CKTV_Data* data) { m_pData = data; }
+    void SetData(DeviceData* data) { m_pData = data; }
 
     void SetBackground(int bitmapId);
     int GetBackground() const { return m_nBackground; }
@@ -80,7 +80,7 @@ private:
     void Post(UINT msg, LPARAM lParam);
 
     qx::Wnd* m_pOwner = nullptr;
-    CKTV_Data* m_pData = nullptr;
+    DeviceData* m_pData = nullptr;
     int m_nBackground = 0;
     QPixmap m_background;
     std::array<int, 2> m_faderRange{kMasterLevelMin, kMasterLevelMax};

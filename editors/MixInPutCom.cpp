@@ -1,6 +1,6 @@
 #include "editors/MixInPutCom.h"
 
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/SharedGlobals.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"

@@ -18,7 +18,7 @@
 #include <QWidget>
 #include <array>
 
-class CKTV_Data;
+class DeviceData;
 
 class CMixInPutCom : public QWidget, public qx::Wnd {
 public:
@@ -30,7 +30,7 @@ public:
     ~CMixInPutCom() override;
 
     void SetOwner(qx::Wnd* owner) { m_pOwner = owner; }
-    void SetData(CKTV_Data* data) { m_pData = data; }
+    void SetData(DeviceData* data) { m_pData = data; }
 
     // Creates and places the eight strips (x 140 i + 127 for i < 4, else
     // 140 i + 126; y 12), then RefreshAll.
@@ -52,7 +52,7 @@ protected:
 
 private:
     qx::Wnd* m_pOwner = nullptr;
-    CKTV_Data* m_pData = nullptr;
+    DeviceData* m_pData = nullptr;
     std::array<CRouteMixCom*, kStripCount> m_strips{};
     qx::ShownBitmap m_background; // 905 in Chinese, else 906
 };

@@ -7,10 +7,10 @@
 #include "editors/CFStatic.h"
 #include "editors/OutputDlg.h"
 #include "editors/PublishedWindows.h"
-#include "model/KTV_OutData.h"
-#include "model/LinkGroupLogic.h"
+#include "model/OutputChannel.h"
+#include "model/GroupDecision.h"
 #include "model/ModelLock.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
@@ -311,7 +311,7 @@ int COutRoute_Dlg::DelayFromModel(int delay)
     return std::clamp(int(std::int16_t(delay)), 0, kDelayMax);
 }
 
-// --- Link groups -----------------------------------------------------------------------
+// --- Output groups -----------------------------------------------------------------------
 
 void COutRoute_Dlg::OnLinkOutput(int event)
 {
@@ -320,51 +320,51 @@ void COutRoute_Dlg::OnLinkOutput(int event)
     if (!host || n < 0 || n >= kOutputCount)
         return;
 
-    LinkGroupState state{};
+    GroupState state{};
     {
         CModelLock lock;
-        ReadLinkTables(state, g_OutLinkTable, g_LinkGroups, g_bOutputModified);
+        ReadGroupTables(state, g_GroupTable, g_GroupBook, g_bOutputModified);
     }
-    state.sourceValid = g_bLinkSourceValid;
-    state.sourceOutput = g_nLinkSourceOutput;
+    state.sourceValid = g_bGroupSourceValid;
+    state.sourceOutput = g_nGroupSourceOutput;
     state.current = g_nCurOutput;
     for (int i = 0; i < kOutputCount; ++i) {
         const COutRoute_Dlg* strip = host->GetStrip(i);
         state.titleDown[i] = strip && strip->IsSelected();
     }
 
-    const LinkGroupResult result = DecideLinkGroup(state, n, event);
+    const GroupDecision result = DecideGroup(state, n, event);
     if (result.row == 0)
         return;
-    const LinkGroupState& s = result.state;
+    const GroupState& s = result.state;
     {
         // The I/O thread's frame builders read the table.
         CModelLock lock;
-        WriteLinkTables(s, g_OutLinkTable, g_LinkGroups, g_bOutputModified);
+        WriteGroupTables(s, g_GroupTable, g_GroupBook, g_bOutputModified);
     }
-    g_bLinkSourceValid = s.sourceValid;
-    g_nLinkSourceOutput = s.sourceOutput;
+    g_bGroupSourceValid = s.sourceValid;
+    g_nGroupSourceOutput = s.sourceOutput;
     g_nCurOutput = s.current;
-    m_nGroup = LinkGroupOf(s, n);
+    m_nGroup = GroupNumberOf(s, n);
 
-    for (const LinkGroupAction& action : result.actions) {
+    for (const GroupAction& action : result.actions) {
         switch (action.kind) {
-        case LinkGroupAction::kCopy:
+        case GroupAction::kCopy:
             CopyIntoThis(action.from, action.group);
             break;
-        case LinkGroupAction::kMakeCurrent:
+        case GroupAction::kMakeCurrent:
             if (COutputDlg* page = host->GetOutputPage())
                 page->RefreshChannel();
             host->RepaintView();
             break;
-        case LinkGroupAction::kLook:
+        case GroupAction::kLook:
             SetLinkBitmaps(LinkColourBitmap(-1, g_bChinese != 0));
             SetLinkCheckedBitmap(LinkColourBitmap(action.slot, g_bChinese != 0));
             break;
-        case LinkGroupAction::kFinish:
+        case GroupAction::kFinish:
             {
                 CModelLock lock;
-                g_OutImage[n][OutRec::kLinkGroup] = BYTE(m_nGroup);
+                g_OutImage[n][OutRec::kGroup] = BYTE(m_nGroup);
             }
             // Item 35 carries the group byte to the device.
             if (m_pOutput)
@@ -388,7 +388,7 @@ void COutRoute_Dlg::CopyIntoThis(int from, int group)
     host->SyncLinkGroupStrips(from, group);
     {
         CModelLock lock;
-        g_OutLinkTable.anyLinked = 1;
+        g_GroupTable.anyGrouped = 1;
     }
     // The copied curve, with no band highlighted.
     if (page && page->Graph())

@@ -1,12 +1,12 @@
 #pragma once
 // The channel strip of one output (template 110): on/off, phase, level,
 // delay, the six input-mix switches, the title that makes the output the one
-// being edited, and the link button that joins outputs into link groups.
+// being edited, and the LINK button that joins outputs into output groups.
 //
 // The strip never writes a channel value into the model: it posts what the
 // user did to its owner (the main view), which applies it, and shows the
-// value. Only the link button changes the link groups itself, through the
-// pure decision of model/LinkGroupLogic.h.
+// value. Only the LINK button changes the output groups itself, through the
+// pure decision of model/GroupDecision.h.
 //
 // Everything here runs on the user-interface thread. The view owns the eight
 // strips; a strip owns its controls.
@@ -19,7 +19,7 @@
 
 class CBitButton;
 class CBitmapSlider;
-class CKTV_OutData;
+class OutputChannel;
 class CNumEdit;
 class CNumSpin;
 
@@ -50,8 +50,8 @@ public:
     // ---- Set-up by the view ----
     void SetIndex(int index) { m_nIndex = index; }
     int GetIndex() const { return m_nIndex; }
-    void SetOutput(CKTV_OutData* output) { m_pOutput = output; }
-    CKTV_OutData* GetOutput() const { return m_pOutput; }
+    void SetOutput(OutputChannel* output) { m_pOutput = output; }
+    OutputChannel* GetOutput() const { return m_pOutput; }
     void SetOwner(qx::Wnd* owner) { m_pOwner = owner; }
     qx::Wnd* GetOwner() const { return m_pOwner; }
     // Kept for the view: the outputs a copy into this one would disturb.
@@ -128,8 +128,8 @@ public:
     static int LevelFromModel(int gain);
     static int DelayFromModel(int delay);
 
-    // WM_LINKBTN_MOUSE from the link button: 513 press, 515 double click,
-    // 516 right press. Decides the new link groups (DecideLinkGroup), writes
+    // WM_LINKBTN_MOUSE from the LINK button: 513 press, 515 double click,
+    // 516 right press. Decides the new output groups (DecideGroup), writes
     // them back and carries out what the decision asks: the copy into this
     // output muted around it, a new current output, the button's look and
     // its final state.
@@ -156,7 +156,7 @@ private:
     void CopyIntoThis(int from, int group);
 
     int m_nIndex = 0;
-    CKTV_OutData* m_pOutput = nullptr;
+    OutputChannel* m_pOutput = nullptr;
     qx::Wnd* m_pOwner = nullptr;
     int m_nLinkMask = 0;
 

@@ -12,10 +12,10 @@
 #include "editors/OutputPageLayout.h"
 #include "editors/PublishedWindows.h"
 #include "model/CurveTables.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/ModelLock.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
@@ -254,7 +254,7 @@ void COutputDlg::SetOwner(qx::Wnd* owner)
     SetParentWnd(owner);
 }
 
-void COutputDlg::SetData(CKTV_Data* root)
+void COutputDlg::SetData(DeviceData* root)
 {
     m_pData = root;
     m_pGraph->SetOwner(this);
@@ -362,7 +362,7 @@ int COutputDlg::ShownValue(int id) const
 // ---------------------------------------------------------------------------
 // Refresh
 
-CKTV_OutData* COutputDlg::Output(int output) const
+OutputChannel* COutputDlg::Output(int output) const
 {
     if (!m_pData || !IsOutputIndex(output)) {
         qCWarning(lcOutputPage) << "no output" << output;
@@ -371,7 +371,7 @@ CKTV_OutData* COutputDlg::Output(int output) const
     return m_pData->GetOutput(output);
 }
 
-CKTV_OutData* COutputDlg::CurrentOutput() const
+OutputChannel* COutputDlg::CurrentOutput() const
 {
     return Output(g_nCurOutput);
 }
@@ -393,7 +393,7 @@ void COutputDlg::RefreshBands()
         ShowValue(*m_qSpins[k], band->GetBandwidthCode());
         ShowValue(*m_gainSpins[k], band->GetGainCode());
         ShowValue(*m_faders[k], band->GetGainCode());
-        band->SetLinkedEdit(m_faders[k]);
+        band->SetFollower(m_faders[k]);
         ShowBandBypass(band->IsBypassed(), i);
     }
     HighlightBandLabel(0, FALSE);
@@ -463,7 +463,7 @@ void COutputDlg::ApplyEqMode(int mode)
 
 void COutputDlg::UpdateFaderThumbs()
 {
-    const CKTV_OutData* out = CurrentOutput();
+    const OutputChannel* out = CurrentOutput();
     if (!out)
         return;
     const bool graphic = out->GetEqMode() != 0;
@@ -542,7 +542,7 @@ bool COutputDlg::Ask(const QString& chinese, const QString& english, UINT defaul
 
 void COutputDlg::UpdateAllBypassButton()
 {
-    if (CKTV_OutData* out = CurrentOutput()) {
+    if (OutputChannel* out = CurrentOutput()) {
         m_nAllBypass = out->UpdateAllBypassed();
         m_pAllBypass->SetState(m_nAllBypass);
     }
@@ -554,21 +554,21 @@ void COutputDlg::UpdateAllBypassButton()
 void COutputDlg::OnBandFreqChange(int i)
 {
     EditBandValue(i, *m_freqSpins[std::size_t(i)], kRowFreq, [](const CFilter& band) { return band.GetFreq(); },
-                  &CKTV_OutData::SetBandFreq);
+                  &OutputChannel::SetBandFreq);
 }
 
 void COutputDlg::OnBandQChange(int i)
 {
     EditBandValue(i, *m_qSpins[std::size_t(i)], kRowQ,
-                  [](const CFilter& band) { return band.GetBandwidthCode(); }, &CKTV_OutData::SetBandBandwidth);
+                  [](const CFilter& band) { return band.GetBandwidthCode(); }, &OutputChannel::SetBandBandwidth);
 }
 
 void COutputDlg::EditBandValue(int i, CNumSpin& spin, int row, int (*get)(const CFilter&),
-                               void (CKTV_OutData::*setForGroup)(int, int))
+                               void (OutputChannel::*setForGroup)(int, int))
 {
     int value = 0;
     const bool changed = TakeChange(spin, value);
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     if (!out)
         return;
     if (changed && get(*out->GetBand(i)) != value)
@@ -604,7 +604,7 @@ void COutputDlg::OnFaderChange(int i)
 
 void COutputDlg::ApplyGainStep(int i, int step)
 {
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     if (!out)
         return;
     CFilter* band = out->GetBand(i);
@@ -643,7 +643,7 @@ LRESULT COutputDlg::OnSliderMoved(int id)
 
 void COutputDlg::OnBandBypass(int i)
 {
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     if (!out)
         return;
     const auto k = std::size_t(i);
@@ -667,7 +667,7 @@ void COutputDlg::OnBandBypass(int i)
 
 void COutputDlg::OnAllBypass()
 {
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     if (!out)
         return;
     HighlightBandLabel(0, FALSE);
@@ -707,16 +707,16 @@ void COutputDlg::OnAllBypass()
 void COutputDlg::SendAllBypassToGroup()
 {
     const int current = g_nCurOutput;
-    m_pData->GetOutput(current)->BypassAllBandsOfLinked(m_nAllBypass);
+    m_pData->GetOutput(current)->BypassAllBandsOfGroup(m_nAllBypass);
     if (!m_pHost)
         return;
-    for (const int j : LinkGroupMembers(current))
+    for (const int j : GroupMembers(current))
         m_pHost->SendOutputChannel(j);
 }
 
 void COutputDlg::OnEqModeButton()
 {
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     if (!out)
         return;
     const int mode = m_pEqMode->GetState() ? 0 : 1;
@@ -745,7 +745,7 @@ void COutputDlg::OnResetEqButton()
 
 void COutputDlg::OnCurvePoint(int point)
 {
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     if (!out || point < 0 || point > CFStatic::kLastPoint) {
         qCWarning(lcOutputPage) << "curve point" << point << "ignored";
         return;
@@ -759,7 +759,7 @@ void COutputDlg::OnCurvePoint(int point)
         ShowValue(*m_gainSpins[k], band->GetGainCode());
         ShowValue(*m_faders[k], band->GetGainCode());
         ShowBandBypass(band->IsBypassed(), i);
-        out->CopyBandToLinked(i);
+        out->CopyBandToGroup(i);
         m_pGraph->Refresh(-1);
         UpdateAllBypassButton();
         HighlightBandLabel(i, TRUE);
@@ -775,7 +775,7 @@ void COutputDlg::OnCurvePoint(int point)
     HighlightBandLabel(-1, FALSE);
     const int hz = (highPass ? out->GetHPF() : out->GetLPF())->GetFreq();
     ShowValue(highPass ? *m_pHpSpin : *m_pLpSpin, hz);
-    out->CopyCrossoverFreqToLinked(highPass);
+    out->CopyCrossoverFreqToGroup(highPass);
     UpdateFaderThumbs();
     m_pGraph->Refresh(point);
     CNumEdit* edit = highPass ? m_pHpEdit : m_pLpEdit;
@@ -823,7 +823,7 @@ void COutputDlg::OnDropSelChange(int notifyId, int)
 
 void COutputDlg::ApplyCrossoverList(const CrossoverField& field)
 {
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     const int value = ListSelection(field.listId, field.count);
     if (!out || value < 0)
         return;
@@ -861,7 +861,7 @@ void COutputDlg::OnLpSlopeChange()
 
 void COutputDlg::OnHpFreqChange()
 {
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     if (!out)
         return;
     CFilter* hp = out->GetHPF();
@@ -889,7 +889,7 @@ void COutputDlg::OnHpFreqChange()
 
 void COutputDlg::OnLpFreqChange()
 {
-    CKTV_OutData* out = CurrentOutput();
+    OutputChannel* out = CurrentOutput();
     if (!out)
         return;
     CFilter* lp = out->GetLPF();
@@ -954,19 +954,19 @@ void COutputDlg::CheckMapLockAfterLoad()
 
 void COutputDlg::SetOutputOn(int output, int on)
 {
-    if (CKTV_OutData* out = Output(output); out && out->GetOn() != on)
+    if (OutputChannel* out = Output(output); out && out->GetOn() != on)
         out->SetOn(on);
 }
 
 void COutputDlg::SetOutputPhase(int output, int phase)
 {
-    if (CKTV_OutData* out = Output(output); out && out->GetPhase() != phase)
+    if (OutputChannel* out = Output(output); out && out->GetPhase() != phase)
         out->SetPhase(phase);
 }
 
 void COutputDlg::SetOutputDelay(int output, int position)
 {
-    if (CKTV_OutData* out = Output(output); out && short(out->GetDelay()) != position)
+    if (OutputChannel* out = Output(output); out && short(out->GetDelay()) != position)
         out->SetDelay(position);
 }
 
@@ -974,7 +974,7 @@ void COutputDlg::SetOutputMix(int k, int output, int on)
 {
     if (k < 1 || k > 6)
         return;
-    if (CKTV_OutData* out = Output(output))
+    if (OutputChannel* out = Output(output))
         out->SetMixLevel(k - 1, on ? m_byPendingMix[std::size_t(k - 1)] : 0);
 }
 

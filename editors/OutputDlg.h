@@ -5,7 +5,7 @@
 // copy of the parameters: every handler fetches the output from the model,
 // changes it through the model's setters (which stamp the change flags; the
 // link sends them later), copies the value it changed to the other outputs of
-// the output's link group, redraws the graph and sets the output's modified
+// the output's group, redraws the graph and sets the output's modified
 // flag. Only the all-bypass, EQ-mode and EQ-reset buttons send whole outputs,
 // through the host.
 //
@@ -37,8 +37,8 @@ class CDelayDlg;
 class CFilter;
 class CFStatic;
 class CFontStatic;
-class CKTV_Data;
-class CKTV_OutData;
+class DeviceData;
+class OutputChannel;
 class CNumEdit;
 class CNumSpin;
 class CXPButton;
@@ -58,8 +58,8 @@ public:
     // The window WM_DELAY_UNIT goes to: the main view.
     void SetOwner(qx::Wnd* owner);
     qx::Wnd* GetOwner() const { return GetParentWnd(); }
-    void SetData(CKTV_Data* root);
-    CKTV_Data* GetData() const { return m_pData; }
+    void SetData(DeviceData* root);
+    DeviceData* GetData() const { return m_pData; }
     CFStatic* Graph() const { return m_pGraph; }
 
     // --- Operations for the view ----------------------------------------------
@@ -168,7 +168,7 @@ protected:
 
 private:
     // One crossover list: the filter's class or slope taken from it, copied
-    // to the linked outputs, then the filter's marker selected on the graph.
+    // to the grouped outputs, then the filter's marker selected on the graph.
     struct CrossoverField {
         int listId;
         int count;
@@ -177,16 +177,16 @@ private:
     };
     void ApplyCrossoverList(const CrossoverField& field);
     void InitControls();
-    CKTV_OutData* CurrentOutput() const;
-    CKTV_OutData* Output(int output) const;
-    // Runs edit on every other output of the current output's nonzero link group.
+    OutputChannel* CurrentOutput() const;
+    OutputChannel* Output(int output) const;
+    // Runs edit on every other output of the current output's nonzero group.
     // The frequency or bandwidth edit of band i: a value the user changed
     // that differs from the model's is set (get and set read and write it on
-    // a band) and copied to the linked outputs; then the band is marked.
+    // a band) and copied to the grouped outputs; then the band is marked.
     void EditBandValue(int i, CNumSpin& spin, int row, int (*get)(const CFilter&),
-                       void (CKTV_OutData::*setForGroup)(int, int));
+                       void (OutputChannel::*setForGroup)(int, int));
     // The gain step the user set on band i, when it differs from the model's:
-    // written, shown, copied to the linked outputs.
+    // written, shown, copied to the grouped outputs.
     void ApplyGainStep(int i, int step);
     // Band i selected on the graph, its label red and its gain edit highlighted.
     void MarkGainEdit(int i);
@@ -216,8 +216,8 @@ private:
     bool TakeChange(CBitmapSlider& fader, int& value);
 
     IOutputPageHost* m_pHost = nullptr;
-    CKTV_Data* m_pData = nullptr;
-    CKTV_OutData* m_pCurOut = nullptr;
+    DeviceData* m_pData = nullptr;
+    OutputChannel* m_pCurOut = nullptr;
     CFStatic* m_pGraph = nullptr;
     CChangnal_Line* m_pCurveStrip = nullptr;
     CDelayDlg* m_pDelay = nullptr;

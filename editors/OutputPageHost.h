@@ -10,7 +10,7 @@ public:
 
     // Sends output n whole while a link is open (muted around the block).
     virtual void SendOutputChannel(int n) = 0;
-    // Resets the bands of the current output and of its link group to their
+    // Resets the bands of the current output and of its group to their
     // ISO frequencies, sends those outputs whole while a link is open, and
     // then has the page reload its bands.
     virtual void SendSelectedOutput() = 0;

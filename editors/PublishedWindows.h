@@ -33,7 +33,7 @@ public:
     // The channel strip of an output 0..7 (null for another index).
     virtual COutRoute_Dlg* GetStrip(int output) = 0;
     virtual COutputDlg* GetOutputPage() = 0;
-    // Rebuilds the link groups, the strips' link buttons and titles from the
+    // Rebuilds the output groups, the strips' LINK buttons and titles from the
     // current image.
     virtual void RefreshLinkGroups() = 0;
     // Repaints the view.

@@ -3,7 +3,7 @@
 #include "controls/BitmapSlider.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "model/KTV_OutData.h"
+#include "model/OutputChannel.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"

@@ -2,7 +2,7 @@
 // One mix strip of the mixer page: how much of each of the six inputs feeds
 // output n, as levels 0..100 in six rows (row k edits input-mix level k + 1).
 // Each row has a fader, an edit and a hidden spin; a change of a row writes
-// the level into the model at once (CKTV_OutData::SetMixLevel1..6, which
+// the level into the model at once (OutputChannel::SetMixLevel1..6, which
 // stamp the output's mix block for sending) and reports it to the page:
 //
 //   WM_MIX_CHANGED (posted to the owner; pointer to {output, row 1..6}, level)
@@ -27,7 +27,7 @@
 #include <array>
 
 class CBitmapSlider;
-class CKTV_OutData;
+class OutputChannel;
 class CNumEdit;
 class CNumSpin;
 
@@ -44,8 +44,8 @@ public:
     void SetOwner(qx::Wnd* owner) { m_pOwner = owner; }
     void SetIndex(int output) { m_nIndex = output; }
     int GetIndex() const { return m_nIndex; }
-    void SetOutput(CKTV_OutData* output) { m_pOutput = output; }
-    CKTV_OutData* GetOutput() const { return m_pOutput; }
+    void SetOutput(OutputChannel* output) { m_pOutput = output; }
+    OutputChannel* GetOutput() const { return m_pOutput; }
 
     // The report records {output, k + 1}; every row at 100.
     void InitStrip();
@@ -88,7 +88,7 @@ private:
 
     qx::Wnd* m_pOwner = nullptr;
     int m_nIndex = 0;
-    CKTV_OutData* m_pOutput = nullptr;
+    OutputChannel* m_pOutput = nullptr;
     int m_nValue = 0; // the level being applied
     std::array<int, kRows> m_nLevels{};
     std::array<Row, kRows> m_rows{};

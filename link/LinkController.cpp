@@ -5,10 +5,10 @@
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "platform/Wnd.h"
 
-LinkController::LinkController(CKTV_Data& data, qx::Wnd* view, qx::HidBackend& hid, LinkUi& ui, NetSide& net,
+LinkController::LinkController(DeviceData& data, qx::Wnd* view, qx::HidBackend& hid, LinkUi& ui, NetSide& net,
                                const LinkTimings& timings)
     : m_data(data), m_pView(view), m_hid(hid), m_ui(ui), m_net(net), m_timings(timings),
       m_discovery(hid, m_timings.arrivalPoll, [this](bool arrived, const QString& path) { OnDeviceChange(arrived, path); }),

@@ -43,7 +43,7 @@
 #include <thread>
 #include <vector>
 
-class CKTV_Data;
+class DeviceData;
 class LinkUi;
 class NetSide;
 namespace qx {
@@ -65,7 +65,7 @@ public:
     // data: the document's device data; view: where the link's notices are
     // posted (it is given to the command object, which is published in
     // g_pKTVCommand). The backend and the hooks must outlive the controller.
-    LinkController(CKTV_Data& data, qx::Wnd* view, qx::HidBackend& hid, LinkUi& ui, NetSide& net,
+    LinkController(DeviceData& data, qx::Wnd* view, qx::HidBackend& hid, LinkUi& ui, NetSide& net,
                    const LinkTimings& timings = {});
     // Ends the I/O thread (as StopLink (0)) and withdraws g_pKTVCommand.
     ~LinkController();
@@ -295,7 +295,7 @@ private:
     // Inside a TCP exchange: close, pause, connect again.
     void Reconnect();
 
-    CKTV_Data& m_data;
+    DeviceData& m_data;
     qx::Wnd* m_pView;
     qx::HidBackend& m_hid;
     LinkUi& m_ui;

@@ -10,7 +10,7 @@
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"

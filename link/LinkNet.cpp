@@ -12,7 +12,7 @@
 
 #include "link/LinkRuntime.h"
 #include "link/NetSide.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "platform/Wnd.h"
 
 #include <chrono>

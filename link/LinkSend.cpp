@@ -1,10 +1,10 @@
 // The send operations of the main view: system commands, whole channel
-// blocks, presets to and from the device, band resets, and the link-group
+// blocks, presets to and from the device, band resets, and the group
 // refresh. They run on the user-interface thread and hold g_csSendQueue from
 // their first build to their last append, so the I/O thread never sees half
 // a transfer and the builders' shared state is theirs meanwhile. What a copy,
 // a reset, a mute or a group rebuild does to the model is the model's
-// operation (model/OutputCopies.h and those of the channels, OutLink,
+// operation (model/OutputCopies.h and those of the channels, OutputGroups,
 // OutputMap, SystemItems and ChangeMark); these queue the frames that carry
 // it.
 #include "link/LinkController.h"
@@ -12,8 +12,8 @@
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
-#include "model/OutLink.h"
+#include "model/DeviceData.h"
+#include "model/OutputGroups.h"
 #include "model/OutputCopies.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
@@ -43,8 +43,8 @@ bool IsPresetNumber(int n, const char* operation)
 
 int GroupOf(int output)
 {
-    const int group = g_OutLinkTable.group[output];
-    return group >= 1 && group <= kMaxLinkGroup ? group : 0;
+    const int group = g_GroupTable.group[output];
+    return group >= 1 && group <= kMaxGroup ? group : 0;
 }
 
 } // namespace
@@ -148,7 +148,7 @@ void LinkController::SendInputChannel(int input)
 {
     if (!SendAllowed() || !IsInput(input))
         return;
-    CMusic_InData& music = *m_data.GetMusic(input);
+    MusicInput& music = *m_data.GetMusic(input);
     qx::ScopedLock lock(g_csSendQueue);
     MuteForTransfer(0);
     m_nOnSave = music.GetOn();
@@ -163,7 +163,7 @@ void LinkController::SendOutputChannel(int output, int)
 {
     if (!SendAllowed() || !IsOutput(output))
         return;
-    CKTV_OutData& out = *m_data.GetOutput(output);
+    OutputChannel& out = *m_data.GetOutput(output);
     qx::ScopedLock lock(g_csSendQueue);
     m_nOnSave = out.GetOn();
     QueueMainWithOn(out, 0);
@@ -176,7 +176,7 @@ void LinkController::CopyOutput(int from, int to)
 {
     if (!CopyOutputSettings(m_data, from, to) || !SendAllowed())
         return;
-    CKTV_OutData& target = *m_data.GetOutput(to);
+    OutputChannel& target = *m_data.GetOutput(to);
     qx::ScopedLock lock(g_csSendQueue);
     target.PackAll();
     Queue(BuildBlockWrite(0, SendFrame::kClassOutput, to, 1));
@@ -186,7 +186,7 @@ void LinkController::CopyOutputForGroup(int from, int to)
 {
     if (!IsOutput(from) || !IsOutput(to))
         return;
-    CKTV_OutData& target = *m_data.GetOutput(to);
+    OutputChannel& target = *m_data.GetOutput(to);
     // Only the joining output is switched off: the copy changes its sound
     // alone. Nothing is switched before the device's state has been read.
     qx::ScopedLock lock(g_csSendQueue);
@@ -203,7 +203,7 @@ void LinkController::CopyOutputForRole(int from, int to)
 {
     if (!CopyOutputSettingsForRole(m_data, from, to) || !SendAllowed())
         return;
-    CKTV_OutData& target = *m_data.GetOutput(to);
+    OutputChannel& target = *m_data.GetOutput(to);
     qx::ScopedLock lock(g_csSendQueue);
     MuteForTransfer(0);
     target.PackAll();
@@ -240,7 +240,7 @@ void LinkController::ResetOutputGroupFreqs()
         qx::ScopedLock lock(g_csSendQueue);
         MuteForTransfer(0);
         ResetOutputBandFreqs(current);
-        for (const int i : LinkedOutputs(current))
+        for (const int i : OtherGroupMembers(current))
             ResetOutputBandFreqs(i);
         MuteForTransfer(1);
     }
@@ -355,7 +355,7 @@ int LinkController::ReadAllPresetsFromDevice()
 }
 
 // ---------------------------------------------------------------------------
-// Link groups
+// Output groups
 
 BOOL LinkController::CopyLinkPairs(int direction)
 {
@@ -375,14 +375,14 @@ void LinkController::RefreshLinkGroups()
     {
         // The frame builders read the table on the I/O thread.
         qx::ScopedLock lock(g_csSendQueue);
-        m_data.BuildLinkTable();
+        m_data.RebuildGroupTable();
     }
     const int current = IsOutput(g_nCurOutput) ? g_nCurOutput : 0;
     for (int i = 0; i < kOutputCount; ++i) {
         m_ui.SetStripSelected(i, false);
         m_ui.SetStripGroup(i, GroupOf(i));
     }
-    for (const int i : LinkGroupMembers(current))
+    for (const int i : GroupMembers(current))
         m_ui.SetStripSelected(i, true);
     for (int i = 0; i < kOutputCount; ++i) {
         const int group = GroupOf(i);
@@ -394,7 +394,7 @@ void LinkController::RefreshLinkGroups()
 
 void LinkController::SyncLinkGroupStrips(int output, int group)
 {
-    if (!IsOutput(output) || group < 1 || group > kMaxLinkGroup)
+    if (!IsOutput(output) || group < 1 || group > kMaxGroup)
         return;
     bool mark = false;
     for (int i = 0; i < kOutputCount; ++i)

@@ -58,7 +58,7 @@ public:
     // ---- Channel strips and the output page ----
     virtual void SetStripSelected(int output, bool selected) = 0;
     virtual void SetStripGroup(int output, int group) = 0;
-    // The strip's link button: the caption of group (0: no group) and its
+    // The strip's LINK button: the caption of group (0: no group) and its
     // set state.
     virtual void SetLinkButton(int output, int group, bool set) = 0;
     virtual bool IsLinkButtonSet(int output) = 0;

@@ -4,7 +4,7 @@
 #include "link/LinkController.h"
 
 #include "link/LinkRuntime.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/SharedGlobals.h"
 #include "platform/Wnd.h"
 #include "platform/hw/HidBackend.h"

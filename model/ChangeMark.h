@@ -14,5 +14,5 @@ extern std::atomic<int> g_nChangeMark;
 // From now on every edit is recorded for sending.
 void StartMarkingChanges();
 // Edits are stored and not marked. Marks already made stay until their flags
-// are cleared (CKTV_Data::ClearChanges).
+// are cleared (DeviceData::ClearChanges).
 void StopMarkingChanges();

@@ -1,10 +1,10 @@
-// The change scheduler: CKTV_Data::NextChangedPacket, asked by the I/O thread
+// The change scheduler: DeviceData::NextChangedPacket, asked by the I/O thread
 // (holding g_csSendQueue) whenever the pending queue is empty. One changed
 // block per call, in a fixed order: system items 5 and 2, the preset name,
 // the device name, the six music inputs, the eight outputs; the status poll
 // when nothing is pending. The effect and the microphone are not in the
 // order: their editors send them whole.
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
@@ -44,7 +44,7 @@ std::unique_ptr<CSendData> SendBand(Channel& channel, CFilter& band, int positio
     return channel.BuildBandPacket(position, band.GetBandIndex());
 }
 
-std::unique_ptr<CSendData> NextInputPacket(CMusic_InData& in)
+std::unique_ptr<CSendData> NextInputPacket(MusicInput& in)
 {
     CModelLock lock;
     if (in.GetMainChanged()) {
@@ -65,7 +65,7 @@ std::unique_ptr<CSendData> NextInputPacket(CMusic_InData& in)
     return nullptr;
 }
 
-std::unique_ptr<CSendData> NextOutputPacket(CKTV_OutData& out)
+std::unique_ptr<CSendData> NextOutputPacket(OutputChannel& out)
 {
     CModelLock lock;
     // The crossover is looked at without stepping it: TakeCrossoverChanged
@@ -111,7 +111,7 @@ std::unique_ptr<CSendData> NextOutputPacket(CKTV_OutData& out)
 // it, or once more after a change of the custom name; a loaded device preset
 // has its name sent (the view's notice then raises the preset-name step,
 // which clears the selection). Nothing to send: nullptr.
-std::unique_ptr<CSendData> NextNamePacket(CKTV_Data& data)
+std::unique_ptr<CSendData> NextNamePacket(DeviceData& data)
 {
     std::unique_ptr<CSendData> packet;
     {
@@ -148,7 +148,7 @@ std::unique_ptr<CSendData> NextNamePacket(CKTV_Data& data)
 
 } // namespace
 
-std::unique_ptr<CSendData> CKTV_Data::NextChangedPacket()
+std::unique_ptr<CSendData> DeviceData::NextChangedPacket()
 {
     if (g_bSysItem5Pending.exchange(0))
         return BuildSystemWrite(SendFrame::kSysItem5, 0);

@@ -30,7 +30,7 @@ CrossoverRecord CrossoverRecord::FromBytes(const BYTE* in)
     return r;
 }
 
-CrossoverRecord GetCrossoverRecord(const CKTVEQ& eq, bool sentFreq)
+CrossoverRecord GetCrossoverRecord(const Equaliser& eq, bool sentFreq)
 {
     CModelLock lock;
     const CFilter* hp = eq.GetHPF();
@@ -45,7 +45,7 @@ CrossoverRecord GetCrossoverRecord(const CKTVEQ& eq, bool sentFreq)
     return r;
 }
 
-void LoadCrossover(CKTVEQ& eq, const CrossoverRecord& record)
+void LoadCrossover(Equaliser& eq, const CrossoverRecord& record)
 {
     CModelLock lock;
     const struct {
@@ -61,21 +61,21 @@ void LoadCrossover(CKTVEQ& eq, const CrossoverRecord& record)
     }
 }
 
-void PackBands(const CKTVEQ& eq, BYTE* record, int count)
+void PackBands(const Equaliser& eq, BYTE* record, int count)
 {
     CModelLock lock;
     for (int i = 0; i < count; ++i)
         eq.GetBandData(i).ToBytes(record + i * BandRecord::kSize);
 }
 
-void UnpackBands(CKTVEQ& eq, const BYTE* record, int count)
+void UnpackBands(Equaliser& eq, const BYTE* record, int count)
 {
     CModelLock lock;
     for (int i = 0; i < count; ++i)
         eq.SetBandData(BandRecord::FromBytes(record + i * BandRecord::kSize), i);
 }
 
-void ClearBandChanges(CKTVEQ& eq, int value)
+void ClearBandChanges(Equaliser& eq, int value)
 {
     CModelLock lock;
     for (int i = 0; i < eq.GetSize(); ++i) {
@@ -86,21 +86,21 @@ void ClearBandChanges(CKTVEQ& eq, int value)
     }
 }
 
-void SetFreqLocks(CKTVEQ& eq, int count, int mode)
+void SetFreqLocks(Equaliser& eq, int count, int mode)
 {
     CModelLock lock;
     for (int i = 0; i < count; ++i)
         eq.GetAt(i)->SetFreqLock(mode);
 }
 
-void ForceBypassBands(CKTVEQ& eq, int count, int flag)
+void ForceBypassBands(Equaliser& eq, int count, int flag)
 {
     CModelLock lock;
     for (int i = 0; i < count; ++i)
         eq.GetAt(i)->ForceBypass(flag);
 }
 
-int AllBandsBypassed(const CKTVEQ& eq, int count)
+int AllBandsBypassed(const Equaliser& eq, int count)
 {
     CModelLock lock;
     for (int i = 0; i < count; ++i) {
@@ -110,7 +110,7 @@ int AllBandsBypassed(const CKTVEQ& eq, int count)
     return 1;
 }
 
-int CrossoverPending(const CKTVEQ& eq)
+int CrossoverPending(const Equaliser& eq)
 {
     CModelLock lock;
     return eq.GetHPF()->GetChanged() || eq.GetLPF()->GetChanged() ? 1 : 0;
@@ -190,7 +190,7 @@ void CChannelCurve::UpdateBaseline()
     m_nBaseline = DbToY(0.0, m_nPlotHeight) + kPlotMarginTop;
 }
 
-void CChannelCurve::TakeCurveY(const CKTVEQ& eq, bool intToo)
+void CChannelCurve::TakeCurveY(const Equaliser& eq, bool intToo)
 {
     for (int i = 0; i < kResponsePoints; ++i) {
         m_ptfCurve[i].y = eq.m_ptfCurve[i].y;

@@ -4,7 +4,7 @@
 // transfer of bands and crossovers between an equaliser and a record, the
 // clearing of band change flags, the names that packers write, and the
 // channel's copy of its response curve.
-#include "model/KTVEQ.h"
+#include "model/Equaliser.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
@@ -52,28 +52,28 @@ struct CrossoverRecord
 
 // The equaliser's two crossovers: their sent frequencies (what the device is
 // given) or, with sentFreq false, their frequencies; classes and slopes.
-CrossoverRecord GetCrossoverRecord(const CKTVEQ& eq, bool sentFreq);
+CrossoverRecord GetCrossoverRecord(const Equaliser& eq, bool sentFreq);
 // Both crossovers from a record, without change marks: frequency, class and
 // slope of each; each ends with its sent frequency equal to its frequency
 // and its change flag 0.
-void LoadCrossover(CKTVEQ& eq, const CrossoverRecord& record);
+void LoadCrossover(Equaliser& eq, const CrossoverRecord& record);
 
 // Band records of bands 0..count-1 into, or from, slots 0..count-1 of a record.
-void PackBands(const CKTVEQ& eq, BYTE* record, int count);
-void UnpackBands(CKTVEQ& eq, const BYTE* record, int count);
+void PackBands(const Equaliser& eq, BYTE* record, int count);
+void UnpackBands(Equaliser& eq, const BYTE* record, int count);
 
 // Every band's change flag = value. With 0 nothing stays pending: every band
 // also ends with its sent frequency equal to its frequency, so that no
 // lagging band can go out later with stale data.
-void ClearBandChanges(CKTVEQ& eq, int value);
+void ClearBandChanges(Equaliser& eq, int value);
 
 // Bands 0..count-1: frequency locks = mode; forced bypass on or restored; the
 // AND of their bypass states.
-void SetFreqLocks(CKTVEQ& eq, int count, int mode);
-void ForceBypassBands(CKTVEQ& eq, int count, int flag);
-int AllBandsBypassed(const CKTVEQ& eq, int count);
+void SetFreqLocks(Equaliser& eq, int count, int mode);
+void ForceBypassBands(Equaliser& eq, int count, int flag);
+int AllBandsBypassed(const Equaliser& eq, int count);
 // 1 when the high-pass or the low-pass is pending.
-int CrossoverPending(const CKTVEQ& eq);
+int CrossoverPending(const Equaliser& eq);
 
 // A name written by a packer: the text into its n-byte field when it fits with
 // its NUL; otherwise the field stays as it was and the refusal is logged.
@@ -121,7 +121,7 @@ protected:
     // Baseline = y of 0 dB + 10.
     void UpdateBaseline();
     // The equaliser's float y values, and its integer ones when intToo.
-    void TakeCurveY(const CKTVEQ& eq, bool intToo);
+    void TakeCurveY(const Equaliser& eq, bool intToo);
 
     int m_nBaseline = 0;
     int m_nPlotHeight = 0;

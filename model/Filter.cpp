@@ -2,7 +2,7 @@
 
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
-#include "model/LinkedFader.h"
+#include "model/BandFollower.h"
 #include "model/ModelLock.h"
 #include "model/SharedGlobals.h"
 #include "platform/Archive.h"
@@ -34,7 +34,7 @@ CFilter::CFilter() = default;
 
 CFilter::~CFilter()
 {
-    SetLinkedEdit(nullptr);
+    SetFollower(nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -217,15 +217,15 @@ void CFilter::SetDragMode(int mode)
     m_nDragMode = mode;
 }
 
-void CFilter::SetLinkedEdit(ILinkedFader* fader)
+void CFilter::SetFollower(IBandFollower* fader)
 {
-    if (fader == m_pLinkedFader)
+    if (fader == m_pFollower)
         return;
-    if (m_pLinkedFader)
-        std::erase(m_pLinkedFader->m_linkedBands, this);
-    m_pLinkedFader = fader;
+    if (m_pFollower)
+        std::erase(m_pFollower->m_followedBands, this);
+    m_pFollower = fader;
     if (fader)
-        fader->m_linkedBands.push_back(this);
+        fader->m_followedBands.push_back(this);
 }
 
 void CFilter::StepSendFreq(int value)
@@ -550,7 +550,7 @@ void CFilter::CalcLowPass()
 
 void CFilter::TellFader(bool gain, int value)
 {
-    ILinkedFader* fader = m_pLinkedFader;
+    IBandFollower* fader = m_pFollower;
     if (!fader)
         return;
     CModelLock::RunAfterUnlock(fader, [fader, gain, value] {
@@ -561,10 +561,10 @@ void CFilter::TellFader(bool gain, int value)
     });
 }
 
-ILinkedFader::~ILinkedFader()
+IBandFollower::~IBandFollower()
 {
-    for (CFilter* band : m_linkedBands)
-        band->m_pLinkedFader = nullptr;
+    for (CFilter* band : m_followedBands)
+        band->m_pFollower = nullptr;
     CModelLock::CancelAfterUnlock(this);
 }
 

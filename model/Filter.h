@@ -19,7 +19,7 @@
 // class, slope, type), of the change flag and of the recorded shape happens
 // under the model lock; the stale mark is atomic, and the response is
 // computed under the model lock by its reader, the UI thread (the sent
-// frequency, which the I/O thread steps, is not part of it). The linked fader
+// frequency, which the I/O thread steps, is not part of it). The following fader
 // is called on the UI thread, after the model lock is released.
 #include "model/FilterResponse.h"
 #include "platform/WinTypes.h"
@@ -27,7 +27,7 @@
 #include <QString>
 #include <atomic>
 
-class ILinkedFader;
+class IBandFollower;
 namespace qx {
 class Archive;
 }
@@ -76,8 +76,9 @@ public:
     void SetSlopeSet(int slopeSet);
     void SetBandIndex(int index);
     void SetDragMode(int mode);
-    // Links the band's gain fader (nullptr unlinks). The band does not own it.
-    void SetLinkedEdit(ILinkedFader* fader);
+    // Sets the fader that follows the band's gain (nullptr: none). The band
+    // does not own it.
+    void SetFollower(IBandFollower* fader);
     // Moves the sent frequency one octave step toward the frequency.
     void StepSendFreq(int value);
     // Copies the device values of other; the sent frequency becomes other's
@@ -94,7 +95,7 @@ public:
     // (0 dB sets flat, any other gain clears flat and forced bypass); the
     // frequency goes through SetFreq (which marks) when it or the gain code
     // changed, or always when `always`; a low shelf left above 2000 Hz or a
-    // high shelf below it is set to 2000 Hz. The linked fader hears the gain
+    // high shelf below it is set to 2000 Hz. The following fader hears the gain
     // code. Returns 1 when SetFreq was called with the frequency.
     int MoveTo(int hz, int gainCode, bool always);
 
@@ -120,7 +121,7 @@ public:
     BYTE GetTypeByte() const { return BYTE(m_nType); }
     BYTE GetSlopeByte() const { return BYTE(m_nSlope); }
     BYTE GetBandIndexByte() const { return BYTE(m_nBandIndex); }
-    ILinkedFader* GetLinkedEdit() const { return m_pLinkedFader; }
+    IBandFollower* GetFollower() const { return m_pFollower; }
     // Computed now when stale (under the model lock). Read on the UI thread.
     const FilterResponse& GetResponse() const;
     const QString& GetLabel() const { return m_strLabel; }
@@ -181,7 +182,7 @@ public:
     void ApplyStored(const StoredFields& fields);
 
 private:
-    friend class ILinkedFader; // unlinks itself when it goes away
+    friend class IBandFollower; // takes itself off the band when it goes away
 
     StoredFields Stored() const;
     FilterShape Shape() const;
@@ -193,7 +194,7 @@ private:
     mutable FilterResponse m_dResponse{};
     FilterShape m_responseShape;                   // what the response is computed from
     mutable std::atomic<bool> m_bResponseStale{false};
-    ILinkedFader* m_pLinkedFader = nullptr;
+    IBandFollower* m_pFollower = nullptr;
     int m_nType = kPeq;
     int m_nFreq = 1000;
     int m_nSendFreq = 20;

@@ -19,7 +19,7 @@
 // Setters write their value and stamp their item's flag under the model lock;
 // so do the packers and the loaders.
 #include "model/ChannelParts.h"
-#include "model/KTVEQ.h"
+#include "model/Equaliser.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/SendData.h"
@@ -87,8 +87,8 @@ public:
     int GetLevel() const { return m_nLevel; }
     int GetLevelByte2() const { return m_nLevel2; }
     int GetLevelByte3() const { return m_nLevel3; }
-    CKTVEQ& GetEQ() { return m_EQ; }
-    const CKTVEQ& GetEQ() const { return m_EQ; }
+    Equaliser& GetEQ() { return m_EQ; }
+    const Equaliser& GetEQ() const { return m_EQ; }
     // Band i, 0..bandCount + 1 (then the high-pass and the low-pass); another
     // index is a programming error: asserted, and nullptr.
     CFilter* GetBand(int i) const { return m_EQ.GetAt(i); }
@@ -148,7 +148,7 @@ protected:
     void UnpackChannel(const BYTE* block);
 
     const InputLayout m_layout;
-    CKTVEQ m_EQ;
+    Equaliser m_EQ;
     int m_nOn = 1;
     int m_nPolarity = 0;
     int m_nDelay = 0;

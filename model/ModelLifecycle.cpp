@@ -2,7 +2,7 @@
 
 #include "model/ChangeMark.h"
 #include "model/InputSources.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
@@ -37,8 +37,8 @@ void ResetModelGlobals()
     g_OutputMarks = {};
     g_bMapRefreshPending = 0;
 
-    g_OutLinkTable = {};
-    ResetOutLinkGlobals();
+    g_GroupTable = {};
+    ResetGroupGlobals();
     std::memset(g_CrossoverTable, 0, sizeof g_CrossoverTable);
     g_InputSources = {};
 
@@ -115,7 +115,7 @@ void InitAllData()
         FillBytes(rec, 270, 271, 0);
         FillBytes(rec, OutRec::kCompressor, OutRec::kCompressor + 7, 0);
         rec[286] = 0;
-        rec[OutRec::kLinkGroup] = 0;
+        rec[OutRec::kGroup] = 0;
         FillBytes(rec, OutRec::kName, OutRec::kName + 1, 0);
         WriteDefaultBands(rec, OutRec::kBandCount);
     }
@@ -162,8 +162,8 @@ void InitAllData()
     // 14. Left/right pair slots.
     for (auto& pair : g_RolePairsLR)
         pair.bUsed = 0;
-    // 15. Link table; the output map is applied once after start.
-    g_OutLinkTable.anyLinked = 0;
+    // 15. Group table; the output map is applied once after start.
+    g_GroupTable.anyGrouped = 0;
     g_bMapRefreshPending = 1;
     // 16. The input-source table (the link states are the link's own,
     // link/LinkRuntime.h, and at their load state from the start).

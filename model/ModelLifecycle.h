@@ -1,6 +1,6 @@
 #pragma once
 // The lifecycle of the model's globals: the preset images, the system item
-// payloads, the output map and link tables, the input sources, the send-frame
+// payloads, the output map and group tables, the input sources, the send-frame
 // build state, the preset names, the change mark and the view state. They
 // live for the whole process.
 //

@@ -1,7 +1,7 @@
 #include "model/OutputCopies.h"
 
 #include "model/CurveTables.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
@@ -18,7 +18,7 @@ bool IsOutputIndex(int i) { return i >= 0 && i < kOutputCount; }
 
 } // namespace
 
-bool CopyOutputSettings(CKTV_Data& data, int from, int to)
+bool CopyOutputSettings(DeviceData& data, int from, int to)
 {
     if (!IsOutputIndex(from) || !IsOutputIndex(to))
         return false;
@@ -27,12 +27,12 @@ bool CopyOutputSettings(CKTV_Data& data, int from, int to)
     return true;
 }
 
-bool CopyOutputSettingsForRole(CKTV_Data& data, int from, int to)
+bool CopyOutputSettingsForRole(DeviceData& data, int from, int to)
 {
     CModelLock lock;
     if (!CopyOutputSettings(data, from, to))
         return false;
-    CKTV_OutData& target = *data.GetOutput(to);
+    OutputChannel& target = *data.GetOutput(to);
     if (IsTweeterRole(target.GetRole())) {
         CrossoverRecord crossover = target.GetCrossover();
         if (crossover.hpFreq < kTweeterMinHz) {
@@ -47,23 +47,23 @@ bool CopyOutputSettingsForRole(CKTV_Data& data, int from, int to)
     return true;
 }
 
-bool ResetOutputBands(CKTV_Data& data, int output)
+bool ResetOutputBands(DeviceData& data, int output)
 {
     if (!IsOutputIndex(output))
         return false;
     CModelLock lock;
-    CKTV_OutData& out = *data.GetOutput(output);
-    for (int i = 0; i < CKTV_OutData::kEqBandCount; ++i)
+    OutputChannel& out = *data.GetOutput(output);
+    for (int i = 0; i < OutputChannel::kEqBandCount; ++i)
         out.GetBand(i)->Reset(g_nIsoFreqs[i]);
     return true;
 }
 
-bool ResetInputBands(CKTV_Data& data, int input)
+bool ResetInputBands(DeviceData& data, int input)
 {
     if (input < 0 || input >= PresetImage::kInputCount)
         return false;
     CModelLock lock;
-    CMusic_InData& music = *data.GetMusic(input);
+    MusicInput& music = *data.GetMusic(input);
     constexpr int kLowBands = int(std::size(g_nFreq15));
     for (int i = 0; i < music.GetBandCount(); ++i)
         music.GetBand(i)->Reset(i < kLowBands ? g_nFreq15[i] : g_nIsoFreqs[i]);

@@ -9,23 +9,23 @@
 // builders never see half of it, and marks nothing: whoever copies or resets
 // sends the channel's whole block (the link's send operations). A caller may
 // hold g_csSendQueue (taken before the model lock). User-interface thread.
-class CKTV_Data;
+class DeviceData;
 
-// The settings of output `from` into output `to` (CKTV_OutData::CopySettings:
+// The settings of output `from` into output `to` (OutputChannel::CopySettings:
 // bands, crossover, gain, EQ mode, compressor and limiter). False, and nothing
 // changed, when either is outside 0..7.
-bool CopyOutputSettings(CKTV_Data& data, int from, int to);
+bool CopyOutputSettings(DeviceData& data, int from, int to);
 
 // CopyOutputSettings, then the tweeter rule for `to`: with a tweeter's role
 // (IsTweeterRole) its high-pass stays at 1 kHz or above (a low-pass below
 // 1 kHz then opens to 20 kHz), and a high-pass switched off gets the steepest
 // slope.
-bool CopyOutputSettingsForRole(CKTV_Data& data, int from, int to);
+bool CopyOutputSettingsForRole(DeviceData& data, int from, int to);
 
 // Bands 0..30 of an output back to the ISO centres, flat. False for an output
 // outside 0..7.
-bool ResetOutputBands(CKTV_Data& data, int output);
+bool ResetOutputBands(DeviceData& data, int output);
 
 // The bands of a music input back: the first 15 to the 15-band centres, the
 // rest to the ISO centres, flat. False for an input outside 0..5.
-bool ResetInputBands(CKTV_Data& data, int input);
+bool ResetInputBands(DeviceData& data, int input);

@@ -1,7 +1,7 @@
 #include "model/PresetFiles.h"
 
 #include "model/InputSources.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
 #include "model/ViewState.h"
@@ -42,7 +42,7 @@ void CopyImage(PresetImage& image, const char* from)
 // The effect object follows the image's effect block. UnpackImage leaves the
 // effect alone for file loads; without this a load then save would write the
 // stale effect object over the file's effect bytes.
-void RefreshEffect(CKTV_Data& data)
+void RefreshEffect(DeviceData& data)
 {
     data.GetEffect()->UnpackBlock(g_CurPresetImage.Effect().data());
 }
@@ -50,7 +50,7 @@ void RefreshEffect(CKTV_Data& data)
 // The speaker roles from the stored output map: duplicates removed (and the
 // map corrected with them), the role states rebuilt, every output's role set
 // without touching its crossover or raising a change mark.
-void ApplyOutputMapRoles(CKTV_Data& data)
+void ApplyOutputMapRoles(DeviceData& data)
 {
     ResetRoleStates();
     std::copy(g_byOutputMap.begin(), g_byOutputMap.end(), g_byOutputRole.begin());
@@ -58,7 +58,7 @@ void ApplyOutputMapRoles(CKTV_Data& data)
         std::copy(g_byOutputRole.begin(), g_byOutputRole.end(), g_byOutputMap.begin());
     RefreshRoleStates();
     for (int i = 0; i < kOutputCount; ++i) {
-        if (CKTV_OutData* out = data.GetOutput(i))
+        if (OutputChannel* out = data.GetOutput(i))
             out->SetRoleOnly(g_byOutputMap[std::size_t(i)]);
     }
 }
@@ -72,7 +72,7 @@ int InputModeForHardware(int fileMode, int hardware, int currentMode)
     return missing ? currentMode : fileMode;
 }
 
-bool LoadPresetFileBytes(CKTV_Data& data, const QByteArray& file)
+bool LoadPresetFileBytes(DeviceData& data, const QByteArray& file)
 {
     QByteArray body;
     if (!ReadBody(file, kPresetSignature, kPresetBodySize, body))
@@ -87,7 +87,7 @@ bool LoadPresetFileBytes(CKTV_Data& data, const QByteArray& file)
     return true;
 }
 
-bool LoadAllPresetsFileBytes(CKTV_Data& data, const QByteArray& file)
+bool LoadAllPresetsFileBytes(DeviceData& data, const QByteArray& file)
 {
     QByteArray body;
     if (!ReadBody(file, kAllPresetsSignature, kAllPresetsBodySize, body))

@@ -26,7 +26,7 @@
 #include <QByteArray>
 #include <array>
 
-class CKTV_Data;
+class DeviceData;
 
 namespace PresetFileFormat {
 
@@ -85,7 +85,7 @@ using PresetFileFormat::kPresetFileSize;
 // current image from the file, the tweeter high-pass guard on it, the
 // channels unpacked from it (not the effect), then the effect refreshed from
 // the image's effect block. On any failure false, with nothing changed.
-bool LoadPresetFileBytes(CKTV_Data& data, const QByteArray& file);
+bool LoadPresetFileBytes(DeviceData& data, const QByteArray& file);
 
 // An all-presets file into the model. On success: g_bChangeSent = 0, the six
 // stored images, the current image and the system bytes from the file, the
@@ -93,9 +93,9 @@ bool LoadPresetFileBytes(CKTV_Data& data, const QByteArray& file);
 // against the input hardware, g_nInputMode and g_nInputLayout, the input
 // sources' mode and current source, and the speaker roles from the output
 // map (duplicates removed, every output's role set without a change mark).
-// The link groups, the pages and the device are the caller's. On any failure
+// The output groups, the pages and the device are the caller's. On any failure
 // false, with nothing changed.
-bool LoadAllPresetsFileBytes(CKTV_Data& data, const QByteArray& file);
+bool LoadAllPresetsFileBytes(DeviceData& data, const QByteArray& file);
 
 // The bytes of a single-preset file holding `current`.
 QByteArray PresetFileBytes(const PresetImage& current);

@@ -105,7 +105,7 @@ constexpr int kMixLevels = 264;     // slot 33: six bytes
 constexpr int kCompressor = 272;    // slot 34
 constexpr int kMixMask = 279;
 constexpr int kLimiter = 280;       // slot 35: level, attack, release (s16 each)
-constexpr int kLinkGroup = 287;
+constexpr int kGroup = 287;
 constexpr int kName = 288;          // slot 36: up to 7 characters and a NUL
 constexpr int kNameSize = 8;
 

@@ -83,7 +83,7 @@ extern std::atomic<int> g_bSysItem2Pending;
 
 // Marks system item 5, or item 2, for sending, by the rule above (only while
 // an identified link is up); off clears the mark. A link's close clears both
-// (CKTV_Data::ClearChanges).
+// (DeviceData::ClearChanges).
 void MarkSysItem5(bool on);
 void MarkSysItem2(bool on);
 

@@ -23,8 +23,8 @@ constexpr QRgb kLampOn = 0xFF00C833;      // on or lit
 constexpr QRgb kLampBlue = 0xFF2E7BD6;    // second lamp
 constexpr QRgb kWarning = 0xFFE53935;     // OFF or warning
 
-// The colour of each link group, for the group art 924..931 in order.
-constexpr std::array<QRgb, 8> kLinkGroup = {
+// The colour of each group, for the group art 924..931 in order.
+constexpr std::array<QRgb, 8> kGroupColours = {
     0xFF0D858A, 0xFF2E7BD6, 0xFF6D4C2F, 0xFF7E57C2,
     0xFFF57C00, 0xFFD81B8C, 0xFFE53935, 0xFF8C8C1F,
 };

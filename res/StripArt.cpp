@@ -139,11 +139,11 @@ QImage PaintLinkGroupButton(int colour, bool chinese)
 {
     QImage image = OpaqueCanvas(44, 19, pal::kPanel);
     QPainter p(&image);
-    const bool grey = colour < 0 || colour >= int(pal::kLinkGroup.size());
+    const bool grey = colour < 0 || colour >= int(pal::kGroupColours.size());
     if (grey)
         DrawButtonFace(p, image.rect(), false);
     else
-        DrawColourFace(p, image.rect(), pal::kLinkGroup[std::size_t(colour)]);
+        DrawColourFace(p, image.rect(), pal::kGroupColours[std::size_t(colour)]);
     DrawCaption(p, image.rect(), Caption("LINK", "联动", chinese), chinese, chinese ? 12 : 10,
                 grey ? pal::kTextDim : pal::kText);
     return image;

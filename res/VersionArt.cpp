@@ -93,10 +93,10 @@ QImage PaintVersionPicture()
     for (int x = 40; x <= 100; x += 5)
         painter.fillRect(QRect(x, 47, 2, 8), QColor::fromRgb(pal::kGroove));
 
-    // The eight outputs, lit in the link-group colours.
+    // The eight outputs, lit in the group colours.
     painter.setRenderHint(QPainter::Antialiasing);
     for (int j = 0; j < 8; ++j)
-        DrawJack(painter, QPointF(20.5 + j * 13.5, 68), pal::kLinkGroup[std::size_t(j)]);
+        DrawJack(painter, QPointF(20.5 + j * 13.5, 68), pal::kGroupColours[std::size_t(j)]);
     return image;
 }
 

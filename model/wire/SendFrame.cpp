@@ -1,7 +1,7 @@
 #include "model/wire/SendFrame.h"
 
 #include "model/ModelLock.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
@@ -143,7 +143,7 @@ std::unique_ptr<CSendData> BuildItemWriteOf(int frameClass, int channel, int ite
     CModelLock lock;
     if (ChannelBlock(g_CurPresetImage, frameClass, channel).empty() || item < 0 || item > 0xFF)
         return nullptr;
-    const int link = frameClass == SendFrame::kClassOutput ? OutputLinkFlag(channel, item) : 0;
+    const int link = frameClass == SendFrame::kClassOutput ? OutputGroupFlag(channel, item) : 0;
     return Build({SendFrame::kWrite, 0, BYTE(frameClass), BYTE(channel), BYTE(item), BYTE(link)}, payload);
 }
 
@@ -154,7 +154,7 @@ std::unique_ptr<CSendData> BuildBlockWrite(int preset, int frameClass, int chann
     const std::span<BYTE> block = image ? BlockWriteBytes(*image, frameClass, channel) : std::span<BYTE>();
     if (block.empty())
         return nullptr;
-    const int link = frameClass == SendFrame::kClassOutput ? IsOutputLinked(channel) : 0;
+    const int link = frameClass == SendFrame::kClassOutput ? IsOutputGrouped(channel) : 0;
     if (fromCurrent && (frameClass == SendFrame::kClassMusic || frameClass == SendFrame::kClassOutput))
         g_bChangeSent = 1;
     return Build({SendFrame::kWrite, BYTE(preset), BYTE(frameClass), BYTE(channel), 0, BYTE(link)}, block);

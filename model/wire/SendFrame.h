@@ -11,7 +11,7 @@
 //        7     1  class: 1 microphone, 2 effect, 3 music input, 4 output, 9 system item
 //        8     1  channel (classes 1..4) or system item number (class 9)
 //        9     1  item: the 8-byte slot of an item write, else 0 (or 'w' in block reads)
-//       10     1  link flag of output writes
+//       10     1  group flag of output writes
 //       11     1  0
 //       12     2  n, little-endian
 //       14     n  payload
@@ -114,7 +114,7 @@ std::span<BYTE> BlockWriteBytes(PresetImage& image, int frameClass, int channel)
 
 // Write of one 8-byte item of a channel block of the current image: command
 // 0xA1, preset 0, the payload the 8 bytes of slot `item`. Output writes carry
-// the output's link flag for the bands, the crossover and the mix levels.
+// the output's group flag for the bands, the crossover and the mix levels.
 // Class 7 builds the status poll instead: a read of system item 3 with eight
 // zero payload bytes, like every read. A 24-byte packet, or nullptr when the
 // class, channel or item names no slot.
@@ -128,7 +128,7 @@ std::unique_ptr<CSendData> BuildItemWriteOf(int frameClass, int channel, int ite
 // Write of a whole channel block (sizes: microphone 112, effect 96, music
 // input 288, output 296) with byte 6 = preset, taken from the current image
 // when fromCurrent is nonzero, else from stored preset `preset` (1..6).
-// Output blocks carry IsOutputLinked; a music input or output block from the
+// Output blocks carry IsOutputGrouped; a music input or output block from the
 // current image sets g_bChangeSent. nullptr when there is no such block.
 std::unique_ptr<CSendData> BuildBlockWrite(int preset, int frameClass, int channel, int fromCurrent);
 

@@ -41,7 +41,7 @@ TEST_F(DemoPresets, EachStoredPresetLoadsAsATunedCarOfItsOwn)
         std::vector<BYTE> record;
         for (int j = 0; j < kOutputCount; ++j) {
             SCOPED_TRACE("output " + std::to_string(j));
-            const CKTV_OutData* out = Output(j);
+            const OutputChannel* out = Output(j);
             CrossoverRecord crossover;
             int level = 0, muted = 0, on = 0, role = 0;
             {

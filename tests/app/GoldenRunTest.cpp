@@ -1,5 +1,5 @@
 // The golden run: one fixed script of edits through the real windows against
-// the seeded simulated device (every editor, a link group, the master level,
+// the seeded simulated device (every editor, a group, the master level,
 // the noise threshold, machine presets, PC files), recording every frame the
 // device received (status polls left out) and a digest of every file written.
 // The record must equal tests/fixtures/golden-run.txt byte for byte, so a
@@ -167,7 +167,7 @@ TEST_F(GoldenRun, TheScriptGivesTheRecordedFramesAndFiles)
     Edit("strip 6 delay", [&] { TypeInto(Strip(6)->DelayEdit(), QStringLiteral("2")); });
     Edit("strip 6 input 3", [&] { Click(Strip(6)->MixSwitch(3)); });
 
-    // A link group: output 2 starts it, output 5 joins and copies it; then
+    // A group: output 2 starts it, output 5 joins and copies it; then
     // edits of output 2 reach both.
     Edit("output 2 starts a group", [&] { PressLink(2); });
     Edit("output 5 joins it", [&] { PressLink(5); });

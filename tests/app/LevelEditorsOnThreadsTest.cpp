@@ -21,8 +21,8 @@
 #include "editors/RouteMixCom.h"
 #include "link/DeviceEndpoint.h"
 #include "link/LinkRuntime.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
@@ -50,7 +50,7 @@ protected:
         fake->WithSim([](SimDevice& sim) {
             sim.item5 = {0x3C, 0, 0, 0, 0, 0, 1, 0};
             for (int i = 0; i < kOutputCount; ++i)
-                sim.current.Output(i)[OutRec::kLinkGroup] = 0;
+                sim.current.Output(i)[OutRec::kGroup] = 0;
         });
         StartAndRead();
     }

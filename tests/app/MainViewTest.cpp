@@ -21,9 +21,9 @@
 #include "link/LinkUiHook.h"
 #include "linkui/LockDataDlg.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
-#include "model/OutLink.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
+#include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/wire/LinkGlobals.h"
@@ -134,7 +134,7 @@ TEST_F(MainViewTest, WhatStartUpShowsAndHides)
 
 TEST_F(MainViewTest, StartUpPublishesTheViewItsCommandObjectAndItsWindows)
 {
-    std::fill(std::begin(g_OutLinkTable.group), std::end(g_OutLinkTable.group), 3);
+    std::fill(std::begin(g_GroupTable.group), std::end(g_GroupTable.group), 3);
     Start();
     EXPECT_EQ(g_pMainView, view);
     EXPECT_EQ(g_pNotifyView.load(), view);
@@ -148,12 +148,12 @@ TEST_F(MainViewTest, StartUpPublishesTheViewItsCommandObjectAndItsWindows)
     EXPECT_EQ(g_pProgramDlg, nullptr);
     EXPECT_EQ(g_pAdvancedDlg, nullptr);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(g_OutLinkTable.group[i], 0) << i;
+        EXPECT_EQ(g_GroupTable.group[i], 0) << i;
         EXPECT_EQ(view->GetStrip(i)->GetOutput(), view->m_pData->GetOutput(i)) << i;
         EXPECT_EQ(view->GetStrip(i)->GetLinkMask(), 1 << i) << i;
         EXPECT_EQ(view->GetStrip(i)->GetTitleBitmaps(), (std::array<int, 3>{818 + 3 * i, 817 + 3 * i, 819 + 3 * i}));
     }
-    EXPECT_EQ(view->m_pData, &theApp.m_pDocTemplate->GetDocument()->GetKTVData());
+    EXPECT_EQ(view->m_pData, &theApp.m_pDocTemplate->GetDocument()->GetDeviceData());
     ASSERT_NE(GetLinkUiHook(), nullptr);
     g_pTransferProgress->SetRange(0, 10);
     GetLinkUiHook()->SetTransferPos(7);
@@ -184,7 +184,7 @@ TEST_F(MainViewTest, TheStripsShowTheirOutputsAndTheFirstIsSelected)
     Start();
     for (int i = 0; i < 8; ++i) {
         const COutRoute_Dlg* strip = view->GetStrip(i);
-        const CKTV_OutData* out = view->m_pData->GetOutput(i);
+        const OutputChannel* out = view->m_pData->GetOutput(i);
         EXPECT_EQ(strip->IsSelected(), i == 0) << i;
         EXPECT_EQ(strip->GetLevelPos(), out->GetGain()) << i;
         EXPECT_EQ(strip->GetDelayPos(), out->GetDelay()) << i;
@@ -244,7 +244,7 @@ TEST_F(MainViewTest, SwitchingTheLanguageAppliesItAndStoresIt)
     SetLocaleSource([] { return QLocale(QStringLiteral("zh_CN")); });
     Start();
     ASSERT_EQ(g_bChinese, 1);
-    g_OutLinkTable.group[2] = 3;
+    g_GroupTable.group[2] = 3;
     view->SetStripGroup(2, 3);
     view->GetStrip(2)->SetLinkDown(TRUE);
     popupAnswers = {ID_SWITCH_LANGUAGE};
@@ -531,14 +531,14 @@ TEST_F(MainViewTest, TheMachinePresetItemsOpenTheDialogInTheirModes)
         for (const int linked : {0, 1}) {
             view->Link().m_bLinkUp = linked;
             int mode = -1;
-            BOOL seenLinked = -1;
+            BOOL seenGrouped = -1;
             WhenLoopRuns([&] {
                 auto* dialog = dynamic_cast<CProgramDlg*>(QApplication::activeModalWidget());
                 if (!dialog)
                     return false;
                 EXPECT_EQ(g_pProgramDlg, dialog);
                 mode = dialog->m_nMode;
-                seenLinked = dialog->m_bLinked;
+                seenGrouped = dialog->m_bLinked;
                 EXPECT_EQ(dialog->m_pView, view);
                 dialog->reject();
                 return true;
@@ -546,7 +546,7 @@ TEST_F(MainViewTest, TheMachinePresetItemsOpenTheDialogInTheirModes)
             popupAnswers = {UINT(id)};
             QTest::mouseClick(view->PresetMenuButton(), Qt::LeftButton);
             EXPECT_EQ(mode, id - ID_LOAD_MACHINE_PRESET);
-            EXPECT_EQ(seenLinked, linked);
+            EXPECT_EQ(seenGrouped, linked);
             EXPECT_EQ(g_pProgramDlg, nullptr);
         }
     }

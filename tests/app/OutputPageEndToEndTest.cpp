@@ -13,8 +13,8 @@
 #include "editors/OutputDlg.h"
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
@@ -45,12 +45,12 @@ protected:
         fake->AddDevice(kPath);
     }
 
-    // Outputs joined in a link group on the device, before the state read.
+    // Outputs joined in a group on the device, before the state read.
     void LinkOnDevice(int group, std::initializer_list<int> outputs)
     {
         fake->WithSim([&](SimDevice& sim) {
             for (int j : outputs)
-                sim.current.Output(j)[OutRec::kLinkGroup] = BYTE(group);
+                sim.current.Output(j)[OutRec::kGroup] = BYTE(group);
         });
     }
     // The bands of output j on the device at their ISO frequencies, flat,
@@ -79,7 +79,7 @@ protected:
     void Start() { StartAndRead(); }
 
     COutputDlg* Page() const { return view->GetOutputPage(); }
-    CKTV_OutData& Out(int j) const { return *Page()->GetData()->GetOutput(j); }
+    OutputChannel& Out(int j) const { return *Page()->GetData()->GetOutput(j); }
     int Changed(int j, int i) const { return Out(j).GetBand(i)->GetChanged(); }
 
     // Output n made current as a strip's press makes it.
@@ -304,8 +304,8 @@ TEST_F(OutputPageShots, TheTuningSceneInBothLanguages)
     view = View();
     ASSERT_NE(view, nullptr);
     COutputDlg* page = view->GetOutputPage();
-    CKTV_Data& data = *page->GetData();
-    CKTV_OutData& out = *data.GetOutput(0);
+    DeviceData& data = *page->GetData();
+    OutputChannel& out = *data.GetOutput(0);
     out.SetEqMode(0);
     out.GetBand(3)->SetGain(260);
     out.GetBand(3)->SetBandwidth(95);
@@ -321,10 +321,10 @@ TEST_F(OutputPageShots, TheTuningSceneInBothLanguages)
     out.GetLPF()->SetFreq(12000, 0);
     out.GetLPF()->SetFilterClass(2, 0);
     out.GetLPF()->SetSlope(1, 0);
-    CKTV_OutData& two = *data.GetOutput(2);
+    OutputChannel& two = *data.GetOutput(2);
     two.GetBand(8)->SetGain(300);
     two.GetBand(16)->SetGain(150);
-    CKTV_OutData& five = *data.GetOutput(5);
+    OutputChannel& five = *data.GetOutput(5);
     five.GetBand(5)->SetGain(240);
     five.GetBand(26)->SetGain(120);
     page->RefreshAll();

@@ -11,9 +11,9 @@
 #include "harness/PresetFileFixture.h"
 #include "harness/ScriptedFileChooser.h"
 #include "model/InputSources.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
-#include "model/OutLink.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetFiles.h"
 #include "model/PresetImage.h"
@@ -90,7 +90,7 @@ protected:
         AppTest::TearDown();
     }
 
-    CKTV_Data& Data() { return view->GetDocument()->GetKTVData(); }
+    DeviceData& Data() { return view->GetDocument()->GetDeviceData(); }
     QString Tmp(const QString& name = {}) const { return name.isEmpty() ? m_tmp.path() : m_tmp.filePath(name); }
     int Queued() { return view->Link().Command().GetPacketCount(); }
 
@@ -257,7 +257,7 @@ TEST_F(PresetFileCommandsTest, ASinglePresetFileOfTheOriginalLayoutLoads)
         EXPECT_EQ(Data().GetOutput(2)->GetGain(), 500);
         EXPECT_EQ(Data().GetOutput(2)->GetDelay(), 96);
         for (int j = 0; j < 8; ++j)
-            EXPECT_EQ(g_OutLinkTable.group[j], j == 2 || j == 5 ? 3 : 0) << j;
+            EXPECT_EQ(g_GroupTable.group[j], j == 2 || j == 5 ? 3 : 0) << j;
         EXPECT_EQ(NameField(g_CurPresetImage), Padded("Road"));
         EXPECT_EQ(view->PresetNameCaption(), "Road");
         EXPECT_EQ(g_bPresetNamePending, 1);

@@ -6,7 +6,7 @@
 #include "app/MainFrm.h"
 #include "app/PelionDoc.h"
 #include "app/PelionView.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
@@ -159,7 +159,7 @@ TEST_F(AppTest, TheLanguageComesFromTheSystemLocale)
 
 TEST_F(AppTest, StartUpClearsTheGroupTablesOfGroupsOneToEight)
 {
-    for (int i = 0; i < LinkGroupBook::kSlots; ++i)
+    for (int i = 0; i < GroupBook::kSlots; ++i)
         theApp.m_bGroupUsed[i] = theApp.m_nGroupCount[i] = theApp.m_nGroupMask[i] = 5;
     std::fill(std::begin(g_bOutputModified), std::end(g_bOutputModified), 1);
     StartUp();
@@ -168,7 +168,7 @@ TEST_F(AppTest, StartUpClearsTheGroupTablesOfGroupsOneToEight)
         EXPECT_EQ(g_bOutputModified[i], 0) << i;
     }
     EXPECT_EQ(theApp.m_bGroupUsed[8], 5) << "slots 8 and 9 are left alone";
-    EXPECT_EQ(&theApp.m_bGroupUsed[0], &g_LinkGroups.m_bGroupUsed[0]) << "one table, kept in the model";
+    EXPECT_EQ(&theApp.m_bGroupUsed[0], &g_GroupBook.m_bGroupUsed[0]) << "one table, kept in the model";
 }
 
 TEST_F(AppTest, FindFreeLinkGroup)

@@ -13,8 +13,8 @@
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
 #include "model/CurveTables.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
@@ -63,7 +63,7 @@ protected:
                 PutU16(record + OutRec::kGain, 400);
                 PutU16(record + OutRec::kDelay, 0);
                 std::fill_n(record + OutRec::kMixLevels, 6, BYTE(100));
-                record[OutRec::kLinkGroup] = 0;
+                record[OutRec::kGroup] = 0;
             }
             BYTE* one = sim.current.Output(1).data();
             PutU16(one + kBandSlot * 4 + 2, 660); // band 4 at +6 dB
@@ -95,11 +95,11 @@ protected:
         return -1;
     }
 
-    static bool AnyChangeFlag(const CKTV_Data& data)
+    static bool AnyChangeFlag(const DeviceData& data)
     {
         CModelLock lock;
         for (int j = 0; j < kOutputCount; ++j) {
-            const CKTV_OutData& out = *data.GetOutput(j);
+            const OutputChannel& out = *data.GetOutput(j);
             if (out.GetMainChanged() || out.GetLimiterChanged() || out.GetCompChanged() || out.GetMixChanged() ||
                 out.GetFeedChanged() || out.GetNameChanged())
                 return true;
@@ -218,7 +218,7 @@ TEST_F(StripsOnThreads, EditsAJoinAndTheStripRow)
             EXPECT_EQ(four[std::size_t(k)], fourBefore[std::size_t(k)]) << "its own byte " << k;
     }
     EXPECT_EQ(four[OutRec::kDelay], 96);
-    EXPECT_EQ(four[OutRec::kLinkGroup], 1);
+    EXPECT_EQ(four[OutRec::kGroup], 1);
     EXPECT_TRUE(Strip(1)->IsSelected());
     EXPECT_TRUE(Strip(4)->IsSelected());
     EXPECT_EQ(Strip(4)->GetLevelPos(), 450);

@@ -15,10 +15,10 @@
 #include "editors/OutputDlg.h"
 #include "link/LinkRunUtil.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
-#include "model/LinkGroupLogic.h"
-#include "model/OutLink.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
+#include "model/GroupDecision.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
@@ -67,7 +67,7 @@ protected:
         ProcessEvents();
     }
 
-    // What the link button of strip n reports.
+    // What the LINK button of strip n reports.
     void LinkMouse(int n, int event)
     {
         ASSERT_TRUE(qx::PostMessage(Strip(n), WM_LINKBTN_MOUSE, WPARAM(event), 0));
@@ -86,7 +86,7 @@ protected:
         return packets;
     }
 
-    CKTV_OutData* Output(int i) const { return view->m_pData->GetOutput(i); }
+    OutputChannel* Output(int i) const { return view->m_pData->GetOutput(i); }
     COutRoute_Dlg* Strip(int i) const { return view->GetStrip(i); }
 
     static QRgb Pixel(QWidget* w, QPoint p) { return w->grab().toImage().pixel(p) & 0xFFFFFF; }
@@ -159,9 +159,9 @@ TEST_F(StripsInViewTest, AJoinCopiesTheSourceIntoTheJoiningOutputMutedAroundIt)
     LinkUpWithoutThread();
 
     // Row 7: output 2 starts a group of its own in slot 0.
-    LinkMouse(2, kLinkPress);
+    LinkMouse(2, kGroupPress);
     EXPECT_EQ(g_CurPresetImage.bytes[2024 + 2 * 296 + 287], 1);
-    EXPECT_EQ(g_OutLinkTable.group[2], 1);
+    EXPECT_EQ(g_GroupTable.group[2], 1);
     EXPECT_EQ(Output(2)->GetLimiterChanged(), 1) << "item 35 carries the group to the device";
     EXPECT_TRUE(Strip(2)->IsLinkDown());
     EXPECT_EQ(Strip(2)->GetLinkLook(), 935);
@@ -169,18 +169,18 @@ TEST_F(StripsInViewTest, AJoinCopiesTheSourceIntoTheJoiningOutputMutedAroundIt)
 
     // Row 5: output 2 current, output 5 joins it.
     Post(WM_SELECT_OUTPUT, 2);
-    LinkMouse(5, kLinkPress);
+    LinkMouse(5, kGroupPress);
     const std::vector<Packet> packets = TakeQueue();
     ASSERT_EQ(packets.size(), 3u);
     EXPECT_EQ(packets[0].Class(), SendFrame::kClassOutput);
     EXPECT_EQ(packets[0].Channel(), 5);
-    EXPECT_EQ(packets[0].Byte(SendFrame::kItem), CKTV_OutData::kMainId);
+    EXPECT_EQ(packets[0].Byte(SendFrame::kItem), OutputChannel::kMainId);
     EXPECT_EQ(packets[0].Byte(SendFrame::kPayload), 0) << "switched off";
     EXPECT_EQ(packets[1].Class(), SendFrame::kClassOutput);
     EXPECT_EQ(packets[1].Channel(), 5);
     EXPECT_EQ(packets[1].frame.size(), 312u) << "the whole block of output 5";
     EXPECT_EQ(packets[2].Channel(), 5);
-    EXPECT_EQ(packets[2].Byte(SendFrame::kItem), CKTV_OutData::kMainId);
+    EXPECT_EQ(packets[2].Byte(SendFrame::kItem), OutputChannel::kMainId);
     EXPECT_EQ(packets[2].Byte(SendFrame::kPayload), 1) << "switched on again";
 
     EXPECT_EQ(Output(5)->GetOn(), 1);
@@ -189,7 +189,7 @@ TEST_F(StripsInViewTest, AJoinCopiesTheSourceIntoTheJoiningOutputMutedAroundIt)
     EXPECT_EQ(Strip(5)->Fader()->GetPos(), 450) << "the fader shows the source's level";
     EXPECT_TRUE(Strip(2)->IsSelected());
     EXPECT_TRUE(Strip(5)->IsSelected());
-    EXPECT_EQ(g_OutLinkTable.anyLinked, 1);
+    EXPECT_EQ(g_GroupTable.anyGrouped, 1);
     EXPECT_EQ(g_CurPresetImage.bytes[2024 + 5 * 296 + 287], 1);
     EXPECT_EQ(Strip(5)->GetLinkLook(), 935);
 }
@@ -235,7 +235,7 @@ TEST_F(StripsInViewTest, RealClicksOnTheLinkButton)
     link2->OnTimer(CBitButton::kClickTimer); // the button's tick, now
     ProcessEvents();
     EXPECT_TRUE(Strip(2)->IsLinkDown());
-    EXPECT_EQ(g_OutLinkTable.group[2], 1);
+    EXPECT_EQ(g_GroupTable.group[2], 1);
     EXPECT_EQ(g_nCurOutput, 0);
 
     // A quick double click: only the double click is told.
@@ -246,7 +246,7 @@ TEST_F(StripsInViewTest, RealClicksOnTheLinkButton)
     ProcessEvents();
     EXPECT_FALSE(link6->HasTimer(CBitButton::kClickTimer));
     EXPECT_EQ(g_nCurOutput, 6);
-    EXPECT_EQ(g_OutLinkTable.group[6], 2);
+    EXPECT_EQ(g_GroupTable.group[6], 2);
     EXPECT_TRUE(Strip(6)->IsSelected());
     EXPECT_FALSE(Strip(0)->IsSelected());
     EXPECT_EQ(Strip(6)->GetLinkLook(), 939);
@@ -254,7 +254,7 @@ TEST_F(StripsInViewTest, RealClicksOnTheLinkButton)
 
 TEST_F(StripsInViewTest, TheLanguageRecoloursTheStrips)
 {
-    LinkMouse(2, kLinkPress);
+    LinkMouse(2, kGroupPress);
     Output(4)->SetGain(0);
     view->RefreshAllPages();
     EXPECT_EQ(Strip(4)->LevelEdit()->text(), QStringLiteral("OFF"));
@@ -360,10 +360,10 @@ TEST_F(StripsInViewTest, TheMapLock)
     std::fill(g_byOutputRole.begin(), g_byOutputRole.end(), BYTE(0));
     const BYTE groups[8] = {0, 2, 2, 0, 0, 0, 0, 9};
     for (int i = 0; i < 8; ++i)
-        g_OutImage[i][OutRec::kLinkGroup] = groups[i];
+        g_OutImage[i][OutRec::kGroup] = groups[i];
     page->CheckMapLockAfterLoad();
     EXPECT_EQ(g_bOutputMapLocked, 0);
-    EXPECT_EQ(g_OutLinkTable.group[1], 2);
+    EXPECT_EQ(g_GroupTable.group[1], 2);
 
     // Unlocked: the rebuild shows the groups.
     page->ApplyMapLock();
@@ -373,7 +373,7 @@ TEST_F(StripsInViewTest, TheMapLock)
     }
     EXPECT_FALSE(Strip(7)->IsLinkDown());
     EXPECT_EQ(Strip(7)->GetLinkLook(), 940);
-    EXPECT_EQ(g_OutLinkTable.group[7], 0);
+    EXPECT_EQ(g_GroupTable.group[7], 0);
 }
 
 TEST_F(StripsInViewTest, TheOutputsRolesFollowTheMap)
@@ -418,10 +418,10 @@ TEST_F(StripsInViewTest, AJoinOfTheSourcesGroupKeepsTheCurrentTitleAlone)
 {
     MarkChanges();
     LinkUpWithoutThread();
-    LinkMouse(2, kLinkPress); // output 2 starts a group and is the source
+    LinkMouse(2, kGroupPress); // output 2 starts a group and is the source
     ASSERT_EQ(g_nCurOutput, 0);
-    LinkMouse(5, kLinkPress);
-    EXPECT_EQ(g_OutLinkTable.group[5], 1);
+    LinkMouse(5, kGroupPress);
+    EXPECT_EQ(g_GroupTable.group[5], 1);
     EXPECT_EQ(TakeQueue().size(), 3u) << "copied from the source, muted around it";
     EXPECT_TRUE(Strip(0)->IsSelected());
     EXPECT_FALSE(Strip(2)->IsSelected());

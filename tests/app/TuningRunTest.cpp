@@ -189,7 +189,7 @@ TEST_F(TuningRun, WholeRun)
     const PresetImage seed = SeedImage();
     ASSERT_TRUE(SeedRulesHold(seed));
     for (int j = 0; j < kOutputCount; ++j)
-        ASSERT_EQ(PresetImage(seed).Output(j)[OutRec::kLinkGroup], 0) << "no link groups";
+        ASSERT_EQ(PresetImage(seed).Output(j)[OutRec::kGroup], 0) << "no link groups";
     const int seedGain6 = GetS16(PresetImage(seed).Output(6).data() + OutRec::kGain);
     fake->AddDevice(viewrun::kPath);
     SeedDevice(*fake, seed);
@@ -424,7 +424,7 @@ TEST_F(TuningRun, WholeRun)
         EXPECT_EQ(Output(j)->GetLimiterLevel(), 150);
         EXPECT_EQ(Output(j)->GetLimiterAttack(), 16);
         EXPECT_EQ(Output(j)->GetLimiterRelease(), Output(1)->GetLimiterRelease());
-        EXPECT_EQ(g_CurPresetImage.Output(j)[OutRec::kLinkGroup], 1);
+        EXPECT_EQ(g_CurPresetImage.Output(j)[OutRec::kGroup], 1);
     }
     EXPECT_EQ(Output(4)->GetGain(), 540);
     EXPECT_EQ(Output(4)->GetPhase(), 1);

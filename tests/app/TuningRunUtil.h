@@ -17,8 +17,8 @@
 #include "harness/ScriptedFileChooser.h"
 #include "model/ChangeMark.h"
 #include "model/Filter.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
 #include "model/PresetStore.h"
@@ -40,8 +40,8 @@ using qxsim::SimRequest;
 // A well-formed image every field of which the model keeps as it is, unlike
 // the model's defaults: each output with its own level, delay, polarity,
 // band gains, limiter and mix levels, named "Seed". Outputs in `groups`
-// carry that link group. Made through a model of its own, packed, and put
-// back: call before start-up (the model's link table points at it meanwhile).
+// carry that group. Made through a model of its own, packed, and put
+// back: call before start-up (the model's group table points at it meanwhile).
 inline PresetImage SeedImage(std::initializer_list<std::pair<int, int>> groups = {})
 {
     const PresetImage saved = g_CurPresetImage;
@@ -49,9 +49,9 @@ inline PresetImage SeedImage(std::initializer_list<std::pair<int, int>> groups =
     g_nChangeMark = 0;
     PresetImage seed{};
     {
-        CKTV_Data model;
+        DeviceData model;
         for (int j = 0; j < kOutputCount; ++j) {
-            CKTV_OutData* out = model.GetOutput(j);
+            OutputChannel* out = model.GetOutput(j);
             out->SetGain(430 + 17 * j);
             out->SetDelay(3 * j + 1);
             out->SetPhase(j % 2);
@@ -69,7 +69,7 @@ inline PresetImage SeedImage(std::initializer_list<std::pair<int, int>> groups =
     std::memset(seed.bytes, 0, PresetImage::kNameSize);
     std::memcpy(seed.bytes, "Seed", 4);
     for (const auto& [output, group] : groups)
-        seed.Output(output)[OutRec::kLinkGroup] = BYTE(group);
+        seed.Output(output)[OutRec::kGroup] = BYTE(group);
     g_CurPresetImage = saved;
     g_nChangeMark = mark;
     return seed;
@@ -91,7 +91,7 @@ inline ::testing::AssertionResult SeedRulesHold(const PresetImage& seed)
     const PresetImage saved = g_CurPresetImage;
     PresetImage packed{};
     {
-        CKTV_Data model;
+        DeviceData model;
         g_CurPresetImage = seed;
         model.UnpackImage(seed, 0);
         model.PackImage();
@@ -282,7 +282,7 @@ protected:
         qxtest::Release(curve, QPoint(from.x(), y));
     }
 
-    CKTV_OutData* Output(int i) const { return view->m_pData->GetOutput(i); }
+    OutputChannel* Output(int i) const { return view->m_pData->GetOutput(i); }
 
     // A dialog a menu item runs modally, driven by `steps` once it is up and
     // then ended with its Quit button.

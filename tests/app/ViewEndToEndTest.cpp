@@ -14,8 +14,8 @@
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
@@ -56,7 +56,7 @@ protected:
                 record[OutRec::kPhase] = i == 2;
                 PutU16(record + OutRec::kDelay, i == 6 ? 96 : 0);
                 std::fill_n(record + OutRec::kMixLevels, 6, BYTE(100));
-                record[OutRec::kLinkGroup] = i == 1 || i == 2 ? 1 : 0;
+                record[OutRec::kGroup] = i == 1 || i == 2 ? 1 : 0;
             }
             BYTE* mix1 = sim.current.Output(1).data() + OutRec::kMixLevels;
             mix1[1] = 40;

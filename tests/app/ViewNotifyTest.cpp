@@ -10,9 +10,9 @@
 #include "editors/OutputDlg.h"
 #include "model/ChangeMark.h"
 #include "model/InputSources.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
-#include "model/OutLink.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
@@ -49,7 +49,7 @@ protected:
         ProcessEvents();
     }
 
-    CKTV_OutData* Output(int i) const { return view->m_pData->GetOutput(i); }
+    OutputChannel* Output(int i) const { return view->m_pData->GetOutput(i); }
     COutRoute_Dlg* Strip(int i) const { return view->GetStrip(i); }
     CGainDlg* Gain() const { return view->GetGainStrip(); }
 
@@ -182,7 +182,7 @@ TEST_F(ViewNotifyTest, AStripsMixSwitchSetsTheRememberedLevelOrAHundred)
 
 TEST_F(ViewNotifyTest, SelectingAnOutputSelectsItsGroupAndBringsTheOutputPageBack)
 {
-    g_OutLinkTable.group[1] = g_OutLinkTable.group[2] = 1;
+    g_GroupTable.group[1] = g_GroupTable.group[2] = 1;
     Post(WM_SELECT_OUTPUT, 2, 0);
     EXPECT_EQ(g_nCurOutput, 2);
     for (int i = 0; i < kOutputCount; ++i)
@@ -281,7 +281,7 @@ TEST_F(ViewNotifyTest, AMessageNamingNoOutputChangesNothing)
 TEST_F(ViewNotifyTest, AStripLevelSetsTheGainSwitchesTheOutputOnAndMarksTheCurrentOutput)
 {
     Output(3)->SetOn(0);
-    g_OutLinkTable.group[3] = g_OutLinkTable.group[5] = 2;
+    g_GroupTable.group[3] = g_GroupTable.group[5] = 2;
     g_nCurOutput = 1;
     Post(WM_STRIP_LEVEL, 3, 300);
     EXPECT_EQ(Output(3)->GetGain(), 300);

@@ -22,7 +22,7 @@
 #include "link/LinkUiHook.h"
 #include "link/Net_Socket.h"
 #include "link/UpdateFile.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"

@@ -12,7 +12,7 @@
 // 60 Hz frame, 16.7 ms.
 #include "editors/CFStatic.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/ModelLifecycle.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
@@ -68,14 +68,14 @@ void PrintLine(const char* what, const Stats& s, bool withMax)
 }
 
 // Every band of every output shaped, the crossovers active, parametric mode.
-std::unique_ptr<CKTV_Data> MakeBusyModel()
+std::unique_ptr<DeviceData> MakeBusyModel()
 {
     g_nChangeMark = 0;
-    auto data = std::make_unique<CKTV_Data>();
+    auto data = std::make_unique<DeviceData>();
     for (int j = 0; j < kOutputCount; ++j) {
-        CKTV_OutData& out = *data->GetOutput(j);
+        OutputChannel& out = *data->GetOutput(j);
         out.SetEqMode(0);
-        for (int i = 0; i < CKTV_OutData::kEqBandCount; ++i) {
+        for (int i = 0; i < OutputChannel::kEqBandCount; ++i) {
             CFilter& band = *out.GetBand(i);
             band.SetGain(200 + ((i * 7 + j * 3) % 17 - 8) * 10 + (i % 2 ? 5 : -5));
             band.SetBandwidth(40 + (i * 13 + j) % 150);
@@ -113,7 +113,7 @@ QPoint PathPoint(QPoint start, int k)
 }
 
 // Times `moves` pointer moves of a drag of band 12.
-std::vector<double> TimeDrag(CFStatic& graph, CKTV_OutData& out, int moves)
+std::vector<double> TimeDrag(CFStatic& graph, OutputChannel& out, int moves)
 {
     const CPoint c = graph.HandlesOf(*out.GetBand(kBand)).handle.CenterPoint();
     const QPoint start(c.x, c.y);
@@ -172,7 +172,7 @@ int main(int argc, char** argv)
     graph.KillTimer(CFStatic::kNotifyTimer);
     graph.show();
     QApplication::processEvents();
-    CKTV_OutData& out = *data->GetOutput(0);
+    OutputChannel& out = *data->GetOutput(0);
 
     PrintLine("drag move", Summarise(TimeDrag(graph, out, moves)), true);
 
@@ -181,7 +181,7 @@ int main(int argc, char** argv)
     allCurves.reserve(std::size_t(moves));
     for (int k = 0; k < moves; ++k) {
         for (int j = 0; j < kOutputCount; ++j)
-            data->GetOutput(j)->GetBand(k % CKTV_OutData::kEqBandCount)->SetGain(200 + (k % 2 ? 30 : -30));
+            data->GetOutput(j)->GetBand(k % OutputChannel::kEqBandCount)->SetGain(200 + (k % 2 ? 30 : -30));
         const auto t0 = Clock::now();
         for (int j = 0; j < kOutputCount; ++j)
             data->GetOutput(j)->RecalcCurve();

@@ -15,7 +15,7 @@
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "link/Net_Socket.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
@@ -83,7 +83,7 @@ LinkTimings BenchTimings(int passSleep)
 
 // One run: connect, state read, then edits; the device's arrivals come from
 // `arrivals`. Returns false when something never happened.
-bool Measure(const char* name, int passSleep, int edits, CKTV_Data& data, LinkController& link,
+bool Measure(const char* name, int passSleep, int edits, DeviceData& data, LinkController& link,
              qxsim::ViewStandIn& view, const std::function<void()>& connect,
              const std::function<std::vector<Arrival>()>& arrivals)
 {

@@ -7,7 +7,7 @@
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "link/Net_Socket.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/ModelLifecycle.h"
 #include "model/PresetImage.h"
 #include "model/wire/LinkGlobals.h"
@@ -82,7 +82,7 @@ struct UsbRig {
         g_pNotifyView = nullptr;
     }
 
-    CKTV_Data data;
+    DeviceData data;
     qxsim::RecordingLinkUi ui;
     qxsim::RecordingNetSide net;
     qxsim::ViewStandIn view;
@@ -111,7 +111,7 @@ struct NetRig {
     qxsim::FakeNetAdapters adapters;
     qxsim::FakePingProbe probe;
     CNet_Socket socket;
-    CKTV_Data data;
+    DeviceData data;
     qxsim::RecordingLinkUi ui;
     qxsim::ViewStandIn view;
     LinkController link;

@@ -432,7 +432,7 @@ TEST_F(SliderTest, SetPosFromFreqByScaleMode)
         slider->SetScaleMode(c.mode);
         slider->SetStoredPos(0);
         slider->SetPos(slider->GetPos() - 500); // stored 500: out of range
-        ILinkedFader& fader = *slider;
+        IBandFollower& fader = *slider;
         fader.SetPosFromFreq(c.hz);
         EXPECT_EQ(slider->GetStoredPos(), c.stored);
     }
@@ -478,7 +478,7 @@ TEST_F(SliderTest, WrongThreadIsReported)
     slider->SetPos(200);
     std::thread worker([&] {
         slider->SetPos(100);
-        ILinkedFader& fader = *slider;
+        IBandFollower& fader = *slider;
         fader.SetPosFromFreq(1000);
     });
     worker.join();

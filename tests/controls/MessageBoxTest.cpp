@@ -110,8 +110,9 @@ TEST_F(MessageBoxTest, EnterTakesTheDefaultButton)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << std::hex << c.type << " focus on first " << c.focusOnFirst);
         CMessageBox& b = Show(QStringLiteral("Sure?"), c.type, 0);
-        if (c.second)
+        if (c.second) {
             EXPECT_EQ(b.focusWidget(), b.m_btnCancel);
+        }
         EXPECT_EQ(b.m_btnCancel->isDefault(), c.second);
         if (c.focusOnFirst)
             b.m_btnOK->setFocus();

@@ -15,9 +15,9 @@
 #include "link/DeviceEndpoint.h"
 #include "model/ChangeMark.h"
 #include "model/InputSources.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
-#include "model/OutLink.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
+#include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "res/ResourceIds.h"
@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(qxtest::ShowActive(dialog.get()));
     }
 
-    CKTV_OutData* Output(int i) const { return view->m_pData->GetOutput(i); }
+    OutputChannel* Output(int i) const { return view->m_pData->GetOutput(i); }
     CNumEdit* Edit(int id) const { return dialog->Edit(id); }
     QString Text(int id) const { return Edit(id)->text(); }
 
@@ -170,8 +170,8 @@ TEST_F(AdvancedDialogTest, TypedThresholdsMoveTheOtherEditAndTheCurve)
 
 TEST_F(AdvancedDialogTest, AttackAndReleaseGoToTheChannelAndItsGroup)
 {
-    g_OutLinkTable.group[4] = g_OutLinkTable.group[6] = 2;
-    g_OutLinkTable.anyLinked = 1;
+    g_GroupTable.group[4] = g_GroupTable.group[6] = 2;
+    g_GroupTable.anyGrouped = 1;
     Open();
     ClickRow(4);
     Commit(IDC_ADV_ATTACK, QStringLiteral("12"));
@@ -186,8 +186,8 @@ TEST_F(AdvancedDialogTest, AttackAndReleaseGoToTheChannelAndItsGroup)
 
 TEST_F(AdvancedDialogTest, AListClickMarksTheChannelAndItsGroup)
 {
-    g_OutLinkTable.group[1] = g_OutLinkTable.group[2] = 1;
-    g_OutLinkTable.anyLinked = 1;
+    g_GroupTable.group[1] = g_GroupTable.group[2] = 1;
+    g_GroupTable.anyGrouped = 1;
     Output(3)->SetLimiterAttack(90);
     Open();
     ClickRow(1);

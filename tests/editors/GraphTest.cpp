@@ -37,7 +37,7 @@ protected:
         ControlsTest::TearDown();
     }
 
-    CKTV_OutData& Out(int j) { return *data->GetOutput(j); }
+    OutputChannel& Out(int j) { return *data->GetOutput(j); }
     CFilter& Band(int j, int i) { return *Out(j).GetBand(i); }
 
     void Move(QPoint p, Qt::MouseButtons buttons = Qt::NoButton) { qxtest::Move(graph.get(), p, buttons); }
@@ -66,7 +66,7 @@ protected:
     void Tick() { graph->OnTimer(CFStatic::kNotifyTimer); }
 
     RecordingWnd owner;
-    std::unique_ptr<CKTV_Data> data;
+    std::unique_ptr<DeviceData> data;
     std::unique_ptr<CFStatic> graph;
 };
 
@@ -354,7 +354,7 @@ TEST_F(GraphTest, CrossoverMarkerDragsFollowTheDragMode)
                           Case{"tweeter, mode 11", 3, 1, 3000, 20000, 31, 0, 1000},
                           Case{"low-pass stops at the high-pass", 0, 0, 100, 1000, 32, 0, 100}}) {
         SCOPED_TRACE(c.what);
-        CKTV_OutData& out = Out(c.output);
+        OutputChannel& out = Out(c.output);
         if (c.role)
             out.SetRoleOnly(c.role);
         out.GetHPF()->SetFreq(c.hp, 0);

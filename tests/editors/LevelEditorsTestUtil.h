@@ -1,13 +1,13 @@
 #pragma once
 // The fixture of the level editors' tests: QxTest with the artwork and the
 // shared fonts as start-up makes them, the language English, and a model
-// (CKTV_Data) whose outputs the link table holds. Input goes through the
+// (DeviceData) whose outputs the group table holds. Input goes through the
 // control tests' helpers (synthetic events straight to the widgets).
 #include "controls/ControlsTestUtil.h"
 #include "controls/PreTranslate.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
-#include "model/OutLink.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
+#include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
 #include "platform/RecordingWnd.h"
 #include "res/SharedLooks.h"
@@ -26,7 +26,7 @@ protected:
         CreateSharedFonts();
         qx::InstallKeyPreTranslation();
         g_bChinese = 0;
-        data = std::make_unique<CKTV_Data>();
+        data = std::make_unique<DeviceData>();
     }
 
     void TearDown() override
@@ -35,14 +35,14 @@ protected:
         ControlsTest::TearDown();
     }
 
-    CKTV_OutData* Output(int i) const { return data->GetOutput(i); }
+    OutputChannel* Output(int i) const { return data->GetOutput(i); }
 
-    // Outputs in one link group, as the link table holds it after a rebuild.
+    // Outputs in one group, as the group table holds it after a rebuild.
     static void Link(std::initializer_list<int> outputs, int group)
     {
         for (int i : outputs)
-            g_OutLinkTable.group[i] = group;
-        g_OutLinkTable.anyLinked = 1;
+            g_GroupTable.group[i] = group;
+        g_GroupTable.anyGrouped = 1;
     }
 
     // What the recording owner received, the windows' posted messages
@@ -54,7 +54,7 @@ protected:
         return owner.Take();
     }
 
-    std::unique_ptr<CKTV_Data> data;
+    std::unique_ptr<DeviceData> data;
     qx::RecordingWnd owner; // the editor's owner: the view's place
 };
 

@@ -6,8 +6,8 @@
 #include "editors/PublishedWindows.h"
 #include "harness/QxTest.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/OutputMap.h"
 #include "model/ViewState.h"
 #include "platform/RecordingWnd.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-// The view's part: the strips and the rebuild of the link groups.
+// The view's part: the strips and the rebuild of the output groups.
 class HostStandIn : public CEditorHost, public IOutputPageHost {
 public:
     void SendOutputChannel(int) override {}
@@ -51,7 +51,7 @@ protected:
         QxTest::SetUp();
         qx::InstallArtwork();
         CreateSharedFonts();
-        data = std::make_unique<CKTV_Data>();
+        data = std::make_unique<DeviceData>();
         page = std::make_unique<COutputDlg>();
         page->SetData(data.get());
         page->SetOwner(&owner);
@@ -68,11 +68,11 @@ protected:
         QxTest::TearDown();
     }
 
-    CKTV_OutData* Output(int i) const { return data->GetOutput(i); }
+    OutputChannel* Output(int i) const { return data->GetOutput(i); }
 
     HostStandIn host;
     qx::RecordingWnd owner;
-    std::unique_ptr<CKTV_Data> data;
+    std::unique_ptr<DeviceData> data;
     std::unique_ptr<COutputDlg> page;
 };
 

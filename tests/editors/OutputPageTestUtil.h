@@ -76,7 +76,7 @@ protected:
         ControlsTest::TearDown();
     }
 
-    CKTV_OutData& Out(int j) { return *data->GetOutput(j); }
+    OutputChannel& Out(int j) { return *data->GetOutput(j); }
     CFilter& Band(int j, int i) { return *Out(j).GetBand(i); }
 
     // Sets the parametric or graphic mode of every output and reloads the page.
@@ -166,7 +166,7 @@ protected:
 
     RecordingHost host;
     qx::RecordingWnd owner;
-    std::unique_ptr<CKTV_Data> data;
+    std::unique_ptr<DeviceData> data;
     std::unique_ptr<QWidget> window;
     COutputDlg* page = nullptr;
     CFStatic* graph = nullptr;

@@ -7,7 +7,7 @@
 #include "controls/NumSpin.h"
 #include "controls/PreTranslate.h"
 #include "editors/DelayDlg.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
 #include "model/ViewState.h"
 #include "res/ResourceIds.h"

@@ -7,14 +7,14 @@
 //
 // Invariants, each an abort when broken:
 // - a load that fails has changed nothing: the images, the system bytes, the
-//   input mode, layout and sources, the role table, the link groups, the
+//   input mode, layout and sources, the role table, the output groups, the
 //   change flag and the image the model packs are byte-identical;
 // - a load that succeeds leaves a model whose file, written back, loads too;
 //   the responses of one channel's bands are then read, as the graphs read
 //   them (the response of values from a file is computed
 //   under the sanitizers; a load itself only marks it).
 #include "harness/PresetFileFixture.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/ModelLifecycle.h"
 #include "model/PresetFiles.h"
 #include "model/PresetStore.h"
@@ -29,26 +29,26 @@
 
 namespace {
 
-std::unique_ptr<CKTV_Data> g_model;
+std::unique_ptr<DeviceData> g_model;
 
-CKTV_Data& StartModel()
+DeviceData& StartModel()
 {
     ResetGlobalData();
     ResetLinkGlobals();
     InitAllData();
     if (g_model)
-        g_model->BuildLinkTable();
+        g_model->RebuildGroupTable();
     else
-        g_model = std::make_unique<CKTV_Data>();
+        g_model = std::make_unique<DeviceData>();
     g_bChangeSent = 1;
     return *g_model;
 }
 
 // The response of every band of one channel, picked by pick, computed: the
 // same band code runs for every channel, so a sample keeps the run fast.
-double ReadResponses(CKTV_Data& model, std::size_t pick)
+double ReadResponses(DeviceData& model, std::size_t pick)
 {
-    std::vector<const CKTVEQ*> eqs;
+    std::vector<const Equaliser*> eqs;
     for (int j = 0; j < kOutputCount; ++j)
         eqs.push_back(&model.GetOutput(j)->GetEQ());
     for (int i = 0; i < model.GetMusicRoute().GetSize(); ++i)
@@ -56,7 +56,7 @@ double ReadResponses(CKTV_Data& model, std::size_t pick)
     for (int i = 0; i < model.GetMicRoute().GetSize(); ++i)
         eqs.push_back(&model.GetMic(i)->GetEQ());
     eqs.push_back(&model.GetEffect()->GetEQ());
-    const CKTVEQ& eq = *eqs[pick % eqs.size()];
+    const Equaliser& eq = *eqs[pick % eqs.size()];
     double sum = 0.0;
     for (int i = 0; i < eq.GetSize(); ++i)
         sum += eq.GetAt(i)->GetResponse()[std::size_t(i)];
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool all = data[0] & 1;
     const QByteArray file(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
 
-    CKTV_Data& model = StartModel();
+    DeviceData& model = StartModel();
     const qxfixture::ModelSnapshot before = qxfixture::TakeSnapshot(model);
     const auto load = [&](const QByteArray& bytes) {
         return all ? LoadAllPresetsFileBytes(model, bytes) : LoadPresetFileBytes(model, bytes);

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     ResetGlobalData();
     ResetLinkGlobals();
     InitAllData();
-    CKTV_Data model;
+    DeviceData model;
     const QByteArray base = qxfixture::BaseImage(model);
     int k = 0;
     for (const presetseeds::Seed& seed : presetseeds::Seeds(base, g_SystemBytes)) {

@@ -7,8 +7,8 @@
 //
 // Header-only: the fuzz seed writer uses it without the test harness.
 #include "model/InputSources.h"
-#include "model/KTV_Data.h"
-#include "model/OutLink.h"
+#include "model/DeviceData.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
@@ -74,7 +74,7 @@ inline QByteArray ImageOf(const PresetImage& image)
 
 // The model's own image: data packed into the current image, which is put
 // back as it was afterwards.
-inline QByteArray BaseImage(CKTV_Data& data)
+inline QByteArray BaseImage(DeviceData& data)
 {
     const PresetImage saved = g_CurPresetImage;
     data.PackImage();
@@ -130,7 +130,7 @@ inline QByteArray AllFile(const std::array<QByteArray, 6>& stored, const QByteAr
 }
 
 // The image of a file in the original layout: base with the name "Old",
-// output 2 at gain 500 and delay 96, outputs 2 and 5 in link group 3.
+// output 2 at gain 500 and delay 96, outputs 2 and 5 in group 3.
 inline QByteArray RoadImage(const QByteArray& base)
 {
     QByteArray image = base;
@@ -224,7 +224,7 @@ QByteArray BytesOf(const T& object)
     return QByteArray(reinterpret_cast<const char*>(&object), sizeof object);
 }
 
-inline ModelSnapshot TakeSnapshot(CKTV_Data& data)
+inline ModelSnapshot TakeSnapshot(DeviceData& data)
 {
     ModelSnapshot s;
     s.current = BytesOf(g_CurPresetImage);
@@ -233,7 +233,7 @@ inline ModelSnapshot TakeSnapshot(CKTV_Data& data)
     s.packed = BaseImage(data);
     s.inputSources = BytesOf(g_InputSources);
     s.roleTable = BytesOf(g_byRoleTable);
-    s.groups = BytesOf(g_OutLinkTable.group);
+    s.groups = BytesOf(g_GroupTable.group);
     s.inputMode = g_nInputMode;
     s.inputLayout = g_nInputLayout;
     s.changeSent = g_bChangeSent;

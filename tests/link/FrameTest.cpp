@@ -2,7 +2,7 @@
 #include "LinkTestUtil.h"
 #include "link/LinkRuntime.h"
 #include "model/ModelLifecycle.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
@@ -29,9 +29,9 @@ class FrameTest : public LinkTest
 TEST_F(FrameTest, BuildersMakeExactFrames)
 {
     auto linkOutputs2And6 = [] {
-        g_OutImage[2][OutRec::kLinkGroup] = 1;
-        g_OutImage[6][OutRec::kLinkGroup] = 1;
-        BuildOutLinkTable({});
+        g_OutImage[2][OutRec::kGroup] = 1;
+        g_OutImage[6][OutRec::kGroup] = 1;
+        BuildGroupTable({});
     };
     const FrameCase cases[] = {
         {"handshake read", {}, [] { return BuildSystemRead(204, 0); },
@@ -60,7 +60,7 @@ TEST_F(FrameTest, BuildersMakeExactFrames)
         SCOPED_TRACE(c.name);
         ResetGlobalData();
         InitAllData();
-        BuildOutLinkTable({});
+        BuildGroupTable({});
         if (c.setUp)
             c.setUp();
         const auto packet = c.build();
@@ -73,9 +73,9 @@ TEST_F(FrameTest, BuildersMakeExactFrames)
 
 TEST_F(FrameTest, LinkFlagFollowsTheItem)
 {
-    g_OutImage[2][OutRec::kLinkGroup] = 1;
-    g_OutImage[6][OutRec::kLinkGroup] = 1;
-    BuildOutLinkTable({});
+    g_OutImage[2][OutRec::kGroup] = 1;
+    g_OutImage[6][OutRec::kGroup] = 1;
+    BuildGroupTable({});
     const struct {
         int item;
         BYTE flag;

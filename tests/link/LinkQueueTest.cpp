@@ -7,7 +7,7 @@
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/ModelLock.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/ViewState.h"
 
 #include <cstring>
@@ -345,11 +345,11 @@ TEST_F(LinkQueueTest, LinkGroupsFromDeviceBytes)
     EXPECT_EQ(ui.buttonGroup, expected);
     EXPECT_EQ(ui.group, expected);
     EXPECT_EQ(ui.selected, (std::array<bool, 8>{true, true, false, false, false, true, false, false}));
-    EXPECT_EQ(g_LinkGroups.m_nGroupMask[1], 0b100011);
-    EXPECT_EQ(g_LinkGroups.m_nGroupCount[1], 3);
-    EXPECT_EQ(g_LinkGroups.m_nGroupCount[0], 2);
-    EXPECT_EQ(g_LinkGroups.m_bGroupUsed[8], 0);
-    EXPECT_EQ(g_bLinkSourceValid, 1);
+    EXPECT_EQ(g_GroupBook.m_nGroupMask[1], 0b100011);
+    EXPECT_EQ(g_GroupBook.m_nGroupCount[1], 3);
+    EXPECT_EQ(g_GroupBook.m_nGroupCount[0], 2);
+    EXPECT_EQ(g_GroupBook.m_bGroupUsed[8], 0);
+    EXPECT_EQ(g_bGroupSourceValid, 1);
     EXPECT_EQ(ui.Calls("RedrawLinkMarks"), 1);
 }
 
@@ -379,7 +379,7 @@ TEST_F(LinkQueueTest, ChannelBlocksGoOutWithTheChannelSwitchedOff)
     EXPECT_EQ(packets[1].Class(), SendFrame::kClassOutput);
     EXPECT_EQ(packets[1].Channel(), 5);
     EXPECT_EQ(packets[1].frame.size(), 312u);
-    EXPECT_EQ(packets[0].Byte(SendFrame::kItem), CKTV_OutData::kMainId);
+    EXPECT_EQ(packets[0].Byte(SendFrame::kItem), OutputChannel::kMainId);
     EXPECT_EQ(packets[0].Byte(SendFrame::kPayload), 0);  // on = 0
     EXPECT_EQ(packets[2].Byte(SendFrame::kPayload), 1);  // on again
     EXPECT_EQ(data->GetOutput(5)->GetMainChanged(), 0);
@@ -396,7 +396,7 @@ TEST_F(LinkQueueTest, ChannelBlocksGoOutWithTheChannelSwitchedOff)
 
 TEST_F(LinkQueueTest, CopyToTweeterRaisesItsHighPass)
 {
-    CKTV_OutData& from = *data->GetOutput(1);
+    OutputChannel& from = *data->GetOutput(1);
     CrossoverRecord crossover = from.GetCrossover();
     crossover.hpFreq = 80;
     crossover.lpFreq = 500;

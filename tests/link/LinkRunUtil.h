@@ -8,7 +8,7 @@
 #include "link/KTVCommand.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
@@ -153,7 +153,7 @@ protected:
         ASSERT_TRUE(ApplyDeviceOverride()); // the module is on the loopback, never the factory address
         fake = std::make_unique<qxsim::FakeHidBackend>();
         fake->AddDevice(kPath1);
-        data = std::make_unique<CKTV_Data>();
+        data = std::make_unique<DeviceData>();
         g_pNotifyView = &view;
         MakeController(TestTimings());
     }
@@ -221,7 +221,7 @@ protected:
     }
 
     std::unique_ptr<qxsim::FakeHidBackend> fake;
-    std::unique_ptr<CKTV_Data> data;
+    std::unique_ptr<DeviceData> data;
     qxsim::RecordingLinkUi ui;
     qxsim::RecordingNetSide net;
     qxsim::ViewStandIn view;

@@ -4,7 +4,7 @@
 #include "LinkTestUtil.h"
 #include "link/LinkRuntime.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
 #include "model/ViewState.h"
@@ -147,7 +147,7 @@ TEST_F(RoundTripTest, EditGoesOutAndPollComesBack)
 
     // What the view does with the read: the model is unpacked and edits are
     // sent from now on; the preset name is settled.
-    CKTV_Data data;
+    DeviceData data;
     data.UnpackImage(g_CurPresetImage, 0);
     g_nChangeMark = 1;
     g_byPresetSelect = 0;

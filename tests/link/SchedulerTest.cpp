@@ -1,7 +1,7 @@
 // The change scheduler: which packet each call returns, in which order.
 #include "LinkTestUtil.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
 
@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         LinkTest::SetUp();
-        data = std::make_unique<CKTV_Data>();
+        data = std::make_unique<DeviceData>();
         g_nChangeMark = 1;
         // The custom name has been written already: the name step is quiet.
         std::memcpy(g_CurPresetImage.bytes, "Custom", 6);
@@ -53,7 +53,7 @@ protected:
     }
     CFilter& OutputBand(int output, int band) { return *data->GetOutput(output)->GetBand(band); }
 
-    std::unique_ptr<CKTV_Data> data;
+    std::unique_ptr<DeviceData> data;
 };
 
 TEST_F(SchedulerTest, PollsWhenNothingIsPending)
@@ -69,9 +69,9 @@ TEST_F(SchedulerTest, SystemItemsComeFirst)
     g_bSysItem5Pending = 1;
     data->GetOutput(0)->SetGain(500);
     // Linked after the edit (an edit before would be copied to output 1).
-    g_OutImage[0][OutRec::kLinkGroup] = 1;
-    g_OutImage[1][OutRec::kLinkGroup] = 1;
-    data->BuildLinkTable();
+    g_OutImage[0][OutRec::kGroup] = 1;
+    g_OutImage[1][OutRec::kGroup] = 1;
+    data->RebuildGroupTable();
     EXPECT_EQ(NextHeader(), Hex("A1 01 00 09 05 00"));
     const Bytes main = Next();
     EXPECT_EQ(Bytes(main.begin() + 4, main.begin() + 11), Hex("A1 01 00 04 00 1F 00"));

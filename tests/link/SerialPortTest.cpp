@@ -5,7 +5,7 @@
 #include "link/LinkRuntime.h"
 #include "link/SerialPort.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "sim/SerialFakes.h"
 #include "sim/SimPty.h"
 

@@ -1,9 +1,9 @@
 // The device data container: routes, whole-image pack and unpack, clearing of
-// change flags, the archive form and the link table.
+// change flags, the archive form and the group table.
 #include "ModelTestUtil.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
-#include "model/OutLink.h"
+#include "model/DeviceData.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
@@ -28,31 +28,31 @@ protected:
     }
 };
 
-void AddBandFlags(std::vector<int>& flags, const CKTVEQ& eq)
+void AddBandFlags(std::vector<int>& flags, const Equaliser& eq)
 {
     for (int i = 0; i < eq.GetSize(); ++i)
         flags.push_back(eq.GetAt(i)->GetChanged());
 }
 
 // Every change flag of every channel; the output names' flags only when asked.
-std::vector<int> AllFlags(const CKTV_Data& data, bool outputNames)
+std::vector<int> AllFlags(const DeviceData& data, bool outputNames)
 {
     std::vector<int> flags;
-    const CEffect_Data& effect = *data.GetEffect();
+    const EffectBlock& effect = *data.GetEffect();
     flags.insert(flags.end(), {effect.GetNameChanged(), effect.GetGroup1Changed(), effect.GetGroup2Changed()});
     AddBandFlags(flags, effect.GetEQ());
-    const CMIC_InData& mic = *data.GetMic(0);
+    const MicInput& mic = *data.GetMic(0);
     flags.insert(flags.end(),
                  {mic.GetMainChanged(), mic.GetNameChanged(), mic.GetNoiseGateChanged(), mic.GetLevelChanged()});
     AddBandFlags(flags, mic.GetEQ());
     for (int i = 0; i < 6; ++i) {
-        const CMusic_InData& m = *data.GetMusic(i);
+        const MusicInput& m = *data.GetMusic(i);
         flags.insert(flags.end(),
                      {m.GetMainChanged(), m.GetNameChanged(), m.GetNoiseGateChanged(), m.GetLevelChanged()});
         AddBandFlags(flags, m.GetEQ());
     }
     for (int j = 0; j < 8; ++j) {
-        const CKTV_OutData& o = *data.GetOutput(j);
+        const OutputChannel& o = *data.GetOutput(j);
         if (outputNames)
             flags.push_back(o.GetNameChanged());
         flags.insert(flags.end(), {o.GetMainChanged(), o.GetLimiterChanged(), o.GetCompChanged(),
@@ -69,7 +69,7 @@ bool AllZero(const std::vector<int>& flags)
 
 // The bytes of an image that no channel writes: the name area, the effect's
 // spare band slots and gaps, the gaps of the microphone block, of every input
-// record and every output record (their link group included).
+// record and every output record (their group included).
 std::vector<int> BytesNoChannelWrites()
 {
     std::vector<int> kept;
@@ -196,12 +196,12 @@ private:
 
 TEST_F(DeviceDataTest, RoutesAsCreated)
 {
-    CKTV_Data data;
+    DeviceData data;
     EXPECT_EQ(data.GetMicRoute().GetSize(), 1);
     EXPECT_EQ(data.GetMusicRoute().GetSize(), 6);
     EXPECT_EQ(data.GetOutRoute().GetSize(), 8);
 
-    const CMIC_InData* mic = data.GetMic(0);
+    const MicInput* mic = data.GetMic(0);
     EXPECT_EQ(mic->GetName(), "Mic 1");
     EXPECT_EQ(mic->GetColor(), RGB(255, 128, 51));
     for (int i = 0; i < 6; ++i) {
@@ -214,13 +214,13 @@ TEST_F(DeviceDataTest, RoutesAsCreated)
                              RGB(0, 192, 192), RGB(192, 168, 0), RGB(125, 128, 0),   RGB(0, 0, 255)};
     const int dragModes[] = {10, 10, 9, 10, 10, 9, 9, 9};
     for (int j = 0; j < 8; ++j) {
-        const CKTV_OutData* out = data.GetOutput(j);
+        const OutputChannel* out = data.GetOutput(j);
         EXPECT_EQ(out->GetName(), names[j]);
         EXPECT_EQ(out->GetColor(), pens[j]);
         EXPECT_EQ(out->GetHPF()->GetDragMode(), dragModes[j]);
         EXPECT_EQ(out->GetIndex(), j);
         EXPECT_EQ(out->GetRole(), 0);
-        EXPECT_EQ(g_OutLinkTable.out[j], out);
+        EXPECT_EQ(g_GroupTable.out[j], out);
     }
     for (int j : {6, 7}) {
         EXPECT_EQ(data.GetOutput(j)->GetLeftFeedOff(), 1);
@@ -231,7 +231,7 @@ TEST_F(DeviceDataTest, RoutesAsCreated)
 
 TEST_F(DeviceDataTest, PackImageGoldenBytes)
 {
-    CKTV_Data data;
+    DeviceData data;
     data.PackImage();
     EXPECT_EQ(Img(550, 551), (std::vector<int>{0xC2, 0x01}));
     EXPECT_EQ(Img(838, 839), (std::vector<int>{0x58, 0x02}));
@@ -249,7 +249,7 @@ TEST_F(DeviceDataTest, PackImageGoldenBytes)
 
 TEST_F(DeviceDataTest, PackImageLeavesTheOtherBytesAlone)
 {
-    CKTV_Data data;
+    DeviceData data;
     std::memset(g_CurPresetImage.bytes, 0xA5, sizeof g_CurPresetImage.bytes);
     data.PackImage();
     const std::vector<int> kept = BytesNoChannelWrites();
@@ -266,7 +266,7 @@ TEST_F(DeviceDataTest, UnpackModesAndFlags)
     };
     for (const Case c : {Case{0, true}, {6, true}, {-1, false}, {3, false}}) {
         g_nChangeMark = 0;
-        CKTV_Data data;
+        DeviceData data;
         data.ClearChanges(0);
         g_nChangeMark = 1;
         g_CurPresetImage.Effect()[128] = 77;
@@ -288,7 +288,7 @@ TEST_F(DeviceDataTest, WholeImageRoundTrip)
     for (unsigned seed : {1u, 2u, 3u}) {
         ImageMaker(seed).Fill(g_CurPresetImage);
         const PresetImage before = g_CurPresetImage;
-        CKTV_Data data;
+        DeviceData data;
         data.UnpackImage(g_CurPresetImage, 0);
         // Every byte the channels write is scrambled before they pack again.
         std::memset(g_CurPresetImage.bytes, 0x5A, sizeof g_CurPresetImage.bytes);
@@ -303,19 +303,19 @@ TEST_F(DeviceDataTest, WholeImageRoundTrip)
 
 TEST_F(DeviceDataTest, ClearChangesLeavesNothingPending)
 {
-    CKTV_Data data;
+    DeviceData data;
     g_nChangeMark = 1;
     data.GetEffect()->SetEchoDelay(50);
     data.GetEffect()->SetName(QStringLiteral("Hall"));
     data.GetEffect()->GetBand(1)->SetGain(250);
-    CMIC_InData& mic = *data.GetMic(0);
+    MicInput& mic = *data.GetMic(0);
     mic.SetGain(300);
     mic.SetNoiseGate(10);
     mic.SetLevel(1, 2, 3);
     mic.SetName(QStringLiteral("Vox"));
     mic.GetHPF()->SetFreq(80, 1);
     for (int i = 0; i < 6; ++i) {
-        CMusic_InData& m = *data.GetMusic(i);
+        MusicInput& m = *data.GetMusic(i);
         m.SetGain(500);
         m.SetNoiseGate(20);
         m.SetLevel(400, 1, 1);
@@ -323,7 +323,7 @@ TEST_F(DeviceDataTest, ClearChangesLeavesNothingPending)
         m.GetBand(i)->SetGain(300);
     }
     for (int j = 0; j < 8; ++j) {
-        CKTV_OutData& o = *data.GetOutput(j);
+        OutputChannel& o = *data.GetOutput(j);
         o.SetGain(400);
         o.SetLimiterLevel(300);
         o.SetCompAttack(20);
@@ -363,7 +363,7 @@ TEST_F(DeviceDataTest, ClearChangesLeavesNothingPending)
 TEST_F(DeviceDataTest, ZeroedCrossoversKeepCurvesFinite)
 {
     // The start-up image has zero crossovers for the microphone and the effect.
-    CKTV_Data data;
+    DeviceData data;
     data.UnpackImage(g_CurPresetImage, 0);
     EXPECT_EQ(data.GetMic(0)->GetLPF()->GetFreq(), 0);
     EXPECT_EQ(data.GetEffect()->GetLPF()->GetFreq(), 0);
@@ -383,7 +383,7 @@ TEST_F(DeviceDataTest, ZeroedCrossoversKeepCurvesFinite)
             ASSERT_TRUE(std::isfinite(c->m_ptfCurve[i].y));
         }
     }
-    for (const CKTVEQ* eq : {&data.GetMic(0)->GetEQ(), &data.GetEffect()->GetEQ()}) {
+    for (const Equaliser* eq : {&data.GetMic(0)->GetEQ(), &data.GetEffect()->GetEQ()}) {
         for (int b = 0; b < eq->GetSize(); ++b) {
             for (double v : eq->GetAt(b)->GetResponse())
                 ASSERT_TRUE(std::isfinite(v));
@@ -399,7 +399,7 @@ TEST_F(DeviceDataTest, ArchiveRoundTrip)
 {
     QByteArray stored;
     {
-        CKTV_Data data;
+        DeviceData data;
         g_nChangeMark = 0;
         data.GetEffect()->SetEchoBalance(150);
         data.GetEffect()->GetBand(2)->SetGain(330);
@@ -416,7 +416,7 @@ TEST_F(DeviceDataTest, ArchiveRoundTrip)
         qx::Archive ar(&stored, qx::Archive::Store);
         ASSERT_TRUE(data.Serialize(ar));
     }
-    CKTV_Data loaded;
+    DeviceData loaded;
     qx::Archive ar(&stored, qx::Archive::Load);
     ASSERT_TRUE(loaded.Serialize(ar));
     EXPECT_EQ(ar.Remaining(), 0);
@@ -426,7 +426,7 @@ TEST_F(DeviceDataTest, ArchiveRoundTrip)
     EXPECT_EQ(loaded.GetMic(0)->IsMuted(), 1);
     EXPECT_EQ(loaded.GetMusic(3)->GetNoiseGate(), 99);
     EXPECT_EQ(loaded.GetMusic(3)->GetBand(20)->GetFreq(), 3333);
-    const CKTV_OutData& out = *loaded.GetOutput(6);
+    const OutputChannel& out = *loaded.GetOutput(6);
     EXPECT_EQ(out.IsMuted(), 1);
     EXPECT_EQ(out.GetDelay(), 700);
     EXPECT_EQ(out.GetLimiterRelease(), 900);
@@ -438,7 +438,7 @@ TEST_F(DeviceDataTest, ArchiveRoundTrip)
 
     // A cut archive loads nothing into the channel it stops in.
     QByteArray cut = stored.left(stored.size() - 10);
-    CKTV_Data partial;
+    DeviceData partial;
     qx::Archive shortAr(&cut, qx::Archive::Load);
     EXPECT_FALSE(partial.Serialize(shortAr));
     EXPECT_EQ(partial.GetOutput(7)->GetGain(), 600);
@@ -446,18 +446,18 @@ TEST_F(DeviceDataTest, ArchiveRoundTrip)
 
 TEST_F(DeviceDataTest, CrossoverTableAndLinkTable)
 {
-    g_OutImage[2][OutRec::kLinkGroup] = 4;
-    g_OutImage[5][OutRec::kLinkGroup] = 4;
+    g_OutImage[2][OutRec::kGroup] = 4;
+    g_OutImage[5][OutRec::kGroup] = 4;
     {
-        CKTV_Data data;
-        EXPECT_EQ(g_OutLinkTable.anyLinked, 1);
-        EXPECT_EQ(IsOutputLinked(2), 1);
+        DeviceData data;
+        EXPECT_EQ(g_GroupTable.anyGrouped, 1);
+        EXPECT_EQ(IsOutputGrouped(2), 1);
         data.GetOutput(3)->SetCrossover({80, 2, 3, 5000, 1, 4});
         data.GetCrossoverTable();
         EXPECT_EQ(Bytes(g_CrossoverTable[3]), (std::vector<int>{0x50, 0x00, 2, 3, 0x88, 0x13, 1, 4}));
         EXPECT_EQ(Bytes(g_CrossoverTable[0]), (std::vector<int>{0x14, 0x00, 0, 2, 0x20, 0x4E, 0, 2}));
     }
     // The container took its outputs out of the table.
-    for (CKTV_OutData* out : g_OutLinkTable.out)
+    for (OutputChannel* out : g_GroupTable.out)
         EXPECT_EQ(out, nullptr);
 }

@@ -6,7 +6,7 @@
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/Filter.h"
-#include "model/LinkedFader.h"
+#include "model/BandFollower.h"
 #include "model/ModelLock.h"
 #include "model/SharedGlobals.h"
 #include "platform/Archive.h"
@@ -39,7 +39,7 @@ struct FaderCall
     bool operator==(const FaderCall&) const = default;
 };
 
-class FakeFader : public ILinkedFader
+class FakeFader : public IBandFollower
 {
 public:
     void SetPosFromFreq(int hz) override { calls.push_back({'f', hz, CModelLock::Depth()}); }
@@ -510,7 +510,7 @@ TEST_F(FilterTest, FaderHearsFrequenciesAndDraggedGains)
 {
     FakeFader fader;
     CFilter band;
-    band.SetLinkedEdit(&fader);
+    band.SetFollower(&fader);
     band.SetFreq(500, 0);
     band.SetFreq(800, 1);
     band.SetGain(260); // the fader itself set the gain: it is not told
@@ -518,7 +518,7 @@ TEST_F(FilterTest, FaderHearsFrequenciesAndDraggedGains)
     const std::vector<FaderCall> expected = {{'f', 500, 0}, {'f', 800, 0}, {'f', 800, 0}, {'p', 170, 0}};
     EXPECT_EQ(fader.calls, expected);
 
-    band.SetLinkedEdit(nullptr);
+    band.SetFollower(nullptr);
     band.SetFreq(900, 1);
     EXPECT_EQ(fader.calls.size(), expected.size());
 }
@@ -528,18 +528,18 @@ TEST_F(FilterTest, DestroyedFaderIsNoLongerCalled)
     CFilter a, b;
     {
         FakeFader fader;
-        a.SetLinkedEdit(&fader);
-        b.SetLinkedEdit(&fader);
+        a.SetFollower(&fader);
+        b.SetFollower(&fader);
     }
-    EXPECT_EQ(a.GetLinkedEdit(), nullptr);
-    EXPECT_EQ(b.GetLinkedEdit(), nullptr);
+    EXPECT_EQ(a.GetFollower(), nullptr);
+    EXPECT_EQ(b.GetFollower(), nullptr);
     a.SetFreq(500, 1);
 
     // A band that goes away, or is relinked, leaves its fader.
     FakeFader first, second;
     auto band = std::make_unique<CFilter>();
-    band->SetLinkedEdit(&first);
-    band->SetLinkedEdit(&second);
+    band->SetFollower(&first);
+    band->SetFollower(&second);
     band->SetFreq(700, 1);
     band.reset();
     EXPECT_TRUE(first.calls.empty());
@@ -550,7 +550,7 @@ TEST_F(FilterTest, FaderIsNotCalledUnderTheModelLock)
 {
     FakeFader fader;
     CFilter band;
-    band.SetLinkedEdit(&fader);
+    band.SetFollower(&fader);
     {
         CModelLock lock;
         band.SetFreq(300, 1);
@@ -561,13 +561,13 @@ TEST_F(FilterTest, FaderIsNotCalledUnderTheModelLock)
 
     // Destroyed while its call was still waiting for the lock to go.
     auto doomed = std::make_unique<FakeFader>();
-    band.SetLinkedEdit(doomed.get());
+    band.SetFollower(doomed.get());
     {
         CModelLock lock;
         band.SetFreq(400, 1);
         doomed.reset();
     }
-    EXPECT_EQ(band.GetLinkedEdit(), nullptr);
+    EXPECT_EQ(band.GetFollower(), nullptr);
 }
 
 TEST_F(FilterTest, CopyFrom)

@@ -3,9 +3,9 @@
 #include "ModelTestUtil.h"
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
-#include "model/Effect_Data.h"
-#include "model/MIC_InData.h"
-#include "model/Music_InData.h"
+#include "model/EffectBlock.h"
+#include "model/MicInput.h"
+#include "model/MusicInput.h"
 #include "model/PresetStore.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
@@ -30,13 +30,13 @@ constexpr int kInput0 = PresetImage::kInputOffset;
 constexpr int kMic = PresetImage::kMicOffset;
 constexpr int kEffect = PresetImage::kEffectOffset;
 
-void MakeMusic(CMusic_InData& music, int index = 0)
+void MakeMusic(MusicInput& music, int index = 0)
 {
     music.InitEQ();
     music.SetIndex(index);
 }
 
-void MakeMic(CMIC_InData& mic)
+void MakeMic(MicInput& mic)
 {
     mic.SetName(QStringLiteral("Mic 1"));
     mic.InitEQ();
@@ -55,7 +55,7 @@ bool CurveFinite(const CChannelCurve& c)
 
 TEST_F(InputChannelsTest, MusicMainAndGateBytes)
 {
-    CMusic_InData music;
+    MusicInput music;
     MakeMusic(music);
     g_CurPresetImage.bytes[kInput0 + 248] = 0x5A;
     EXPECT_EQ(music.PackMain(0), nullptr);
@@ -65,7 +65,7 @@ TEST_F(InputChannelsTest, MusicMainAndGateBytes)
     EXPECT_EQ(music.GetNoiseGateText(), "-80.0dBu");
 
     // Items of input 2 are its record's slots.
-    CMusic_InData third;
+    MusicInput third;
     MakeMusic(third, 2);
     third.SetNoiseGate(0);
     EXPECT_EQ(third.GetNoiseGateText(), "OFF");
@@ -78,7 +78,7 @@ TEST_F(InputChannelsTest, MusicMainAndGateBytes)
 
 TEST_F(InputChannelsTest, MusicGainZeroMutes)
 {
-    CMusic_InData music;
+    MusicInput music;
     MakeMusic(music);
     BYTE record[PresetImage::kInputSize];
     std::memcpy(record, g_CurPresetImage.Input(0).data(), sizeof record);
@@ -96,7 +96,7 @@ TEST_F(InputChannelsTest, MusicGainZeroMutes)
 
 TEST_F(InputChannelsTest, MusicRecordRoundTripKeepsTheGaps)
 {
-    CMusic_InData music;
+    MusicInput music;
     MakeMusic(music, 1);
     const auto rec = g_CurPresetImage.Input(1);
     std::fill(rec.begin(), rec.end(), BYTE(0xC3));
@@ -125,11 +125,11 @@ TEST_F(InputChannelsTest, MusicRecordRoundTripKeepsTheGaps)
 
 TEST_F(InputChannelsTest, NamesDecodeByKind)
 {
-    CMusic_InData music;
+    MusicInput music;
     MakeMusic(music);
-    CMIC_InData mic;
+    MicInput mic;
     MakeMic(mic);
-    CEffect_Data effect;
+    EffectBlock effect;
 
     auto input = g_CurPresetImage.Input(0);
     auto micBlock = g_CurPresetImage.Mic();
@@ -172,7 +172,7 @@ TEST_F(InputChannelsTest, NamesDecodeByKind)
 
 TEST_F(InputChannelsTest, MicNameKeepsWholeCharacters)
 {
-    CMIC_InData mic;
+    MicInput mic;
     MakeMic(mic);
     mic.SetName(QStringLiteral("ABCDEFG中")); // the last character would end past byte 8
     EXPECT_EQ(mic.GetName(), "ABCDEFG");
@@ -185,7 +185,7 @@ TEST_F(InputChannelsTest, MicNameKeepsWholeCharacters)
 
 TEST_F(InputChannelsTest, MicBlockBytesAndUnpack)
 {
-    CMIC_InData mic;
+    MicInput mic;
     MakeMic(mic);
     mic.PackMain(0);
     mic.PackNoiseGate(0);
@@ -221,7 +221,7 @@ TEST_F(InputChannelsTest, MicBlockBytesAndUnpack)
 
 TEST_F(InputChannelsTest, EffectTexts)
 {
-    CEffect_Data effect;
+    EffectBlock effect;
     for (auto [v, text] : {std::pair{0, "R_100%"}, {20, "R_80%"}, {100, "OFF"}, {195, "L_95%"}, {196, ""}}) {
         effect.SetEchoBalance(v);
         EXPECT_EQ(effect.GetEchoBalanceText(), text) << v;
@@ -234,7 +234,7 @@ TEST_F(InputChannelsTest, EffectTexts)
 
 TEST_F(InputChannelsTest, EffectItemsCarryTheirOwnBytes)
 {
-    CEffect_Data effect;
+    EffectBlock effect;
     effect.SetEchoDelay(99);
     const auto packet = effect.PackGroup1(1);
     ASSERT_NE(packet, nullptr);
@@ -248,7 +248,7 @@ TEST_F(InputChannelsTest, EffectItemsCarryTheirOwnBytes)
 
 TEST_F(InputChannelsTest, CurvesBeforeAndAfterSizing)
 {
-    CMIC_InData mic;
+    MicInput mic;
     MakeMic(mic);
     mic.RecalcCurve(); // before any sizing
     EXPECT_TRUE(CurveFinite(mic));
@@ -257,7 +257,7 @@ TEST_F(InputChannelsTest, CurvesBeforeAndAfterSizing)
     EXPECT_EQ(mic.m_ptCurve[136].y, 130); // a flat equaliser draws the 0 dB line
     EXPECT_FLOAT_EQ(mic.m_ptfCurve[0].x, float(40 + std::log10(19.7 / 20) * 200));
 
-    CMusic_InData music;
+    MusicInput music;
     MakeMusic(music);
     music.SetPlotRect(CRect(0, 0, 600, 240));
     music.GetBand(17)->SetGain(260); // +6 dB at 1000 Hz
@@ -275,11 +275,11 @@ TEST_F(InputChannelsTest, CurvesBeforeAndAfterSizing)
 TEST_F(InputChannelsTest, BandIndexesStopAtTheBandCount)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    CMusic_InData music;
+    MusicInput music;
     MakeMusic(music);
-    CMIC_InData mic;
+    MicInput mic;
     MakeMic(mic);
-    CEffect_Data effect;
+    EffectBlock effect;
     EXPECT_EQ(music.GetBandCount(), 31);
     EXPECT_EQ(music.GetBand(32), music.GetLPF());
     EXPECT_EQ(mic.GetBand(10), mic.GetLPF());

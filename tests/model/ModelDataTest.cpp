@@ -5,7 +5,7 @@
 #include "model/CurveTables.h"
 #include "model/InputSources.h"
 #include "model/ModelLifecycle.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
@@ -78,7 +78,7 @@ TEST_F(ModelDataTest, ViewsShareTheirBlocks)
     EXPECT_EQ(&g_strDefaultPresetName, &g_strCustomName);
     EXPECT_EQ(&g_bCurveShown, &g_bShowCurve);
 
-    g_OutImage[3][OutRec::kLinkGroup] = 5;
+    g_OutImage[3][OutRec::kGroup] = 5;
     EXPECT_EQ(g_CurPresetImage.bytes[2024 + 3 * 296 + 287], 5);
 }
 
@@ -104,9 +104,9 @@ TEST_F(ModelDataTest, ResetGlobalDataRestoresTheLoadState)
     g_strCustomName = "Mine";
     g_nChangeMark = 1;
     g_bChinese = 1;
-    g_OutLinkTable.group[2] = 4;
-    g_bLinkSourceValid = 1;
-    g_nLinkSourceOutput = 3;
+    g_GroupTable.group[2] = 4;
+    g_bGroupSourceValid = 1;
+    g_nGroupSourceOutput = 3;
 
     ResetGlobalData();
 
@@ -120,9 +120,9 @@ TEST_F(ModelDataTest, ResetGlobalDataRestoresTheLoadState)
     EXPECT_EQ(g_strCustomName, "Custom");
     EXPECT_EQ(g_nChangeMark, 0);
     EXPECT_EQ(g_bChinese, 0);
-    EXPECT_EQ(g_OutLinkTable.group[2], 0);
-    EXPECT_EQ(g_bLinkSourceValid, 0);
-    EXPECT_EQ(g_nLinkSourceOutput, -1);
+    EXPECT_EQ(g_GroupTable.group[2], 0);
+    EXPECT_EQ(g_bGroupSourceValid, 0);
+    EXPECT_EQ(g_nGroupSourceOutput, -1);
     EXPECT_EQ(g_byDeviceAddr, 1);
     EXPECT_EQ(g_nFrameMode, 1);
     EXPECT_EQ(g_InputSources.m_nCurrent, 0);

@@ -2,7 +2,7 @@
 // between the user interface's setters and the change scheduler.
 #include "harness/QxTest.h"
 #include "model/ChangeMark.h"
-#include "model/KTVEQ.h"
+#include "model/Equaliser.h"
 #include "model/ModelLock.h"
 
 #include <atomic>
@@ -45,7 +45,7 @@ TEST_F(ModelLockTest, DeferredWorkRunsAfterTheOutermostRelease)
 TEST_F(ModelLockTest, NoEditIsLostToTheScheduler)
 {
     g_nChangeMark = 1;
-    CKTVEQ eq;
+    Equaliser eq;
     eq.InitBands31(30, 32, 10, 20, 20000);
     const int band = 17;
     std::atomic<bool> editing{true};

@@ -3,7 +3,7 @@
 // that matters under ThreadSanitizer).
 #include "ModelTestUtil.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/ModelLock.h"
 #include "model/PresetStore.h"
 #include "model/wire/SendData.h"
@@ -15,9 +15,9 @@ using ModelThreadsTest = QxTest;
 
 TEST_F(ModelThreadsTest, EditsSurviveTheScheduler)
 {
-    CKTV_Data data;
+    DeviceData data;
     g_nChangeMark = 1;
-    CKTV_OutData* out = data.GetOutput(0);
+    OutputChannel* out = data.GetOutput(0);
     CFilter* band = out->GetBand(5);
     constexpr int kEdits = 3000;
     constexpr int kFreqs[] = {20, 20000, 150, 9000, 63, 2500, 700};

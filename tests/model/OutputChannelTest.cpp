@@ -1,10 +1,10 @@
-// The output channel: its record and packets, setters and link copies,
+// The output channel: its record and packets, setters and group copies,
 // texts, names, roles and crossovers.
 #include "ModelTestUtil.h"
 #include "model/ChangeMark.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
-#include "model/OutLink.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
+#include "model/OutputGroups.h"
 #include "model/PresetStore.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
@@ -26,7 +26,7 @@ protected:
     }
 
     // A stand-alone output as the route makes it, at index j.
-    static void Build(CKTV_OutData& out, int j = 0)
+    static void Build(OutputChannel& out, int j = 0)
     {
         out.InitEQ(10);
         out.SetIndex(j);
@@ -50,14 +50,14 @@ void SetGroups(std::initializer_list<int> groups)
 {
     int j = 0;
     for (int g : groups)
-        g_OutImage[j++][OutRec::kLinkGroup] = BYTE(g);
+        g_OutImage[j++][OutRec::kGroup] = BYTE(g);
 }
 
 } // namespace
 
 TEST_F(OutputChannelTest, DefaultRecordBytes)
 {
-    CKTV_OutData out;
+    OutputChannel out;
     Build(out);
     g_OutImage[0][286] = 0x77;
     g_OutImage[0][287] = 0x66;
@@ -95,7 +95,7 @@ TEST_F(OutputChannelTest, DefaultRecordBytes)
 
 TEST_F(OutputChannelTest, GainZeroMutes)
 {
-    CKTV_OutData out;
+    OutputChannel out;
     Build(out);
     out.SetGain(0);
     EXPECT_EQ(out.IsMuted(), 1);
@@ -110,7 +110,7 @@ TEST_F(OutputChannelTest, GainZeroMutes)
 
 TEST_F(OutputChannelTest, SettersSkipOnlyTheirEqualValues)
 {
-    CKTV_OutData out;
+    OutputChannel out;
     Build(out);
     struct Case {
         const char* name;
@@ -173,16 +173,16 @@ TEST_F(OutputChannelTest, SettersSkipOnlyTheirEqualValues)
 
 TEST_F(OutputChannelTest, LinkCopiesReachTheGroupOnly)
 {
-    CKTV_Data data;
-    CKTV_OutData& out0 = *data.GetOutput(0);
-    CKTV_OutData& out1 = *data.GetOutput(1);
+    DeviceData data;
+    OutputChannel& out0 = *data.GetOutput(0);
+    OutputChannel& out1 = *data.GetOutput(1);
     g_nChangeMark = 0;
     out0.SetGain(450);
     out0.SetEqMode(0);
     data.ClearChanges(0);
 
     SetGroups({1, 1, 0, 0, 0, 0, 0, 0});
-    data.BuildLinkTable();
+    data.RebuildGroupTable();
     g_nChangeMark = 1;
 
     out0.SetCompRatio(5);
@@ -211,36 +211,36 @@ TEST_F(OutputChannelTest, LinkCopiesReachTheGroupOnly)
     EXPECT_EQ(data.GetOutput(3)->GetMainChanged(), 0);
 
     // A group member the table does not hold is skipped.
-    g_OutLinkTable.out[1] = nullptr;
+    g_GroupTable.out[1] = nullptr;
     out0.SetGain(200);
     EXPECT_EQ(out1.GetGain(), 450);
 }
 
 TEST_F(OutputChannelTest, BandAndCrossoverEditsGoToTheGroupMarked)
 {
-    CKTV_Data data;
+    DeviceData data;
     SetGroups({0, 3, 0, 3, 0, 0, 3, 0});
-    data.BuildLinkTable();
+    data.RebuildGroupTable();
     g_nChangeMark = 1;
-    CKTV_OutData& out = *data.GetOutput(3);
+    OutputChannel& out = *data.GetOutput(3);
     struct Case {
         const char* edit;
-        void (*run)(CKTV_OutData&);
-        bool (*holds)(const CKTV_OutData&);
+        void (*run)(OutputChannel&);
+        bool (*holds)(const OutputChannel&);
     };
     const Case cases[] = {
-        {"band frequency", [](CKTV_OutData& o) { o.SetBandFreq(4, 180); },
-         [](const CKTV_OutData& o) { return o.GetBand(4)->GetFreq() == 180 && o.GetBand(4)->GetChanged() != 0; }},
-        {"bandwidth", [](CKTV_OutData& o) { o.SetBandBandwidth(5, 120); },
-         [](const CKTV_OutData& o) { return o.GetBand(5)->GetBandwidthCode() == 120; }},
-        {"band gain", [](CKTV_OutData& o) { o.SetBandGain(6, 150); },
-         [](const CKTV_OutData& o) { return o.GetBand(6)->GetGainCode() == 150; }},
-        {"high-pass", [](CKTV_OutData& o) { o.SetCrossoverFreq(true, 80); },
-         [](const CKTV_OutData& o) { return o.GetHPF()->GetFreq() == 80; }},
-        {"low-pass slope", [](CKTV_OutData& o) { o.SetCrossoverSlope(false, 3); },
-         [](const CKTV_OutData& o) { return o.GetLPF()->GetSlope() == 3; }},
-        {"high-pass class", [](CKTV_OutData& o) { o.SetCrossoverClass(true, 2); },
-         [](const CKTV_OutData& o) { return o.GetHPF()->GetFilterClass() == 2; }},
+        {"band frequency", [](OutputChannel& o) { o.SetBandFreq(4, 180); },
+         [](const OutputChannel& o) { return o.GetBand(4)->GetFreq() == 180 && o.GetBand(4)->GetChanged() != 0; }},
+        {"bandwidth", [](OutputChannel& o) { o.SetBandBandwidth(5, 120); },
+         [](const OutputChannel& o) { return o.GetBand(5)->GetBandwidthCode() == 120; }},
+        {"band gain", [](OutputChannel& o) { o.SetBandGain(6, 150); },
+         [](const OutputChannel& o) { return o.GetBand(6)->GetGainCode() == 150; }},
+        {"high-pass", [](OutputChannel& o) { o.SetCrossoverFreq(true, 80); },
+         [](const OutputChannel& o) { return o.GetHPF()->GetFreq() == 80; }},
+        {"low-pass slope", [](OutputChannel& o) { o.SetCrossoverSlope(false, 3); },
+         [](const OutputChannel& o) { return o.GetLPF()->GetSlope() == 3; }},
+        {"high-pass class", [](OutputChannel& o) { o.SetCrossoverClass(true, 2); },
+         [](const OutputChannel& o) { return o.GetHPF()->GetFilterClass() == 2; }},
     };
     for (const Case& c : cases) {
         c.run(out);
@@ -251,12 +251,12 @@ TEST_F(OutputChannelTest, BandAndCrossoverEditsGoToTheGroupMarked)
 
 TEST_F(OutputChannelTest, AGraphCopyTakesTheGainOnlyWhenTheBandShowsIt)
 {
-    CKTV_Data data;
+    DeviceData data;
     SetGroups({4, 4, 0, 0, 0, 0, 0, 0});
-    data.BuildLinkTable();
+    data.RebuildGroupTable();
     g_nChangeMark = 1;
-    CKTV_OutData& out = *data.GetOutput(0);
-    CKTV_OutData& linked = *data.GetOutput(1);
+    OutputChannel& out = *data.GetOutput(0);
+    OutputChannel& linked = *data.GetOutput(1);
     linked.GetBand(9)->SetGain(90);
 
     // Bypassed with a gain of its own: frequency and bandwidth go, the gain stays.
@@ -265,25 +265,25 @@ TEST_F(OutputChannelTest, AGraphCopyTakesTheGainOnlyWhenTheBandShowsIt)
     EXPECT_EQ(linked.GetBand(9)->IsBypassed(), 1) << "the linked band takes the reached state";
     out.GetBand(9)->SetFreq(400, 1);
     out.GetBand(9)->SetBandwidth(70);
-    out.CopyBandToLinked(9);
+    out.CopyBandToGroup(9);
     EXPECT_EQ(linked.GetBand(9)->GetFreq(), 400);
     EXPECT_EQ(linked.GetBand(9)->GetBandwidthCode(), 70);
     EXPECT_EQ(linked.GetBand(9)->RawGainCode(), 90);
 
     // Active: the gain goes too.
     ASSERT_EQ(out.SetBandBypass(9, 0), 0);
-    out.CopyBandToLinked(9);
+    out.CopyBandToGroup(9);
     EXPECT_EQ(linked.GetBand(9)->GetGainCode(), 170);
 
     out.GetHPF()->SetFreq(95, 1);
-    out.CopyCrossoverFreqToLinked(true);
+    out.CopyCrossoverFreqToGroup(true);
     EXPECT_EQ(linked.GetHPF()->GetFreq(), 95);
     EXPECT_NE(data.GetOutput(2)->GetHPF()->GetFreq(), 95);
 }
 
 TEST_F(OutputChannelTest, Texts)
 {
-    CKTV_OutData out;
+    OutputChannel out;
     Build(out);
     for (auto [step, text] : {std::pair{0, "0.3ms"}, {6, "0.9ms"}, {7, "1ms"}, {56, "50ms"}}) {
         out.SetLimiterAttack(step);
@@ -310,7 +310,7 @@ TEST_F(OutputChannelTest, Texts)
 
 TEST_F(OutputChannelTest, EightCharacterNameIsReadButNeverPacked)
 {
-    CKTV_OutData out;
+    OutputChannel out;
     Build(out, 3);
     BYTE record[PresetImage::kOutputSize];
     std::memcpy(record, g_OutImage[3].data(), sizeof record);
@@ -334,10 +334,10 @@ TEST_F(OutputChannelTest, EightCharacterNameIsReadButNeverPacked)
 
 TEST_F(OutputChannelTest, RecordRoundTrip)
 {
-    CKTV_OutData out;
+    OutputChannel out;
     Build(out, 5);
     const auto rec = g_OutImage[5];
-    rec[OutRec::kLinkGroup] = 5;
+    rec[OutRec::kGroup] = 5;
 
     out.SetName(QStringLiteral("Door L"));
     out.SetGain(345);
@@ -368,7 +368,7 @@ TEST_F(OutputChannelTest, RecordRoundTrip)
     out.PackAll();
     const std::vector<int> packed = Bytes(rec);
 
-    CKTV_OutData fresh;
+    OutputChannel fresh;
     Build(fresh, 5);
     BYTE copy[PresetImage::kOutputSize];
     std::memcpy(copy, rec.data(), sizeof copy);
@@ -378,7 +378,7 @@ TEST_F(OutputChannelTest, RecordRoundTrip)
     std::memset(rec.data() + OutRec::kName, 0, 8);
     fresh.PackAll();
     EXPECT_EQ(Bytes(rec), packed);
-    EXPECT_EQ(rec[OutRec::kLinkGroup], 5);
+    EXPECT_EQ(rec[OutRec::kGroup], 5);
     EXPECT_EQ(fresh.GetRole(), 9);
     EXPECT_EQ(fresh.GetMixMask(), 0x2A);
     EXPECT_TRUE(TakeBoxes().empty());
@@ -387,7 +387,7 @@ TEST_F(OutputChannelTest, RecordRoundTrip)
 TEST_F(OutputChannelTest, BandIndexesStopAtTheBandCount)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    CKTV_OutData out;
+    OutputChannel out;
     Build(out);
     EXPECT_EQ(out.GetBandCount(), 33);
     EXPECT_EQ(out.GetBand(32), out.GetLPF());
@@ -398,7 +398,7 @@ TEST_F(OutputChannelTest, BandIndexesStopAtTheBandCount)
 
 TEST_F(OutputChannelTest, SpeakerRolesSetTheCrossover)
 {
-    CKTV_OutData out;
+    OutputChannel out;
     Build(out);
     g_nChangeMark = 1;
     out.SetRole(24);
@@ -428,7 +428,7 @@ TEST_F(OutputChannelTest, SpeakerRolesSetTheCrossover)
 
 TEST_F(OutputChannelTest, CrossoverMovesReachTheDeviceInOctaves)
 {
-    CKTV_OutData out;
+    OutputChannel out;
     Build(out);
     g_nChangeMark = 1;
     out.GetHPF()->SetFreq(200, 1); // 20 -> 200 Hz
@@ -452,7 +452,7 @@ TEST_F(OutputChannelTest, CrossoverMovesReachTheDeviceInOctaves)
 
 TEST_F(OutputChannelTest, PackAllBlockSendsTheWholeRecord)
 {
-    CKTV_OutData out;
+    OutputChannel out;
     Build(out, 2);
     out.SetGain(345);
     const auto packet = out.PackAllBlock(3);

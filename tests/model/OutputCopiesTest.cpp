@@ -5,7 +5,7 @@
 #include "harness/QxTest.h"
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/OutputCopies.h"
 #include "model/OutputMap.h"
 
@@ -19,17 +19,17 @@ protected:
     void SetUp() override
     {
         QxTest::SetUp();
-        data = std::make_unique<CKTV_Data>();
+        data = std::make_unique<DeviceData>();
         g_nChangeMark = 1; // an identified device: a setter would mark
         data->ClearChanges(0);
     }
 
-    CKTV_OutData& Out(int i) { return *data->GetOutput(i); }
+    OutputChannel& Out(int i) { return *data->GetOutput(i); }
 
     // Any block or band of an output marked for the scheduler.
     bool AnyMark(int i)
     {
-        CKTV_OutData& out = Out(i);
+        OutputChannel& out = Out(i);
         if (out.GetMainChanged() || out.GetCompChanged() || out.GetLimiterChanged() || out.GetMixChanged())
             return true;
         for (int b = 0; b < out.GetBandCount(); ++b) {
@@ -39,7 +39,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<CKTV_Data> data;
+    std::unique_ptr<DeviceData> data;
 };
 
 } // namespace
@@ -93,14 +93,14 @@ TEST_F(OutputCopiesTest, CopiesAndResetsRefuseAChannelThatDoesNotExistAndMarkNot
     EXPECT_EQ(Out(5).GetBand(4)->GetFreq(), 7000);
 
     ASSERT_TRUE(ResetOutputBands(*data, 5));
-    for (int b = 0; b < CKTV_OutData::kEqBandCount; ++b) {
+    for (int b = 0; b < OutputChannel::kEqBandCount; ++b) {
         EXPECT_EQ(Out(5).GetBand(b)->GetFreq(), g_nIsoFreqs[b]) << b;
         EXPECT_TRUE(Out(5).GetBand(b)->IsFlat()) << b;
     }
     EXPECT_EQ(Out(1).GetBand(4)->GetFreq(), 7000) << "only the output named";
     EXPECT_FALSE(AnyMark(5));
 
-    CMusic_InData& music = *data->GetMusic(2);
+    MusicInput& music = *data->GetMusic(2);
     ASSERT_TRUE(ResetInputBands(*data, 2));
     for (int b = 0; b < music.GetBandCount(); ++b)
         EXPECT_EQ(music.GetBand(b)->GetFreq(), b < int(std::size(g_nFreq15)) ? g_nFreq15[b] : g_nIsoFreqs[b]) << b;

@@ -1,8 +1,8 @@
 // The output map: role states, duplicates, pairs, the speaker-group summary,
 // the tweeter guard and role bytes outside the map.
 #include "ModelTestUtil.h"
-#include "model/KTV_OutData.h"
-#include "model/OutLink.h"
+#include "model/OutputChannel.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
@@ -257,7 +257,7 @@ TEST_F(OutputMapTest, RolesAboveTheMapAreKeptAndSkipped)
     EXPECT_EQ(FindRolePairs(), 1);
     EXPECT_EQ(g_RolePairs[0].nFirst, 1);
 
-    CKTV_OutData out;
+    OutputChannel out;
     out.InitEQ(10);
     out.SetRole(30);
     EXPECT_EQ(out.GetRole(), 30);

@@ -5,7 +5,7 @@
 #include "fuzz/PresetSeeds.h"
 #include "harness/PresetFileFixture.h"
 #include "model/ChannelParts.h"
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 #include "model/ModelLifecycle.h"
 #include "model/PresetFiles.h"
 #include "model/TextFields.h"
@@ -40,7 +40,7 @@ protected:
     {
         QxTest::SetUp();
         g_bChinese = 0;
-        m_data = std::make_unique<CKTV_Data>();
+        m_data = std::make_unique<DeviceData>();
         m_base = BaseImage(*m_data);
     }
     void TearDown() override
@@ -54,7 +54,7 @@ protected:
 
     QByteArray StartTail() const { return Tail(g_SystemBytes); }
 
-    std::unique_ptr<CKTV_Data> m_data;
+    std::unique_ptr<DeviceData> m_data;
     QByteArray m_base;
 };
 
@@ -114,7 +114,7 @@ TEST_F(PresetFilesTest, SinglePresetFileOfTheOriginalLayoutLoads)
         SCOPED_TRACE(c.form);
         ResetGlobalData();
         InitAllData();
-        m_data = std::make_unique<CKTV_Data>();
+        m_data = std::make_unique<DeviceData>();
         g_bChangeSent = 1;
         ASSERT_TRUE(LoadPresetFileBytes(*m_data, c.file));
         EXPECT_EQ(m_data->GetOutput(2)->GetGain(), 500);
@@ -259,7 +259,7 @@ TEST_F(PresetFilesTest, FailedLoadsChangeNothingAndGoodFilesLoad)
         ResetGlobalData();
         ResetLinkGlobals();
         InitAllData();
-        m_data = std::make_unique<CKTV_Data>();
+        m_data = std::make_unique<DeviceData>();
         g_bChangeSent = 1;
         const ModelSnapshot before = TakeSnapshot(*m_data);
         const QByteArray file = seed.input.mid(1);

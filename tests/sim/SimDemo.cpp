@@ -4,8 +4,8 @@
 #include "model/ChannelParts.h"
 #include "model/CurveTables.h"
 #include "model/Filter.h"
-#include "model/KTV_Data.h"
-#include "model/KTV_OutData.h"
+#include "model/DeviceData.h"
+#include "model/OutputChannel.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 
@@ -98,9 +98,9 @@ PresetImage BuildTuning(const Tuning& t, int number)
 {
     const PresetImage saved = g_CurPresetImage;
     {
-        CKTV_Data model;
+        DeviceData model;
         for (int j = 0; j < kOutputCount; ++j) {
-            CKTV_OutData* out = model.GetOutput(j);
+            OutputChannel* out = model.GetOutput(j);
             out->SetOn(1);
             out->SetGain(t.levels[j]);
             out->SetDelay(t.delays[j]);

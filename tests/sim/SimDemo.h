@@ -19,7 +19,7 @@ struct DemoDevice {
 
 // The six tunings, built through the model's own setters and packers, so they
 // are images the program itself would write. Uses a model of its own (whose
-// construction rebuilds the output link table): call it before the program's
+// construction rebuilds the output group table): call it before the program's
 // model exists. g_CurPresetImage and g_nChangeMark are left as they were.
 DemoDevice BuildDemoDevice();
 

@@ -32,7 +32,7 @@ struct SimRequest {
     BYTE wire9 = 0;   // item byte
     int n = 0;
     Bytes payload;
-    Bytes header;     // the frame's 14 header bytes as they came (start, link flag, length...)
+    Bytes header;     // the frame's 14 header bytes as they came (start, group flag, length...)
     bool operator==(const SimRequest&) const = default;
 };
 

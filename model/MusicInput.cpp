@@ -1,4 +1,4 @@
-#include "model/Music_InData.h"
+#include "model/MusicInput.h"
 
 #include "model/ChangeMark.h"
 #include "model/ModelLock.h"
@@ -14,12 +14,12 @@
 namespace {
 
 constexpr InputLayout kMusicLayout{
-    .bandCount = CMusic_InData::kEqBandCount,
-    .mainItem = CMusic_InData::kMainItem,
-    .crossoverItem = CMusic_InData::kCrossoverItem,
-    .noiseGateItem = CMusic_InData::kNoiseGateItem,
-    .levelItem = CMusic_InData::kLevelItem,
-    .nameItem = CMusic_InData::kNameItem,
+    .bandCount = MusicInput::kEqBandCount,
+    .mainItem = MusicInput::kMainItem,
+    .crossoverItem = MusicInput::kCrossoverItem,
+    .noiseGateItem = MusicInput::kNoiseGateItem,
+    .levelItem = MusicInput::kLevelItem,
+    .nameItem = MusicInput::kNameItem,
     .frameClass = SendFrame::kClassMusic,
     .channel = "music input",
     .defaultGain = 600,
@@ -31,23 +31,23 @@ constexpr int kEqMode = 2;
 
 } // namespace
 
-CMusic_InData::CMusic_InData() : CInputChannel(kMusicLayout) {}
-CMusic_InData::~CMusic_InData() = default;
+MusicInput::MusicInput() : CInputChannel(kMusicLayout) {}
+MusicInput::~MusicInput() = default;
 
-void CMusic_InData::InitEQ(int count, int index, int lpf)
+void MusicInput::InitEQ(int count, int index, int lpf)
 {
     CModelLock lock;
     m_EQ.InitBands15x31(count, index, lpf);
 }
 
-void CMusic_InData::SetIndex(int index)
+void MusicInput::SetIndex(int index)
 {
     Q_ASSERT(index >= 0 && index < PresetImage::kInputCount);
     if (index >= 0 && index < PresetImage::kInputCount)
         m_nIndex = index;
 }
 
-std::span<BYTE> CMusic_InData::Block() const
+std::span<BYTE> MusicInput::Block() const
 {
     return g_CurPresetImage.Input(m_nIndex);
 }
@@ -55,14 +55,14 @@ std::span<BYTE> CMusic_InData::Block() const
 // ---------------------------------------------------------------------------
 // Own values
 
-void CMusic_InData::SetName(const QString& name)
+void MusicInput::SetName(const QString& name)
 {
     CModelLock lock;
     m_strName = name;
     m_nNameChanged = g_nChangeMark;
 }
 
-void CMusic_InData::SetEqMode(int mode)
+void MusicInput::SetEqMode(int mode)
 {
     CModelLock lock;
     m_nEqMode = mode;
@@ -70,25 +70,25 @@ void CMusic_InData::SetEqMode(int mode)
     StampMain();
 }
 
-QString CMusic_InData::GetName() const
+QString MusicInput::GetName() const
 {
     CModelLock lock;
     return m_strName;
 }
 
-int CMusic_InData::UpdateAllBypassed()
+int MusicInput::UpdateAllBypassed()
 {
     m_bAllBypassed = AllBandsBypassed(m_EQ, kEqBandCount);
     return m_bAllBypassed;
 }
 
-void CMusic_InData::RecalcCurve()
+void MusicInput::RecalcCurve()
 {
     CInputChannel::RecalcCurve();
     SetCurveFloatX();
 }
 
-void CMusic_InData::RecalcBandCurve(int i)
+void MusicInput::RecalcBandCurve(int i)
 {
     m_EQ.CalcBandCurve(i);
     for (int k = 0; k < kResponsePoints; ++k)
@@ -98,7 +98,7 @@ void CMusic_InData::RecalcBandCurve(int i)
 // ---------------------------------------------------------------------------
 // Copy, record and packets
 
-void CMusic_InData::CopyFrom(const CMusic_InData& other)
+void MusicInput::CopyFrom(const MusicInput& other)
 {
     CModelLock lock;
     m_strName = other.m_strName;
@@ -107,19 +107,19 @@ void CMusic_InData::CopyFrom(const CMusic_InData& other)
     CopyChannel(other);
 }
 
-void CMusic_InData::PackOwnMain(BYTE* item) const
+void MusicInput::PackOwnMain(BYTE* item) const
 {
     item[kEqMode] = BYTE(m_nEqMode);
 }
 
-std::unique_ptr<CSendData> CMusic_InData::PackName()
+std::unique_ptr<CSendData> MusicInput::PackName()
 {
     CModelLock lock;
     PackNameField(Block().data() + ItemOffset(kNameItem), kNameFieldSize, m_strName, kMusicLayout.channel);
     return ItemWrite(1, kNameItem);
 }
 
-void CMusic_InData::UnpackRecord(const BYTE* record)
+void MusicInput::UnpackRecord(const BYTE* record)
 {
     CModelLock lock;
     UnpackChannel(record);
@@ -149,7 +149,7 @@ bool ExchangeStored(qx::Archive& ar, MusicStored& s)
 
 } // namespace
 
-bool CMusic_InData::Serialize(qx::Archive& ar)
+bool MusicInput::Serialize(qx::Archive& ar)
 {
     MusicStored s{};
     if (ar.IsStoring()) {

@@ -4,10 +4,10 @@
 // that owns its channel objects, and the name of the current preset. It packs
 // the whole device into the current preset image and loads it back, clears
 // every change flag at once and lays out the channels' curves.
-#include "model/Effect_Data.h"
-#include "model/KTV_OutData.h"
-#include "model/MIC_InData.h"
-#include "model/Music_InData.h"
+#include "model/EffectBlock.h"
+#include "model/OutputChannel.h"
+#include "model/MicInput.h"
+#include "model/MusicInput.h"
 #include "model/PresetImage.h"
 #include "platform/Geometry.h"
 
@@ -22,13 +22,13 @@ class Archive;
 
 // An owning array of channel objects.
 template <typename Channel>
-class CKTV_Route
+class ChannelArray
 {
 public:
-    CKTV_Route() = default;
-    virtual ~CKTV_Route() { DeleteAll(); }
-    CKTV_Route(const CKTV_Route&) = delete;
-    CKTV_Route& operator=(const CKTV_Route&) = delete;
+    ChannelArray() = default;
+    virtual ~ChannelArray() { DeleteAll(); }
+    ChannelArray(const ChannelArray&) = delete;
+    ChannelArray& operator=(const ChannelArray&) = delete;
 
     int GetSize() const { return int(m_items.size()); }
     // Element i; another index is a programming error: asserted, and nullptr.
@@ -58,20 +58,20 @@ protected:
     std::vector<std::unique_ptr<Channel>> m_items;
 };
 
-class CKTV_MicRoute : public CKTV_Route<CMIC_InData>
+class MicArray : public ChannelArray<MicInput>
 {
 public:
-    CKTV_MicRoute() { CreateInputs(); }
+    MicArray() { CreateInputs(); }
     // "Mic 1", its colours, index 0 and its equaliser.
     void CreateInputs();
     void UnpackAt(int i, const PresetImage& image);
     void ClearChanges(int value);
 };
 
-class CKTV_MusicRoute : public CKTV_Route<CMusic_InData>
+class MusicArray : public ChannelArray<MusicInput>
 {
 public:
-    CKTV_MusicRoute() { CreateInputs(); }
+    MusicArray() { CreateInputs(); }
     // "Music 1".."Music 6" with indexes 0..5, curve colours and equalisers;
     // "Music 1" at gain 450.
     void CreateInputs();
@@ -79,10 +79,10 @@ public:
     void ClearChanges(int value);
 };
 
-class CKTV_OutRoute : public CKTV_Route<CKTV_OutData>
+class OutputArray : public ChannelArray<OutputChannel>
 {
 public:
-    CKTV_OutRoute() { CreateOutputs(); }
+    OutputArray() { CreateOutputs(); }
     // The eight outputs with their names, colours, high-pass drag modes and
     // indexes; every role 0.
     void CreateOutputs();
@@ -90,26 +90,26 @@ public:
     void ClearChanges(int value);
 };
 
-class CKTV_Data
+class DeviceData
 {
 public:
-    // Builds every channel with its defaults, then the link table from the
-    // link-group bytes of the current image's output records.
-    CKTV_Data();
-    // Also takes its outputs out of the link table.
-    virtual ~CKTV_Data();
-    CKTV_Data(const CKTV_Data&) = delete;
-    CKTV_Data& operator=(const CKTV_Data&) = delete;
+    // Builds every channel with its defaults, then the group table from the
+    // group bytes of the current image's output records.
+    DeviceData();
+    // Also takes its outputs out of the group table.
+    virtual ~DeviceData();
+    DeviceData(const DeviceData&) = delete;
+    DeviceData& operator=(const DeviceData&) = delete;
 
-    CKTV_OutData* GetOutput(int i) const { return m_OutRoute.GetAt(i); }   // 0..7
-    CMusic_InData* GetMusic(int i) const { return m_MusicRoute.GetAt(i); } // 0..5
-    CMIC_InData* GetMic(int i) const { return m_MicRoute.GetAt(i); }       // 0
-    CEffect_Data* GetEffect() { return &m_Effect; }
-    const CEffect_Data* GetEffect() const { return &m_Effect; }
+    OutputChannel* GetOutput(int i) const { return m_OutRoute.GetAt(i); }   // 0..7
+    MusicInput* GetMusic(int i) const { return m_MusicRoute.GetAt(i); } // 0..5
+    MicInput* GetMic(int i) const { return m_MicRoute.GetAt(i); }       // 0
+    EffectBlock* GetEffect() { return &m_Effect; }
+    const EffectBlock* GetEffect() const { return &m_Effect; }
 
-    CKTV_MicRoute& GetMicRoute() { return m_MicRoute; }
-    CKTV_MusicRoute& GetMusicRoute() { return m_MusicRoute; }
-    CKTV_OutRoute& GetOutRoute() { return m_OutRoute; }
+    MicArray& GetMicRoute() { return m_MicRoute; }
+    MusicArray& GetMusicRoute() { return m_MusicRoute; }
+    OutputArray& GetOutRoute() { return m_OutRoute; }
 
     // The name of the current preset (the change scheduler keeps it).
     const QString& GetDeviceName() const { return m_strDeviceName; }
@@ -133,7 +133,7 @@ public:
 
     // Loads the device from an image: the effect only for mode 0 or 6, the
     // microphone, the music inputs and the outputs always. No change flag is
-    // raised; the link table and the output map are not rebuilt.
+    // raised; the group table and the output map are not rebuilt.
     void UnpackImage(const PresetImage& image, int mode);
     // Packs every channel into g_CurPresetImage; the preset name and the link
     // groups stay. No packet.
@@ -142,11 +142,11 @@ public:
     // Each output's crossover (current frequencies) into g_CrossoverTable.
     void GetCrossoverTable();
 
-    // g_OutLinkTable from the link-group bytes and the eight outputs.
-    void BuildLinkTable();
+    // g_GroupTable from the group bytes and the eight outputs.
+    void RebuildGroupTable();
 
     // Output `output` (0..7) takes its role from the output map
-    // (g_byOutputRole) with that role's crossover presets (CKTV_OutData::
+    // (g_byOutputRole) with that role's crossover presets (OutputChannel::
     // SetRole); another index changes nothing.
     void ApplyMappedRole(int output);
 
@@ -158,9 +158,9 @@ public:
     bool Serialize(qx::Archive& ar);
 
 private:
-    CEffect_Data m_Effect;
-    CKTV_MicRoute m_MicRoute;
-    CKTV_MusicRoute m_MusicRoute;
-    CKTV_OutRoute m_OutRoute;
+    EffectBlock m_Effect;
+    MicArray m_MicRoute;
+    MusicArray m_MusicRoute;
+    OutputArray m_OutRoute;
     QString m_strDeviceName;
 };

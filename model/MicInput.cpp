@@ -1,4 +1,4 @@
-#include "model/MIC_InData.h"
+#include "model/MicInput.h"
 
 #include "model/ChangeMark.h"
 #include "model/ModelLock.h"
@@ -15,12 +15,12 @@
 namespace {
 
 constexpr InputLayout kMicLayout{
-    .bandCount = CMIC_InData::kEqBandCount,
-    .mainItem = CMIC_InData::kMainItem,
-    .crossoverItem = CMIC_InData::kCrossoverItem,
-    .noiseGateItem = CMIC_InData::kNoiseGateItem,
-    .levelItem = CMIC_InData::kLevelItem,
-    .nameItem = CMIC_InData::kNameItem,
+    .bandCount = MicInput::kEqBandCount,
+    .mainItem = MicInput::kMainItem,
+    .crossoverItem = MicInput::kCrossoverItem,
+    .noiseGateItem = MicInput::kNoiseGateItem,
+    .levelItem = MicInput::kLevelItem,
+    .nameItem = MicInput::kNameItem,
     .frameClass = SendFrame::kClassMic,
     .channel = "microphone",
     .defaultGain = 400,
@@ -33,22 +33,22 @@ constexpr int kModeByte = 2;
 
 } // namespace
 
-CMIC_InData::CMIC_InData() : CInputChannel(kMicLayout) {}
-CMIC_InData::~CMIC_InData() = default;
+MicInput::MicInput() : CInputChannel(kMicLayout) {}
+MicInput::~MicInput() = default;
 
-void CMIC_InData::InitEQ(int count, int index)
+void MicInput::InitEQ(int count, int index)
 {
     CModelLock lock;
     m_EQ.InitBands15(count, index, 20000);
 }
 
-void CMIC_InData::SetIndex(int index)
+void MicInput::SetIndex(int index)
 {
     Q_ASSERT(index == 0);
     m_nIndex = 0;
 }
 
-std::span<BYTE> CMIC_InData::Block() const
+std::span<BYTE> MicInput::Block() const
 {
     return g_CurPresetImage.Mic();
 }
@@ -56,7 +56,7 @@ std::span<BYTE> CMIC_InData::Block() const
 // ---------------------------------------------------------------------------
 // Name
 
-void CMIC_InData::StoreName(const QString& name)
+void MicInput::StoreName(const QString& name)
 {
     const QByteArray encoded = qx::ToGbk(name);
     const int length = qx::GbkSafeLength(encoded, kNameSize);
@@ -64,14 +64,14 @@ void CMIC_InData::StoreName(const QString& name)
     std::memcpy(m_byName, encoded.constData(), std::size_t(length));
 }
 
-void CMIC_InData::SetName(const QString& name)
+void MicInput::SetName(const QString& name)
 {
     CModelLock lock;
     StoreName(name);
     m_nNameChanged = g_nChangeMark;
 }
 
-QString CMIC_InData::GetName() const
+QString MicInput::GetName() const
 {
     CModelLock lock;
     return qx::FromGbk(reinterpret_cast<const char*>(m_byName), kNameSize);
@@ -80,27 +80,27 @@ QString CMIC_InData::GetName() const
 // ---------------------------------------------------------------------------
 // Own values
 
-void CMIC_InData::SetMicLevel(int level)
+void MicInput::SetMicLevel(int level)
 {
     CModelLock lock;
     m_nMicLevel = level;
     StampMain();
 }
 
-void CMIC_InData::SetModeByte(int mode)
+void MicInput::SetModeByte(int mode)
 {
     CModelLock lock;
     m_nModeByte = mode;
     StampMain();
 }
 
-int CMIC_InData::UpdateAllBypassed()
+int MicInput::UpdateAllBypassed()
 {
     m_bAllBypassed = AllBandsBypassed(m_EQ, m_EQ.GetSize());
     return m_bAllBypassed;
 }
 
-QString CMIC_InData::GetLevelText() const
+QString MicInput::GetLevelText() const
 {
     if (m_nMicLevel == 0)
         return LangText(QStringLiteral(" 关 "), QStringLiteral(" OFF "));
@@ -110,7 +110,7 @@ QString CMIC_InData::GetLevelText() const
 // ---------------------------------------------------------------------------
 // Copy and block
 
-void CMIC_InData::CopyFrom(const CMIC_InData& other)
+void MicInput::CopyFrom(const MicInput& other)
 {
     CModelLock lock;
     std::memcpy(m_byName, other.m_byName, sizeof m_byName);
@@ -119,13 +119,13 @@ void CMIC_InData::CopyFrom(const CMIC_InData& other)
     CopyChannel(other);
 }
 
-void CMIC_InData::PackOwnMain(BYTE* item) const
+void MicInput::PackOwnMain(BYTE* item) const
 {
     item[kMicLevel] = BYTE(m_nMicLevel);
     item[kModeByte] = BYTE(m_nModeByte);
 }
 
-void CMIC_InData::UnpackBlock(const BYTE* block)
+void MicInput::UnpackBlock(const BYTE* block)
 {
     CModelLock lock;
     UnpackChannel(block);
@@ -169,7 +169,7 @@ bool ExchangeStored(qx::Archive& ar, MicStored& s)
 
 } // namespace
 
-bool CMIC_InData::Serialize(qx::Archive& ar)
+bool MicInput::Serialize(qx::Archive& ar)
 {
     MicStored s{};
     if (ar.IsStoring()) {

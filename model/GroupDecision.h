@@ -1,7 +1,7 @@
 #pragma once
-// What a click on a channel strip's link button does to the link groups,
+// What a click on a channel strip's LINK button does to the output groups,
 // decided as one pure function over a copy of the group state: no widget, no
-// global and no lock. The strip snapshots the state, asks DecideLinkGroup,
+// global and no lock. The strip snapshots the state, asks DecideGroup,
 // writes the new state back and runs the returned actions in order (the copy
 // of the source's settings into the joining output, the new current output,
 // the button's look and its final up or down state).
@@ -12,8 +12,8 @@
 //   3 double click, up:   n starts a new group, alone, and becomes current.
 //   4 press, up, n may rejoin the slot it left and was not edited since:
 //                         it rejoins, copying from the slot's lowest member.
-//   5 press, up, the current output is linked: n joins its group.
-//   6 press, up, n is not current and a link source is recorded: n joins
+//   5 press, up, the current output is in a group: n joins its group.
+//   6 press, up, n is not current and a group source is recorded: n joins
 //                         the source's group.
 //   7 press, up, otherwise: n starts a new group of its own.
 //   8 double click, down: leave, then as 3.
@@ -33,65 +33,65 @@
 //    makes it the source of a group it no longer belongs to.
 //  - A double click on a group's last member dissolves the group's rejoin
 //    memory before the new group takes a slot.
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/PresetImage.h"
 
 #include <vector>
 
 // The events of the link button (the mouse messages it reports).
-constexpr int kLinkPress = 513;       // a single left press, told after the double-click time
-constexpr int kLinkDoubleClick = 515; // a left double click
-constexpr int kLinkRightPress = 516;  // a right press
+constexpr int kGroupPress = 513;       // a single left press, told after the double-click time
+constexpr int kGroupDoubleClick = 515; // a left double click
+constexpr int kGroupRightPress = 516;  // a right press
 
-constexpr int kLinkSlots = 8; // slots 0..7 hold groups 1..8
+constexpr int kGroupSlots = 8; // slots 0..7 hold groups 1..8
 
-inline bool operator==(const OutLinkEntry& a, const OutLinkEntry& b)
+inline bool operator==(const GroupEntry& a, const GroupEntry& b)
 {
     return a.linked == b.linked && a.group == b.group;
 }
 
-struct LinkGroupState {
-    int group[kOutputCount];            // 0..8, as in g_OutLinkTable
-    int anyLinked;
-    int used[kLinkSlots], count[kLinkSlots], mask[kLinkSlots]; // slots 0..7 of g_LinkGroups
-    OutLinkEntry outLink[kOutputCount]; // {linked = rejoin flag, group = slot}
-    int sourceValid, sourceOutput;      // g_bLinkSourceValid, g_nLinkSourceOutput
+struct GroupState {
+    int group[kOutputCount];            // 0..8, as in g_GroupTable
+    int anyGrouped;
+    int used[kGroupSlots], count[kGroupSlots], mask[kGroupSlots]; // slots 0..7 of g_GroupBook
+    GroupEntry outputEntry[kOutputCount]; // {linked = rejoin flag, group = slot}
+    int sourceValid, sourceOutput;      // g_bGroupSourceValid, g_nGroupSourceOutput
     int modified[kOutputCount];         // g_bOutputModified
     int current;                        // g_nCurOutput
     int titleDown[kOutputCount];        // the strips' titles held down
 
-    bool operator==(const LinkGroupState&) const = default;
+    bool operator==(const GroupState&) const = default;
 };
 
-struct LinkGroupAction {
+struct GroupAction {
     enum Kind { kCopy, kMakeCurrent, kLook, kFinish } kind;
     int from = -1;      // kCopy: the source s
     int group = 0;      // kCopy: the group n joins
     int slot = -1;      // kLook: colour slot 0..7, -1 grey
     bool down = false;  // kLook, kFinish
-    bool operator==(const LinkGroupAction&) const = default;
+    bool operator==(const GroupAction&) const = default;
 };
 
-struct LinkGroupResult {
-    LinkGroupState state;
+struct GroupDecision {
+    GroupState state;
     int row;                               // 1..9; 0 for an output or event outside the table
-    std::vector<LinkGroupAction> actions;  // in the order the executor runs them
+    std::vector<GroupAction> actions;  // in the order the executor runs them
 };
 
-// The new state after event (kLinkPress, kLinkDoubleClick, kLinkRightPress)
+// The new state after event (kGroupPress, kGroupDoubleClick, kGroupRightPress)
 // on output n's link button. Output n's button counts as down exactly when
 // its group is 1..8.
-LinkGroupResult DecideLinkGroup(const LinkGroupState& state, int n, int event);
+GroupDecision DecideGroup(const GroupState& state, int n, int event);
 
 // The group number of output n in the state, 0 for anything outside 1..8.
-int LinkGroupOf(const LinkGroupState& state, int n);
+int GroupNumberOf(const GroupState& state, int n);
 
 // The model's part of the state and back: the group numbers and the
-// any-linked flag of the table, slots 0..7 and the per-output records of the
+// any-grouped flag of the table, slots 0..7 and the per-output records of the
 // book, and the modified flags. Slots 8 and 9 of the book, the table's output
 // pointers and everything the state keeps elsewhere (source, current output,
 // titles) are neither read nor written.
-void ReadLinkTables(LinkGroupState& state, const OutLinkTable& table, const LinkGroupBook& book,
+void ReadGroupTables(GroupState& state, const GroupTable& table, const GroupBook& book,
                     const int (&modified)[kOutputCount]);
-void WriteLinkTables(const LinkGroupState& state, OutLinkTable& table, LinkGroupBook& book,
+void WriteGroupTables(const GroupState& state, GroupTable& table, GroupBook& book,
                      int (&modified)[kOutputCount]);

@@ -28,7 +28,7 @@ namespace qx {
 class Archive;
 }
 
-class CMIC_InData : public CInputChannel
+class MicInput : public CInputChannel
 {
 public:
     static constexpr int kEqBandCount = 9;
@@ -40,8 +40,8 @@ public:
     static constexpr int kLevelItem = 12;
     static constexpr int kNameItem = 13;
 
-    CMIC_InData();
-    ~CMIC_InData() override;
+    MicInput();
+    ~MicInput() override;
 
     // --- Set-up (by the route) ---------------------------------------------
     // Up to 8 bytes of the encoded text (never half a double-byte character),
@@ -71,7 +71,7 @@ public:
 
     // --- Copy, block -------------------------------------------------------
     // Every value, the name and the bands of other (index, colours and flags stay).
-    void CopyFrom(const CMIC_InData& other);
+    void CopyFrom(const MicInput& other);
     // The whole block; the crossovers through the user setters, ending with
     // flag 0 and sent = frequency; muted = (gain == 0).
     void UnpackBlock(const BYTE* block);

@@ -28,7 +28,7 @@ namespace qx {
 class Archive;
 }
 
-class CMusic_InData : public CInputChannel
+class MusicInput : public CInputChannel
 {
 public:
     static constexpr int kEqBandCount = 31;
@@ -39,8 +39,8 @@ public:
     static constexpr int kLevelItem = 34;
     static constexpr int kNameItem = 35;
 
-    CMusic_InData();
-    ~CMusic_InData() override;
+    MusicInput();
+    ~MusicInput() override;
 
     // --- Set-up (by the route) ---------------------------------------------
     // PEQ bands at the 15-band and then the ISO frequencies, crossovers last.
@@ -66,7 +66,7 @@ public:
     // --- Copy, record and packets ------------------------------------------
     // Every value, the bands and the crossovers of other (index, colour and
     // flags stay).
-    void CopyFrom(const CMusic_InData& other);
+    void CopyFrom(const MusicInput& other);
     // The name (a name that does not fit leaves the item and is logged);
     // always returns the write.
     std::unique_ptr<CSendData> PackName();

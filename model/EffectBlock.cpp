@@ -1,4 +1,4 @@
-#include "model/Effect_Data.h"
+#include "model/EffectBlock.h"
 
 #include "model/ChangeMark.h"
 #include "model/ModelLock.h"
@@ -37,18 +37,18 @@ QString Percent(int v)
 
 } // namespace
 
-CEffect_Data::CEffect_Data()
+EffectBlock::EffectBlock()
 {
     CModelLock lock;
     m_EQ.InitBands3(kEqBandCount - 1, 8, 20000);
 }
 
-CEffect_Data::~CEffect_Data() = default;
+EffectBlock::~EffectBlock() = default;
 
 // ---------------------------------------------------------------------------
 // Block
 
-void CEffect_Data::UnpackBlock(const BYTE* block)
+void EffectBlock::UnpackBlock(const BYTE* block)
 {
     CModelLock lock;
     m_strName = FieldToString(block + kName, kNameSize);
@@ -67,7 +67,7 @@ void CEffect_Data::UnpackBlock(const BYTE* block)
     UnpackBands(m_EQ, block, kEqBandCount);
 }
 
-void CEffect_Data::PackGroups(BYTE* block) const
+void EffectBlock::PackGroups(BYTE* block) const
 {
     block[kEchoBalance] = BYTE(m_nEchoBalance);
     block[kEchoDelay] = BYTE(m_nEchoDelay);
@@ -82,7 +82,7 @@ void CEffect_Data::PackGroups(BYTE* block) const
     block[kReverbDelay] = BYTE(m_nReverbDelay);
 }
 
-void CEffect_Data::PackBlock()
+void EffectBlock::PackBlock()
 {
     CModelLock lock;
     BYTE* block = g_CurPresetImage.Effect().data();
@@ -92,7 +92,7 @@ void CEffect_Data::PackBlock()
     PackBands(m_EQ, block, kEqBandCount);
 }
 
-std::unique_ptr<CSendData> CEffect_Data::ItemWrite(int flag, int id, int offset) const
+std::unique_ptr<CSendData> EffectBlock::ItemWrite(int flag, int id, int offset) const
 {
     if (!flag)
         return nullptr;
@@ -101,28 +101,28 @@ std::unique_ptr<CSendData> CEffect_Data::ItemWrite(int flag, int id, int offset)
     return BuildItemWriteOf(SendFrame::kClassEffect, m_nIndex, id, payload);
 }
 
-std::unique_ptr<CSendData> CEffect_Data::PackCrossover(int flag)
+std::unique_ptr<CSendData> EffectBlock::PackCrossover(int flag)
 {
     CModelLock lock;
     GetCrossoverRecord(m_EQ, true).ToBytes(g_CurPresetImage.Effect().data() + kCrossover);
     return ItemWrite(flag, kCrossoverId, kCrossover);
 }
 
-std::unique_ptr<CSendData> CEffect_Data::PackGroup1(int flag)
+std::unique_ptr<CSendData> EffectBlock::PackGroup1(int flag)
 {
     CModelLock lock;
     PackGroups(g_CurPresetImage.Effect().data());
     return ItemWrite(flag, m_nGroup1Id, kGroup1);
 }
 
-std::unique_ptr<CSendData> CEffect_Data::PackGroup2(int flag)
+std::unique_ptr<CSendData> EffectBlock::PackGroup2(int flag)
 {
     CModelLock lock;
     PackGroups(g_CurPresetImage.Effect().data());
     return ItemWrite(flag, m_nGroup2Id, kGroup2);
 }
 
-std::unique_ptr<CSendData> CEffect_Data::PackName(int flag)
+std::unique_ptr<CSendData> EffectBlock::PackName(int flag)
 {
     CModelLock lock;
     PackNameField(g_CurPresetImage.Effect().data() + kName, kNameSize, m_strName, "effect");
@@ -132,60 +132,60 @@ std::unique_ptr<CSendData> CEffect_Data::PackName(int flag)
 // ---------------------------------------------------------------------------
 // Flags and setters
 
-void CEffect_Data::SetChanged(int value)
+void EffectBlock::SetChanged(int value)
 {
     CModelLock lock;
     m_nNameChanged = m_nGroup1Changed = m_nGroup2Changed = value;
     ClearBandChanges(m_EQ, value);
 }
 
-int CEffect_Data::GetNameChanged() const { return LoadFlag(m_nNameChanged); }
-int CEffect_Data::GetGroup1Changed() const { return LoadFlag(m_nGroup1Changed); }
-int CEffect_Data::GetGroup2Changed() const { return LoadFlag(m_nGroup2Changed); }
+int EffectBlock::GetNameChanged() const { return LoadFlag(m_nNameChanged); }
+int EffectBlock::GetGroup1Changed() const { return LoadFlag(m_nGroup1Changed); }
+int EffectBlock::GetGroup2Changed() const { return LoadFlag(m_nGroup2Changed); }
 
-void CEffect_Data::SetName(const QString& name)
+void EffectBlock::SetName(const QString& name)
 {
     CModelLock lock;
     m_strName = name;
     m_nNameChanged = g_nChangeMark;
 }
 
-QString CEffect_Data::GetName() const
+QString EffectBlock::GetName() const
 {
     CModelLock lock;
     return m_strName;
 }
 
-void CEffect_Data::SetGroupValue(int& field, int& flag, int value)
+void EffectBlock::SetGroupValue(int& field, int& flag, int value)
 {
     CModelLock lock;
     field = value;
     flag = g_nChangeMark;
 }
 
-void CEffect_Data::SetEchoBalance(int v) { SetGroupValue(m_nEchoBalance, m_nGroup1Changed, v); }
-void CEffect_Data::SetEchoDelay(int v) { SetGroupValue(m_nEchoDelay, m_nGroup1Changed, v); }
-void CEffect_Data::SetEchoLevelA(int v) { SetGroupValue(m_nEchoLevelA, m_nGroup1Changed, v); }
-void CEffect_Data::SetEchoLevelB(int v) { SetGroupValue(m_nEchoLevelB, m_nGroup1Changed, v); }
-void CEffect_Data::SetEchoValue(int v) { SetGroupValue(m_nEchoValue, m_nGroup1Changed, v); }
-void CEffect_Data::SetReverbTime(int v) { SetGroupValue(m_nReverbTime, m_nGroup2Changed, v); }
-void CEffect_Data::SetReverbLevelA(int v) { SetGroupValue(m_nReverbLevelA, m_nGroup2Changed, v); }
-void CEffect_Data::SetReverbValue(int v) { SetGroupValue(m_nReverbValue, m_nGroup2Changed, v); }
-void CEffect_Data::SetReverbLevelB(int v) { SetGroupValue(m_nReverbLevelB, m_nGroup2Changed, v); }
-void CEffect_Data::SetReverbLevelC(int v) { SetGroupValue(m_nReverbLevelC, m_nGroup2Changed, v); }
-void CEffect_Data::SetReverbDelay(int v) { SetGroupValue(m_nReverbDelay, m_nGroup2Changed, v); }
+void EffectBlock::SetEchoBalance(int v) { SetGroupValue(m_nEchoBalance, m_nGroup1Changed, v); }
+void EffectBlock::SetEchoDelay(int v) { SetGroupValue(m_nEchoDelay, m_nGroup1Changed, v); }
+void EffectBlock::SetEchoLevelA(int v) { SetGroupValue(m_nEchoLevelA, m_nGroup1Changed, v); }
+void EffectBlock::SetEchoLevelB(int v) { SetGroupValue(m_nEchoLevelB, m_nGroup1Changed, v); }
+void EffectBlock::SetEchoValue(int v) { SetGroupValue(m_nEchoValue, m_nGroup1Changed, v); }
+void EffectBlock::SetReverbTime(int v) { SetGroupValue(m_nReverbTime, m_nGroup2Changed, v); }
+void EffectBlock::SetReverbLevelA(int v) { SetGroupValue(m_nReverbLevelA, m_nGroup2Changed, v); }
+void EffectBlock::SetReverbValue(int v) { SetGroupValue(m_nReverbValue, m_nGroup2Changed, v); }
+void EffectBlock::SetReverbLevelB(int v) { SetGroupValue(m_nReverbLevelB, m_nGroup2Changed, v); }
+void EffectBlock::SetReverbLevelC(int v) { SetGroupValue(m_nReverbLevelC, m_nGroup2Changed, v); }
+void EffectBlock::SetReverbDelay(int v) { SetGroupValue(m_nReverbDelay, m_nGroup2Changed, v); }
 
 // ---------------------------------------------------------------------------
 // Curve
 
-void CEffect_Data::SetPlotRect(const CRect& rect)
+void EffectBlock::SetPlotRect(const CRect& rect)
 {
     LayoutCurve(rect);
     m_EQ.SetPlotRect(rect);
     UpdateCurve();
 }
 
-void CEffect_Data::UpdateCurve()
+void EffectBlock::UpdateCurve()
 {
     m_EQ.CalcCurve();
     TakeCurveY(m_EQ, true);
@@ -194,7 +194,7 @@ void CEffect_Data::UpdateCurve()
 // ---------------------------------------------------------------------------
 // Texts
 
-QString CEffect_Data::GetEchoBalanceText() const
+QString EffectBlock::GetEchoBalanceText() const
 {
     const int v = m_nEchoBalance;
     if (v < 100)
@@ -206,15 +206,15 @@ QString CEffect_Data::GetEchoBalanceText() const
     return {};
 }
 
-QString CEffect_Data::GetEchoDelayText() const { return qx::Format("%dms", 2 * m_nEchoDelay); }
-QString CEffect_Data::GetEchoLevelAText() const { return Percent(m_nEchoLevelA); }
-QString CEffect_Data::GetEchoLevelBText() const { return Percent(m_nEchoLevelB); }
-QString CEffect_Data::GetEchoValueText() const { return qx::Format("%d", m_nEchoValue); }
-QString CEffect_Data::GetReverbTimeText() const { return qx::Format("%0.1fs", m_nReverbTime / 10.0); }
-QString CEffect_Data::GetReverbLevelAText() const { return Percent(m_nReverbLevelA); }
-QString CEffect_Data::GetReverbValueText() const { return qx::Format("%d", m_nReverbValue); }
-QString CEffect_Data::GetReverbLevelBText() const { return Percent(m_nReverbLevelB); }
-QString CEffect_Data::GetReverbDelayText() const { return qx::Format("%dms", m_nReverbDelay); }
+QString EffectBlock::GetEchoDelayText() const { return qx::Format("%dms", 2 * m_nEchoDelay); }
+QString EffectBlock::GetEchoLevelAText() const { return Percent(m_nEchoLevelA); }
+QString EffectBlock::GetEchoLevelBText() const { return Percent(m_nEchoLevelB); }
+QString EffectBlock::GetEchoValueText() const { return qx::Format("%d", m_nEchoValue); }
+QString EffectBlock::GetReverbTimeText() const { return qx::Format("%0.1fs", m_nReverbTime / 10.0); }
+QString EffectBlock::GetReverbLevelAText() const { return Percent(m_nReverbLevelA); }
+QString EffectBlock::GetReverbValueText() const { return qx::Format("%d", m_nReverbValue); }
+QString EffectBlock::GetReverbLevelBText() const { return Percent(m_nReverbLevelB); }
+QString EffectBlock::GetReverbDelayText() const { return qx::Format("%dms", m_nReverbDelay); }
 
 // ---------------------------------------------------------------------------
 // Archive form
@@ -241,7 +241,7 @@ bool ExchangeStored(qx::Archive& ar, EffectStored& s)
 
 } // namespace
 
-bool CEffect_Data::Serialize(qx::Archive& ar)
+bool EffectBlock::Serialize(qx::Archive& ar)
 {
     // The group values in the order of their fields.
     int* const fields[11] = {&m_nEchoBalance,  &m_nEchoDelay,    &m_nEchoLevelB,  &m_nEchoValue,

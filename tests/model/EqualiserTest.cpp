@@ -3,7 +3,7 @@
 #include "harness/QxTest.h"
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
-#include "model/KTVEQ.h"
+#include "model/Equaliser.h"
 #include "model/SharedGlobals.h"
 #include "platform/Archive.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-class KTVEQTest : public QxTest
+class EqualiserTest : public QxTest
 {
 protected:
     void SetUp() override
@@ -41,7 +41,7 @@ BandRecord Record(int freq, int gain, int bandwidth, int slope, int type)
 }
 
 // An output's equaliser as the output channel builds it, while no link is up.
-void BuildOutput(CKTVEQ& eq)
+void BuildOutput(Equaliser& eq)
 {
     const int mark = g_nChangeMark.exchange(0);
     eq.InitBands31(30, 32, 10, 20, 20000);
@@ -50,9 +50,9 @@ void BuildOutput(CKTVEQ& eq)
 
 } // namespace
 
-TEST_F(KTVEQTest, BandRecordBytes)
+TEST_F(EqualiserTest, BandRecordBytes)
 {
-    CKTVEQ eq;
+    Equaliser eq;
     BuildOutput(eq);
     CFilter* band = eq.GetAt(17);
     band->SetFreq(1000, 0);
@@ -74,7 +74,7 @@ TEST_F(KTVEQTest, BandRecordBytes)
     EXPECT_EQ(BandBytes(back), std::vector<int>(std::begin(raw), std::end(raw)));
 }
 
-TEST_F(KTVEQTest, SetBandDataLoadsAndSettles)
+TEST_F(EqualiserTest, SetBandDataLoadsAndSettles)
 {
     struct Case {
         int gain;
@@ -82,7 +82,7 @@ TEST_F(KTVEQTest, SetBandDataLoadsAndSettles)
         int flat;
     };
     for (const Case c : {Case{630, 3.0, 0}, Case{600, 0.0, 1}, Case{400, -20.0, 0}, Case{800, 20.0, 0}}) {
-        CKTVEQ eq;
+        Equaliser eq;
         BuildOutput(eq);
         eq.SetBandData(Record(2500, c.gain, 40, 1, CFilter::kHighShelf), 3);
         const CFilter* band = eq.GetAt(3);
@@ -98,7 +98,7 @@ TEST_F(KTVEQTest, SetBandDataLoadsAndSettles)
     }
 }
 
-TEST_F(KTVEQTest, DeviceRecordsAreLimitedToTheDeviceRanges)
+TEST_F(EqualiserTest, DeviceRecordsAreLimitedToTheDeviceRanges)
 {
     struct Case {
         BandRecord in, kept;
@@ -117,7 +117,7 @@ TEST_F(KTVEQTest, DeviceRecordsAreLimitedToTheDeviceRanges)
         {Record(1000, 630, 112, 3, 1), Record(1000, 630, 112, 3, 1)},
     };
     for (const Case& c : cases) {
-        CKTVEQ eq;
+        Equaliser eq;
         BuildOutput(eq);
         eq.SetPlotRect(CRect(0, 0, 600, 240));
         eq.SetBandData(c.in, 5);
@@ -128,9 +128,9 @@ TEST_F(KTVEQTest, DeviceRecordsAreLimitedToTheDeviceRanges)
     }
 }
 
-TEST_F(KTVEQTest, SchedulerTakesOneOctaveStepPerRecord)
+TEST_F(EqualiserTest, SchedulerTakesOneOctaveStepPerRecord)
 {
-    CKTVEQ eq;
+    Equaliser eq;
     BuildOutput(eq);
     eq.SetBandData(Record(250, 600, 112, 2, 0), 11);
     EXPECT_FALSE(eq.TakeChangedBand(11));
@@ -145,9 +145,9 @@ TEST_F(KTVEQTest, SchedulerTakesOneOctaveStepPerRecord)
     EXPECT_EQ(eq.GetAt(11)->GetChanged(), 0);
 }
 
-TEST_F(KTVEQTest, BandSets)
+TEST_F(EqualiserTest, BandSets)
 {
-    CKTVEQ out;
+    Equaliser out;
     out.InitBands31(30, 32, 9, 20, 20000);
     ASSERT_EQ(out.GetSize(), 33);
     EXPECT_EQ(out.GetAt(15)->GetFreq(), 630);
@@ -163,7 +163,7 @@ TEST_F(KTVEQTest, BandSets)
     EXPECT_EQ(out.GetBandIndex(32), 32);
     EXPECT_EQ(out.GetLPF()->IsEqBand(), 0);
 
-    CKTVEQ music;
+    Equaliser music;
     music.InitBands15x31(30, 32, 20000);
     ASSERT_EQ(music.GetSize(), 33);
     EXPECT_EQ(music.GetAt(14)->GetFreq(), 20000);
@@ -172,7 +172,7 @@ TEST_F(KTVEQTest, BandSets)
     EXPECT_EQ(music.GetHPF()->GetSlope(), 0);
     EXPECT_EQ(music.GetLPF()->GetSlopeSet(), 1);
 
-    CKTVEQ mic;
+    Equaliser mic;
     mic.InitBands15(8, 10, 20000);
     ASSERT_EQ(mic.GetSize(), 11);
     EXPECT_EQ(mic.GetAt(0)->GetType(), CFilter::kLowShelf);
@@ -182,7 +182,7 @@ TEST_F(KTVEQTest, BandSets)
     EXPECT_EQ(mic.GetAt(4)->GetType(), CFilter::kPeq);
     EXPECT_EQ(mic.GetHPF()->GetBandIndex(), 10);
 
-    CKTVEQ effect;
+    Equaliser effect;
     effect.InitBands3(2, 8, 20000);
     ASSERT_EQ(effect.GetSize(), 5);
     EXPECT_EQ(effect.GetAt(2)->GetFreq(), 10000);
@@ -193,9 +193,9 @@ TEST_F(KTVEQTest, BandSets)
         EXPECT_EQ(v, 0.0);
 }
 
-TEST_F(KTVEQTest, FreshCurveIsTheZeroLine)
+TEST_F(EqualiserTest, FreshCurveIsTheZeroLine)
 {
-    CKTVEQ eq;
+    Equaliser eq;
     BuildOutput(eq);
     const int h = 245;
     eq.SetPlotRect(CRect(0, 0, 600, h));
@@ -208,9 +208,9 @@ TEST_F(KTVEQTest, FreshCurveIsTheZeroLine)
     }
 }
 
-TEST_F(KTVEQTest, CurvesSumTheBands)
+TEST_F(EqualiserTest, CurvesSumTheBands)
 {
-    CKTVEQ eq;
+    Equaliser eq;
     BuildOutput(eq);
     eq.SetPlotRect(CRect(0, 0, 600, 240));
     eq.GetAt(17)->SetGain(260);
@@ -231,9 +231,9 @@ TEST_F(KTVEQTest, CurvesSumTheBands)
     EXPECT_EQ(eq.m_ptCurve[40].y, DbToY(eq.GetAt(3)->GetResponse()[40], 240) + 10);
 }
 
-TEST_F(KTVEQTest, SerializeRoundTripAndAllOrNothing)
+TEST_F(EqualiserTest, SerializeRoundTripAndAllOrNothing)
 {
-    CKTVEQ source;
+    Equaliser source;
     BuildOutput(source);
     source.GetAt(0)->SetGain(250);
     source.GetAt(12)->SetFreq(333, 0);
@@ -247,7 +247,7 @@ TEST_F(KTVEQTest, SerializeRoundTripAndAllOrNothing)
     }
     EXPECT_EQ(bytes.size(), 33 * CFilter::kArchiveSize);
 
-    CKTVEQ target;
+    Equaliser target;
     BuildOutput(target);
     {
         QByteArray shortBytes = bytes.left(bytes.size() - 1);
@@ -263,9 +263,9 @@ TEST_F(KTVEQTest, SerializeRoundTripAndAllOrNothing)
     EXPECT_EQ(target.GetHPF()->GetDragMode(), 10); // from the builder
 }
 
-TEST_F(KTVEQTest, CopyFrom)
+TEST_F(EqualiserTest, CopyFrom)
 {
-    CKTVEQ a, b;
+    Equaliser a, b;
     BuildOutput(a);
     BuildOutput(b);
     a.GetAt(4)->SetGain(300);
@@ -275,10 +275,10 @@ TEST_F(KTVEQTest, CopyFrom)
         EXPECT_EQ(b.GetBandData(i), a.GetBandData(i)) << i;
 }
 
-TEST_F(KTVEQTest, BandIndexOutsideTheSetIsRefused)
+TEST_F(EqualiserTest, BandIndexOutsideTheSetIsRefused)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    CKTVEQ eq;
+    Equaliser eq;
     BuildOutput(eq);
     for (int i : {-1, 33, 1000}) {
         EXPECT_DEBUG_DEATH(EXPECT_EQ(eq.GetAt(i), nullptr), "");
@@ -287,7 +287,7 @@ TEST_F(KTVEQTest, BandIndexOutsideTheSetIsRefused)
         EXPECT_DEBUG_DEATH(eq.CalcBandCurve(i), "");
         EXPECT_DEBUG_DEATH(EXPECT_FALSE(eq.TakeChangedBand(i)), "");
     }
-    CKTVEQ shorter;
+    Equaliser shorter;
     shorter.InitBands3(2, 8, 20000);
     EXPECT_DEBUG_DEATH(eq.CopyFrom(shorter), "");
 }

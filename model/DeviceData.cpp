@@ -1,7 +1,7 @@
-#include "model/KTV_Data.h"
+#include "model/DeviceData.h"
 
 #include "model/ModelLock.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/SystemItems.h"
@@ -13,31 +13,31 @@
 // ---------------------------------------------------------------------------
 // Routes
 
-void CKTV_MicRoute::CreateInputs()
+void MicArray::CreateInputs()
 {
-    CMIC_InData* mic = Add();
+    MicInput* mic = Add();
     mic->SetName(QStringLiteral("Mic 1"));
     mic->SetColor(RGB(255, 128, 51));
     mic->SetIndex(0);
     mic->InitEQ(8, 10);
 }
 
-void CKTV_MicRoute::UnpackAt(int i, const PresetImage& image)
+void MicArray::UnpackAt(int i, const PresetImage& image)
 {
-    if (CMIC_InData* mic = GetAt(i))
+    if (MicInput* mic = GetAt(i))
         mic->UnpackBlock(image.bytes + PresetImage::kMicOffset);
 }
 
-void CKTV_MicRoute::ClearChanges(int value)
+void MicArray::ClearChanges(int value)
 {
     for (auto& mic : m_items)
         mic->SetChanged(value);
 }
 
-void CKTV_MusicRoute::CreateInputs()
+void MusicArray::CreateInputs()
 {
     for (int i = 0; i < PresetImage::kInputCount; ++i) {
-        CMusic_InData* music = Add();
+        MusicInput* music = Add();
         music->SetName(QStringLiteral("Music %1").arg(i + 1));
         music->SetIndex(i);
         music->InitEQ(30, 32, 20000);
@@ -46,19 +46,19 @@ void CKTV_MusicRoute::CreateInputs()
     }
 }
 
-void CKTV_MusicRoute::UnpackAt(int i, const PresetImage& image)
+void MusicArray::UnpackAt(int i, const PresetImage& image)
 {
-    if (CMusic_InData* music = GetAt(i))
+    if (MusicInput* music = GetAt(i))
         music->UnpackRecord(image.bytes + PresetImage::kInputOffset + PresetImage::kInputSize * i);
 }
 
-void CKTV_MusicRoute::ClearChanges(int value)
+void MusicArray::ClearChanges(int value)
 {
     for (auto& music : m_items)
         music->SetChanged(value);
 }
 
-void CKTV_OutRoute::CreateOutputs()
+void OutputArray::CreateOutputs()
 {
     static const struct {
         const char* name;
@@ -70,7 +70,7 @@ void CKTV_OutRoute::CreateOutputs()
         {nullptr, RGB(125, 128, 0), 9},   {nullptr, RGB(0, 0, 255), 9},
     };
     for (int j = 0; j < PresetImage::kOutputCount; ++j) {
-        CKTV_OutData* out = Add();
+        OutputChannel* out = Add();
         out->SetColor(kOutputs[j].pen);
         if (kOutputs[j].name)
             out->SetName(QString::fromLatin1(kOutputs[j].name));
@@ -79,30 +79,30 @@ void CKTV_OutRoute::CreateOutputs()
     }
 }
 
-void CKTV_OutRoute::UnpackAt(int i, const PresetImage& image)
+void OutputArray::UnpackAt(int i, const PresetImage& image)
 {
-    if (CKTV_OutData* out = GetAt(i))
+    if (OutputChannel* out = GetAt(i))
         out->UnpackRecord(image.bytes + PresetImage::kOutputOffset + PresetImage::kOutputSize * i);
 }
 
-void CKTV_OutRoute::ClearChanges(int value)
+void OutputArray::ClearChanges(int value)
 {
     for (auto& out : m_items)
         out->SetAllChanged(value);
 }
 
 // ---------------------------------------------------------------------------
-// CKTV_Data
+// DeviceData
 
-CKTV_Data::CKTV_Data()
+DeviceData::DeviceData()
 {
-    BuildLinkTable();
+    RebuildGroupTable();
 }
 
-CKTV_Data::~CKTV_Data()
+DeviceData::~DeviceData()
 {
     CModelLock lock;
-    for (CKTV_OutData*& out : g_OutLinkTable.out) {
+    for (OutputChannel*& out : g_GroupTable.out) {
         for (int j = 0; j < m_OutRoute.GetSize(); ++j) {
             if (out == m_OutRoute.GetAt(j))
                 out = nullptr;
@@ -110,15 +110,15 @@ CKTV_Data::~CKTV_Data()
     }
 }
 
-void CKTV_Data::BuildLinkTable()
+void DeviceData::RebuildGroupTable()
 {
-    std::array<CKTV_OutData*, kOutputCount> outputs{};
+    std::array<OutputChannel*, kOutputCount> outputs{};
     for (int j = 0; j < kOutputCount; ++j)
         outputs[std::size_t(j)] = m_OutRoute.GetAt(j);
-    BuildOutLinkTable(outputs);
+    BuildGroupTable(outputs);
 }
 
-void CKTV_Data::ApplyMappedRole(int output)
+void DeviceData::ApplyMappedRole(int output)
 {
     if (output < 0 || output >= kOutputCount)
         return;
@@ -126,7 +126,7 @@ void CKTV_Data::ApplyMappedRole(int output)
     GetOutput(output)->SetRole(g_byOutputRole[std::size_t(output)]);
 }
 
-void CKTV_Data::ClearChanges(int value)
+void DeviceData::ClearChanges(int value)
 {
     {
         CModelLock lock;
@@ -139,26 +139,26 @@ void CKTV_Data::ClearChanges(int value)
     g_bSysItem2Pending = 0;
 }
 
-void CKTV_Data::ClearChangesForConnect()
+void DeviceData::ClearChangesForConnect()
 {
     ClearChanges(0);
     ClearChangeSent();
     g_bPresetNamePending = 0;
 }
 
-void CKTV_Data::LayoutOutputCurves(const CRect& rect)
+void DeviceData::LayoutOutputCurves(const CRect& rect)
 {
     for (int j = 0; j < m_OutRoute.GetSize(); ++j)
         m_OutRoute.GetAt(j)->SetPlotRect(rect);
 }
 
-void CKTV_Data::LayoutMusicCurves(const CRect& rect)
+void DeviceData::LayoutMusicCurves(const CRect& rect)
 {
     for (int i = 0; i < m_MusicRoute.GetSize(); ++i)
         m_MusicRoute.GetAt(i)->SetPlotRect(rect);
 }
 
-void CKTV_Data::UnpackImage(const PresetImage& image, int mode)
+void DeviceData::UnpackImage(const PresetImage& image, int mode)
 {
     CModelLock lock;
     if (mode == 0 || mode == 6)
@@ -171,7 +171,7 @@ void CKTV_Data::UnpackImage(const PresetImage& image, int mode)
         m_OutRoute.UnpackAt(j, image);
 }
 
-void CKTV_Data::PackImage()
+void DeviceData::PackImage()
 {
     CModelLock lock;
     m_Effect.PackBlock();
@@ -183,13 +183,13 @@ void CKTV_Data::PackImage()
         m_OutRoute.GetAt(j)->PackAll();
 }
 
-void CKTV_Data::GetCrossoverTable()
+void DeviceData::GetCrossoverTable()
 {
     for (int j = 0; j < m_OutRoute.GetSize() && j < kOutputCount; ++j)
         m_OutRoute.GetAt(j)->GetCrossover().ToBytes(g_CrossoverTable[j]);
 }
 
-bool CKTV_Data::Serialize(qx::Archive& ar)
+bool DeviceData::Serialize(qx::Archive& ar)
 {
     return m_Effect.Serialize(ar) && m_MicRoute.Serialize(ar) && m_MusicRoute.Serialize(ar) &&
            m_OutRoute.Serialize(ar);

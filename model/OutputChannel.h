@@ -13,16 +13,16 @@
 //   32    256..263  crossover: high-pass Hz, class, slope; low-pass Hz, class, slope
 //   33    264..271  mix levels 1..6, two unused bytes
 //   34    272..279  compressor: level, attack, release (u16), ratio, mix mask
-//   35    280..287  limiter: level, attack, release (u16), unused byte, link group
+//   35    280..287  limiter: level, attack, release (u16), unused byte, group
 //   36    288..295  name: up to 7 characters, NUL-padded
 //
 // Every setter of a device parameter writes its value and stamps its block's
 // flag with g_nChangeMark under the model lock; edits of gain, EQ mode,
 // compressor and limiter are copied to the other outputs of the same link
-// group (g_OutLinkTable). The packers and loaders take the model lock too, so
+// group (g_GroupTable). The packers and loaders take the model lock too, so
 // all of this works with g_csSendQueue held by the caller.
 #include "model/ChannelParts.h"
-#include "model/KTVEQ.h"
+#include "model/Equaliser.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/SendData.h"
 #include "platform/Geometry.h"
@@ -62,7 +62,7 @@ struct OutLimiter
     bool operator==(const OutLimiter&) const = default;
 };
 
-class CKTV_OutData : public CChannelCurve
+class OutputChannel : public CChannelCurve
 {
 public:
     static constexpr int kEqBandCount = 31;
@@ -75,10 +75,10 @@ public:
     static constexpr int kLimiterId = 35;
     static constexpr int kNameId = 36;
 
-    CKTV_OutData();
-    virtual ~CKTV_OutData();
-    CKTV_OutData(const CKTV_OutData&) = delete;
-    CKTV_OutData& operator=(const CKTV_OutData&) = delete;
+    OutputChannel();
+    virtual ~OutputChannel();
+    OutputChannel(const OutputChannel&) = delete;
+    OutputChannel& operator=(const OutputChannel&) = delete;
 
     // --- Set-up (the output route, once per output) ------------------------
     // 31 bands at the ISO centres, high-pass at 20 Hz with the given drag
@@ -194,8 +194,8 @@ public:
     int GetRightFeedOff() const;
     int GetThirdFeedOff() const;
     int GetBalance() const;
-    CKTVEQ& GetEQ() { return m_EQ; }
-    const CKTVEQ& GetEQ() const { return m_EQ; }
+    Equaliser& GetEQ() { return m_EQ; }
+    const Equaliser& GetEQ() const { return m_EQ; }
     // Band i, 0..32 (31 the high-pass, 32 the low-pass); another index is a
     // programming error: asserted, and nullptr.
     CFilter* GetBand(int i) const;
@@ -225,9 +225,9 @@ public:
     int UpdateAllBypassed();
     int GetAllBypassed() const { return m_bAllBypassed; }
 
-    // --- Edits that go to the output's link group ----------------------------
-    // Each writes this output first, then every output LinkedOutputs names
-    // (model/OutLink.h), in index order, under one hold of the model lock, so
+    // --- Edits that go to the output's group ----------------------------
+    // Each writes this output first, then every output OtherGroupMembers names
+    // (model/OutputGroups.h), in index order, under one hold of the model lock, so
     // the scheduler never sends half of a group's edit. Band i is 0..30; the
     // crossover filter is the high-pass or the low-pass. Every write is a
     // user edit (marked changed).
@@ -235,23 +235,23 @@ public:
     void SetBandBandwidth(int i, int step);
     // 0 dB makes a band flat, any other gain ends its bypass.
     void SetBandGain(int i, int step);
-    // Asks band i for a bypass (1) or its end (0); the linked bands take the
+    // Asks band i for a bypass (1) or its end (0); the group's bands take the
     // state this band reached, which is returned.
     int SetBandBypass(int i, int bypass);
     // After the graph moved band i of this output: its frequency and
-    // bandwidth to the linked bands, and its gain only when the stored gain is
+    // bandwidth to the group's bands, and its gain only when the stored gain is
     // the one the band shows (active, or flat at 0 dB). A bypassed band with a
     // gain of its own shows 0 dB: copying that would wipe the gain the linked
     // bands keep for when their bypass ends.
-    void CopyBandToLinked(int i);
+    void CopyBandToGroup(int i);
     void SetCrossoverFreq(bool highPass, int hz);
-    // After the graph moved the crossover filter: its frequency to the linked.
-    void CopyCrossoverFreqToLinked(bool highPass);
+    // After the graph moved the crossover filter: its frequency to the group.
+    void CopyCrossoverFreqToGroup(bool highPass);
     void SetCrossoverClass(bool highPass, int filterClass);
     void SetCrossoverSlope(bool highPass, int code);
-    // BypassAllBands (flag) on the linked outputs (this output's own bands are
+    // BypassAllBands (flag) on the grouped outputs (this output's own bands are
     // the caller's: it asks the user first).
-    void BypassAllBandsOfLinked(int flag);
+    void BypassAllBandsOfGroup(int flag);
 
     // --- Curve -------------------------------------------------------------
     void SetPlotRect(const CRect& rect);
@@ -264,15 +264,15 @@ public:
     // --- Copies and records ------------------------------------------------
     // Bands and crossover, gain and mute, EQ mode and band locks, compressor
     // and limiter; then the curve. No flag is touched.
-    void CopySettings(const CKTV_OutData& other);
+    void CopySettings(const OutputChannel& other);
     // Every field of other but index, colours, ids and flags: name, on, phase,
     // gain, mute, delay, role, limiter, feeds, balance, bands, mix levels.
-    void CopyAllFrom(const CKTV_OutData& other);
-    // The receiving side of the link copies.
-    void CopyMainFromLink(const CKTV_OutData& source);
-    void CopyCompFromLink(const CKTV_OutData& source);
-    void CopyLimiterFromLink(const CKTV_OutData& source);
-    void CopyFeedFromLink(const CKTV_OutData& source);
+    void CopyAllFrom(const OutputChannel& other);
+    // The receiving side of the group copies.
+    void CopyMainFromGroup(const OutputChannel& source);
+    void CopyCompFromGroup(const OutputChannel& source);
+    void CopyLimiterFromGroup(const OutputChannel& source);
+    void CopyFeedFromGroup(const OutputChannel& source);
     // Slot 31 (8 bytes) into the object, no flag.
     void UnpackMain(const BYTE* main);
     void SetLimiter(const OutLimiter& limiter); // no flag
@@ -281,7 +281,7 @@ public:
     void LoadFeeds(const BYTE* feeds);
     // The whole record: bands, name (all 8 bytes), main, crossover, compressor
     // byte for byte, limiter, mix levels. No block flag is touched and the
-    // link group byte is not read; every band ends with flag 0 and sent =
+    // group byte is not read; every band ends with flag 0 and sent =
     // frequency.
     void UnpackRecord(const BYTE* record);
 
@@ -335,13 +335,13 @@ public:
 
 private:
     std::span<BYTE> Record() const;
-    // Calls copy(other) for every output LinkedOutputs names that the link
+    // Calls copy(other) for every output OtherGroupMembers names that the link
     // table holds.
     template <typename Copy>
-    void ForEachLinked(Copy copy);
-    void StampMainAndLink(); // link copy of gain and EQ mode, then the main flag
-    void StampCompAndLink();
-    void StampLimiterAndLink();
+    void ForEachOtherMember(Copy copy);
+    void StampMainAndGroup(); // group copy of gain and EQ mode, then the main flag
+    void StampCompAndGroup();
+    void StampLimiterAndGroup();
     void SetFeedOff(BYTE& feed, int& off, int value);
     std::unique_ptr<CSendData> ItemWrite(int flag, int id) const;
     void ApplyEqMode(int mode);
@@ -351,7 +351,7 @@ private:
 
     QString m_strName;
     BYTE m_byNameId = kNameId;
-    CKTVEQ m_EQ;
+    Equaliser m_EQ;
     BYTE m_byPhase = 0;
     BYTE m_byOn = 1;
     std::int16_t m_nGain = 600;

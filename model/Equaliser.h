@@ -46,13 +46,13 @@ struct CFloatPoint
     float y = 0.0f;
 };
 
-class CKTVEQ
+class Equaliser
 {
 public:
-    CKTVEQ();
-    virtual ~CKTVEQ();
-    CKTVEQ(const CKTVEQ&) = delete;
-    CKTVEQ& operator=(const CKTVEQ&) = delete;
+    Equaliser();
+    virtual ~Equaliser();
+    Equaliser(const Equaliser&) = delete;
+    Equaliser& operator=(const Equaliser&) = delete;
 
     // Summed (or one band's) curve in graph pixels.
     CPoint m_ptCurve[kResponsePoints];
@@ -91,7 +91,7 @@ public:
     void CalcBandCurve(int i);
 
     // CFilter::CopyFrom band by band (both equalisers have the same band set).
-    void CopyFrom(const CKTVEQ& other);
+    void CopyFrom(const Equaliser& other);
 
     // Every band in order, without a count: a reader must have built the same
     // band set. A load is all or nothing.

@@ -1,7 +1,7 @@
-#include "model/KTV_OutData.h"
+#include "model/OutputChannel.h"
 
 #include "model/ChangeMark.h"
-#include "model/OutLink.h"
+#include "model/OutputGroups.h"
 
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
@@ -80,29 +80,29 @@ OutCompressor OutCompressor::FromBytes(const BYTE* in)
 // ---------------------------------------------------------------------------
 // Set-up
 
-CKTV_OutData::CKTV_OutData() = default;
-CKTV_OutData::~CKTV_OutData() = default;
+OutputChannel::OutputChannel() = default;
+OutputChannel::~OutputChannel() = default;
 
-void CKTV_OutData::InitEQ(int hpfDragMode)
+void OutputChannel::InitEQ(int hpfDragMode)
 {
     CModelLock lock;
     m_EQ.InitBands31(kEqBandCount - 1, kCrossoverId, hpfDragMode, 20, 20000);
 }
 
-void CKTV_OutData::SetName(const QString& name)
+void OutputChannel::SetName(const QString& name)
 {
     CModelLock lock;
     m_strName = name;
     m_nNameChanged = g_nChangeMark;
 }
 
-QString CKTV_OutData::GetName() const
+QString OutputChannel::GetName() const
 {
     CModelLock lock;
     return m_strName;
 }
 
-void CKTV_OutData::SetIndex(int index)
+void OutputChannel::SetIndex(int index)
 {
     Q_ASSERT(index >= 0 && index < kOutputCount);
     if (index < 0 || index >= kOutputCount)
@@ -118,58 +118,58 @@ void CKTV_OutData::SetIndex(int index)
     }
 }
 
-std::span<BYTE> CKTV_OutData::Record() const
+std::span<BYTE> OutputChannel::Record() const
 {
     return g_OutImage[m_byIndex];
 }
 
 // ---------------------------------------------------------------------------
-// Link copies
+// Group copies
 
 template <typename Copy>
-void CKTV_OutData::ForEachLinked(Copy copy)
+void OutputChannel::ForEachOtherMember(Copy copy)
 {
     CModelLock lock;
-    for (const int k : LinkedOutputs(m_byIndex)) {
-        CKTV_OutData* other = g_OutLinkTable.out[k];
+    for (const int k : OtherGroupMembers(m_byIndex)) {
+        OutputChannel* other = g_GroupTable.out[k];
         // An output the table does not hold (a stand-alone one) is skipped.
         if (other && other != this)
             copy(*other);
     }
 }
 
-void CKTV_OutData::SetBandFreq(int i, int hz)
+void OutputChannel::SetBandFreq(int i, int hz)
 {
     CModelLock lock;
     GetBand(i)->SetFreq(hz, 1);
-    ForEachLinked([i, hz](CKTV_OutData& other) { other.GetBand(i)->SetFreq(hz, 1); });
+    ForEachOtherMember([i, hz](OutputChannel& other) { other.GetBand(i)->SetFreq(hz, 1); });
 }
 
-void CKTV_OutData::SetBandBandwidth(int i, int step)
+void OutputChannel::SetBandBandwidth(int i, int step)
 {
     CModelLock lock;
     GetBand(i)->SetBandwidth(step);
-    ForEachLinked([i, step](CKTV_OutData& other) { other.GetBand(i)->SetBandwidth(step); });
+    ForEachOtherMember([i, step](OutputChannel& other) { other.GetBand(i)->SetBandwidth(step); });
 }
 
-void CKTV_OutData::SetBandGain(int i, int step)
+void OutputChannel::SetBandGain(int i, int step)
 {
     CModelLock lock;
     GetBand(i)->SetGain(step);
-    ForEachLinked([i, step](CKTV_OutData& other) { other.GetBand(i)->SetGain(step); });
+    ForEachOtherMember([i, step](OutputChannel& other) { other.GetBand(i)->SetGain(step); });
 }
 
-int CKTV_OutData::SetBandBypass(int i, int bypass)
+int OutputChannel::SetBandBypass(int i, int bypass)
 {
     CModelLock lock;
     CFilter* band = GetBand(i);
     band->SetBypass(bypass);
     const int reached = band->IsBypassed();
-    ForEachLinked([i, reached](CKTV_OutData& other) { other.GetBand(i)->SetBypass(reached); });
+    ForEachOtherMember([i, reached](OutputChannel& other) { other.GetBand(i)->SetBypass(reached); });
     return reached;
 }
 
-void CKTV_OutData::CopyBandToLinked(int i)
+void OutputChannel::CopyBandToGroup(int i)
 {
     CModelLock lock;
     const CFilter* band = GetBand(i);
@@ -177,7 +177,7 @@ void CKTV_OutData::CopyBandToLinked(int i)
     const int width = band->GetBandwidthCode();
     const int gain = band->GetGainCode();
     const bool copyGain = band->RawGainCode() == gain;
-    ForEachLinked([=](CKTV_OutData& other) {
+    ForEachOtherMember([=](OutputChannel& other) {
         CFilter* linked = other.GetBand(i);
         linked->SetFreq(hz, 1);
         linked->SetBandwidth(width);
@@ -186,59 +186,59 @@ void CKTV_OutData::CopyBandToLinked(int i)
     });
 }
 
-void CKTV_OutData::SetCrossoverFreq(bool highPass, int hz)
+void OutputChannel::SetCrossoverFreq(bool highPass, int hz)
 {
     CModelLock lock;
     CrossoverFilter(highPass)->SetFreq(hz, 1);
-    CopyCrossoverFreqToLinked(highPass);
+    CopyCrossoverFreqToGroup(highPass);
 }
 
-void CKTV_OutData::CopyCrossoverFreqToLinked(bool highPass)
+void OutputChannel::CopyCrossoverFreqToGroup(bool highPass)
 {
     CModelLock lock;
     const int hz = CrossoverFilter(highPass)->GetFreq();
-    ForEachLinked([highPass, hz](CKTV_OutData& other) { other.CrossoverFilter(highPass)->SetFreq(hz, 1); });
+    ForEachOtherMember([highPass, hz](OutputChannel& other) { other.CrossoverFilter(highPass)->SetFreq(hz, 1); });
 }
 
-void CKTV_OutData::SetCrossoverClass(bool highPass, int filterClass)
+void OutputChannel::SetCrossoverClass(bool highPass, int filterClass)
 {
     CModelLock lock;
     CrossoverFilter(highPass)->SetFilterClass(filterClass, 1);
-    ForEachLinked([=](CKTV_OutData& other) { other.CrossoverFilter(highPass)->SetFilterClass(filterClass, 1); });
+    ForEachOtherMember([=](OutputChannel& other) { other.CrossoverFilter(highPass)->SetFilterClass(filterClass, 1); });
 }
 
-void CKTV_OutData::SetCrossoverSlope(bool highPass, int code)
+void OutputChannel::SetCrossoverSlope(bool highPass, int code)
 {
     CModelLock lock;
     CrossoverFilter(highPass)->SetSlope(code, 1);
-    ForEachLinked([=](CKTV_OutData& other) { other.CrossoverFilter(highPass)->SetSlope(code, 1); });
+    ForEachOtherMember([=](OutputChannel& other) { other.CrossoverFilter(highPass)->SetSlope(code, 1); });
 }
 
-void CKTV_OutData::BypassAllBandsOfLinked(int flag)
+void OutputChannel::BypassAllBandsOfGroup(int flag)
 {
     CModelLock lock;
-    ForEachLinked([flag](CKTV_OutData& other) { other.BypassAllBands(flag); });
+    ForEachOtherMember([flag](OutputChannel& other) { other.BypassAllBands(flag); });
 }
 
-void CKTV_OutData::StampMainAndLink()
+void OutputChannel::StampMainAndGroup()
 {
-    ForEachLinked([this](CKTV_OutData& other) { other.CopyMainFromLink(*this); });
+    ForEachOtherMember([this](OutputChannel& other) { other.CopyMainFromGroup(*this); });
     m_nMainChanged = g_nChangeMark;
 }
 
-void CKTV_OutData::StampCompAndLink()
+void OutputChannel::StampCompAndGroup()
 {
-    ForEachLinked([this](CKTV_OutData& other) { other.CopyCompFromLink(*this); });
+    ForEachOtherMember([this](OutputChannel& other) { other.CopyCompFromGroup(*this); });
     m_nCompChanged = g_nChangeMark;
 }
 
-void CKTV_OutData::StampLimiterAndLink()
+void OutputChannel::StampLimiterAndGroup()
 {
-    ForEachLinked([this](CKTV_OutData& other) { other.CopyLimiterFromLink(*this); });
+    ForEachOtherMember([this](OutputChannel& other) { other.CopyLimiterFromGroup(*this); });
     m_nLimiterChanged = g_nChangeMark;
 }
 
-void CKTV_OutData::CopyMainFromLink(const CKTV_OutData& source)
+void OutputChannel::CopyMainFromGroup(const OutputChannel& source)
 {
     CModelLock lock;
     m_nGain = source.m_nGain;
@@ -248,149 +248,149 @@ void CKTV_OutData::CopyMainFromLink(const CKTV_OutData& source)
     m_nMainChanged = g_nChangeMark;
 }
 
-void CKTV_OutData::CopyCompFromLink(const CKTV_OutData& source)
+void OutputChannel::CopyCompFromGroup(const OutputChannel& source)
 {
     CModelLock lock;
     m_Comp = source.m_Comp;
     m_nCompChanged = g_nChangeMark;
 }
 
-void CKTV_OutData::CopyLimiterFromLink(const CKTV_OutData& source)
+void OutputChannel::CopyLimiterFromGroup(const OutputChannel& source)
 {
     CModelLock lock;
     m_Limiter = source.m_Limiter;
     m_nLimiterChanged = g_nChangeMark;
 }
 
-void CKTV_OutData::CopyFeedFromLink(const CKTV_OutData& /*source*/)
+void OutputChannel::CopyFeedFromGroup(const OutputChannel& /*source*/)
 {
-    // Feeds are not carried to linked outputs.
+    // Feeds are not carried to grouped outputs.
 }
 
 // ---------------------------------------------------------------------------
 // Setters
 
-void CKTV_OutData::ApplyEqMode(int mode)
+void OutputChannel::ApplyEqMode(int mode)
 {
     m_byEqMode = BYTE(mode);
     SetFreqLocks(m_EQ, kEqBandCount, m_byEqMode);
 }
 
-void CKTV_OutData::SetGain(int step)
+void OutputChannel::SetGain(int step)
 {
     CModelLock lock;
     m_nGain = std::int16_t(step);
     m_bMute = m_nGain == 0;
-    StampMainAndLink();
+    StampMainAndGroup();
 }
 
-void CKTV_OutData::SetPhase(int phase)
+void OutputChannel::SetPhase(int phase)
 {
     CModelLock lock;
     m_byPhase = BYTE(phase);
-    StampMainAndLink();
+    StampMainAndGroup();
 }
 
-void CKTV_OutData::SetEqMode(int mode)
+void OutputChannel::SetEqMode(int mode)
 {
     CModelLock lock;
     ApplyEqMode(mode);
-    StampMainAndLink();
+    StampMainAndGroup();
 }
 
-void CKTV_OutData::SetOn(int on)
+void OutputChannel::SetOn(int on)
 {
     CModelLock lock;
     m_byOn = BYTE(on);
     m_nMainChanged = g_nChangeMark;
 }
 
-void CKTV_OutData::SetDelay(int step)
+void OutputChannel::SetDelay(int step)
 {
     CModelLock lock;
     m_wDelay = WORD(step);
     m_nMainChanged = g_nChangeMark;
 }
 
-void CKTV_OutData::SetMute(int mute)
+void OutputChannel::SetMute(int mute)
 {
     CModelLock lock;
     m_bMute = mute;
     m_nMainChanged = g_nChangeMark;
 }
 
-void CKTV_OutData::SetCompLevel(int value)
+void OutputChannel::SetCompLevel(int value)
 {
     CModelLock lock;
     if (m_Comp.level == WORD(value))
         return;
     m_Comp.level = WORD(value);
-    StampCompAndLink();
+    StampCompAndGroup();
 }
 
-void CKTV_OutData::SetCompAttack(int value)
+void OutputChannel::SetCompAttack(int value)
 {
     CModelLock lock;
     m_Comp.attack = WORD(value);
-    StampCompAndLink();
+    StampCompAndGroup();
 }
 
-void CKTV_OutData::SetCompRelease(int value)
+void OutputChannel::SetCompRelease(int value)
 {
     CModelLock lock;
     m_Comp.release = WORD(value);
-    StampCompAndLink();
+    StampCompAndGroup();
 }
 
-void CKTV_OutData::SetCompRatio(int ratio)
+void OutputChannel::SetCompRatio(int ratio)
 {
     CModelLock lock;
     m_Comp.ratio = BYTE(ratio);
-    StampCompAndLink();
+    StampCompAndGroup();
 }
 
-void CKTV_OutData::SetMixMask(int mask)
+void OutputChannel::SetMixMask(int mask)
 {
     CModelLock lock;
     m_Comp.mixMask = BYTE(mask);
-    StampCompAndLink();
+    StampCompAndGroup();
 }
 
-void CKTV_OutData::SetComp(const BYTE* block)
+void OutputChannel::SetComp(const BYTE* block)
 {
     CModelLock lock;
     m_Comp = OutCompressor::FromBytes(block);
-    StampCompAndLink();
+    StampCompAndGroup();
 }
 
-void CKTV_OutData::SetLimiterLevel(int value)
+void OutputChannel::SetLimiterLevel(int value)
 {
     CModelLock lock;
     if (m_Limiter.level == WORD(value))
         return;
     m_Limiter.level = WORD(value);
-    StampLimiterAndLink();
+    StampLimiterAndGroup();
 }
 
-void CKTV_OutData::SetLimiterAttack(int value)
+void OutputChannel::SetLimiterAttack(int value)
 {
     CModelLock lock;
     if (m_Limiter.attack == WORD(value))
         return;
     m_Limiter.attack = WORD(value);
-    StampLimiterAndLink();
+    StampLimiterAndGroup();
 }
 
-void CKTV_OutData::SetLimiterRelease(int value)
+void OutputChannel::SetLimiterRelease(int value)
 {
     CModelLock lock;
     if (m_Limiter.release == WORD(value))
         return;
     m_Limiter.release = WORD(value);
-    StampLimiterAndLink();
+    StampLimiterAndGroup();
 }
 
-void CKTV_OutData::SetMixLevel(int row, int level)
+void OutputChannel::SetMixLevel(int row, int level)
 {
     Q_ASSERT(row >= 0 && row < kMixCount);
     if (row < 0 || row >= kMixCount)
@@ -402,58 +402,58 @@ void CKTV_OutData::SetMixLevel(int row, int level)
     m_nMixChanged = g_nChangeMark;
 }
 
-void CKTV_OutData::SetMixLevel1(int level) { SetMixLevel(0, level); }
-void CKTV_OutData::SetMixLevel2(int level) { SetMixLevel(1, level); }
-void CKTV_OutData::SetMixLevel3(int level) { SetMixLevel(2, level); }
-void CKTV_OutData::SetMixLevel4(int level) { SetMixLevel(3, level); }
-void CKTV_OutData::SetMixLevel5(int level) { SetMixLevel(4, level); }
-void CKTV_OutData::SetMixLevel6(int level) { SetMixLevel(5, level); }
+void OutputChannel::SetMixLevel1(int level) { SetMixLevel(0, level); }
+void OutputChannel::SetMixLevel2(int level) { SetMixLevel(1, level); }
+void OutputChannel::SetMixLevel3(int level) { SetMixLevel(2, level); }
+void OutputChannel::SetMixLevel4(int level) { SetMixLevel(3, level); }
+void OutputChannel::SetMixLevel5(int level) { SetMixLevel(4, level); }
+void OutputChannel::SetMixLevel6(int level) { SetMixLevel(5, level); }
 
-void CKTV_OutData::SetFeedOff(BYTE& feed, int& off, int value)
+void OutputChannel::SetFeedOff(BYTE& feed, int& off, int value)
 {
     CModelLock lock;
     off = value;
     feed = value ? 0 : 1;
-    ForEachLinked([this](CKTV_OutData& other) { other.CopyFeedFromLink(*this); });
+    ForEachOtherMember([this](OutputChannel& other) { other.CopyFeedFromGroup(*this); });
     m_nFeedChanged = g_nChangeMark;
 }
 
-void CKTV_OutData::SetLeftFeedOff(int off) { SetFeedOff(m_byLeftFeed, m_bLeftFeedOff, off); }
-void CKTV_OutData::SetRightFeedOff(int off) { SetFeedOff(m_byRightFeed, m_bRightFeedOff, off); }
-void CKTV_OutData::SetThirdFeedOff(int off) { SetFeedOff(m_byThirdFeed, m_bThirdFeedOff, off); }
+void OutputChannel::SetLeftFeedOff(int off) { SetFeedOff(m_byLeftFeed, m_bLeftFeedOff, off); }
+void OutputChannel::SetRightFeedOff(int off) { SetFeedOff(m_byRightFeed, m_bRightFeedOff, off); }
+void OutputChannel::SetThirdFeedOff(int off) { SetFeedOff(m_byThirdFeed, m_bThirdFeedOff, off); }
 
 // ---------------------------------------------------------------------------
 // Roles and crossover
 
-void CKTV_OutData::SetRoleOnly(int role)
+void OutputChannel::SetRoleOnly(int role)
 {
     CModelLock lock;
     m_byRole = BYTE(role);
     GetHPF()->SetDragMode(IsTweeterRole(role) ? kTweeterDragMode : kRoleDragMode);
 }
 
-void CKTV_OutData::SetRole(int role)
+void OutputChannel::SetRole(int role)
 {
     CModelLock lock;
     m_byRole = BYTE(role);
     ApplySpeakerRole(role);
 }
 
-void CKTV_OutData::SetRoleMarked(int role)
+void OutputChannel::SetRoleMarked(int role)
 {
     CModelLock lock;
     m_byRole = BYTE(role);
     m_nMainChanged = g_nChangeMark;
 }
 
-void CKTV_OutData::SetRoleAndCrossover(int role, const CrossoverRecord& crossover)
+void OutputChannel::SetRoleAndCrossover(int role, const CrossoverRecord& crossover)
 {
     CModelLock lock;
     m_byRole = BYTE(role);
     SetCrossoverMarked(crossover);
 }
 
-void CKTV_OutData::SetCrossoverMarked(const CrossoverRecord& crossover)
+void OutputChannel::SetCrossoverMarked(const CrossoverRecord& crossover)
 {
     CFilter* hp = GetHPF();
     CFilter* lp = GetLPF();
@@ -465,7 +465,7 @@ void CKTV_OutData::SetCrossoverMarked(const CrossoverRecord& crossover)
     lp->SetSlope(crossover.lpSlope, 1);
 }
 
-void CKTV_OutData::ApplySpeakerRole(int role)
+void OutputChannel::ApplySpeakerRole(int role)
 {
     CModelLock lock;
     GetHPF()->SetDragMode(IsTweeterRole(role) ? kTweeterDragMode : kRoleDragMode);
@@ -482,12 +482,12 @@ void CKTV_OutData::ApplySpeakerRole(int role)
     SetCrossoverMarked(r);
 }
 
-void CKTV_OutData::SetCrossover(const CrossoverRecord& crossover)
+void OutputChannel::SetCrossover(const CrossoverRecord& crossover)
 {
     LoadCrossover(m_EQ, crossover);
 }
 
-CrossoverRecord CKTV_OutData::GetCrossover() const
+CrossoverRecord OutputChannel::GetCrossover() const
 {
     return GetCrossoverRecord(m_EQ, false);
 }
@@ -495,20 +495,20 @@ CrossoverRecord CKTV_OutData::GetCrossover() const
 // ---------------------------------------------------------------------------
 // Change flags
 
-void CKTV_OutData::SetNameChanged(int value) { StoreFlag(m_nNameChanged, value); }
-void CKTV_OutData::SetMainChanged(int value) { StoreFlag(m_nMainChanged, value); }
-void CKTV_OutData::SetLimiterChanged(int value) { StoreFlag(m_nLimiterChanged, value); }
-void CKTV_OutData::SetCompChanged(int value) { StoreFlag(m_nCompChanged, value); }
-void CKTV_OutData::SetMixChanged(int value) { StoreFlag(m_nMixChanged, value); }
-void CKTV_OutData::SetFeedChanged(int value) { StoreFlag(m_nFeedChanged, value); }
-int CKTV_OutData::GetNameChanged() const { return LoadFlag(m_nNameChanged); }
-int CKTV_OutData::GetMainChanged() const { return LoadFlag(m_nMainChanged); }
-int CKTV_OutData::GetLimiterChanged() const { return LoadFlag(m_nLimiterChanged); }
-int CKTV_OutData::GetCompChanged() const { return LoadFlag(m_nCompChanged); }
-int CKTV_OutData::GetMixChanged() const { return LoadFlag(m_nMixChanged); }
-int CKTV_OutData::GetFeedChanged() const { return LoadFlag(m_nFeedChanged); }
+void OutputChannel::SetNameChanged(int value) { StoreFlag(m_nNameChanged, value); }
+void OutputChannel::SetMainChanged(int value) { StoreFlag(m_nMainChanged, value); }
+void OutputChannel::SetLimiterChanged(int value) { StoreFlag(m_nLimiterChanged, value); }
+void OutputChannel::SetCompChanged(int value) { StoreFlag(m_nCompChanged, value); }
+void OutputChannel::SetMixChanged(int value) { StoreFlag(m_nMixChanged, value); }
+void OutputChannel::SetFeedChanged(int value) { StoreFlag(m_nFeedChanged, value); }
+int OutputChannel::GetNameChanged() const { return LoadFlag(m_nNameChanged); }
+int OutputChannel::GetMainChanged() const { return LoadFlag(m_nMainChanged); }
+int OutputChannel::GetLimiterChanged() const { return LoadFlag(m_nLimiterChanged); }
+int OutputChannel::GetCompChanged() const { return LoadFlag(m_nCompChanged); }
+int OutputChannel::GetMixChanged() const { return LoadFlag(m_nMixChanged); }
+int OutputChannel::GetFeedChanged() const { return LoadFlag(m_nFeedChanged); }
 
-int CKTV_OutData::TakeCrossoverChanged()
+int OutputChannel::TakeCrossoverChanged()
 {
     CModelLock lock;
     int changed = 0;
@@ -521,7 +521,7 @@ int CKTV_OutData::TakeCrossoverChanged()
     return changed;
 }
 
-void CKTV_OutData::SetAllChanged(int value)
+void OutputChannel::SetAllChanged(int value)
 {
     CModelLock lock;
     m_nFeedChanged = value;
@@ -535,50 +535,50 @@ void CKTV_OutData::SetAllChanged(int value)
 // ---------------------------------------------------------------------------
 // Getters
 
-int CKTV_OutData::GetGain() const { return m_bMute ? 0 : m_nGain; }
-int CKTV_OutData::IsMuted() const { return m_bMute; }
-int CKTV_OutData::GetDelay() const { return m_wDelay; }
-int CKTV_OutData::GetOn() const { return m_byOn; }
-int CKTV_OutData::GetPhase() const { return m_byPhase; }
-int CKTV_OutData::GetEqMode() const { return m_byEqMode; }
-int CKTV_OutData::GetRole() const { return m_byRole; }
-int CKTV_OutData::GetCompLevel() const { return m_Comp.level; }
-int CKTV_OutData::GetCompAttack() const { return m_Comp.attack; }
-int CKTV_OutData::GetCompRelease() const { return m_Comp.release; }
-int CKTV_OutData::GetCompRatio() const { return m_Comp.ratio; }
-int CKTV_OutData::GetMixMask() const { return m_Comp.mixMask; }
-OutCompressor CKTV_OutData::GetComp() const { return m_Comp; }
-int CKTV_OutData::GetLimiterLevel() const { return m_Limiter.level; }
-int CKTV_OutData::GetLimiterAttack() const { return m_Limiter.attack; }
-int CKTV_OutData::GetLimiterRelease() const { return m_Limiter.release; }
-OutLimiter CKTV_OutData::GetLimiter() const { return m_Limiter; }
-int CKTV_OutData::GetLeftFeed() const { return m_byLeftFeed; }
-int CKTV_OutData::GetRightFeed() const { return m_byRightFeed; }
-int CKTV_OutData::GetThirdFeed() const { return m_byThirdFeed; }
-int CKTV_OutData::GetLeftFeedOff() const { return m_bLeftFeedOff; }
-int CKTV_OutData::GetRightFeedOff() const { return m_bRightFeedOff; }
-int CKTV_OutData::GetThirdFeedOff() const { return m_bThirdFeedOff; }
-int CKTV_OutData::GetBalance() const { return m_byBalance; }
+int OutputChannel::GetGain() const { return m_bMute ? 0 : m_nGain; }
+int OutputChannel::IsMuted() const { return m_bMute; }
+int OutputChannel::GetDelay() const { return m_wDelay; }
+int OutputChannel::GetOn() const { return m_byOn; }
+int OutputChannel::GetPhase() const { return m_byPhase; }
+int OutputChannel::GetEqMode() const { return m_byEqMode; }
+int OutputChannel::GetRole() const { return m_byRole; }
+int OutputChannel::GetCompLevel() const { return m_Comp.level; }
+int OutputChannel::GetCompAttack() const { return m_Comp.attack; }
+int OutputChannel::GetCompRelease() const { return m_Comp.release; }
+int OutputChannel::GetCompRatio() const { return m_Comp.ratio; }
+int OutputChannel::GetMixMask() const { return m_Comp.mixMask; }
+OutCompressor OutputChannel::GetComp() const { return m_Comp; }
+int OutputChannel::GetLimiterLevel() const { return m_Limiter.level; }
+int OutputChannel::GetLimiterAttack() const { return m_Limiter.attack; }
+int OutputChannel::GetLimiterRelease() const { return m_Limiter.release; }
+OutLimiter OutputChannel::GetLimiter() const { return m_Limiter; }
+int OutputChannel::GetLeftFeed() const { return m_byLeftFeed; }
+int OutputChannel::GetRightFeed() const { return m_byRightFeed; }
+int OutputChannel::GetThirdFeed() const { return m_byThirdFeed; }
+int OutputChannel::GetLeftFeedOff() const { return m_bLeftFeedOff; }
+int OutputChannel::GetRightFeedOff() const { return m_bRightFeedOff; }
+int OutputChannel::GetThirdFeedOff() const { return m_bThirdFeedOff; }
+int OutputChannel::GetBalance() const { return m_byBalance; }
 
-BYTE* CKTV_OutData::GetComp(BYTE* out) const
+BYTE* OutputChannel::GetComp(BYTE* out) const
 {
     m_Comp.ToBytes(out);
     return out;
 }
 
-int CKTV_OutData::GetMixLevel(int row) const
+int OutputChannel::GetMixLevel(int row) const
 {
     Q_ASSERT(row >= 0 && row < kMixCount);
     return row >= 0 && row < kMixCount ? m_byMix[row] : 0;
 }
 
-BYTE* CKTV_OutData::GetMixLevels(BYTE* out) const
+BYTE* OutputChannel::GetMixLevels(BYTE* out) const
 {
     std::memcpy(out, m_byMix, sizeof m_byMix);
     return out;
 }
 
-CFilter* CKTV_OutData::GetBand(int i) const
+CFilter* OutputChannel::GetBand(int i) const
 {
     return m_EQ.GetAt(i);
 }
@@ -586,26 +586,26 @@ CFilter* CKTV_OutData::GetBand(int i) const
 // ---------------------------------------------------------------------------
 // Bands as a whole, curve
 
-int CKTV_OutData::BypassAllBands(int flag)
+int OutputChannel::BypassAllBands(int flag)
 {
     ForceBypassBands(m_EQ, m_EQ.GetSize(), flag);
     return m_EQ.GetSize();
 }
 
-int CKTV_OutData::UpdateAllBypassed()
+int OutputChannel::UpdateAllBypassed()
 {
     m_bAllBypassed = AllBandsBypassed(m_EQ, m_EQ.GetSize());
     return m_bAllBypassed;
 }
 
-void CKTV_OutData::SetPlotRect(const CRect& rect)
+void OutputChannel::SetPlotRect(const CRect& rect)
 {
     LayoutCurve(rect);
     m_EQ.SetPlotRect(rect);
     RecalcCurve();
 }
 
-void CKTV_OutData::RecalcCurve()
+void OutputChannel::RecalcCurve()
 {
     UpdateBaseline();
     m_EQ.CalcCurveFloat();
@@ -615,7 +615,7 @@ void CKTV_OutData::RecalcCurve()
 // ---------------------------------------------------------------------------
 // Copies and records
 
-void CKTV_OutData::CopySettings(const CKTV_OutData& other)
+void OutputChannel::CopySettings(const OutputChannel& other)
 {
     {
         CModelLock lock;
@@ -629,7 +629,7 @@ void CKTV_OutData::CopySettings(const CKTV_OutData& other)
     RecalcCurve();
 }
 
-void CKTV_OutData::CopyAllFrom(const CKTV_OutData& other)
+void OutputChannel::CopyAllFrom(const OutputChannel& other)
 {
     CModelLock lock;
     m_strName = other.m_strName;
@@ -651,7 +651,7 @@ void CKTV_OutData::CopyAllFrom(const CKTV_OutData& other)
     std::memcpy(m_byMix, other.m_byMix, sizeof m_byMix);
 }
 
-void CKTV_OutData::UnpackMain(const BYTE* main)
+void OutputChannel::UnpackMain(const BYTE* main)
 {
     CModelLock lock;
     m_byOn = main[0];
@@ -663,19 +663,19 @@ void CKTV_OutData::UnpackMain(const BYTE* main)
     m_byRole = main[7];
 }
 
-void CKTV_OutData::SetLimiter(const OutLimiter& limiter)
+void OutputChannel::SetLimiter(const OutLimiter& limiter)
 {
     CModelLock lock;
     m_Limiter = limiter;
 }
 
-void CKTV_OutData::SetMixLevels(const BYTE* levels)
+void OutputChannel::SetMixLevels(const BYTE* levels)
 {
     CModelLock lock;
     std::memcpy(m_byMix, levels, sizeof m_byMix);
 }
 
-void CKTV_OutData::LoadFeeds(const BYTE* feeds)
+void OutputChannel::LoadFeeds(const BYTE* feeds)
 {
     CModelLock lock;
     m_byLeftFeed = feeds[0];
@@ -687,7 +687,7 @@ void CKTV_OutData::LoadFeeds(const BYTE* feeds)
     m_bThirdFeedOff = m_byThirdFeed == 0;
 }
 
-void CKTV_OutData::UnpackRecord(const BYTE* record)
+void OutputChannel::UnpackRecord(const BYTE* record)
 {
     CModelLock lock;
     UnpackBands(m_EQ, record, kEqBandCount);
@@ -703,12 +703,12 @@ void CKTV_OutData::UnpackRecord(const BYTE* record)
 // ---------------------------------------------------------------------------
 // Packers
 
-std::unique_ptr<CSendData> CKTV_OutData::ItemWrite(int flag, int id) const
+std::unique_ptr<CSendData> OutputChannel::ItemWrite(int flag, int id) const
 {
     return flag ? BuildItemWrite(SendFrame::kClassOutput, m_byIndex, id) : nullptr;
 }
 
-std::unique_ptr<CSendData> CKTV_OutData::PackMain(int flag)
+std::unique_ptr<CSendData> OutputChannel::PackMain(int flag)
 {
     CModelLock lock;
     BYTE* rec = Record().data();
@@ -721,7 +721,7 @@ std::unique_ptr<CSendData> CKTV_OutData::PackMain(int flag)
     return ItemWrite(flag, m_byMainId);
 }
 
-std::unique_ptr<CSendData> CKTV_OutData::PackMainWithOn(int on)
+std::unique_ptr<CSendData> OutputChannel::PackMainWithOn(int on)
 {
     CModelLock lock;
     m_byOn = BYTE(on);
@@ -729,14 +729,14 @@ std::unique_ptr<CSendData> CKTV_OutData::PackMainWithOn(int on)
     return PackMain(1);
 }
 
-std::unique_ptr<CSendData> CKTV_OutData::PackCrossover(int flag)
+std::unique_ptr<CSendData> OutputChannel::PackCrossover(int flag)
 {
     CModelLock lock;
     GetCrossoverRecord(m_EQ, true).ToBytes(Record().data() + OutRec::kHpFreq);
     return ItemWrite(flag, kCrossoverId);
 }
 
-std::unique_ptr<CSendData> CKTV_OutData::PackCrossoverAndSend()
+std::unique_ptr<CSendData> OutputChannel::PackCrossoverAndSend()
 {
     CModelLock lock;
     for (CFilter* band : {GetHPF(), GetLPF()}) {
@@ -746,21 +746,21 @@ std::unique_ptr<CSendData> CKTV_OutData::PackCrossoverAndSend()
     return PackCrossover(1);
 }
 
-std::unique_ptr<CSendData> CKTV_OutData::PackMix(int flag)
+std::unique_ptr<CSendData> OutputChannel::PackMix(int flag)
 {
     CModelLock lock;
     std::memcpy(Record().data() + OutRec::kMixLevels, m_byMix, sizeof m_byMix);
     return ItemWrite(flag, m_byMixId);
 }
 
-std::unique_ptr<CSendData> CKTV_OutData::PackComp(int flag)
+std::unique_ptr<CSendData> OutputChannel::PackComp(int flag)
 {
     CModelLock lock;
     m_Comp.ToBytes(Record().data() + OutRec::kCompressor);
     return ItemWrite(flag, m_byCompId);
 }
 
-std::unique_ptr<CSendData> CKTV_OutData::PackLimiter(int flag)
+std::unique_ptr<CSendData> OutputChannel::PackLimiter(int flag)
 {
     CModelLock lock;
     BYTE* rec = Record().data();
@@ -770,14 +770,14 @@ std::unique_ptr<CSendData> CKTV_OutData::PackLimiter(int flag)
     return ItemWrite(flag, m_byLimiterId);
 }
 
-std::unique_ptr<CSendData> CKTV_OutData::PackName()
+std::unique_ptr<CSendData> OutputChannel::PackName()
 {
     CModelLock lock;
     PackNameField(Record().data() + OutRec::kName, OutRec::kNameSize, m_strName, "output");
     return ItemWrite(1, m_byNameId);
 }
 
-std::unique_ptr<CSendData> CKTV_OutData::BuildBandPacket(int i, int id)
+std::unique_ptr<CSendData> OutputChannel::BuildBandPacket(int i, int id)
 {
     Q_ASSERT(i >= 0 && i < kEqBandCount);
     if (i < 0 || i >= kEqBandCount)
@@ -787,7 +787,7 @@ std::unique_ptr<CSendData> CKTV_OutData::BuildBandPacket(int i, int id)
     return ItemWrite(1, id);
 }
 
-void CKTV_OutData::PackAll()
+void OutputChannel::PackAll()
 {
     CModelLock lock;
     PackBands(m_EQ, Record().data(), kEqBandCount);
@@ -800,7 +800,7 @@ void CKTV_OutData::PackAll()
     PackMix(0);
 }
 
-std::unique_ptr<CSendData> CKTV_OutData::PackAllBlock(int preset)
+std::unique_ptr<CSendData> OutputChannel::PackAllBlock(int preset)
 {
     CModelLock lock;
     PackAll();
@@ -810,39 +810,39 @@ std::unique_ptr<CSendData> CKTV_OutData::PackAllBlock(int preset)
 // ---------------------------------------------------------------------------
 // Texts
 
-QString CKTV_OutData::GetGainText() const
+QString OutputChannel::GetGainText() const
 {
     return m_bMute ? QStringLiteral("-60.0dB") : qx::Format("%0.1fdB", Tenths(m_nGain, 600));
 }
 
-QString CKTV_OutData::GetPhaseText() const
+QString OutputChannel::GetPhaseText() const
 {
     return m_byPhase == 0 ? LangText(QStringLiteral("正相"), QStringLiteral("Pol+"))
                           : LangText(QStringLiteral("反相"), QStringLiteral("Pol-"));
 }
 
-QString CKTV_OutData::GetOnText() const
+QString OutputChannel::GetOnText() const
 {
     return m_byOn ? QStringLiteral("On") : QStringLiteral("OFF");
 }
 
-QString CKTV_OutData::GetDelayText() const
+QString OutputChannel::GetDelayText() const
 {
     return qx::Format("%0.3fms", RoundDecimals(DelayIndexToMs(m_wDelay), 3));
 }
 
-QString CKTV_OutData::GetLimiterLevelText() const
+QString OutputChannel::GetLimiterLevelText() const
 {
     return qx::Format("%0.1fdBu", Tenths(m_Limiter.level, 300));
 }
 
-QString CKTV_OutData::GetLimiterAttackText() const
+QString OutputChannel::GetLimiterAttackText() const
 {
     const int step = m_Limiter.attack;
     return step <= 6 ? qx::Format("%0.1fms", (step + 3) / 10.0) : qx::Format("%dms", step - 6);
 }
 
-QString CKTV_OutData::GetLimiterReleaseText() const
+QString OutputChannel::GetLimiterReleaseText() const
 {
     return qx::Format("%dms", int(m_Limiter.release));
 }
@@ -856,11 +856,11 @@ QString FeedText(int off, int feed)
 
 } // namespace
 
-QString CKTV_OutData::GetLeftFeedText() const { return FeedText(m_bLeftFeedOff, m_byLeftFeed); }
-QString CKTV_OutData::GetRightFeedText() const { return FeedText(m_bRightFeedOff, m_byRightFeed); }
-QString CKTV_OutData::GetFeed3Text() const { return FeedText(m_bThirdFeedOff, m_byThirdFeed); }
+QString OutputChannel::GetLeftFeedText() const { return FeedText(m_bLeftFeedOff, m_byLeftFeed); }
+QString OutputChannel::GetRightFeedText() const { return FeedText(m_bRightFeedOff, m_byRightFeed); }
+QString OutputChannel::GetFeed3Text() const { return FeedText(m_bThirdFeedOff, m_byThirdFeed); }
 
-QString CKTV_OutData::GetBalanceText() const
+QString OutputChannel::GetBalanceText() const
 {
     return qx::Format("%d%%:%d%%", int(m_byBalance), 100 - m_byBalance);
 }
@@ -890,7 +890,7 @@ bool ExchangeStored(qx::Archive& ar, OutStored& s)
 
 } // namespace
 
-bool CKTV_OutData::Serialize(qx::Archive& ar)
+bool OutputChannel::Serialize(qx::Archive& ar)
 {
     OutStored s{};
     if (ar.IsStoring()) {

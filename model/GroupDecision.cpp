@@ -1,4 +1,4 @@
-#include "model/LinkGroupLogic.h"
+#include "model/GroupDecision.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ bool IsOutput(int n)
 
 bool IsSlot(int slot)
 {
-    return slot >= 0 && slot < kLinkSlots;
+    return slot >= 0 && slot < kGroupSlots;
 }
 
 int Bit(int n)
@@ -20,10 +20,10 @@ int Bit(int n)
 }
 
 // The state with everything outside the tables read as "none".
-LinkGroupState Normalised(LinkGroupState s)
+GroupState Normalised(GroupState s)
 {
     for (int& g : s.group) {
-        if (g < 1 || g > kLinkSlots)
+        if (g < 1 || g > kGroupSlots)
             g = 0;
     }
     if (!IsOutput(s.current))
@@ -36,11 +36,11 @@ LinkGroupState Normalised(LinkGroupState s)
 // One decision in progress: the state it changes, the actions it has chosen.
 class Decision {
 public:
-    Decision(const LinkGroupState& start, int n) : s(start), n(n) {}
+    Decision(const GroupState& start, int n) : s(start), n(n) {}
 
-    LinkGroupState s;
+    GroupState s;
     const int n;
-    std::vector<LinkGroupAction> actions;
+    std::vector<GroupAction> actions;
 
     bool Linked(int k) const { return s.group[k] != 0; }
     int Slot(int k) const { return s.group[k] - 1; }
@@ -48,15 +48,15 @@ public:
     // The first free slot of 0..7, -1 when all are taken.
     int FreeSlot() const
     {
-        for (int k = 0; k < kLinkSlots; ++k) {
+        for (int k = 0; k < kGroupSlots; ++k) {
             if (!s.used[k])
                 return k;
         }
         return -1;
     }
 
-    void Colour(int slot, bool down) { actions.push_back({LinkGroupAction::kLook, -1, 0, slot, down}); }
-    void Finish(bool down) { actions.push_back({LinkGroupAction::kFinish, -1, 0, -1, down}); }
+    void Colour(int slot, bool down) { actions.push_back({GroupAction::kLook, -1, 0, slot, down}); }
+    void Finish(bool down) { actions.push_back({GroupAction::kFinish, -1, 0, -1, down}); }
 
     // n joins slot k: counted and in its mask, no rejoin pending.
     void Enter(int k, bool markUsed)
@@ -65,7 +65,7 @@ public:
             s.used[k] = 1;
         ++s.count[k];
         s.mask[k] |= Bit(n);
-        s.outLink[n] = {0, k};
+        s.outputEntry[n] = {0, k};
     }
 
     // n leaves its slot g: group 0, titles released, counted out, no longer
@@ -95,7 +95,7 @@ public:
             return;
         for (int k = 0; k < kOutputCount; ++k) {
             if (s.mask[g] & Bit(k)) {
-                s.outLink[k].linked = 0;
+                s.outputEntry[k].linked = 0;
                 s.mask[g] &= ~Bit(k);
             }
         }
@@ -104,19 +104,19 @@ public:
     // A pending rejoin of n is given up: its bit leaves the slot it remembered.
     void DropRejoin()
     {
-        if (!s.outLink[n].linked)
+        if (!s.outputEntry[n].linked)
             return;
-        const int remembered = s.outLink[n].group;
+        const int remembered = s.outputEntry[n].group;
         if (IsSlot(remembered))
             s.mask[remembered] &= ~Bit(n);
-        s.outLink[n].linked = 0;
+        s.outputEntry[n].linked = 0;
     }
 
     // The source's settings into n, which has just joined group; then the
     // titles of all members are made equal: held when any of them is.
     void Copy(int from, int group)
     {
-        actions.push_back({LinkGroupAction::kCopy, from, group, -1, false});
+        actions.push_back({GroupAction::kCopy, from, group, -1, false});
         bool held = false;
         for (int k = 0; k < kOutputCount; ++k)
             held = held || (s.group[k] == group && s.titleDown[k]);
@@ -124,7 +124,7 @@ public:
             if (s.group[k] == group)
                 s.titleDown[k] = held ? 1 : 0;
         }
-        s.anyLinked = 1;
+        s.anyGrouped = 1;
     }
 
     // n alone in a new group in slot k, n current and the source.
@@ -135,7 +135,7 @@ public:
         for (int j = 0; j < kOutputCount; ++j)
             s.titleDown[j] = j == n ? 1 : 0;
         s.current = n;
-        actions.push_back({LinkGroupAction::kMakeCurrent});
+        actions.push_back({GroupAction::kMakeCurrent});
         s.sourceValid = 1;
         s.sourceOutput = n;
         Enter(k, true);
@@ -157,40 +157,40 @@ public:
 
 } // namespace
 
-int LinkGroupOf(const LinkGroupState& state, int n)
+int GroupNumberOf(const GroupState& state, int n)
 {
     if (!IsOutput(n))
         return 0;
     const int group = state.group[n];
-    return group >= 1 && group <= kLinkSlots ? group : 0;
+    return group >= 1 && group <= kGroupSlots ? group : 0;
 }
 
-LinkGroupResult DecideLinkGroup(const LinkGroupState& state, int n, int event)
+GroupDecision DecideGroup(const GroupState& state, int n, int event)
 {
-    const bool known = event == kLinkPress || event == kLinkDoubleClick || event == kLinkRightPress;
+    const bool known = event == kGroupPress || event == kGroupDoubleClick || event == kGroupRightPress;
     if (!IsOutput(n) || !known)
         return {state, 0, {}};
 
-    const LinkGroupState start = Normalised(state);
+    const GroupState start = Normalised(state);
     Decision d(start, n);
     const bool down = d.Linked(n);
     const int g = down ? d.Slot(n) : -1;
-    auto result = [&d](int row) { return LinkGroupResult{d.s, row, std::move(d.actions)}; };
-    auto nothing = [&start](int row) { return LinkGroupResult{start, row, {}}; };
+    auto result = [&d](int row) { return GroupDecision{d.s, row, std::move(d.actions)}; };
+    auto nothing = [&start](int row) { return GroupDecision{start, row, {}}; };
 
-    if (event == kLinkRightPress) {
+    if (event == kGroupRightPress) {
         if (!down)
             return nothing(1);
         d.Leave(g);
         d.s.mask[g] &= ~Bit(n);
-        d.s.outLink[n].linked = 0;
+        d.s.outputEntry[n].linked = 0;
         d.DissolveIfEmpty(g);
         d.Colour(-1, false);
         d.Finish(false);
         return result(2);
     }
 
-    if (event == kLinkDoubleClick) {
+    if (event == kGroupDoubleClick) {
         if (!down) {
             const int k = d.FreeSlot();
             if (k < 0)
@@ -201,7 +201,7 @@ LinkGroupResult DecideLinkGroup(const LinkGroupState& state, int n, int event)
         }
         d.Leave(g);
         d.s.mask[g] &= ~Bit(n);
-        d.s.outLink[n].linked = 0;
+        d.s.outputEntry[n].linked = 0;
         d.DissolveIfEmpty(g);
         const int k = d.FreeSlot();
         if (k < 0) {
@@ -216,10 +216,10 @@ LinkGroupResult DecideLinkGroup(const LinkGroupState& state, int n, int event)
     // A single press.
     if (down) {
         d.Leave(g);
-        d.s.outLink[n] = {1, g};
+        d.s.outputEntry[n] = {1, g};
         d.DissolveIfEmpty(g);
         if (std::none_of(std::begin(d.s.used), std::end(d.s.used), [](int u) { return u != 0; })) {
-            for (OutLinkEntry& entry : d.s.outLink)
+            for (GroupEntry& entry : d.s.outputEntry)
                 entry.linked = 0;
         }
         d.Colour(-1, false);
@@ -229,8 +229,8 @@ LinkGroupResult DecideLinkGroup(const LinkGroupState& state, int n, int event)
 
     // Row 4: a rejoin of the slot n left, when n was not edited since and
     // the slot still remembers it (a rebuild of the groups forgets it).
-    const int slot = d.s.outLink[n].group;
-    if (d.s.outLink[n].linked && !d.s.modified[n] && IsSlot(slot) && (d.s.mask[slot] & Bit(n))) {
+    const int slot = d.s.outputEntry[n].group;
+    if (d.s.outputEntry[n].linked && !d.s.modified[n] && IsSlot(slot) && (d.s.mask[slot] & Bit(n))) {
         int source = -1;
         for (int k = 0; k < kOutputCount && source < 0; ++k) {
             if (k != n && (d.s.mask[slot] & Bit(k)) && d.s.group[k] == slot + 1)
@@ -242,7 +242,7 @@ LinkGroupResult DecideLinkGroup(const LinkGroupState& state, int n, int event)
             d.Colour(slot, true);
             ++d.s.count[slot];
             d.s.mask[slot] |= Bit(n);
-            d.s.outLink[n] = {0, slot};
+            d.s.outputEntry[n] = {0, slot};
             d.Finish(true);
             return result(4);
         }
@@ -274,32 +274,32 @@ LinkGroupResult DecideLinkGroup(const LinkGroupState& state, int n, int event)
     return result(7);
 }
 
-void ReadLinkTables(LinkGroupState& state, const OutLinkTable& table, const LinkGroupBook& book,
+void ReadGroupTables(GroupState& state, const GroupTable& table, const GroupBook& book,
                     const int (&modified)[kOutputCount])
 {
     for (int k = 0; k < kOutputCount; ++k) {
         state.group[k] = table.group[k];
-        state.outLink[k] = book.m_OutLink[k];
+        state.outputEntry[k] = book.m_OutputEntry[k];
         state.modified[k] = modified[k];
     }
-    state.anyLinked = table.anyLinked;
-    for (int j = 0; j < kLinkSlots; ++j) {
+    state.anyGrouped = table.anyGrouped;
+    for (int j = 0; j < kGroupSlots; ++j) {
         state.used[j] = book.m_bGroupUsed[j];
         state.count[j] = book.m_nGroupCount[j];
         state.mask[j] = book.m_nGroupMask[j];
     }
 }
 
-void WriteLinkTables(const LinkGroupState& state, OutLinkTable& table, LinkGroupBook& book,
+void WriteGroupTables(const GroupState& state, GroupTable& table, GroupBook& book,
                      int (&modified)[kOutputCount])
 {
     for (int k = 0; k < kOutputCount; ++k) {
         table.group[k] = state.group[k];
-        book.m_OutLink[k] = state.outLink[k];
+        book.m_OutputEntry[k] = state.outputEntry[k];
         modified[k] = state.modified[k];
     }
-    table.anyLinked = state.anyLinked;
-    for (int j = 0; j < kLinkSlots; ++j) {
+    table.anyGrouped = state.anyGrouped;
+    for (int j = 0; j < kGroupSlots; ++j) {
         book.m_bGroupUsed[j] = state.used[j];
         book.m_nGroupCount[j] = state.count[j];
         book.m_nGroupMask[j] = state.mask[j];

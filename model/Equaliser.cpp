@@ -1,4 +1,4 @@
-#include "model/KTVEQ.h"
+#include "model/Equaliser.h"
 
 #include "model/CurveTables.h"
 #include "model/ModelLock.h"
@@ -60,16 +60,16 @@ BandRecord BandRecord::FromBytes(const BYTE* in)
 // ---------------------------------------------------------------------------
 // Construction and band sets
 
-CKTVEQ::CKTVEQ() = default;
-CKTVEQ::~CKTVEQ() = default;
+Equaliser::Equaliser() = default;
+Equaliser::~Equaliser() = default;
 
-CFilter* CKTVEQ::AddBand()
+CFilter* Equaliser::AddBand()
 {
     m_bands.push_back(std::make_unique<CFilter>());
     return m_bands.back().get();
 }
 
-void CKTVEQ::AddEqBands(int count, int (*freqOf)(int))
+void Equaliser::AddEqBands(int count, int (*freqOf)(int))
 {
     m_bands.clear();
     for (int i = 0; i <= count; ++i) {
@@ -80,7 +80,7 @@ void CKTVEQ::AddEqBands(int count, int (*freqOf)(int))
 }
 
 // The high-pass and the low-pass; the callers add what differs per channel.
-void CKTVEQ::AddCrossovers(int index, int hpf, int lpf)
+void Equaliser::AddCrossovers(int index, int hpf, int lpf)
 {
     const int types[2] = {CFilter::kHighPass, CFilter::kLowPass};
     const int freqs[2] = {hpf, lpf};
@@ -93,7 +93,7 @@ void CKTVEQ::AddCrossovers(int index, int hpf, int lpf)
     }
 }
 
-void CKTVEQ::InitBands15(int count, int index, int lpf)
+void Equaliser::InitBands15(int count, int index, int lpf)
 {
     count = std::clamp(count, 0, int(std::size(g_nFreq15)) - 1);
     AddEqBands(count, [](int i) { return g_nFreq15[i]; });
@@ -110,7 +110,7 @@ void CKTVEQ::InitBands15(int count, int index, int lpf)
     }
 }
 
-void CKTVEQ::InitBands15x31(int count, int index, int lpf)
+void Equaliser::InitBands15x31(int count, int index, int lpf)
 {
     count = std::clamp(count, 0, int(std::size(g_nIsoFreqs)) - 1);
     AddEqBands(count, [](int i) { return i < int(std::size(g_nFreq15)) ? g_nFreq15[i] : g_nIsoFreqs[i]; });
@@ -122,7 +122,7 @@ void CKTVEQ::InitBands15x31(int count, int index, int lpf)
     }
 }
 
-void CKTVEQ::InitBands3(int count, int index, int lpf)
+void Equaliser::InitBands3(int count, int index, int lpf)
 {
     count = std::clamp(count, 0, int(std::size(g_nEffectFreqs)) - 1);
     AddEqBands(count, [](int i) { return g_nEffectFreqs[i]; });
@@ -134,7 +134,7 @@ void CKTVEQ::InitBands3(int count, int index, int lpf)
     }
 }
 
-void CKTVEQ::InitBands31(int count, int index, int hpfMode, int hpf, int lpf)
+void Equaliser::InitBands31(int count, int index, int hpfMode, int hpf, int lpf)
 {
     count = std::clamp(count, 0, int(std::size(g_nIsoFreqs)) - 1);
     AddEqBands(count, [](int i) { return g_nIsoFreqs[i]; });
@@ -146,7 +146,7 @@ void CKTVEQ::InitBands31(int count, int index, int hpfMode, int hpf, int lpf)
 // ---------------------------------------------------------------------------
 // Band access
 
-CFilter* CKTVEQ::GetAt(int i) const
+CFilter* Equaliser::GetAt(int i) const
 {
     Q_ASSERT(i >= 0 && i < GetSize());
     if (i < 0 || i >= GetSize())
@@ -154,21 +154,21 @@ CFilter* CKTVEQ::GetAt(int i) const
     return m_bands[std::size_t(i)].get();
 }
 
-CFilter* CKTVEQ::GetHPF() const
+CFilter* Equaliser::GetHPF() const
 {
     CFilter* band = GetAt(GetSize() - 2);
     Q_ASSERT(band && band->GetType() == CFilter::kHighPass);
     return band;
 }
 
-CFilter* CKTVEQ::GetLPF() const
+CFilter* Equaliser::GetLPF() const
 {
     CFilter* band = GetAt(GetSize() - 1);
     Q_ASSERT(band && band->GetType() == CFilter::kLowPass);
     return band;
 }
 
-int CKTVEQ::GetBandIndex(int i) const
+int Equaliser::GetBandIndex(int i) const
 {
     const CFilter* band = GetAt(i);
     return band ? band->GetBandIndex() : -1;
@@ -177,7 +177,7 @@ int CKTVEQ::GetBandIndex(int i) const
 // ---------------------------------------------------------------------------
 // Curves
 
-void CKTVEQ::SetPlotRect(const CRect& rect)
+void Equaliser::SetPlotRect(const CRect& rect)
 {
     m_nPlotHeight = std::max(0, rect.Height());
     m_nPlotWidth = std::max(0, rect.Width());
@@ -189,7 +189,7 @@ void CKTVEQ::SetPlotRect(const CRect& rect)
         band->CalcResponse();
 }
 
-double CKTVEQ::SumAt(int i) const
+double Equaliser::SumAt(int i) const
 {
     double sum = 0.0;
     for (const auto& band : m_bands)
@@ -197,7 +197,7 @@ double CKTVEQ::SumAt(int i) const
     return sum;
 }
 
-void CKTVEQ::CalcCurve()
+void Equaliser::CalcCurve()
 {
     for (int i = 0; i < kResponsePoints; ++i) {
         const double sum = SumAt(i);
@@ -206,19 +206,19 @@ void CKTVEQ::CalcCurve()
     }
 }
 
-void CKTVEQ::CalcCurveFloat()
+void Equaliser::CalcCurveFloat()
 {
     for (int i = 0; i < kResponsePoints; ++i)
         m_ptfCurve[i].y = float(DbToYf(SumAt(i), m_nPlotHeight) + kPlotMarginTop);
 }
 
-void CKTVEQ::CalcCurveInt()
+void Equaliser::CalcCurveInt()
 {
     for (int i = 0; i < kResponsePoints; ++i)
         m_ptCurve[i].y = DbToY(SumAt(i), m_nPlotHeight) + kPlotMarginTop;
 }
 
-void CKTVEQ::CalcBandCurve(int i)
+void Equaliser::CalcBandCurve(int i)
 {
     const CFilter* band = GetAt(i);
     if (!band)
@@ -230,7 +230,7 @@ void CKTVEQ::CalcBandCurve(int i)
 // ---------------------------------------------------------------------------
 // Copy and storage
 
-void CKTVEQ::CopyFrom(const CKTVEQ& other)
+void Equaliser::CopyFrom(const Equaliser& other)
 {
     Q_ASSERT(other.GetSize() == GetSize());
     const int n = std::min(GetSize(), other.GetSize());
@@ -239,7 +239,7 @@ void CKTVEQ::CopyFrom(const CKTVEQ& other)
         m_bands[std::size_t(i)]->CopyFrom(*other.m_bands[std::size_t(i)]);
 }
 
-bool CKTVEQ::Serialize(qx::Archive& ar)
+bool Equaliser::Serialize(qx::Archive& ar)
 {
     if (ar.IsStoring()) {
         for (auto& band : m_bands) {
@@ -259,7 +259,7 @@ bool CKTVEQ::Serialize(qx::Archive& ar)
     return true;
 }
 
-BandRecord CKTVEQ::GetBandData(int i) const
+BandRecord Equaliser::GetBandData(int i) const
 {
     const CFilter* band = GetAt(i);
     if (!band)
@@ -274,7 +274,7 @@ BandRecord CKTVEQ::GetBandData(int i) const
     return r;
 }
 
-void CKTVEQ::SetBandData(const BandRecord& record, int i)
+void Equaliser::SetBandData(const BandRecord& record, int i)
 {
     CFilter* band = GetAt(i);
     if (!band)
@@ -293,7 +293,7 @@ void CKTVEQ::SetBandData(const BandRecord& record, int i)
     band->StepSendFreq(0);
 }
 
-std::optional<BandRecord> CKTVEQ::TakeChangedBand(int i)
+std::optional<BandRecord> Equaliser::TakeChangedBand(int i)
 {
     CFilter* band = GetAt(i);
     if (!band)

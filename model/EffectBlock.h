@@ -15,7 +15,7 @@
 // Bytes marked - and slots 3..14 are kept as the image has them. As device
 // items, the crossover, the two groups and the name are items 8, 9, 10 and 11.
 #include "model/ChannelParts.h"
-#include "model/KTVEQ.h"
+#include "model/Equaliser.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/SendData.h"
 #include "platform/Geometry.h"
@@ -28,7 +28,7 @@ namespace qx {
 class Archive;
 }
 
-class CEffect_Data : public CChannelCurve
+class EffectBlock : public CChannelCurve
 {
 public:
     static constexpr int kEqBandCount = 3;
@@ -38,10 +38,10 @@ public:
     static constexpr int kGroup2Id = 10;
     static constexpr int kNameId = 11;
 
-    CEffect_Data();
-    virtual ~CEffect_Data();
-    CEffect_Data(const CEffect_Data&) = delete;
-    CEffect_Data& operator=(const CEffect_Data&) = delete;
+    EffectBlock();
+    virtual ~EffectBlock();
+    EffectBlock(const EffectBlock&) = delete;
+    EffectBlock& operator=(const EffectBlock&) = delete;
 
     // --- Block ---------------------------------------------------------------
     // Name (7 characters at most), the eleven group values, the crossover
@@ -93,8 +93,8 @@ public:
     int GetReverbLevelC() const { return m_nReverbLevelC; }
     int GetReverbDelay() const { return m_nReverbDelay; }
     int GetIndex() const { return m_nIndex; }
-    CKTVEQ& GetEQ() { return m_EQ; }
-    const CKTVEQ& GetEQ() const { return m_EQ; }
+    Equaliser& GetEQ() { return m_EQ; }
+    const Equaliser& GetEQ() const { return m_EQ; }
     // Band i, 0..4 (3 the high-pass, 4 the low-pass); another index is a
     // programming error: asserted, and nullptr.
     CFilter* GetBand(int i) const { return m_EQ.GetAt(i); }
@@ -146,7 +146,7 @@ private:
     int m_nReverbLevelB = 40;
     int m_nReverbDelay = 0;
     int m_nGroup2Id = kGroup2Id;
-    CKTVEQ m_EQ;
+    Equaliser m_EQ;
     int m_nIndex = 0;
     COLORREF m_crHandle = RGB(255, 0, 0);
     int m_bAllBypassed = 0;
