@@ -4,7 +4,7 @@
 #include "editors/Adv_Seting.h"
 #include "editors/OutputDlg.h"
 #include "editors/PublishedWindows.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "model/ChangeMark.h"
@@ -49,7 +49,7 @@ void CDeviceStateReader::OnPresetRead(int preset)
         m_data.UnpackImage(g_CurPresetImage, preset);
     }
     ClearChangeSent();
-    m_link.RefreshLinkGroups();
+    m_link.RefreshGroups();
     m_view.RefreshAllPages();
     m_view.ShowPresetNameAfterRead();
     StartMarkingChanges();

@@ -23,10 +23,10 @@
 #include "editors/MixInPutCom.h"
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "link/LinkTexts.h"
 #include "link/NetSide.h"
-#include "linkui/LockDataDlg.h"
+#include "linkui/CommMonitorDlg.h"
 #include "linkui/UpdateUiHook.h"
 #include "linkui/UpgradeDlg.h"
 #include "model/DeviceData.h"
@@ -189,8 +189,8 @@ CPelionView::~CPelionView()
         g_pDisplayDlg = nullptr;
         g_pTransferProgress = nullptr;
     }
-    if (g_pLockDataDlg == m_lockDataDlg)
-        g_pLockDataDlg = nullptr;
+    if (g_pCommMonitorDlg == m_lockDataDlg)
+        g_pCommMonitorDlg = nullptr;
     m_presetFiles.reset();
     m_stateReader.reset();
     m_link.reset();
@@ -230,13 +230,13 @@ void CPelionView::OnInitialUpdate()
     m_link->m_bIoThreadAlive = 0;
     m_link->m_bIoThreadAwake = 1;
     SetTitle();
-    g_pKTVCommand = &m_command;
+    g_pPendingQueue = &m_command;
     g_pNotifyView = this;
     m_transferHook = std::make_unique<TransferHook>(g_pTransferProgress);
     SetLinkUiHook(m_transferHook.get());
 
-    m_lockDataDlg = new CLockDataDlg(this);
-    g_pLockDataDlg = m_lockDataDlg;
+    m_lockDataDlg = new CommMonitorDlg(this);
+    g_pCommMonitorDlg = m_lockDataDlg;
     m_msgBox->EnsureWindow(this, this);
 
     ReadDspMcuSettings();
@@ -574,7 +574,7 @@ void CPelionView::SetStripGroup(int output, int group)
         strip->SetGroup(group);
 }
 
-void CPelionView::SetLinkButton(int output, int group, bool set)
+void CPelionView::SetGroupButton(int output, int group, bool set)
 {
     COutRoute_Dlg* strip = GetStrip(output);
     if (!strip)
@@ -585,7 +585,7 @@ void CPelionView::SetLinkButton(int output, int group, bool set)
     strip->SetLinkDown(set ? TRUE : FALSE);
 }
 
-bool CPelionView::IsLinkButtonSet(int output)
+bool CPelionView::IsGroupButtonSet(int output)
 {
     const COutRoute_Dlg* strip = GetStrip(output);
     return strip && strip->IsLinkDown();
@@ -597,7 +597,7 @@ void CPelionView::SetLevelPos(int output, int pos)
         strip->SetLevelPos(COutRoute_Dlg::LevelFromModel(pos));
 }
 
-void CPelionView::RedrawLinkMarks()
+void CPelionView::RedrawGroupMarks()
 {
     for (COutRoute_Dlg* strip : m_strips)
         strip->update();

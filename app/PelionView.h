@@ -191,8 +191,8 @@ public:
     int ForgetUsbDevice() { return m_link->ForgetUsbDevice(); }
     void CreateUsbRegKey() { m_link->CreateUsbRegKey(); }
     bool RegisterHidNotification() { return m_link->RegisterHidNotification(); }
-    void RefreshLinkGroups() override { m_link->RefreshLinkGroups(); }
-    void SyncLinkGroupStrips(int output, int group) override { m_link->SyncLinkGroupStrips(output, group); }
+    void RefreshGroups() override { m_link->RefreshGroups(); }
+    void SyncGroupStrips(int output, int group) override { m_link->SyncGroupStrips(output, group); }
     void SendCommand(int item, int arg) override { m_link->SendCommand(item, arg); }
     void StorePresetToDevice(int n, int pack) override { m_link->StorePresetToDevice(n, pack); }
     void LoadDevicePreset(int n, int unused = 0) override { m_link->LoadDevicePreset(n, unused); }
@@ -230,10 +230,10 @@ public:
     int ShowConnectPopup(const std::vector<MenuEntry>& entries) override;
     void SetStripSelected(int output, bool selected) override;
     void SetStripGroup(int output, int group) override;
-    void SetLinkButton(int output, int group, bool set) override;
-    bool IsLinkButtonSet(int output) override;
+    void SetGroupButton(int output, int group, bool set) override;
+    bool IsGroupButtonSet(int output) override;
     void SetLevelPos(int output, int pos) override;
-    void RedrawLinkMarks() override;
+    void RedrawGroupMarks() override;
     void RefreshBands() override;
 
     // ---- CEditorHost ----
@@ -267,7 +267,7 @@ public:
     bool IsDragging() const { return m_bDragging; }
 
     std::atomic<int>& m_bLinked; // a link is up and exchanges run
-    CKTVCommand& m_command;
+    PendingQueue& m_command;
     DeviceData* m_pData = nullptr;
 
 protected:
@@ -317,7 +317,7 @@ private:
     qx::Font m_fontName;
     std::unique_ptr<CMsgBox> m_msgBox;
     CDisplayDlg* m_displayDlg = nullptr;
-    CLockDataDlg* m_lockDataDlg = nullptr;
+    CommMonitorDlg* m_lockDataDlg = nullptr;
 
     QRect m_rcDrag;
     bool m_bDragging = false;

@@ -12,7 +12,7 @@
 #include "editors/MixInPutCom.h"
 #include "editors/OutRoute_Dlg.h"
 #include "editors/OutputDlg.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "link/LinkRuntime.h"
 #include "model/InputSources.h"
 #include "model/DeviceData.h"

@@ -6,7 +6,7 @@
 #include "app/PresetViewHost.h"
 #include "controls/FileDialogST.h"
 #include "editors/OutputDlg.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "link/LinkController.h"
 #include "model/DeviceData.h"
 #include "model/OutputChannel.h"
@@ -131,7 +131,7 @@ int CPresetFileCommands::LoadPresetFromFile()
     if (path.isEmpty())
         return 0;
     const bool loaded = LoadFormat(m_document, &CPelionDoc::SavePresetFile, path, [this, &path] {
-        m_link.RefreshLinkGroups();
+        m_link.RefreshGroups();
         m_view.SetPresetName(FileTitle(path));
         m_link.StorePresetToDevice(0, 0);
         m_view.RefreshAllPages();
@@ -168,7 +168,7 @@ int CPresetFileCommands::LoadAllPresetsFile()
     if (path.isEmpty())
         return 0;
     const bool loaded = LoadFormat(m_document, &CPelionDoc::SaveAllPresetsFile, path, [this] {
-        m_link.RefreshLinkGroups();
+        m_link.RefreshGroups();
         m_reader.ApplyStoredOutputMap(0);
         m_link.SendAllPresets();
         m_view.RefreshAllPages();

@@ -3,7 +3,7 @@
 #include "app/SaveDlg.h"
 #include "controls/OwnLookPushButton.h"
 #include "editors/PublishedWindows.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "model/ChangeMark.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"

@@ -385,7 +385,7 @@ void COutRoute_Dlg::CopyIntoThis(int from, int group)
     CEditorHost* host = g_pEditorHost;
     COutputDlg* page = host->GetOutputPage();
     host->CopyOutputForGroup(from, m_nIndex);
-    host->SyncLinkGroupStrips(from, group);
+    host->SyncGroupStrips(from, group);
     {
         CModelLock lock;
         g_GroupTable.anyGrouped = 1;

@@ -929,7 +929,7 @@ void COutputDlg::ApplyMapLock()
 {
     if (!g_bOutputMapLocked) {
         if (g_pEditorHost)
-            g_pEditorHost->RefreshLinkGroups();
+            g_pEditorHost->RefreshGroups();
         return;
     }
     KeepRoleOutputCurrent();

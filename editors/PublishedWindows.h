@@ -12,7 +12,7 @@
 class CPelionView;
 class CDisplayDlg;
 class CGradientProgressCtrl;
-class CLockDataDlg;
+class CommMonitorDlg;
 class CProgramDlg;
 class CAdv_Seting;
 class COutRoute_Dlg;
@@ -21,7 +21,7 @@ class COutputDlg;
 extern CPelionView* g_pMainView;                 // the main view
 extern CDisplayDlg* g_pDisplayDlg;               // the transfer window
 extern CGradientProgressCtrl* g_pTransferProgress; // its bar
-extern CLockDataDlg* g_pLockDataDlg;             // the hidden communication log
+extern CommMonitorDlg* g_pCommMonitorDlg;             // the hidden communication log
 extern CProgramDlg* g_pProgramDlg;               // the machine-preset dialog while it is open
 extern CAdv_Seting* g_pAdvancedDlg;              // the Advanced dialog while it is open
 
@@ -35,7 +35,7 @@ public:
     virtual COutputDlg* GetOutputPage() = 0;
     // Rebuilds the output groups, the strips' LINK buttons and titles from the
     // current image.
-    virtual void RefreshLinkGroups() = 0;
+    virtual void RefreshGroups() = 0;
     // Repaints the view.
     virtual void RepaintView() = 0;
     // The source output's settings into an output that joins its group, and
@@ -44,7 +44,7 @@ public:
     virtual void CopyOutputForGroup(int from, int to) = 0;
     // The titles of a group's members made equal and their faders set to the
     // source's level.
-    virtual void SyncLinkGroupStrips(int output, int group) = 0;
+    virtual void SyncGroupStrips(int output, int group) = 0;
 };
 
 extern CEditorHost* g_pEditorHost; // the main view, while it exists

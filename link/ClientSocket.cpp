@@ -1,7 +1,7 @@
 #include "link/ClientSocket.h"
 
 #include "link/DeviceEndpoint.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "model/SharedGlobals.h"
 #include "platform/Sync.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The event-driven socket client the main view holds beside the TCP link it
-// actually uses (CNet_Socket). It never has a socket of its own: nothing opens
+// actually uses (WifiClient). It never has a socket of its own: nothing opens
 // one, so its receive handler only runs when something hands it a count.
 // Kept so that the view has what it expects: the firmware writers log each
 // report through it (which does nothing), the network close closes it (which
@@ -12,17 +12,17 @@
 
 #include <chrono>
 
-class CKTVCommand;
+class PendingQueue;
 
 class CClientSocket
 {
 public:
-    explicit CClientSocket(CKTVCommand* owner = nullptr) : m_pOwner(owner) {}
+    explicit CClientSocket(PendingQueue* owner = nullptr) : m_pOwner(owner) {}
     ~CClientSocket() { Close(); }
     CClientSocket(const CClientSocket&) = delete;
     CClientSocket& operator=(const CClientSocket&) = delete;
 
-    void SetOwner(CKTVCommand* owner) { m_pOwner = owner; }
+    void SetOwner(PendingQueue* owner) { m_pOwner = owner; }
 
     // A receive of count bytes into g_byNetRecvBuf: the time-out is disarmed
     // and, while replies are fed (g_bSocketFeedReplies) and an owner is
@@ -45,7 +45,7 @@ public:
 private:
     static constexpr int kTimerId = 1;
 
-    CKTVCommand* m_pOwner;
+    PendingQueue* m_pOwner;
     bool m_bTimeoutArmed = false;
     std::chrono::steady_clock::time_point m_start{};
 };

@@ -26,7 +26,7 @@
 #include <QString>
 #include <atomic>
 
-class CKTVCommand;
+class PendingQueue;
 class CSendData;
 class LinkController;
 class LinkUi;
@@ -153,7 +153,7 @@ private:
     int NetHandshake();
 
     LinkController& m_link;
-    CKTVCommand& m_command;      // the link's
+    PendingQueue& m_command;      // the link's
     const LinkTimings& m_timings; // the link's
     LinkUi& m_ui;
     NetSide& m_net;

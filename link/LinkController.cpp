@@ -14,9 +14,9 @@ LinkController::LinkController(DeviceData& data, qx::Wnd* view, qx::HidBackend& 
       m_discovery(hid, m_timings.arrivalPoll, [this](bool arrived, const QString& path) { OnDeviceChange(arrived, path); }),
       m_update(*this, ui, net, view)
 {
-    m_KTVCommand.SetView(view);
-    g_pKTVCommand = &m_KTVCommand;
-    m_clientSocket.SetOwner(&m_KTVCommand);
+    m_pending.SetView(view);
+    g_pPendingQueue = &m_pending;
+    m_clientSocket.SetOwner(&m_pending);
     m_serial.SetTimings(m_timings);
 }
 
@@ -28,8 +28,8 @@ LinkController::~LinkController()
         m_resume.Set();
         m_pIoThread.join();
     }
-    if (g_pKTVCommand == &m_KTVCommand)
-        g_pKTVCommand = nullptr;
+    if (g_pPendingQueue == &m_pending)
+        g_pPendingQueue = nullptr;
 }
 
 bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
@@ -192,7 +192,7 @@ void LinkController::NormalPass()
 
 void LinkController::BeginFlight(const CSendData& head)
 {
-    const unsigned generation = m_KTVCommand.Generation();
+    const unsigned generation = m_pending.Generation();
     const unsigned connection = m_nConnection.load();
     // Bytes of a cleared packet's reply are nobody's, and half a reply on a
     // connection that is gone never completes: the answer on the new one
@@ -215,9 +215,9 @@ LinkController::Reply LinkController::FeedReply(const BYTE* bytes, int count)
         m_reply.Reset();
         return Reply::kStale;
     }
-    if (m_KTVCommand.DispatchReply(m_reply) == 1)
+    if (m_pending.DispatchReply(m_reply) == 1)
         return Reply::kHandled;
-    return m_KTVCommand.LastWasResend() ? Reply::kResend : Reply::kPending;
+    return m_pending.LastWasResend() ? Reply::kResend : Reply::kPending;
 }
 
 void LinkController::FirmwarePass()

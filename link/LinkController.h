@@ -27,7 +27,7 @@
 // parts are told in their headers.
 #include "link/ClientSocket.h"
 #include "link/FirmwareUpdate.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "link/ReplyAssembler.h"
 #include "link/LinkTimings.h"
 #include "link/SerialPort.h"
@@ -64,10 +64,10 @@ class LinkController
 public:
     // data: the document's device data; view: where the link's notices are
     // posted (it is given to the command object, which is published in
-    // g_pKTVCommand). The backend and the hooks must outlive the controller.
+    // g_pPendingQueue). The backend and the hooks must outlive the controller.
     LinkController(DeviceData& data, qx::Wnd* view, qx::HidBackend& hid, LinkUi& ui, NetSide& net,
                    const LinkTimings& timings = {});
-    // Ends the I/O thread (as StopLink (0)) and withdraws g_pKTVCommand.
+    // Ends the I/O thread (as StopLink (0)) and withdraws g_pPendingQueue.
     ~LinkController();
     LinkController(const LinkController&) = delete;
     LinkController& operator=(const LinkController&) = delete;
@@ -81,7 +81,7 @@ public:
     // program closes.
     bool OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
-    CKTVCommand& Command() { return m_KTVCommand; }
+    PendingQueue& Command() { return m_pending; }
     const LinkTimings& Timings() const { return m_timings; }
     CUsbDiscovery& Discovery() { return m_discovery; }
     CFirmwareUpdate& Update() { return m_update; }
@@ -221,9 +221,9 @@ public:
     void StorePresetToDevice(int n, int pack);
     void SendAllPresets();
     int ReadAllPresetsFromDevice();
-    BOOL CopyLinkPairs(int direction);
-    void RefreshLinkGroups();
-    void SyncLinkGroupStrips(int output, int group);
+    BOOL CopyPairedOutputs(int direction);
+    void RefreshGroups();
+    void SyncGroupStrips(int output, int group);
 
     // ---- State ----
     std::atomic<int> m_bLinkUp{0};
@@ -279,7 +279,7 @@ private:
     // empties its assembler when the next packet goes out on another one.
     void NoteConnectionChange() { ++m_nConnection; }
     // Whether the queue still holds the packet in flight (no clear since).
-    bool FlightCurrent() const { return m_KTVCommand.Generation() == m_flight.generation; }
+    bool FlightCurrent() const { return m_pending.Generation() == m_flight.generation; }
     // What reply bytes did to the packet in flight.
     enum class Reply { kPending, kHandled, kResend, kStale };
     // Assembles reply bytes without the lock; a complete frame is dispatched
@@ -301,7 +301,7 @@ private:
     LinkUi& m_ui;
     NetSide& m_net;
     LinkTimings m_timings;
-    CKTVCommand m_KTVCommand;
+    PendingQueue m_pending;
 
     std::thread m_pIoThread;
     qx::Event m_resume; // ends a suspension

@@ -51,7 +51,7 @@ void LinkController::PrepareConnect()
 {
     {
         qx::ScopedLock lock(g_csSendQueue);
-        m_KTVCommand.ClearPackets();
+        m_pending.ClearPackets();
     }
     m_data.ClearChangesForConnect();
     m_nTransferSeq = 0;
@@ -236,7 +236,7 @@ void LinkController::OnDeviceId()
     CloseLink();
     {
         qx::ScopedLock lock(g_csSendQueue);
-        m_KTVCommand.ClearPackets();
+        m_pending.ClearPackets();
     }
     // Another major version is told; another family (a non-digit version
     // byte included) is closed silently.
@@ -288,7 +288,7 @@ void LinkController::OnLinkLost()
     ShowNotConnected();
     CloseByType();
     qx::ScopedLock lock(g_csSendQueue);
-    m_KTVCommand.ClearPackets();
+    m_pending.ClearPackets();
 }
 
 void LinkController::OnNeedFirmware()

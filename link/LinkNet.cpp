@@ -32,7 +32,7 @@ BOOL LinkController::ConnectNetwork()
         NoteConnectionChange();
         g_nReconnectCount = 0;
         g_nTimeoutCount = 0;
-        m_KTVCommand.SetView(m_pView);
+        m_pending.SetView(m_pView);
         PrepareConnect();
         {
             qx::ScopedLock lock(g_csSendQueue);
@@ -95,9 +95,9 @@ BOOL LinkController::NetWritePacket()
     bool lost = false;
     {
         qx::ScopedLock lock(g_csSendQueue);
-        CSendData* head = m_KTVCommand.GetHeadPacket();
+        CSendData* head = m_pending.GetHeadPacket();
         if (!head) {
-            m_KTVCommand.AddPacket(m_data.NextChangedPacket()); // it goes out on the next pass
+            m_pending.AddPacket(m_data.NextChangedPacket()); // it goes out on the next pass
             return FALSE;
         }
         if (head->GetCommandCode() != 0)
@@ -136,7 +136,7 @@ BOOL LinkController::NetWritePacket()
             return FALSE;
         qx::ScopedLock lock(g_csSendQueue);
         if (FlightCurrent())
-            m_KTVCommand.NotifyLongDone(0);
+            m_pending.NotifyLongDone(0);
         return FALSE;
     }
     return TRUE;

@@ -63,7 +63,7 @@ void LinkController::Queue(std::unique_ptr<CSendData> packet)
     // in update mode never gets a normal frame.
     if (g_bFirmwareMode)
         return;
-    m_KTVCommand.AddPacket(std::move(packet));
+    m_pending.AddPacket(std::move(packet));
 }
 
 void LinkController::QueueBatch(std::unique_ptr<CSendData> packet, bool countUp)
@@ -357,7 +357,7 @@ int LinkController::ReadAllPresetsFromDevice()
 // ---------------------------------------------------------------------------
 // Output groups
 
-BOOL LinkController::CopyLinkPairs(int direction)
+BOOL LinkController::CopyPairedOutputs(int direction)
 {
     bool current = false;
     qx::ScopedLock lock(g_csSendQueue);
@@ -370,7 +370,7 @@ BOOL LinkController::CopyLinkPairs(int direction)
     return current;
 }
 
-void LinkController::RefreshLinkGroups()
+void LinkController::RefreshGroups()
 {
     {
         // The frame builders read the table on the I/O thread.
@@ -386,19 +386,19 @@ void LinkController::RefreshLinkGroups()
         m_ui.SetStripSelected(i, true);
     for (int i = 0; i < kOutputCount; ++i) {
         const int group = GroupOf(i);
-        m_ui.SetLinkButton(i, group, group != 0);
+        m_ui.SetGroupButton(i, group, group != 0);
     }
-    BookGroupMembers(m_ui.IsLinkButtonSet(current));
-    m_ui.RedrawLinkMarks();
+    BookGroupMembers(m_ui.IsGroupButtonSet(current));
+    m_ui.RedrawGroupMarks();
 }
 
-void LinkController::SyncLinkGroupStrips(int output, int group)
+void LinkController::SyncGroupStrips(int output, int group)
 {
     if (!IsOutput(output) || group < 1 || group > kMaxGroup)
         return;
     bool mark = false;
     for (int i = 0; i < kOutputCount; ++i)
-        mark = mark || (GroupOf(i) == group && m_ui.IsLinkButtonSet(i));
+        mark = mark || (GroupOf(i) == group && m_ui.IsGroupButtonSet(i));
     const int level = m_data.GetOutput(output)->GetGain();
     for (int i = 0; i < kOutputCount; ++i) {
         if (GroupOf(i) != group)

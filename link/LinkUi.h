@@ -60,11 +60,11 @@ public:
     virtual void SetStripGroup(int output, int group) = 0;
     // The strip's LINK button: the caption of group (0: no group) and its
     // set state.
-    virtual void SetLinkButton(int output, int group, bool set) = 0;
-    virtual bool IsLinkButtonSet(int output) = 0;
+    virtual void SetGroupButton(int output, int group, bool set) = 0;
+    virtual bool IsGroupButtonSet(int output) = 0;
     virtual void SetLevelPos(int output, int pos) = 0;
-    // Redraws the output page's link mark and the strip bar.
-    virtual void RedrawLinkMarks() = 0;
+    // Redraws the output page's group mark and the strip bar.
+    virtual void RedrawGroupMarks() = 0;
     virtual void RefreshBands() = 0;
 };
 
@@ -90,9 +90,9 @@ public:
     bool ChooseAllPresetsFile() override { return false; }
     void SetStripSelected(int, bool) override {}
     void SetStripGroup(int, int) override {}
-    void SetLinkButton(int, int, bool) override {}
-    bool IsLinkButtonSet(int) override { return false; }
+    void SetGroupButton(int, int, bool) override {}
+    bool IsGroupButtonSet(int) override { return false; }
     void SetLevelPos(int, int) override {}
-    void RedrawLinkMarks() override {}
+    void RedrawGroupMarks() override {}
     void RefreshBands() override {}
 };

@@ -138,7 +138,7 @@ int LinkController::UsbWriteReport()
     if (!device) {
         if (OpenUsbDevice()) {
             qx::ScopedLock lock(g_csSendQueue);
-            m_KTVCommand.RewindHead(); // it goes out whole on the next exchange
+            m_pending.RewindHead(); // it goes out whole on the next exchange
         } else {
             LoseUsbLink();
         }
@@ -146,9 +146,9 @@ int LinkController::UsbWriteReport()
     }
     {
         qx::ScopedLock lock(g_csSendQueue);
-        CSendData* head = m_KTVCommand.GetHeadPacket();
+        CSendData* head = m_pending.GetHeadPacket();
         if (!head) {
-            m_KTVCommand.AddPacket(m_data.NextChangedPacket());
+            m_pending.AddPacket(m_data.NextChangedPacket());
             return 0;
         }
         // The reports still to write (none when the frame went out whole
@@ -259,7 +259,7 @@ BOOL LinkController::OnDeviceChange(bool arrived, const QString& path)
         code = m_update.m_nCurUpdateCode;
     } else {
         qx::ScopedLock lock(g_csSendQueue);
-        if (const CSendData* head = m_KTVCommand.GetHeadPacket())
+        if (const CSendData* head = m_pending.GetHeadPacket())
             code = head->GetCommandCode();
     }
     if (code == FirmwareCode::kHexApply) { // the device restarts after applying an update

@@ -1,6 +1,6 @@
 #include "link/SerialPort.h"
 
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendData.h"
@@ -294,7 +294,7 @@ bool CSerialPort::WriteChar(qx::SerialConnection& port, CSendData& packet)
 CSerialPort::Reply CSerialPort::ReceiveChar(const BYTE* bytes, int count)
 {
     qx::ScopedLock lock(g_csSendQueue);
-    CKTVCommand* command = g_pKTVCommand;
+    PendingQueue* command = g_pPendingQueue;
     if (!command)
         return Reply::Incomplete;
     for (int i = 0; i < count; ++i) {

@@ -4,7 +4,7 @@
 // CSerialPort carries the packet in flight (g_pCurSendData) over a serial
 // port: one thread of its own opens the port, writes the packet whole, waits
 // for the reply and hands every byte received to the reply assembler
-// (CKTVCommand::OnSerialByte, holding g_csSendQueue). A packet without its
+// (PendingQueue::OnSerialByte, holding g_csSendQueue). A packet without its
 // reply is read for a while and written once more; when it stays unanswered,
 // or the port fails, WM_LINK_LOST (0, 3) goes to g_pNotifyView, once. No
 // screen opens the transport: the view holds the port and never starts it.

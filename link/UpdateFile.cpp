@@ -1,6 +1,6 @@
 #include "link/UpdateFile.h"
 
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "link/LinkController.h"
 #include "model/wire/SendFrame.h"
 
@@ -119,7 +119,7 @@ std::span<const BYTE> CUpdateFile::McuLeft() const
     return std::span<const BYTE>(m_arrMcuImage).subspan(std::min(m_nMcuTaken, m_arrMcuImage.size()));
 }
 
-void CUpdateFile::Queue(CKTVCommand& command, int code, std::span<const BYTE> payload)
+void CUpdateFile::Queue(PendingQueue& command, int code, std::span<const BYTE> payload)
 {
     std::unique_ptr<CSendData> packet = BuildUpdateFrame(code, payload);
     packet->SetSequence(++m_nSequence);
@@ -127,7 +127,7 @@ void CUpdateFile::Queue(CKTVCommand& command, int code, std::span<const BYTE> pa
     ++m_nQueued;
 }
 
-int CUpdateFile::BuildNextUpdatePacket(CKTVCommand& command)
+int CUpdateFile::BuildNextUpdatePacket(PendingQueue& command)
 {
     m_nQueued = 0;
     if (g_bUpdateHandshakeDue)
@@ -139,7 +139,7 @@ int CUpdateFile::BuildNextUpdatePacket(CKTVCommand& command)
     return m_nQueued;
 }
 
-void CUpdateFile::BuildUpdateHandshake(CKTVCommand& command)
+void CUpdateFile::BuildUpdateHandshake(PendingQueue& command)
 {
     BYTE payload[2 * UpdatePayload::kHandshakePairs];
     for (int i = 0; i < UpdatePayload::kHandshakePairs; ++i) {
@@ -150,7 +150,7 @@ void CUpdateFile::BuildUpdateHandshake(CKTVCommand& command)
     g_bUpdateHandshakeDue = 0;
 }
 
-void CUpdateFile::BuildDspUpdatePackets(CKTVCommand& command)
+void CUpdateFile::BuildDspUpdatePackets(PendingQueue& command)
 {
     static constexpr BYTE kZeros[UpdatePayload::kApply] = {};
     if (g_nDspUpdateStep == 0) {
@@ -181,7 +181,7 @@ void CUpdateFile::BuildDspUpdatePackets(CKTVCommand& command)
     }
 }
 
-void CUpdateFile::BuildMcuUpdatePackets(CKTVCommand& command)
+void CUpdateFile::BuildMcuUpdatePackets(PendingQueue& command)
 {
     static constexpr BYTE kZeros[UpdatePayload::kApply] = {};
     if (g_nMcuUpdateStep == 0) {

@@ -29,7 +29,7 @@
 #include <span>
 #include <vector>
 
-class CKTVCommand;
+class PendingQueue;
 
 // Layout of the file.
 namespace UpdateLayout {
@@ -97,10 +97,10 @@ public:
 
     // Queues the next packet or packets; the number queued (0: the update
     // has nothing more to send).
-    int BuildNextUpdatePacket(CKTVCommand& command);
-    void BuildUpdateHandshake(CKTVCommand& command);
-    void BuildDspUpdatePackets(CKTVCommand& command);
-    void BuildMcuUpdatePackets(CKTVCommand& command);
+    int BuildNextUpdatePacket(PendingQueue& command);
+    void BuildUpdateHandshake(PendingQueue& command);
+    void BuildDspUpdatePackets(PendingQueue& command);
+    void BuildMcuUpdatePackets(PendingQueue& command);
 
     // What the builders have not taken yet.
     std::span<const BYTE> DspLeft() const;
@@ -113,7 +113,7 @@ public:
 
 private:
     // Appends one frame with the next sequence number.
-    void Queue(CKTVCommand& command, int code, std::span<const BYTE> payload);
+    void Queue(PendingQueue& command, int code, std::span<const BYTE> payload);
 
     // The parts are consumed through these offsets, never by erasing their
     // fronts (5958 erasures of 256 KiB would be quadratic).

@@ -160,7 +160,7 @@ void CUpgradeDlg::OnInitDialog()
 
     FillComPortList();
     LinkController& link = m_link;
-    m_pPoller = std::make_unique<CUpData_Thread>(
+    m_pPoller = std::make_unique<UpdatePoller>(
         this, [&link](int quiet) { return link.Update().OpenUpdateLink(quiet); }, link.Timings().updatePoll,
         link.Timings().updateQuietTries);
     g_bUpdateRunning = 0;

@@ -6,7 +6,7 @@
 // The update runs on the link's I/O thread; its texts and bar positions reach
 // the dialog through the link's UI hook (CUpdateUiHook queues them to this
 // thread). When the update link does not open at once, the dialog's poller
-// (CUpData_Thread, created with the dialog) tries again and posts
+// (UpdatePoller, created with the dialog) tries again and posts
 // WM_UPDATE_RESULT here. g_pUpdateProgress and g_pUpdateTip point at the bar
 // and the status text while the dialog lives; every close path clears them
 // first and ends the poller.
@@ -16,7 +16,7 @@
 // control (a path can be typed). The close box runs OnQuit.
 //
 // User-interface thread only.
-#include "link/UpData_Thread.h"
+#include "link/UpdatePoller.h"
 #include "platform/Popup.h"
 #include "platform/Wnd.h"
 
@@ -112,7 +112,7 @@ public:
     CGradientProgressCtrl* ProgressBar() const { return m_progress; }
     QComboBox* PortList() const { return m_comboPorts; }
     CButtonRadio* Radio(int id) const;
-    CUpData_Thread* Poller() const { return m_pPoller.get(); }
+    UpdatePoller* Poller() const { return m_pPoller.get(); }
     // The popup of the link choice: its items and where it shows.
     QPoint PopupPoint() const;
 
@@ -152,7 +152,7 @@ private:
     CButtonRadio* m_radioWifi = nullptr;     // 1880, hidden
     CButtonRadio* m_radioCom = nullptr;      // 1888, hidden
     std::vector<qx::PopupItem> m_menuLink;   // menu 114: 732 "USB", 733 "Network"
-    std::unique_ptr<CUpData_Thread> m_pPoller;
+    std::unique_ptr<UpdatePoller> m_pPoller;
     bool m_bEnded = false;
 };
 

@@ -17,7 +17,7 @@
 #include "app/LinkEnvironment.h"
 #include "app/MainFrm.h"
 #include "app/PelionApp.h"
-#include "link/Net_Socket.h"
+#include "link/WifiClient.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"
 #include "platform/MsgBox.h"
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
     qx::HidapiBackend usb;
     qx::SystemNetAdapters adapters;
     qx::SystemPingProbe probe;
-    CNet_Socket network(adapters, probe);
+    WifiClient network(adapters, probe);
     LinkEnvironment environment;
     environment.net = &network;
     if (UsbLeftOut()) {

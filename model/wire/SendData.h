@@ -1,7 +1,7 @@
 #pragma once
 // One outgoing packet: the finished frame it owns, its length, and the few
 // flags the exchange and the progress display need. A builder creates it;
-// the caller owns it until it appends it to the pending queue of CKTVCommand,
+// the caller owns it until it appends it to the pending queue of PendingQueue,
 // which deletes it when it is popped or cleared. Over USB the frame leaves in
 // 64-byte chunks of output reports (NextHidReport); over TCP it leaves whole.
 #include "platform/WinTypes.h"

@@ -16,7 +16,7 @@
 #include "controls/Show_Link.h"
 #include "controls/XPButton.h"
 #include "harness/QxTest.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "model/ChangeMark.h"
 #include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"

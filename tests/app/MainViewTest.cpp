@@ -19,7 +19,7 @@
 #include "editors/OutputDlg.h"
 #include "link/DeviceEndpoint.h"
 #include "link/LinkUiHook.h"
-#include "linkui/LockDataDlg.h"
+#include "linkui/CommMonitorDlg.h"
 #include "model/ChangeMark.h"
 #include "model/DeviceData.h"
 #include "model/OutputChannel.h"
@@ -128,7 +128,7 @@ TEST_F(MainViewTest, WhatStartUpShowsAndHides)
     EXPECT_FALSE(view->GetNameEdit()->isVisible());
     EXPECT_FALSE(view->GetProgressBar()->isVisible());
     EXPECT_FALSE(g_pDisplayDlg->isVisible());
-    EXPECT_FALSE(g_pLockDataDlg->isVisible());
+    EXPECT_FALSE(g_pCommMonitorDlg->isVisible());
     EXPECT_TRUE(view->isEnabled());
 }
 
@@ -139,12 +139,12 @@ TEST_F(MainViewTest, StartUpPublishesTheViewItsCommandObjectAndItsWindows)
     EXPECT_EQ(g_pMainView, view);
     EXPECT_EQ(g_pNotifyView.load(), view);
     EXPECT_EQ(g_pEditorHost, view);
-    EXPECT_EQ(g_pKTVCommand, &view->Link().Command());
+    EXPECT_EQ(g_pPendingQueue, &view->Link().Command());
     EXPECT_EQ(&view->m_command, &view->Link().Command());
     ASSERT_NE(g_pDisplayDlg, nullptr);
     EXPECT_EQ(g_pTransferProgress, g_pDisplayDlg->Bar());
     EXPECT_EQ(g_pTransferProgress->GetDlgCtrlID(), 2777);
-    ASSERT_NE(g_pLockDataDlg, nullptr);
+    ASSERT_NE(g_pCommMonitorDlg, nullptr);
     EXPECT_EQ(g_pProgramDlg, nullptr);
     EXPECT_EQ(g_pAdvancedDlg, nullptr);
     for (int i = 0; i < 8; ++i) {
@@ -407,7 +407,7 @@ TEST_F(MainViewTest, TheCloseButtonRunsTheCloseStepsAndEndsTheProgram)
     EXPECT_FALSE(qx::Settings::ReadString(QString::fromLatin1(kRegKeyUsb), path).has_value());
     EXPECT_EQ(g_pMainView, nullptr);
     EXPECT_EQ(g_pNotifyView.load(), nullptr);
-    EXPECT_EQ(g_pKTVCommand, nullptr);
+    EXPECT_EQ(g_pPendingQueue, nullptr);
     EXPECT_EQ(g_pEditorHost, nullptr);
     EXPECT_EQ(GetLinkUiHook(), nullptr);
 }
@@ -422,7 +422,7 @@ TEST_F(MainViewTest, AWindowManagerCloseRunsTheCloseStepsOnce)
     RunGuarded();
     EXPECT_EQ(net.stopWatchEnd, 1);
     EXPECT_EQ(g_pMainView, nullptr);
-    EXPECT_EQ(g_pKTVCommand, nullptr);
+    EXPECT_EQ(g_pPendingQueue, nullptr);
 }
 
 TEST_F(MainViewTest, ThePresetMenuOpensBelowItsButtonWithTheLinkedItemsOnlyWhileLinked)

@@ -98,7 +98,7 @@ protected:
     int QueuedSystemWrites(int item)
     {
         int count = 0;
-        CKTVCommand& command = view->Link().Command();
+        PendingQueue& command = view->Link().Command();
         while (const CSendData* head = command.GetHeadPacket()) {
             const auto frame = head->Frame();
             count += frame[SendFrame::kCommand] == SendFrame::kWrite &&

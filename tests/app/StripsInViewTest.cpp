@@ -77,7 +77,7 @@ protected:
     std::vector<Packet> TakeQueue()
     {
         std::vector<Packet> packets;
-        CKTVCommand& command = view->Link().Command();
+        PendingQueue& command = view->Link().Command();
         while (const CSendData* head = command.GetHeadPacket()) {
             const auto frame = head->Frame();
             packets.push_back({linkrun::Bytes(frame.begin(), frame.end())});

@@ -57,7 +57,7 @@ protected:
     std::vector<int> QueuedSystemWrites()
     {
         std::vector<int> items;
-        CKTVCommand& command = view->Link().Command();
+        PendingQueue& command = view->Link().Command();
         while (const CSendData* head = command.GetHeadPacket()) {
             const auto frame = head->Frame();
             if (frame[SendFrame::kCommand] == SendFrame::kWrite && frame[SendFrame::kClass] == SendFrame::kClassSystem)

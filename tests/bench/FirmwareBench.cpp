@@ -20,7 +20,7 @@
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "link/LinkUiHook.h"
-#include "link/Net_Socket.h"
+#include "link/WifiClient.h"
 #include "link/UpdateFile.h"
 #include "model/DeviceData.h"
 #include "model/SharedGlobals.h"

@@ -14,7 +14,7 @@
 #include "link/DeviceEndpoint.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
-#include "link/Net_Socket.h"
+#include "link/WifiClient.h"
 #include "model/DeviceData.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"

@@ -6,7 +6,7 @@
 #include "link/DeviceEndpoint.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
-#include "link/Net_Socket.h"
+#include "link/WifiClient.h"
 #include "model/DeviceData.h"
 #include "model/ModelLifecycle.h"
 #include "model/PresetImage.h"
@@ -110,7 +110,7 @@ struct NetRig {
     qxsim::FakeHidBackend noUsb;
     qxsim::FakeNetAdapters adapters;
     qxsim::FakePingProbe probe;
-    CNet_Socket socket;
+    WifiClient socket;
     DeviceData data;
     qxsim::RecordingLinkUi ui;
     qxsim::ViewStandIn view;

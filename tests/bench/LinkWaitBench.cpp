@@ -17,7 +17,7 @@
 #include "bench/BenchUtil.h"
 #include "bench/LinkBenchUtil.h"
 #include "link/DeviceEndpoint.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "sim/SimServer.h"
 
 #include <algorithm>

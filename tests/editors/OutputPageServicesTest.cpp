@@ -34,10 +34,10 @@ public:
         return output >= 0 && output < 8 ? &strips[std::size_t(output)] : nullptr;
     }
     COutputDlg* GetOutputPage() override { return page; }
-    void RefreshLinkGroups() override { ++linkRebuilds; }
+    void RefreshGroups() override { ++linkRebuilds; }
     void RepaintView() override {}
     void CopyOutputForGroup(int, int) override {}
-    void SyncLinkGroupStrips(int, int) override {}
+    void SyncGroupStrips(int, int) override {}
 
     std::array<COutRoute_Dlg, 8> strips;
     COutputDlg* page = nullptr;

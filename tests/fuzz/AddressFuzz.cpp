@@ -1,7 +1,7 @@
 // Fuzz target of the address texts the WiFi link takes from outside: the
 // QUORIX_DEVICE value, the module's address as typed, the adapters' texts.
 // The input splits at its first two NUL bytes into three texts (UTF-8).
-#include "link/Net_Socket.h"
+#include "link/WifiClient.h"
 #include "platform/NetGuard.h"
 
 #include <QByteArray>
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool dotted = qx::IsDottedIPv4(device);
     if (dotted && (device.count(u'.') != 3 || device.size() > 15))
         std::abort(); // only the four-octet form passes
-    const BOOL same = CNet_Socket::IsSameSubnet(device, mask, module);
+    const BOOL same = WifiClient::IsSameSubnet(device, mask, module);
     if (same && (!dotted || !qx::IsDottedIPv4(mask) || !qx::IsDottedIPv4(module)))
         std::abort(); // a match needs three addresses
     return 0;

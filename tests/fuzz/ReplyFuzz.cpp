@@ -5,7 +5,7 @@
 // 64 bytes; TCP: a count byte, then that many bytes, count 0 meaning a
 // failed receive; serial: every byte). A few packets stay queued, refilled
 // when empty. Posts have no target.
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "link/LinkRuntime.h"
 #include "model/ModelLifecycle.h"
 #include "model/wire/LinkGlobals.h"
@@ -17,19 +17,19 @@
 
 namespace {
 
-CKTVCommand* Command()
+PendingQueue* Command()
 {
-    static CKTVCommand* command = [] {
+    static PendingQueue* command = [] {
         ResetGlobalData();
         InitAllData();
         ResetLinkGlobals();
         g_bHidReadOpen = 1;
-        return new CKTVCommand; // lives for the whole run
+        return new PendingQueue; // lives for the whole run
     }();
     return command;
 }
 
-void Refill(CKTVCommand& cmd)
+void Refill(PendingQueue& cmd)
 {
     if (cmd.GetPacketCount() >= 2)
         return;
@@ -49,7 +49,7 @@ void Refill(CKTVCommand& cmd)
     cmd.AddPacket(std::move(firmware));
 }
 
-void Check(const CKTVCommand& cmd)
+void Check(const PendingQueue& cmd)
 {
     if (cmd.GetWriteIndex() > kReplyBufferSize)
         std::abort();
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    CKTVCommand& cmd = *Command();
+    PendingQueue& cmd = *Command();
     cmd.ClearPackets();
     const int mode = data[0] & 3;
     g_bHandshakePending = (data[0] & 4) ? 1 : 0;

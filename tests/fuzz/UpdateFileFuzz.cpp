@@ -22,7 +22,7 @@
 // input in 16 is run, chosen by a hash of the input (an input always runs the
 // same way); the others end at once.
 #include "UpdateFileCheck.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "link/UpdateFile.h"
 #include "model/ModelLifecycle.h"
 #include "model/wire/LinkGlobals.h"
@@ -35,13 +35,13 @@ using namespace updatefuzz;
 
 namespace {
 
-CKTVCommand& Command()
+PendingQueue& Command()
 {
-    static CKTVCommand* command = [] {
+    static PendingQueue* command = [] {
         ResetGlobalData();
         InitAllData();
         ResetLinkGlobals();
-        return new CKTVCommand; // lives for the whole run
+        return new PendingQueue; // lives for the whole run
     }();
     return *command;
 }
@@ -50,7 +50,7 @@ CKTVCommand& Command()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CKTVCommand& cmd = Command();
+    PendingQueue& cmd = Command();
     if (size == 0)
         return 0;
     const bool dspForm = IsDspForm(data, size);

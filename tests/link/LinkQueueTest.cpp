@@ -339,7 +339,7 @@ TEST_F(LinkQueueTest, LinkGroupsFromDeviceBytes)
     for (int i = 0; i < kOutputCount; ++i)
         g_OutImage[i][kGroupByte] = groups[i];
     g_nCurOutput = 1;
-    link->RefreshLinkGroups();
+    link->RefreshGroups();
 
     const std::array<int, 8> expected = {2, 2, 0, 0, 0, 2, 1, 1};
     EXPECT_EQ(ui.buttonGroup, expected);
@@ -350,18 +350,18 @@ TEST_F(LinkQueueTest, LinkGroupsFromDeviceBytes)
     EXPECT_EQ(g_GroupBook.m_nGroupCount[0], 2);
     EXPECT_EQ(g_GroupBook.m_bGroupUsed[8], 0);
     EXPECT_EQ(g_bGroupSourceValid, 1);
-    EXPECT_EQ(ui.Calls("RedrawLinkMarks"), 1);
+    EXPECT_EQ(ui.Calls("RedrawGroupMarks"), 1);
 }
 
-TEST_F(LinkQueueTest, SyncLinkGroupStripsFollowsTheSource)
+TEST_F(LinkQueueTest, SyncGroupStripsFollowsTheSource)
 {
     const BYTE groups[kOutputCount] = {3, 0, 3, 0, 3, 0, 0, 0};
     for (int i = 0; i < kOutputCount; ++i)
         g_OutImage[i][287] = groups[i];
-    link->RefreshLinkGroups();
+    link->RefreshGroups();
     data->GetOutput(2)->SetGain(420);
     ui.linkButtonSet = {};
-    link->SyncLinkGroupStrips(2, 3);
+    link->SyncGroupStrips(2, 3);
     EXPECT_EQ(ui.selected[0], false);
     EXPECT_EQ(ui.levelPos[0], 420);
     EXPECT_EQ(ui.levelPos[4], 420);
@@ -415,7 +415,7 @@ TEST_F(LinkQueueTest, GroupResetMutesAndRefreshesTheBands)
 {
     g_OutImage[0][287] = 4;
     g_OutImage[3][287] = 4;
-    link->RefreshLinkGroups();
+    link->RefreshGroups();
     g_nCurOutput = 3;
     LinkUpWithoutThread();
     data->GetOutput(0)->GetBand(4)->SetFreq(7000, 0);

@@ -5,7 +5,7 @@
 // view stand-in. Every test ends with StopLink (1) and no I/O thread left.
 #include "harness/QxTest.h"
 #include "link/DeviceEndpoint.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "model/DeviceData.h"
@@ -187,7 +187,7 @@ protected:
     std::vector<Packet> TakeQueue()
     {
         std::vector<Packet> packets;
-        CKTVCommand& cmd = link->Command();
+        PendingQueue& cmd = link->Command();
         while (const CSendData* head = cmd.GetHeadPacket()) {
             const auto frame = head->Frame();
             packets.push_back({Bytes(frame.begin(), frame.end()), head->GetBatch(), head->GetSequence(),

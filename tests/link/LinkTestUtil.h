@@ -2,7 +2,7 @@
 // Shared pieces of the link tests: hex frames, a fixture with a command
 // object, a recording view and a recording UI hook.
 #include "harness/QxTest.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "link/LinkRuntime.h"
 #include "link/LinkUiHook.h"
 #include "model/wire/LinkGlobals.h"
@@ -82,13 +82,13 @@ protected:
         g_bHidReadOpen = 1;
         g_pNotifyView = &view;
         cmd.SetView(&view);
-        g_pKTVCommand = &cmd;
+        g_pPendingQueue = &cmd;
         SetLinkUiHook(&hook);
     }
     void TearDown() override
     {
         SetLinkUiHook(nullptr);
-        g_pKTVCommand = nullptr;
+        g_pPendingQueue = nullptr;
         g_pNotifyView = nullptr;
         ProcessEvents();
         QxTest::TearDown();
@@ -128,7 +128,7 @@ protected:
     }
     CSendData* QueueRead() { return Queue(BuildSystemRead(SendFrame::kHandshakeItem, 0)); }
 
-    CKTVCommand cmd;
+    PendingQueue cmd;
     qx::RecordingWnd view;
     HookRecorder hook;
 };

@@ -30,7 +30,7 @@ TEST(NetSubnet, OctetsUnderAFullMaskDecide)
                           Case{"192.168.1.7", "255.255.255.0", "192.168.1", 0},
                           Case{"192.168.1.7", "255.255.255.0", "192.168.1.9 -c 9", 0},
                           Case{"192.168.1.7", "", "192.168.1.9", 0}})
-        EXPECT_EQ(CNet_Socket::IsSameSubnet(c.adapter, c.mask, c.module), c.result)
+        EXPECT_EQ(WifiClient::IsSameSubnet(c.adapter, c.mask, c.module), c.result)
             << c.adapter << " " << c.mask << " " << c.module;
 }
 
@@ -47,7 +47,7 @@ TEST_F(NetClientTest, OnlyADottedAddressIsPingedOrConnected)
         return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
     };
     qx::SystemPingProbe ping(QStringLiteral(QX_FAKE_PING), 10);
-    CNet_Socket client(adapters, ping, timings);
+    WifiClient client(adapters, ping, timings);
     client.m_bReachable = 1;
 
     SetDeviceEndpoint({QStringLiteral("127.0.0.1"), server->Port()});

@@ -1,14 +1,14 @@
 #pragma once
 // The fixture of the WiFi tests: the link controller with the real TCP client
-// (CNet_Socket, seen through a RecordingNetSide that counts and forwards) and
+// (WifiClient, seen through a RecordingNetSide that counts and forwards) and
 // the simulated device served on a loopback port, no USB device, fake adapters
 // ([127.0.0.1/255.0.0.0]) and a fake ping probe, scaled timings. The module's
 // address and its factory pair are the server's. Every test ends with
 // StopLink (1) and StopWatch (FALSE), and no I/O or watch thread is left.
 #include "LinkRunUtil.h"
 #include "link/DeviceEndpoint.h"
-#include "link/Net_Socket.h"
-#include "link/Ping_Net_Thread.h"
+#include "link/WifiClient.h"
+#include "link/WifiWatch.h"
 #include "model/SharedGlobals.h"
 #include "sim/NetFakes.h"
 #include "sim/SimServer.h"
@@ -102,7 +102,7 @@ protected:
         net.inner = nullptr;
         MakeController(t);
         socket.reset();
-        socket = std::make_unique<CNet_Socket>(adapters, probe, t);
+        socket = std::make_unique<WifiClient>(adapters, probe, t);
         net.inner = socket.get();
     }
 
@@ -169,7 +169,7 @@ protected:
     qxsim::FakeNetAdapters adapters;
     qxsim::FakePingProbe probe;
     std::unique_ptr<qxsim::SimServer> server;
-    std::unique_ptr<CNet_Socket> socket;
+    std::unique_ptr<WifiClient> socket;
 };
 
 } // namespace netrun

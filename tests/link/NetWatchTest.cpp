@@ -120,7 +120,7 @@ TEST_F(NetWatchTest, StopDuringAPing)
 TEST_F(NetWatchTest, RestartsNeverPileTimersUp)
 {
     adapters.Set({}); // ticks only look at the adapters
-    CPing_Net_Thread& watch = socket->WatchThread();
+    WifiWatch& watch = socket->WatchThread();
     UINT last = 0;
     for (int i = 0; i < 100; ++i)
         last = watch.StartTimer(timings.watchPeriod);
@@ -148,7 +148,7 @@ TEST_F(NetWatchTest, RestartsNeverPileTimersUp)
 
     // A client whose watch ticks stops and joins it when it goes.
     {
-        CNet_Socket other(adapters, probe, timings);
+        WifiClient other(adapters, probe, timings);
         other.StartWatch();
         ASSERT_TRUE(WaitQuietly([&] { return other.WatchThread().TickCount() >= 2; }));
     }
@@ -160,7 +160,7 @@ TEST_F(NetWatchTest, RestartsNeverPileTimersUp)
 TEST_F(NetWatchTest, TheFirstTickComesAtOnce)
 {
     adapters.Set({}); // ticks only look at the adapters
-    CPing_Net_Thread& watch = socket->WatchThread();
+    WifiWatch& watch = socket->WatchThread();
     const long ticks = watch.TickCount();
     watch.StartTimer(60000); // no period ends within the wait
     ASSERT_TRUE(WaitQuietly([&] { return watch.TickCount() > ticks; }));

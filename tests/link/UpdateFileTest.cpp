@@ -45,7 +45,7 @@ protected:
     {
         link->Update().BuildNextUpdatePacket();
         std::vector<Built> built;
-        CKTVCommand& cmd = link->Command();
+        PendingQueue& cmd = link->Command();
         while (const CSendData* head = cmd.GetHeadPacket()) {
             const auto frame = head->Frame();
             built.push_back({head->GetCommandCode(), head->GetSequence(), Bytes(frame.begin(), frame.end())});

@@ -351,7 +351,7 @@ TEST_F(UpgradeDlgTest, ANewRunShowsNothingOfTheLastOne)
 TEST_F(UpgradeDlgTest, ADeviceThatOpensAtTheFifthTryIsUpdated)
 {
     Open();
-    CUpData_Thread* poller = dlg->Poller();
+    UpdatePoller* poller = dlg->Poller();
     fake->SetOpenGate([poller](const QString&) { return poller->Ticks() >= 4; });
     TypeFile(qxsim::McuOnlyFile());
     dlg->OnUpdateButton();

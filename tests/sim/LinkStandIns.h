@@ -134,14 +134,14 @@ public:
     bool ChooseAllPresetsFile() override { Note("ChooseAllPresetsFile"); return chooseFileAnswer; }
     void SetStripSelected(int output, bool on) override { selected.at(std::size_t(output)) = on; }
     void SetStripGroup(int output, int g) override { group.at(std::size_t(output)) = g; }
-    void SetLinkButton(int output, int g, bool set) override
+    void SetGroupButton(int output, int g, bool set) override
     {
         buttonGroup.at(std::size_t(output)) = g;
         linkButtonSet.at(std::size_t(output)) = set;
     }
-    bool IsLinkButtonSet(int output) override { return linkButtonSet.at(std::size_t(output)); }
+    bool IsGroupButtonSet(int output) override { return linkButtonSet.at(std::size_t(output)); }
     void SetLevelPos(int output, int pos) override { levelPos.at(std::size_t(output)) = pos; }
-    void RedrawLinkMarks() override { Note("RedrawLinkMarks"); }
+    void RedrawGroupMarks() override { Note("RedrawGroupMarks"); }
     void RefreshBands() override { Note("RefreshBands"); }
 
 private:

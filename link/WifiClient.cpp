@@ -1,9 +1,9 @@
-#include "link/Net_Socket.h"
+#include "link/WifiClient.h"
 
 #include "link/DeviceEndpoint.h"
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 #include "link/LinkRuntime.h"
-#include "link/Ping_Net_Thread.h"
+#include "link/WifiWatch.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/NetGuard.h"
@@ -39,17 +39,17 @@ bool Octets(const QString& text, BYTE (&octets)[4])
 
 } // namespace
 
-CNet_Socket::CNet_Socket(qx::NetAdapterSource& adapters, qx::PingProbe& probe, const LinkTimings& timings)
+WifiClient::WifiClient(qx::NetAdapterSource& adapters, qx::PingProbe& probe, const LinkTimings& timings)
     : m_nSendTimeout(timings.netSendTimeout),
       m_nRecvTimeout(timings.netRecvTimeout),
       m_adapters(adapters),
       m_probe(probe),
       m_timings(timings),
-      m_pWatchThread(std::make_unique<CPing_Net_Thread>(this, timings.watchStopStep))
+      m_pWatchThread(std::make_unique<WifiWatch>(this, timings.watchStopStep))
 {
 }
 
-CNet_Socket::~CNet_Socket()
+WifiClient::~WifiClient()
 {
     StopWatch(FALSE);
     m_pWatchThread.reset();
@@ -59,12 +59,12 @@ CNet_Socket::~CNet_Socket()
 // ---------------------------------------------------------------------------
 // TCP client
 
-bool CNet_Socket::IoThreadStopping()
+bool WifiClient::IoThreadStopping()
 {
     return g_hLinkEvents[kEventExit].IsSet();
 }
 
-BOOL CNet_Socket::Connect()
+BOOL WifiClient::Connect()
 {
     // Never two connections: the old one goes first, whatever comes next.
     m_socket.Close();
@@ -81,18 +81,18 @@ BOOL CNet_Socket::Connect()
     return m_socket.Connect(module.ip, module.port, options, IoThreadStopping) ? TRUE : FALSE;
 }
 
-int CNet_Socket::Close()
+int WifiClient::Close()
 {
     m_socket.Close();
     return 1;
 }
 
-BOOL CNet_Socket::Send(const BYTE* data, int length, int)
+BOOL WifiClient::Send(const BYTE* data, int length, int)
 {
     return m_socket.Send(data, length) ? TRUE : FALSE;
 }
 
-int CNet_Socket::ReceiveUpTo(int capacity, int* pLength)
+int WifiClient::ReceiveUpTo(int capacity, int* pLength)
 {
     const qx::TcpSocket::Received received = m_socket.Receive(g_byNetRecvBuf, capacity, IoThreadStopping);
     *pLength = received.count;
@@ -111,17 +111,17 @@ int CNet_Socket::ReceiveUpTo(int capacity, int* pLength)
     }
 }
 
-int CNet_Socket::Receive(int* pLength)
+int WifiClient::Receive(int* pLength)
 {
     return ReceiveUpTo(kReplyBufferSize, pLength);
 }
 
-int CNet_Socket::ReceiveShort(int* pLength)
+int WifiClient::ReceiveShort(int* pLength)
 {
     return ReceiveUpTo(kShortReceive, pLength);
 }
 
-BOOL CNet_Socket::SetRecvTimeout(int milliseconds)
+BOOL WifiClient::SetRecvTimeout(int milliseconds)
 {
     // Kept for the connections to come as well, also when this one is gone:
     // a caller that sets a time-out for a while and puts the old one back
@@ -137,7 +137,7 @@ BOOL CNet_Socket::SetRecvTimeout(int milliseconds)
 // ---------------------------------------------------------------------------
 // Subnet and ping
 
-BOOL CNet_Socket::IsSameSubnet(const QString& adapterIp, const QString& adapterMask, const QString& moduleIp)
+BOOL WifiClient::IsSameSubnet(const QString& adapterIp, const QString& adapterMask, const QString& moduleIp)
 {
     BYTE ip[4], mask[4], module[4];
     if (!Octets(adapterIp, ip) || !Octets(adapterMask, mask) || !Octets(moduleIp, module))
@@ -153,19 +153,19 @@ BOOL CNet_Socket::IsSameSubnet(const QString& adapterIp, const QString& adapterM
     return compared ? TRUE : FALSE;
 }
 
-bool CNet_Socket::IsModuleSubnet(const QString& moduleIp)
+bool WifiClient::IsModuleSubnet(const QString& moduleIp)
 {
     const std::vector<qx::NetAdapter> adapters = m_adapters.Adapters();
     return std::any_of(adapters.begin(), adapters.end(),
                        [&](const qx::NetAdapter& a) { return IsSameSubnet(a.ip, a.mask, moduleIp); });
 }
 
-BOOL CNet_Socket::IsDeviceSubnet()
+BOOL WifiClient::IsDeviceSubnet()
 {
     return IsModuleSubnet(GetDeviceEndpoint().ip) ? TRUE : FALSE;
 }
 
-BOOL CNet_Socket::Ping(const QString& address, const std::function<bool()>& stop)
+BOOL WifiClient::Ping(const QString& address, const std::function<bool()>& stop)
 {
     if (address.isEmpty()) {
         qCInfo(lcNet) << "Target Is NULL";
@@ -178,7 +178,7 @@ BOOL CNet_Socket::Ping(const QString& address, const std::function<bool()>& stop
     return m_probe.Probe(address, m_timings.pingLimit, stop) ? TRUE : FALSE;
 }
 
-bool CNet_Socket::TakeWatchAnswer(const QString& address)
+bool WifiClient::TakeWatchAnswer(const QString& address)
 {
     std::lock_guard lock(m_answerMutex);
     const bool fresh = !m_answeredIp.isEmpty() && m_answeredIp == address
@@ -187,7 +187,7 @@ bool CNet_Socket::TakeWatchAnswer(const QString& address)
     return fresh;
 }
 
-BOOL CNet_Socket::PingDevice()
+BOOL WifiClient::PingDevice()
 {
     return Ping(GetDeviceEndpoint().ip, IoThreadStopping);
 }
@@ -195,13 +195,13 @@ BOOL CNet_Socket::PingDevice()
 // ---------------------------------------------------------------------------
 // The watch
 
-void CNet_Socket::StartWatch()
+void WifiClient::StartWatch()
 {
     m_pWatchThread->m_pOwner = this;
     m_pWatchThread->StartTimer(m_timings.watchPeriod);
 }
 
-void CNet_Socket::StopWatch(BOOL keepThread)
+void WifiClient::StopWatch(BOOL keepThread)
 {
     m_pWatchThread->StopTimer();
     if (!keepThread) {
@@ -210,7 +210,7 @@ void CNet_Socket::StopWatch(BOOL keepThread)
     }
 }
 
-bool CNet_Socket::PauseWhileRunning(int ms, const std::atomic<int>& running) const
+bool WifiClient::PauseWhileRunning(int ms, const std::atomic<int>& running) const
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (running.load()) {
@@ -222,7 +222,7 @@ bool CNet_Socket::PauseWhileRunning(int ms, const std::atomic<int>& running) con
     return false;
 }
 
-int CNet_Socket::WatchLink(const std::atomic<int>& running)
+int WifiClient::WatchLink(const std::atomic<int>& running)
 {
     // The tick stores its result only over the value it read here: a clear
     // by the user-interface thread meanwhile (a module reset) must stand.

@@ -1,4 +1,4 @@
-#include "link/KTVCommand.h"
+#include "link/PendingQueue.h"
 
 #include "link/LinkRuntime.h"
 #include "link/LinkUiHook.h"
@@ -21,7 +21,7 @@ Q_LOGGING_CATEGORY(lcReply, "quorix.link.reply", QtWarningMsg)
 
 BYTE g_byHidInReport[kHidReportSize];
 BYTE g_byNetRecvBuf[kReplyBufferSize];
-CKTVCommand* g_pKTVCommand = nullptr;
+PendingQueue* g_pPendingQueue = nullptr;
 qx::RecursiveLock g_csSendQueue;
 
 namespace {
@@ -35,19 +35,19 @@ bool IsStoredPreset(int preset) { return preset >= 1 && preset <= kStoredPresetC
 
 } // namespace
 
-CKTVCommand::CKTVCommand() = default;
-CKTVCommand::~CKTVCommand() = default;
+PendingQueue::PendingQueue() = default;
+PendingQueue::~PendingQueue() = default;
 
 // ---------------------------------------------------------------------------
 // Queue
 
-void CKTVCommand::AddPacket(std::unique_ptr<CSendData> packet)
+void PendingQueue::AddPacket(std::unique_ptr<CSendData> packet)
 {
     if (packet)
         m_queue.push_back(std::move(packet));
 }
 
-void CKTVCommand::PopPacket()
+void PendingQueue::PopPacket()
 {
     if (m_queue.empty())
         return;
@@ -56,20 +56,20 @@ void CKTVCommand::PopPacket()
     g_pCurSendData = nullptr;
 }
 
-void CKTVCommand::ClearPackets()
+void PendingQueue::ClearPackets()
 {
     m_queue.clear();
     ++m_nGeneration;
     ResetAssembler();
 }
 
-void CKTVCommand::RewindHead()
+void PendingQueue::RewindHead()
 {
     if (CSendData* head = GetHeadPacket())
         head->Rewind();
 }
 
-void CKTVCommand::MarkHeadResend()
+void PendingQueue::MarkHeadResend()
 {
     if (CSendData* head = GetHeadPacket())
         head->SetResend(1);
@@ -78,7 +78,7 @@ void CKTVCommand::MarkHeadResend()
 // ---------------------------------------------------------------------------
 // Feeds
 
-int CKTVCommand::OnUsbReport(int length)
+int PendingQueue::OnUsbReport(int length)
 {
     if (!g_bHidReadOpen || length == 0)
         return 1;
@@ -87,7 +87,7 @@ int CKTVCommand::OnUsbReport(int length)
     return AssembleReply(std::clamp(length - 1, 0, kHidReportData));
 }
 
-int CKTVCommand::OnNetBytes(int count)
+int PendingQueue::OnNetBytes(int count)
 {
     if (count < 1 || count > kReplyBufferSize)
         return 0;
@@ -96,13 +96,13 @@ int CKTVCommand::OnNetBytes(int count)
     return AssembleReply(count);
 }
 
-int CKTVCommand::OnSerialByte(BYTE byte)
+int PendingQueue::OnSerialByte(BYTE byte)
 {
     m_byStaging[0] = byte;
     return AssembleReply(1);
 }
 
-int CKTVCommand::AssembleReply(int count)
+int PendingQueue::AssembleReply(int count)
 {
     m_bySum = 0;
     m_bLastWasResend = false;
@@ -112,7 +112,7 @@ int CKTVCommand::AssembleReply(int count)
     return CmdCallback();
 }
 
-int CKTVCommand::DispatchReply(CReplyAssembler& reply)
+int PendingQueue::DispatchReply(CReplyAssembler& reply)
 {
     m_assembler = reply;
     m_bySum = 0;
@@ -125,7 +125,7 @@ int CKTVCommand::DispatchReply(CReplyAssembler& reply)
 // ---------------------------------------------------------------------------
 // Dispatch
 
-int CKTVCommand::CmdCallback()
+int PendingQueue::CmdCallback()
 {
     const int length = m_assembler.Length();
     const BYTE* frame = m_assembler.Frame();
@@ -171,18 +171,18 @@ int CKTVCommand::CmdCallback()
     }
 }
 
-int CKTVCommand::Word(int wire) const
+int PendingQueue::Word(int wire) const
 {
     return m_assembler.Frame()[F(wire)] + 256 * m_assembler.Frame()[F(wire + 1)];
 }
 
-void CKTVCommand::AcceptFrame()
+void PendingQueue::AcceptFrame()
 {
     m_assembler.Restart();
     PopPacket();
 }
 
-void CKTVCommand::OnDataReply()
+void PendingQueue::OnDataReply()
 {
     m_nDataPos = kDataStart;
     if (g_bHandshakePending) {
@@ -235,7 +235,7 @@ PresetImage& BlockReplyImage(int preset, int itemByte)
 
 } // namespace
 
-bool CKTVCommand::OnInputBlockReply()
+bool PendingQueue::OnInputBlockReply()
 {
     if (m_nChannel >= PresetImage::kInputCount || m_nDataLen > PresetImage::kInputSize
         || m_nPreset > kStoredPresetCount)
@@ -245,7 +245,7 @@ bool CKTVCommand::OnInputBlockReply()
     return true;
 }
 
-bool CKTVCommand::OnOutputBlockReply()
+bool PendingQueue::OnOutputBlockReply()
 {
     if (m_nChannel >= PresetImage::kOutputCount || m_nDataLen > PresetImage::kOutputSize
         || m_nPreset > kStoredPresetCount)
@@ -266,7 +266,7 @@ bool CKTVCommand::OnOutputBlockReply()
     return true;
 }
 
-bool CKTVCommand::OnSystemReply()
+bool PendingQueue::OnSystemReply()
 {
     const int n = m_nDataLen;
     const BYTE* data = Data();
@@ -343,7 +343,7 @@ bool CKTVCommand::OnSystemReply()
     }
 }
 
-void CKTVCommand::UpDataPGRange()
+void PendingQueue::UpDataPGRange()
 {
     const CSendData* head = GetHeadPacket();
     if (!head || head->GetSequence() == 0)
@@ -406,7 +406,7 @@ void CKTVCommand::UpDataPGRange()
         Post(WM_UPDATE_DONE, 0, 57);
 }
 
-void CKTVCommand::ShowUpdate(int pos, const QString& text)
+void PendingQueue::ShowUpdate(int pos, const QString& text)
 {
     if (g_bLinkPause)
         return;
@@ -417,7 +417,7 @@ void CKTVCommand::ShowUpdate(int pos, const QString& text)
         hook->SetUpdatePos(pos);
 }
 
-int CKTVCommand::NotifyLongDone(int ack)
+int PendingQueue::NotifyLongDone(int ack)
 {
     const CSendData* head = GetHeadPacket();
     if (!head || !head->GetLongWait())
@@ -428,19 +428,19 @@ int CKTVCommand::NotifyLongDone(int ack)
     return 1;
 }
 
-void CKTVCommand::ResetAssembler()
+void PendingQueue::ResetAssembler()
 {
     m_assembler.Reset();
 }
 
-void CKTVCommand::ResetUpdateProgress()
+void PendingQueue::ResetUpdateProgress()
 {
     m_nUpdatePos = 0;
     m_nSum_Pos = 0;
     m_bDataStage = 0;
 }
 
-void CKTVCommand::FinishUpdate()
+void PendingQueue::FinishUpdate()
 {
     ShowUpdate(g_nUpdateProgressRange, LangText(QStringLiteral("更新完成"), QStringLiteral("Update successfully")));
     m_bDataStage = 0;
@@ -449,7 +449,7 @@ void CKTVCommand::FinishUpdate()
     PopPacket();
 }
 
-void CKTVCommand::Post(UINT msg, WPARAM wParam, LPARAM lParam) const
+void PendingQueue::Post(UINT msg, WPARAM wParam, LPARAM lParam) const
 {
     qx::PostMessage(m_pView, msg, wParam, lParam);
 }

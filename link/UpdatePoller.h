@@ -18,16 +18,16 @@
 
 namespace qx { class Wnd; }
 
-class CUpData_Thread
+class UpdatePoller
 {
 public:
     // One try of opening the link: quiet (1) or with messages (0); 1 opened.
     using Attempt = std::function<BOOL(int quiet)>;
 
-    CUpData_Thread(qx::Wnd* owner, Attempt attempt, int intervalMs, int quietTries);
-    ~CUpData_Thread();
-    CUpData_Thread(const CUpData_Thread&) = delete;
-    CUpData_Thread& operator=(const CUpData_Thread&) = delete;
+    UpdatePoller(qx::Wnd* owner, Attempt attempt, int intervalMs, int quietTries);
+    ~UpdatePoller();
+    UpdatePoller(const UpdatePoller&) = delete;
+    UpdatePoller& operator=(const UpdatePoller&) = delete;
 
     // The tries begin (again): the count starts over.
     void StartTimer();

@@ -13,10 +13,10 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The two small edits of the monitor (1884, 1885), kept while it lives.
-extern QPointer<QLineEdit> g_pLockDataEdit1;
-extern QPointer<QLineEdit> g_pLockDataEdit2;
+extern QPointer<QLineEdit> g_pMonitorEdit1;
+extern QPointer<QLineEdit> g_pMonitorEdit2;
 
-class CLockDataDlg : public QDialog
+class CommMonitorDlg : public QDialog
 {
 public:
     static constexpr int IDD = 109;
@@ -27,8 +27,8 @@ public:
     static constexpr int IDC_EDIT_2 = 1885;
 
     // Made hidden.
-    explicit CLockDataDlg(QWidget* parent = nullptr);
-    ~CLockDataDlg() override;
+    explicit CommMonitorDlg(QWidget* parent = nullptr);
+    ~CommMonitorDlg() override;
 
     void OnInitDialog();
     // Appends the text to the log; with stamp 1 " (" + the time as

@@ -3,7 +3,7 @@
 // the ping watch that looks for the module on the local network.
 //
 // The module is a TCP server on its own wireless network. The watch thread
-// (CPing_Net_Thread, started idle by the constructor) runs one tick per
+// (WifiWatch, started idle by the constructor) runs one tick per
 // period while its timer runs: when one of the PC's adapters is on the
 // module's subnet and the module answers a ping, the client holds it for
 // reachable (m_bReachable) and posts WM_NET_REACHABLE to g_pNotifyView; the
@@ -25,21 +25,21 @@
 #include <memory>
 #include <mutex>
 
-class CPing_Net_Thread;
+class WifiWatch;
 namespace qx {
 class NetAdapterSource;
 class PingProbe;
 } // namespace qx
 
-class CNet_Socket : public NetSide
+class WifiClient : public NetSide
 {
 public:
     // The adapters and the probe must outlive the client.
-    CNet_Socket(qx::NetAdapterSource& adapters, qx::PingProbe& probe, const LinkTimings& timings = {});
+    WifiClient(qx::NetAdapterSource& adapters, qx::PingProbe& probe, const LinkTimings& timings = {});
     // Ends the watch (stopped, ended and joined) and closes the connection.
-    ~CNet_Socket() override;
-    CNet_Socket(const CNet_Socket&) = delete;
-    CNet_Socket& operator=(const CNet_Socket&) = delete;
+    ~WifiClient() override;
+    WifiClient(const WifiClient&) = delete;
+    WifiClient& operator=(const WifiClient&) = delete;
 
     // ---- NetSide ----
     BOOL Connect() override;
@@ -66,7 +66,7 @@ public:
     // anything but three dotted IPv4 texts.
     static BOOL IsSameSubnet(const QString& adapterIp, const QString& adapterMask, const QString& moduleIp);
 
-    CPing_Net_Thread& WatchThread() { return *m_pWatchThread; }
+    WifiWatch& WatchThread() { return *m_pWatchThread; }
     bool IsOpen() const { return m_socket.IsOpen(); }
 
     std::atomic<int> m_bReachable{0};
@@ -89,7 +89,7 @@ private:
     qx::PingProbe& m_probe;
     const LinkTimings m_timings;
     qx::TcpSocket m_socket;
-    std::unique_ptr<CPing_Net_Thread> m_pWatchThread;
+    std::unique_ptr<WifiWatch> m_pWatchThread;
     // The answer of the tick that last found the module: where and when.
     std::mutex m_answerMutex;
     QString m_answeredIp; // empty: none, or used up

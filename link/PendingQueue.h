@@ -60,13 +60,13 @@ constexpr int kDspRequestInfo = 0x3A;
 constexpr int kDspUpdateStart = 0x3B;
 } // namespace FirmwareCode
 
-class CKTVCommand
+class PendingQueue
 {
 public:
-    CKTVCommand();
-    ~CKTVCommand();
-    CKTVCommand(const CKTVCommand&) = delete;
-    CKTVCommand& operator=(const CKTVCommand&) = delete;
+    PendingQueue();
+    ~PendingQueue();
+    PendingQueue(const PendingQueue&) = delete;
+    PendingQueue& operator=(const PendingQueue&) = delete;
 
     // The window the dispatcher reports to (none: notices are dropped).
     void SetView(qx::Wnd* view) { m_pView = view; }
@@ -171,7 +171,7 @@ private:
 };
 
 // The command object of the main view.
-extern CKTVCommand* g_pKTVCommand;
+extern PendingQueue* g_pPendingQueue;
 // Guards the pending queue: held around every build-and-append, every queue
 // step of an exchange and every dispatch, never across a wait or the wire.
 // Lock order: this, then the model lock.

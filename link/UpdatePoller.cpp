@@ -1,22 +1,22 @@
-#include "link/UpData_Thread.h"
+#include "link/UpdatePoller.h"
 
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
 
 #include <algorithm>
 
-CUpData_Thread::CUpData_Thread(qx::Wnd* owner, Attempt attempt, int intervalMs, int quietTries)
+UpdatePoller::UpdatePoller(qx::Wnd* owner, Attempt attempt, int intervalMs, int quietTries)
     : m_pOwner(owner), m_attempt(std::move(attempt)), m_nInterval(intervalMs), m_nQuietTries(quietTries)
 {
     m_thread = std::thread([this] { Run(); });
 }
 
-CUpData_Thread::~CUpData_Thread()
+UpdatePoller::~UpdatePoller()
 {
     Stop();
 }
 
-void CUpData_Thread::StartTimer()
+void UpdatePoller::StartTimer()
 {
     EndTimer();
     m_nTicks = 0;
@@ -25,20 +25,20 @@ void CUpData_Thread::StartTimer()
     m_nTimerId = m_queue.SetTimer(UINT(std::max(m_nInterval, 1)));
 }
 
-void CUpData_Thread::StopTimer()
+void UpdatePoller::StopTimer()
 {
     m_bCancelled = true;
     EndTimer();
 }
 
-void CUpData_Thread::EndTimer()
+void UpdatePoller::EndTimer()
 {
     m_bRunning = false;
     if (const UINT id = m_nTimerId.exchange(0))
         m_queue.KillTimer(id);
 }
 
-void CUpData_Thread::Stop()
+void UpdatePoller::Stop()
 {
     if (!m_thread.joinable())
         return;
@@ -47,7 +47,7 @@ void CUpData_Thread::Stop()
     m_thread.join();
 }
 
-void CUpData_Thread::Run()
+void UpdatePoller::Run()
 {
     qx::ThreadMessageQueue::Message message;
     while (m_queue.Get(message)) {
@@ -58,7 +58,7 @@ void CUpData_Thread::Run()
     }
 }
 
-void CUpData_Thread::OnTimer(UINT id)
+void UpdatePoller::OnTimer(UINT id)
 {
     if (id == 0 || id != m_nTimerId || !m_bRunning)
         return;

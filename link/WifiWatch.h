@@ -1,7 +1,7 @@
 #pragma once
 // The WiFi watch thread: as soon as its timer starts and then every period
 // while it runs, it has its owner (the TCP client) run one watch tick
-// (CNet_Socket::WatchLink).
+// (WifiClient::WatchLink).
 //
 // The thread starts idle with its owner and runs its own message loop with one
 // restartable timer: StartTimer replaces a running timer by a new one with a
@@ -22,16 +22,16 @@
 #include <mutex>
 #include <thread>
 
-class CNet_Socket;
+class WifiClient;
 
-class CPing_Net_Thread
+class WifiWatch
 {
 public:
     // stopStepMs: the steps in which StopTimer waits for a tick.
-    CPing_Net_Thread(CNet_Socket* owner, int stopStepMs);
-    ~CPing_Net_Thread();
-    CPing_Net_Thread(const CPing_Net_Thread&) = delete;
-    CPing_Net_Thread& operator=(const CPing_Net_Thread&) = delete;
+    WifiWatch(WifiClient* owner, int stopStepMs);
+    ~WifiWatch();
+    WifiWatch(const WifiWatch&) = delete;
+    WifiWatch& operator=(const WifiWatch&) = delete;
 
     // (Re)starts the timer with this period, its first tick at once; the new
     // timer's id.
@@ -50,7 +50,7 @@ public:
     long TickCount() const { return m_nTicks.load(); }      // ticks that ran a watch tick
     long StaleTickCount() const { return m_nStale.load(); } // ticks of an older timer (none expected)
 
-    std::atomic<CNet_Socket*> m_pOwner;
+    std::atomic<WifiClient*> m_pOwner;
     std::atomic<int> m_bRunning{0};  // the timer runs
     std::atomic<int> m_bBusy{0};     // a tick runs
     std::atomic<UINT> m_nTimerId{0}; // the current timer, 0 = none

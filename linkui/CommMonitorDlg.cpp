@@ -1,4 +1,4 @@
-#include "linkui/LockDataDlg.h"
+#include "linkui/CommMonitorDlg.h"
 
 #include "model/SharedGlobals.h"
 #include "platform/DialogUnits.h"
@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-QPointer<QLineEdit> g_pLockDataEdit1;
-QPointer<QLineEdit> g_pLockDataEdit2;
+QPointer<QLineEdit> g_pMonitorEdit1;
+QPointer<QLineEdit> g_pMonitorEdit2;
 
-CLockDataDlg::CLockDataDlg(QWidget* parent) : QDialog(parent)
+CommMonitorDlg::CommMonitorDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Lock"));
     setFont(qx::MakeFont(qx::SystemFontDescription()));
@@ -48,21 +48,21 @@ CLockDataDlg::CLockDataDlg(QWidget* parent) : QDialog(parent)
     hide();
 }
 
-CLockDataDlg::~CLockDataDlg()
+CommMonitorDlg::~CommMonitorDlg()
 {
-    if (g_pLockDataEdit1 == m_edit1)
-        g_pLockDataEdit1 = nullptr;
-    if (g_pLockDataEdit2 == m_edit2)
-        g_pLockDataEdit2 = nullptr;
+    if (g_pMonitorEdit1 == m_edit1)
+        g_pMonitorEdit1 = nullptr;
+    if (g_pMonitorEdit2 == m_edit2)
+        g_pMonitorEdit2 = nullptr;
 }
 
-void CLockDataDlg::OnInitDialog()
+void CommMonitorDlg::OnInitDialog()
 {
-    g_pLockDataEdit1 = m_edit1;
-    g_pLockDataEdit2 = m_edit2;
+    g_pMonitorEdit1 = m_edit1;
+    g_pMonitorEdit2 = m_edit2;
 }
 
-void CLockDataDlg::Append(QPlainTextEdit& log, const QString& text, int stamp, int newline)
+void CommMonitorDlg::Append(QPlainTextEdit& log, const QString& text, int stamp, int newline)
 {
     QString all = log.toPlainText() + text;
     if (stamp == 1)
@@ -73,23 +73,23 @@ void CLockDataDlg::Append(QPlainTextEdit& log, const QString& text, int stamp, i
     log.verticalScrollBar()->setValue(log.verticalScrollBar()->maximum());
 }
 
-void CLockDataDlg::AppendSent(const QString& text, int stamp, int newline)
+void CommMonitorDlg::AppendSent(const QString& text, int stamp, int newline)
 {
     Append(*m_editSent, text, stamp, newline);
 }
 
-void CLockDataDlg::AppendReceived(const QString& text, int stamp, int newline)
+void CommMonitorDlg::AppendReceived(const QString& text, int stamp, int newline)
 {
     Append(*m_editReceived, text, stamp, newline);
 }
 
-void CLockDataDlg::ShowClear()
+void CommMonitorDlg::ShowClear()
 {
     OnClear();
     show();
 }
 
-void CLockDataDlg::OnClear()
+void CommMonitorDlg::OnClear()
 {
     m_editSent->clear();
     m_editReceived->clear();

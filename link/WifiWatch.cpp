@@ -1,23 +1,23 @@
-#include "link/Ping_Net_Thread.h"
+#include "link/WifiWatch.h"
 
-#include "link/Net_Socket.h"
+#include "link/WifiClient.h"
 #include "platform/Sync.h"
 
 #include <algorithm>
 
-CPing_Net_Thread::CPing_Net_Thread(CNet_Socket* owner, int stopStepMs)
+WifiWatch::WifiWatch(WifiClient* owner, int stopStepMs)
     : m_pOwner(owner), m_stopStep(std::max(stopStepMs, 1)), m_thread([this] { Run(); })
 {
 }
 
-CPing_Net_Thread::~CPing_Net_Thread()
+WifiWatch::~WifiWatch()
 {
     StopTimer();
     Quit();
     Join();
 }
 
-UINT CPing_Net_Thread::StartTimer(int periodMs)
+UINT WifiWatch::StartTimer(int periodMs)
 {
     std::lock_guard lock(m_timerMutex);
     m_bRunning = 1;
@@ -31,7 +31,7 @@ UINT CPing_Net_Thread::StartTimer(int periodMs)
     return id;
 }
 
-int CPing_Net_Thread::StopTimer()
+int WifiWatch::StopTimer()
 {
     std::lock_guard lock(m_timerMutex);
     if (!m_bRunning.exchange(0))
@@ -45,18 +45,18 @@ int CPing_Net_Thread::StopTimer()
     return 1;
 }
 
-void CPing_Net_Thread::Quit()
+void WifiWatch::Quit()
 {
     m_queue.Quit();
 }
 
-void CPing_Net_Thread::Join()
+void WifiWatch::Join()
 {
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
 }
 
-void CPing_Net_Thread::Run()
+void WifiWatch::Run()
 {
     qx::ThreadMessageQueue::Message msg;
     while (m_queue.Get(msg)) {
@@ -68,7 +68,7 @@ void CPing_Net_Thread::Run()
     m_alive = false;
 }
 
-void CPing_Net_Thread::OnTimer(UINT id)
+void WifiWatch::OnTimer(UINT id)
 {
     UINT current = 0;
     {
@@ -83,7 +83,7 @@ void CPing_Net_Thread::OnTimer(UINT id)
         ++m_nStale;
     } else if (m_bRunning.load()) {
         ++m_nTicks;
-        if (CNet_Socket* owner = m_pOwner.load())
+        if (WifiClient* owner = m_pOwner.load())
             owner->WatchLink(m_bRunning);
     }
     m_bBusy = 0;

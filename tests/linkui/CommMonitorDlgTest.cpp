@@ -1,7 +1,7 @@
 // The communication monitor and the UI hook that brings the update's texts
 // and bar to the update dialog.
 #include "harness/QxTest.h"
-#include "linkui/LockDataDlg.h"
+#include "linkui/CommMonitorDlg.h"
 #include "linkui/UpdateUiHook.h"
 
 #include <QLineEdit>
@@ -13,15 +13,15 @@
 
 namespace {
 
-using LockDataDlgTest = QxTest;
+using CommMonitorDlgTest = QxTest;
 
-TEST_F(LockDataDlgTest, LogsWithStampsAndLineEnds)
+TEST_F(CommMonitorDlgTest, LogsWithStampsAndLineEnds)
 {
-    CLockDataDlg dlg;
+    CommMonitorDlg dlg;
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Lock"));
-    EXPECT_TRUE(g_pLockDataEdit1);
-    EXPECT_TRUE(g_pLockDataEdit2);
+    EXPECT_TRUE(g_pMonitorEdit1);
+    EXPECT_TRUE(g_pMonitorEdit2);
 
     dlg.AppendSent(QStringLiteral("71 71"), 1, 1);
     const QStringList lines = dlg.SentLog()->toPlainText().split(u'\n');
@@ -45,17 +45,17 @@ TEST_F(LockDataDlgTest, LogsWithStampsAndLineEnds)
     EXPECT_TRUE(dlg.ReceivedLog()->toPlainText().isEmpty());
 }
 
-TEST_F(LockDataDlgTest, TheSmallEditsAreForgottenWithTheWindow)
+TEST_F(CommMonitorDlgTest, TheSmallEditsAreForgottenWithTheWindow)
 {
     {
-        CLockDataDlg dlg;
-        EXPECT_TRUE(g_pLockDataEdit1);
+        CommMonitorDlg dlg;
+        EXPECT_TRUE(g_pMonitorEdit1);
     }
-    EXPECT_FALSE(g_pLockDataEdit1);
-    EXPECT_FALSE(g_pLockDataEdit2);
+    EXPECT_FALSE(g_pMonitorEdit1);
+    EXPECT_FALSE(g_pMonitorEdit2);
 }
 
-TEST_F(LockDataDlgTest, TheUpdateHookQueuesToTheUserInterfaceThread)
+TEST_F(CommMonitorDlgTest, TheUpdateHookQueuesToTheUserInterfaceThread)
 {
     std::vector<int> transfer;
     CUpdateUiHook hook([&](int pos) { transfer.push_back(pos); });
