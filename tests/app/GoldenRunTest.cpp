@@ -11,6 +11,7 @@
 //
 // To record the file anew (after a change that is meant to change the wire):
 //   QX_GOLDEN_WRITE=/path/to/golden-run.txt qx_tests_app --gtest_filter='GoldenRun.*'
+#include "BuildPaths.h"
 #include "TuningRunUtil.h"
 #include "ProgramDlgTestUtil.h"
 

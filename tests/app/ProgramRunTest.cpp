@@ -1,6 +1,7 @@
 // The quorix program itself: a run that saves its window as an image, the
 // registration switches, which need no display at all, and the run command
 // against the simulated device.
+#include "BuildPaths.h"
 #include "harness/Processes.h"
 #include "harness/QxTest.h"
 #include "platform/Resources.h"

@@ -15,6 +15,7 @@
 // The paths default to the programs of the build tree it was built in; run it
 // in an optimised tree (sanitizers change both sides' numbers). Built with the
 // tests, never run by ctest.
+#include "BuildPaths.h"
 #include "bench/BenchUtil.h"
 
 #include <chrono>

@@ -2,6 +2,7 @@
 // link opens it by: a wrong id in the udev rule or in the metainfo's modalias
 // gives a device that never opens (or is never offered), with no error
 // anywhere. And the package carries the version the program shows.
+#include "BuildPaths.h"
 #include "link/DeviceEndpoint.h"
 #include "res/SharedLooks.h"
 

@@ -1,5 +1,6 @@
 // The TCP client of the WiFi link: the subnet test, the address it accepts,
 // connecting, receiving and a peer that resets.
+#include "BuildPaths.h"
 #include "NetRunUtil.h"
 #include "harness/LogCapture.h"
 #include "harness/Processes.h"

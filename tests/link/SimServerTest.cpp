@@ -1,5 +1,6 @@
 // The simulated device served on the loopback: one device across
 // connections, the firmware-mode framing, its knobs, and quorix-sim.
+#include "BuildPaths.h"
 #include "harness/Processes.h"
 #include "harness/QxTest.h"
 #include "model/wire/SendFrame.h"

@@ -1,5 +1,7 @@
 // The leak checker of the test build sees leaks made inside our own message
 // handlers: the suppression file must not hide them behind Qt's frames.
+#include "BuildPaths.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>

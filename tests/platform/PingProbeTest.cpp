@@ -1,5 +1,6 @@
 // The system ping as the WiFi watch runs it, with a stand-in program that
 // does what it is told, and the system's own ping at the loopback.
+#include "BuildPaths.h"
 #include "PlatformTestUtil.h"
 #include "harness/LogCapture.h"
 #include "harness/Processes.h"
