@@ -14,7 +14,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   libhidapi-dev libudev-dev libgtest-dev libgmock-dev
   fonts-liberation2 fonts-wqy-zenhei iputils-ping locales
   clang libclang-rt-14-dev
-  dpkg-dev file desktop-file-utils appstream man-db groff-base)
+  dpkg-dev file desktop-file-utils appstream man-db groff-base lintian
+  qt6-translations-l10n)
 
 install_packages() {
   local missing=()

@@ -58,8 +58,15 @@ TEST(InstallFiles, PackageVersionIsTheVersionShown)
     const QString version = QStringLiteral(QX_PROGRAM_VERSION);
     EXPECT_TRUE(g_strSoftwareVersionEn.endsWith(QStringLiteral("VI") + version)) << qPrintable(g_strSoftwareVersionEn);
     EXPECT_TRUE(g_strSoftwareVersionCn.endsWith(QStringLiteral("VI") + version)) << qPrintable(g_strSoftwareVersionCn);
-    EXPECT_TRUE(ReadSourceFile(QStringLiteral("platform/linux/quorix.1.in"))
-                    .contains(QStringLiteral("@PROJECT_VERSION@")));
-    EXPECT_TRUE(ReadSourceFile(QStringLiteral("platform/linux/" QX_APP_ID ".metainfo.xml.in"))
-                    .contains(QStringLiteral("<release version=\"@PROJECT_VERSION@\"")));
+    // The files the build fills in with the version (the changelog's entry
+    // with the package's, which begins with it).
+    struct Case {
+        const char* file;
+        const char* mark;
+    };
+    for (const Case& c : {Case{"platform/linux/quorix.1.in", "@PROJECT_VERSION@"},
+                          Case{"platform/linux/quorix-sim.1.in", "@PROJECT_VERSION@"},
+                          Case{"platform/linux/" QX_APP_ID ".metainfo.xml.in", "<release version=\"@PROJECT_VERSION@\""},
+                          Case{"platform/linux/deb/changelog.in", "quorix (@QX_DEB_VERSION@) "}})
+        EXPECT_TRUE(ReadSourceFile(QString::fromLatin1(c.file)).contains(QString::fromLatin1(c.mark))) << c.file;
 }
