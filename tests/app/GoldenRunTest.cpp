@@ -260,7 +260,7 @@ TEST_F(GoldenRun, TheScriptGivesTheRecordedFramesAndFiles)
         file.write(golden);
         return;
     }
-    QFile file(QStringLiteral(QX_FIXTURES_DIR "/golden-run.txt"));
+    QFile file(QString::fromUtf8(qxbuild::kFixturesDir) + QStringLiteral("/golden-run.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no golden record";
     const QList<QByteArray> want = file.readAll().split('\n');
     const QList<QByteArray> got = golden.split('\n');

@@ -15,7 +15,7 @@ namespace {
 
 QString ReadSourceFile(const QString& relative)
 {
-    QFile file(QStringLiteral(QX_SOURCE_DIR "/") + relative);
+    QFile file(QString::fromUtf8(qxbuild::kSourceDir) + u'/' + relative);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
     return QString::fromUtf8(file.readAll());
 }

@@ -47,7 +47,7 @@ TEST_F(NetClientTest, OnlyADottedAddressIsPingedOrConnected)
         QFile file(record);
         return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
     };
-    qx::SystemPingProbe ping(QStringLiteral(QX_FAKE_PING), 10);
+    qx::SystemPingProbe ping(QString::fromUtf8(qxbuild::kFakePing), 10);
     CNet_Socket client(adapters, ping, timings);
     client.m_bReachable = 1;
 

@@ -36,7 +36,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    qx::SystemPingProbe m_probe{QStringLiteral(QX_FAKE_PING), 10};
+    qx::SystemPingProbe m_probe{QString::fromUtf8(qxbuild::kFakePing), 10};
 };
 
 TEST_F(PingProbeTest, TheAddressIsOneArgumentOfItsOwn)
