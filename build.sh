@@ -14,7 +14,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   libhidapi-dev libudev-dev libgtest-dev libgmock-dev
   fonts-liberation2 fonts-wqy-zenhei iputils-ping locales
   clang libclang-rt-14-dev
-  dpkg-dev file desktop-file-utils appstream man-db groff-base)
+  dpkg-dev file desktop-file-utils appstream man-db groff-base lintian
+  qt6-translations-l10n)
 
 install_packages() {
   local missing=()
@@ -34,6 +35,13 @@ install_packages() {
 # another) and the fuzz corpora.
 CACHE_ROOT="${QUORIX_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorix}"
 export CCACHE_DIR="${CCACHE_DIR:-$CACHE_ROOT/ccache}"
+# Any clone, in any folder, hits what another one compiled: the cache sees the
+# paths under the clone's root as relative ones and leaves the compile folder
+# out of its key (no compile takes an absolute path of the clone otherwise:
+# see cmake/QxBatches.cmake). The debug information of a hit names the folder
+# of the clone that compiled it first. A value the user set wins.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 configure() { # configure <dir> <cmake args...>
   local dir=$1; shift

@@ -18,6 +18,7 @@
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
+#include "platform/QtTranslation.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
@@ -193,6 +194,8 @@ void CPelionView::ApplyLanguage()
         page->ShowWindow(SW_HIDE);
     m_linkStatus->ShowWindow(SW_HIDE);
     g_strLanguage = cn ? kChinese : kEnglish;
+    // Qt's own dialog texts (the file dialogs) in the same language.
+    qx::UseQtTranslation(cn);
 
     if (cn) {
         m_btnPresetMenu->SetBitmaps(8701, 8710, 8710, 8710, 8710, 8710);

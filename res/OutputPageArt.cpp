@@ -160,8 +160,10 @@ QImage PaintBandLamp(bool bypassed, bool hover)
 
 QImage PaintAllBypass(bool chinese, bool lit, bool hover)
 {
+    // Off is a state, not a disabled button: the caption stays in the text
+    // colour of GEQ and RESET EQ beside it, and the lamp tells the state.
     const QString text = chinese ? QStringLiteral("全部直通") : QStringLiteral("ALL BYPASS");
-    return PaintCaptionButton(text, chinese, hover, lit ? pal::kText : pal::kTextDim, lit ? 2 : 1);
+    return PaintCaptionButton(text, chinese, hover, pal::kText, lit ? 2 : 1);
 }
 
 QImage PaintEqMode(bool chinese, bool graphic, bool hover)

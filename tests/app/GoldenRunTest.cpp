@@ -11,6 +11,7 @@
 //
 // To record the file anew (after a change that is meant to change the wire):
 //   QX_GOLDEN_WRITE=/path/to/golden-run.txt qx_tests_app --gtest_filter='GoldenRun.*'
+#include "BuildPaths.h"
 #include "TuningRunUtil.h"
 #include "ProgramDlgTestUtil.h"
 
@@ -259,7 +260,7 @@ TEST_F(GoldenRun, TheScriptGivesTheRecordedFramesAndFiles)
         file.write(golden);
         return;
     }
-    QFile file(QStringLiteral(QX_FIXTURES_DIR "/golden-run.txt"));
+    QFile file(QString::fromUtf8(qxbuild::kFixturesDir) + QStringLiteral("/golden-run.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no golden record";
     const QList<QByteArray> want = file.readAll().split('\n');
     const QList<QByteArray> got = golden.split('\n');

@@ -265,6 +265,34 @@ TEST_F(MainViewTest, SwitchingTheLanguageAppliesItAndStoresIt)
     EXPECT_EQ(view->GetStrip(1)->GetLinkLook(), 940);
 }
 
+// Qt's own texts, those of its file dialogs and standard buttons, follow the
+// program's language: at start and at each switch of the settings menu.
+TEST_F(MainViewTest, QtsDialogTextsFollowTheLanguage)
+{
+    struct Text {
+        const char* context;
+        const char* english;
+        const char* chinese;
+    };
+    const Text texts[] = {{"QFileDialog", "Look in:", "查找范围："}, {"QPlatformTheme", "Cancel", "取消"}};
+    const auto expectTexts = [&](bool chinese) {
+        for (const Text& t : texts)
+            EXPECT_EQ(QCoreApplication::translate(t.context, t.english),
+                      QString::fromUtf8(chinese ? t.chinese : t.english))
+                << t.english << (chinese ? " in Chinese" : " in English");
+    };
+    ASSERT_TRUE(qx::Settings::WriteString(QString::fromLatin1(kRegKeyDspMcu), "Language", "Chinese"));
+    Start();
+    ASSERT_EQ(g_bChinese, 1);
+    expectTexts(true);
+    for (const int chinese : {0, 1}) {
+        popupAnswers = {ID_SWITCH_LANGUAGE};
+        QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
+        ASSERT_EQ(g_bChinese, chinese);
+        expectTexts(chinese);
+    }
+}
+
 TEST_F(MainViewTest, TheLanguageOfALiveLinkShowsTheLinkWhileTheChangeMarkIsStillClear)
 {
     Start();

@@ -1,6 +1,7 @@
 // The quorix program itself: a run that saves its window as an image, the
 // registration switches, which need no display at all, and the run command
 // against the simulated device.
+#include "BuildPaths.h"
 #include "harness/Processes.h"
 #include "harness/QxTest.h"
 #include "platform/Resources.h"
@@ -41,7 +42,8 @@ protected:
         env.insert(QStringLiteral("QUORIX_LOOPBACK_ONLY"), QStringLiteral("1"));
         if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
             env.insert(QStringLiteral("LSAN_OPTIONS"),
-                       QStringLiteral("suppressions=" QX_FIXTURES_DIR "/../lsan.supp:print_suppressions=0"));
+                       QStringLiteral("suppressions=") + QString::fromUtf8(qxbuild::kFixturesDir)
+                           + QStringLiteral("/../lsan.supp:print_suppressions=0"));
         for (const auto& [name, value] : variables) {
             if (value.isNull())
                 env.remove(name);
@@ -73,7 +75,7 @@ protected:
     // Runs the program with these arguments and the test's settings folder.
     Outcome Run(const QStringList& arguments, const Variables& variables = {})
     {
-        return RunProgram(QStringLiteral(QX_QUORIX_BINARY), arguments, variables);
+        return RunProgram(QString::fromUtf8(qxbuild::kQuorixBinary), arguments, variables);
     }
 
     // The program's own lines on stderr (Qt may add notes of its own).
@@ -154,8 +156,8 @@ TEST_F(ProgramRun, TheRunScriptConnectsTheProgramToTheSimulatedDevice)
         GTEST_SKIP() << "this machine cannot ping 127.0.0.1 (no ping program or no ICMP rights)";
 
     const QString image = QDir(SettingsDir()).filePath("connected.png");
-    const Outcome outcome = RunProgram(QStringLiteral(QX_RUN_SCRIPT),
-                                       {QStringLiteral(QX_BUILD_DIR), "--exit-after-read", "60000", "--grab", image},
+    const Outcome outcome = RunProgram(QString::fromUtf8(qxbuild::kRunScript),
+                                       {QString::fromUtf8(qxbuild::kBuildDir), "--exit-after-read", "60000", "--grab", image},
                                        {{"QUORIX_DEVICE", QString()}});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
     const qsizetype connected = outcome.errors.indexOf(QLatin1String("link: Connected device"));
@@ -178,7 +180,7 @@ TEST_F(ProgramRun, RegistrationSwitchesNeedNoDisplay)
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
     EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.toStdString();
     EXPECT_EQ(qx::Settings::ReadString("Server", "Name", ""), "Quorix");
-    EXPECT_EQ(qx::Settings::ReadString("Server", "Path", ""), QFileInfo(QX_QUORIX_BINARY).canonicalFilePath());
+    EXPECT_EQ(qx::Settings::ReadString("Server", "Path", ""), QFileInfo(QString::fromUtf8(qxbuild::kQuorixBinary)).canonicalFilePath());
     EXPECT_EQ(qx::Settings::ReadString("Server", "DocumentType", ""), "Quorix.Document");
     EXPECT_EQ(qx::Settings::ReadString("Server", "DocumentTypeName", ""), "Quorix Document");
     EXPECT_EQ(qx::Settings::ReadString("DspMcu", "Language", ""), "English");

@@ -15,6 +15,7 @@
 // The paths default to the programs of the build tree it was built in; run it
 // in an optimised tree (sanitizers change both sides' numbers). Built with the
 // tests, never run by ctest.
+#include "BuildPaths.h"
 #include "bench/BenchUtil.h"
 
 #include <chrono>
@@ -204,9 +205,9 @@ void Fail(const char* what, const Outcome& o)
 int main(int argc, char** argv)
 {
     const int rounds = std::max(1, qxbench::Option(argc, argv, "--rounds", 10));
-    const std::string quorix = Path(argc, argv, "--quorix", QX_QUORIX);
-    const std::string hello = Path(argc, argv, "--hello", QX_HELLO);
-    const std::string sim = Path(argc, argv, "--sim", QX_SIM);
+    const std::string quorix = Path(argc, argv, "--quorix", qxbuild::kQuorix);
+    const std::string hello = Path(argc, argv, "--hello", qxbuild::kHello);
+    const std::string sim = Path(argc, argv, "--sim", qxbuild::kSim);
 
     char pattern[] = "/tmp/start_bench.XXXXXX";
     if (!mkdtemp(pattern)) {

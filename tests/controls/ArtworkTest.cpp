@@ -3,6 +3,7 @@
 #include "platform/Resources.h"
 
 #include <QPainter>
+#include <algorithm>
 #include "res/ArtKit.h"
 #include "res/CoreArt.h"
 #include "res/Palette.h"
@@ -145,6 +146,36 @@ TEST_F(ArtworkTest, FacesHaveTheirBevel)
     EXPECT_LE(middle, qGray(qx::pal::kFaceTop));
     EXPECT_GE(middle, qGray(qx::pal::kFaceBottom));
     EXPECT_GT(qGray(qx::art::Shade(qx::pal::kFaceTop, 1.1)), qGray(qx::pal::kFaceTop));
+}
+
+// A button in its off state is not a disabled one: ALL BYPASS off draws its
+// caption in the same text colour as RESET EQ beside it, in both languages
+// (the lamp tells on from off), while the caption of a state keeps away from
+// the dim grey reserved for disabled controls.
+TEST_F(ArtworkTest, AllBypassOffCaptionIsInTheTextColour)
+{
+    // The brightest grey of the caption, nearer the text colour than the dim
+    // grey even where the strokes are thinner than a pixel (Chinese).
+    const auto brightest = [](int id) {
+        const QImage image = qx::LoadBitmapImage(id).convertToFormat(QImage::Format_RGB32);
+        int best = 0;
+        for (int y = 3; y < image.height() - 3; ++y)
+            for (int x = 16; x < image.width() - 3; ++x)
+                best = std::max(best, qGray(image.pixel(x, y)));
+        return best;
+    };
+    const int middle = (qGray(qx::pal::kText) + qGray(qx::pal::kTextDim)) / 2;
+    struct Case {
+        int off, offHover, on, resetEq;
+    };
+    for (const Case& c : {Case{IDB_ALLBYPASS_OFF_EN, IDB_ALLBYPASS_OFF_HOVER_EN, IDB_ALLBYPASS_ON_EN, IDB_RESET_EQ_EN},
+                          Case{IDB_ALLBYPASS_OFF_CN, IDB_ALLBYPASS_OFF_HOVER_CN, IDB_ALLBYPASS_ON_CN, IDB_RESET_EQ_CN}}) {
+        SCOPED_TRACE(c.off);
+        for (int id : {c.off, c.offHover, c.on, c.resetEq})
+            EXPECT_GT(brightest(id), middle) << id;
+        EXPECT_EQ(brightest(c.off), brightest(c.on));
+        EXPECT_NE(qx::LoadBitmapImage(c.off), qx::LoadBitmapImage(c.on)); // the lamp differs
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/MsgBox.h"
 #include "platform/NetGuard.h"
 #include "platform/Popup.h"
+#include "platform/QtTranslation.h"
 #include "platform/Settings.h"
 #include <QCoreApplication>
 #include <chrono>
@@ -87,6 +88,8 @@ void QxTest::SetUp()
     ResetGlobalData();
     ResetLinkGlobals();
     InitAllData();
+    // The language goes back to English above; Qt's texts go with it.
+    qx::UseQtTranslation(false);
 
     m_boxForbidden = {};
     qx::SetMessageBoxSink([this](const QString& text, UINT type, int mode, const QString& caption) {

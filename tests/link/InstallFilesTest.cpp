@@ -2,6 +2,7 @@
 // link opens it by: a wrong id in the udev rule or in the metainfo's modalias
 // gives a device that never opens (or is never offered), with no error
 // anywhere. And the package carries the version the program shows.
+#include "BuildPaths.h"
 #include "link/DeviceEndpoint.h"
 #include "res/SharedLooks.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 QString ReadSourceFile(const QString& relative)
 {
-    QFile file(QStringLiteral(QX_SOURCE_DIR "/") + relative);
+    QFile file(QString::fromUtf8(qxbuild::kSourceDir) + u'/' + relative);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
     return QString::fromUtf8(file.readAll());
 }
@@ -57,8 +58,15 @@ TEST(InstallFiles, PackageVersionIsTheVersionShown)
     const QString version = QStringLiteral(QX_PROGRAM_VERSION);
     EXPECT_TRUE(g_strSoftwareVersionEn.endsWith(QStringLiteral("VI") + version)) << qPrintable(g_strSoftwareVersionEn);
     EXPECT_TRUE(g_strSoftwareVersionCn.endsWith(QStringLiteral("VI") + version)) << qPrintable(g_strSoftwareVersionCn);
-    EXPECT_TRUE(ReadSourceFile(QStringLiteral("platform/linux/quorix.1.in"))
-                    .contains(QStringLiteral("@PROJECT_VERSION@")));
-    EXPECT_TRUE(ReadSourceFile(QStringLiteral("platform/linux/" QX_APP_ID ".metainfo.xml.in"))
-                    .contains(QStringLiteral("<release version=\"@PROJECT_VERSION@\"")));
+    // The files the build fills in with the version (the changelog's entry
+    // with the package's, which begins with it).
+    struct Case {
+        const char* file;
+        const char* mark;
+    };
+    for (const Case& c : {Case{"platform/linux/quorix.1.in", "@PROJECT_VERSION@"},
+                          Case{"platform/linux/quorix-sim.1.in", "@PROJECT_VERSION@"},
+                          Case{"platform/linux/" QX_APP_ID ".metainfo.xml.in", "<release version=\"@PROJECT_VERSION@\""},
+                          Case{"platform/linux/deb/changelog.in", "quorix (@QX_DEB_VERSION@) "}})
+        EXPECT_TRUE(ReadSourceFile(QString::fromLatin1(c.file)).contains(QString::fromLatin1(c.mark))) << c.file;
 }

@@ -1,5 +1,6 @@
 // The TCP client of the WiFi link: the subnet test, the address it accepts,
 // connecting, receiving and a peer that resets.
+#include "BuildPaths.h"
 #include "NetRunUtil.h"
 #include "harness/LogCapture.h"
 #include "harness/Processes.h"
@@ -46,7 +47,7 @@ TEST_F(NetClientTest, OnlyADottedAddressIsPingedOrConnected)
         QFile file(record);
         return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
     };
-    qx::SystemPingProbe ping(QStringLiteral(QX_FAKE_PING), 10);
+    qx::SystemPingProbe ping(QString::fromUtf8(qxbuild::kFakePing), 10);
     WifiClient client(adapters, ping, timings);
     client.m_bReachable = 1;
 

@@ -1,5 +1,6 @@
 // The simulated device served on the loopback: one device across
 // connections, the firmware-mode framing, its knobs, and quorix-sim.
+#include "BuildPaths.h"
 #include "harness/Processes.h"
 #include "harness/QxTest.h"
 #include "model/wire/SendFrame.h"
@@ -191,7 +192,7 @@ TEST_F(SimServerTest, TheStandaloneSimulatorServesTheDemoDevice)
 {
     QX_SKIP_CHILD_PROCESS_TEST();
     QProcess sim;
-    sim.start(QStringLiteral(QX_QUORIX_SIM), {});
+    sim.start(QString::fromUtf8(qxbuild::kQuorixSim), {});
     ASSERT_TRUE(sim.waitForStarted());
     ASSERT_TRUE(sim.waitForReadyRead(10000));
     const QString line = QString::fromLatin1(sim.readLine()).trimmed();

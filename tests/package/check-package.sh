@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured build tree and checks it the way
-# a desktop will meet it: unpacked into a temporary root, every installed file
-# in place, the desktop entry and the metainfo through their validators, the
-# man page rendered without a warning, and the installed program started from
-# that root (offscreen, against the installed demonstration device) until its
-# window is grabbed. Nothing of the build tree may be used by what runs.
+# Debian's checker and a desktop will meet it: lintian without an error or a
+# warning, unpacked into a temporary root, every installed file in place, the
+# programs hardened, the desktop entry and the metainfo through their
+# validators, the man pages rendered without a warning, and the installed
+# program started from that root (offscreen, against the installed
+# demonstration device) until its window is grabbed. Nothing of the build tree
+# may be used by what runs.
 #
 #   tests/package/check-package.sh BUILD_DIR
 #
@@ -55,29 +57,77 @@ diff <(cd "$root/usr" && find . -type f | sort) <(cd "$work/prefix" && find . -t
     && pass "cmake --install and the package install the same files" \
     || fail "cmake --install and the package differ"
 
+# Debian's own checker: any error or warning fails, and so does an
+# informational tag unless it is accepted here with its reason (none is at
+# present). What lintian is told to accept inside the package, the Debian bug
+# a first upload would close, is in platform/linux/deb/lintian-overrides with
+# its reason.
+accepted_info=()
+if lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
+    lintian_status=0
+else
+    lintian_status=$?
+fi
+unexplained=$(grep '^I: ' "$work/lintian.log")
+for tag in "${accepted_info[@]}"; do
+    unexplained=$(grep -vF ": $tag" <<<"$unexplained")
+done
+if grep -q '^[EW]: ' "$work/lintian.log" || [[ -n $unexplained ]] || ((lintian_status != 0)); then
+    cat "$work/lintian.log" >&2
+    fail "lintian (status $lintian_status)"
+else
+    pass "lintian: no error, no warning, no unexplained information"
+fi
+
 # The control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [[ $(field Version) == "$version" || $(field Version) == "$version"-* ]] \
     && pass "version $(field Version)" || fail "version $(field Version), the program's is $version"
 depends=$(field Depends)
-for needed in iputils-ping fonts-liberation2 fonts-wqy-zenhei libqt6widgets6 libhidapi-hidraw0 libudev1 libc6; do
+for needed in iputils-ping fonts-liberation2 fonts-wqy-zenhei qt6-translations-l10n libqt6widgets6 libhidapi-hidraw0 \
+    libudev1 libc6; do
     [[ ",$depends," == *[\ ,]"$needed"[\ ,\(]* ]] || fail "Depends lacks $needed: $depends"
 done
 [[ -n $(field Section) ]] || fail "no Section"
 (($(field Description | wc -l) >= 3)) || fail "the description has no long part"
+# The summary once: the long part does not begin with it again.
+summary=$(field Description | head -n 1)
+field Description | sed -n '2p' | grep -qiF "${summary# }" && fail "the description repeats its summary"
 dpkg-deb -e "$deb" "$work/control"
+# A udevadm that fails as the real one does where udev does not run.
+mkdir -p "$work/fake-bin"
+printf '#!/bin/sh\necho "Failed to send reload request: No such file or directory" >&2\nexit 1\n' \
+    >"$work/fake-bin/udevadm"
+chmod +x "$work/fake-bin/udevadm"
 for script in postinst postrm; do
     [[ -x $work/control/$script ]] && grep -q 'udevadm control --reload-rules' "$work/control/$script" \
         || fail "the $script script does not reload the udev rules"
+    # Where udev does not run (a container, a chroot) the script says nothing.
+    [[ -e /run/udev/control ]] && continue
+    for action in configure remove; do
+        out=$(PATH="$work/fake-bin:$PATH" sh "$work/control/$script" "$action" 2>&1)
+        [[ -z $out ]] || fail "the $script script, udev not running, said: $out"
+    done
 done
 pass "control: Section $(field Section), Depends $depends"
 
 # Every file in its place.
+doc=usr/share/doc/quorix
 for file in usr/bin/quorix usr/bin/quorix-sim "usr/share/applications/$id.desktop" \
-    "usr/share/metainfo/$id.metainfo.xml" usr/share/man/man1/quorix.1 usr/lib/udev/rules.d/70-quorix.rules; do
+    "usr/share/metainfo/$id.metainfo.xml" usr/share/man/man1/quorix.1.gz usr/share/man/man1/quorix-sim.1.gz \
+    "$doc/copyright" "$doc/changelog.Debian.gz" usr/lib/udev/rules.d/70-quorix.rules; do
     [[ -s $root/$file ]] || fail "missing /$file"
 done
+# Compressed as Debian does (best, no name or time: the same bytes each build).
+for file in usr/share/man/man1/quorix.1.gz usr/share/man/man1/quorix-sim.1.gz "$doc/changelog.Debian.gz"; do
+    [[ -s $root/$file ]] && ! cmp -s "$root/$file" <(gzip -dc "$root/$file" | gzip -9n) \
+        && fail "/$file is not compressed with gzip -9n"
+done
+# This version's entry heads the changelog.
+gzip -dc "$root/$doc/changelog.Debian.gz" >"$work/changelog" 2>/dev/null
+[[ $(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1) == "$(field Version)" ]] \
+    || fail "the changelog's version is not the package's"
 for size in 16 22 24 32 48 64 128 256; do
     icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
     file -b "$icon" 2>/dev/null | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" \
@@ -92,8 +142,22 @@ echo "$out" | grep -v ': hint: ' | grep -q . && status=1
 ((status == 0)) && pass "desktop-file-validate" || fail "desktop-file-validate: $out"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 \
     && pass "appstreamcli validate" || { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
-warnings=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quorix.1" 2>&1 >/dev/null)
-[[ -z $warnings ]] && pass "man page renders without a warning" || fail "man page: $warnings"
+for page in quorix quorix-sim; do
+    warnings=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+    [[ -z $warnings ]] && pass "man page $page.1 renders without a warning" || fail "man page $page.1: $warnings"
+done
+
+# Hardened as Debian's own packages: bound at start with a read-only
+# relocation table, a stack protector, and the C library's checked calls.
+for program in quorix quorix-sim; do
+    binary=$root/usr/bin/$program
+    readelf -d "$binary" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || fail "$program is not bound at start"
+    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
+    symbols=$(readelf --dyn-syms -W "$binary")
+    grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+    grep -Eq ' __[a-z_0-9]+_chk(@|$)' <<<"$symbols" || fail "$program calls none of the checked C library functions"
+done
+pass "quorix and quorix-sim hardened"
 
 # The installed program links nothing of the build tree.
 for program in quorix quorix-sim; do

@@ -1,5 +1,7 @@
 // The leak checker of the test build sees leaks made inside our own message
 // handlers: the suppression file must not hide them behind Qt's frames.
+#include "BuildPaths.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -12,11 +14,12 @@ TEST(LeakCheck, ALeakInAPostedMessageHandlerIsReported)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:abort_on_error=0"));
     env.insert(QStringLiteral("LSAN_OPTIONS"),
-               QStringLiteral("suppressions=" QX_LSAN_SUPPRESSIONS ":print_suppressions=0"));
+               QStringLiteral("suppressions=") + QString::fromUtf8(qxbuild::kLsanSuppressions)
+                   + QStringLiteral(":print_suppressions=0"));
     QProcess helper;
     helper.setProcessEnvironment(env);
     helper.setProcessChannelMode(QProcess::MergedChannels);
-    helper.start(QStringLiteral(QX_LEAK_HELPER), {});
+    helper.start(QString::fromUtf8(qxbuild::kLeakHelper), {});
     ASSERT_TRUE(helper.waitForStarted());
     ASSERT_TRUE(helper.waitForFinished(60000)) << "hang guard";
     const QString output = QString::fromLocal8Bit(helper.readAll());

@@ -1,5 +1,6 @@
 // The system ping as the WiFi watch runs it, with a stand-in program that
 // does what it is told, and the system's own ping at the loopback.
+#include "BuildPaths.h"
 #include "PlatformTestUtil.h"
 #include "harness/LogCapture.h"
 #include "harness/Processes.h"
@@ -35,7 +36,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    qx::SystemPingProbe m_probe{QStringLiteral(QX_FAKE_PING), 10};
+    qx::SystemPingProbe m_probe{QString::fromUtf8(qxbuild::kFakePing), 10};
 };
 
 TEST_F(PingProbeTest, TheAddressIsOneArgumentOfItsOwn)
