@@ -1,8 +1,8 @@
 #include "app/DeviceStateReader.h"
 
 #include "app/PresetViewHost.h"
-#include "editors/Adv_Seting.h"
-#include "editors/OutputDlg.h"
+#include "editors/AdvancedDlg.h"
+#include "editors/OutputPage.h"
 #include "editors/PublishedWindows.h"
 #include "link/PendingQueue.h"
 #include "link/LinkController.h"

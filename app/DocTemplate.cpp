@@ -1,9 +1,9 @@
 #include "app/DocTemplate.h"
 
 #include "app/ChildFrm.h"
-#include "app/PelionDoc.h"
+#include "app/QuorixDoc.h"
 
-CView::CView(CChildFrame* frame, CPelionDoc* document) : QWidget(frame), m_pDocument(document)
+CView::CView(CChildFrame* frame, QuorixDoc* document) : QWidget(frame), m_pDocument(document)
 {
 }
 
@@ -39,7 +39,7 @@ QString CMultiDocTemplate::DocStringField(const QString& docString, DocStringInd
     return docString.section(u'\n', index, index);
 }
 
-CPelionDoc* CMultiDocTemplate::OpenUntitled(QWidget* clientArea)
+QuorixDoc* CMultiDocTemplate::OpenUntitled(QWidget* clientArea)
 {
     auto* document = m_makeDocument();
     if (!document->OnNewDocument()) {

@@ -9,7 +9,7 @@
 // document, each with deleteLater, so a close started from a control of the
 // view never deletes that control under itself.
 #include "app/ChildFrm.h"
-#include "app/PelionDoc.h"
+#include "app/QuorixDoc.h"
 
 #include <QPointer>
 #include <QString>
@@ -19,9 +19,9 @@
 // The base of every view the template makes.
 class CView : public QWidget {
 public:
-    CView(CChildFrame* frame, CPelionDoc* document);
+    CView(CChildFrame* frame, QuorixDoc* document);
 
-    CPelionDoc* GetDocument() const { return m_pDocument; }
+    QuorixDoc* GetDocument() const { return m_pDocument; }
     CChildFrame* GetParentFrame() const;
 
     // Runs once, after the view is created and before the child frame shows.
@@ -30,7 +30,7 @@ public:
     virtual void OnDestroy() {}
 
 private:
-    QPointer<CPelionDoc> m_pDocument;
+    QPointer<QuorixDoc> m_pDocument;
 };
 
 // String resource 129: the fields of the document type, '\n' between them.
@@ -42,9 +42,9 @@ public:
     // The fields of the template's string, in their order.
     enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
 
-    using DocumentFactory = std::function<CPelionDoc*()>;
+    using DocumentFactory = std::function<QuorixDoc*()>;
     using FrameFactory = std::function<CChildFrame*(QWidget* clientArea)>;
-    using ViewFactory = std::function<CView*(CChildFrame* frame, CPelionDoc* document)>;
+    using ViewFactory = std::function<CView*(CChildFrame* frame, QuorixDoc* document)>;
 
     CMultiDocTemplate(int resourceId, DocumentFactory document, FrameFactory frame, ViewFactory view);
     ~CMultiDocTemplate();
@@ -58,11 +58,11 @@ public:
 
     // Opens the untitled document in clientArea (the main frame's child
     // area); null when the new-document step fails.
-    CPelionDoc* OpenUntitled(QWidget* clientArea);
+    QuorixDoc* OpenUntitled(QWidget* clientArea);
     // Closes the open document, if any (see above).
     void CloseAllDocuments();
 
-    CPelionDoc* GetDocument() const { return m_pDocument; }
+    QuorixDoc* GetDocument() const { return m_pDocument; }
     CChildFrame* GetChildFrame() const { return m_pChildFrame; }
     CView* GetView() const { return m_pView; }
 
@@ -71,7 +71,7 @@ private:
     DocumentFactory m_makeDocument;
     FrameFactory m_makeFrame;
     ViewFactory m_makeView;
-    QPointer<CPelionDoc> m_pDocument;
+    QPointer<QuorixDoc> m_pDocument;
     QPointer<CChildFrame> m_pChildFrame;
     QPointer<CView> m_pView;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // What the main view's link is built on, besides the view itself and the
-// document: set with CPelionApp::SetLinkEnvironment before start-up and read
+// document: set with QuorixApp::SetLinkEnvironment before start-up and read
 // by the view's constructor. Neither pointer is owned; whoever sets them
 // keeps them alive until the program's windows are gone.
 //

@@ -1,7 +1,7 @@
 #include "app/MainFrm.h"
 
 #include "app/DocTemplate.h"
-#include "app/PelionApp.h"
+#include "app/QuorixApp.h"
 #include "model/SharedGlobals.h"
 #include "res/SharedLooks.h"
 

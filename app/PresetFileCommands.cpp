@@ -1,11 +1,11 @@
 #include "app/PresetFileCommands.h"
 
 #include "app/DeviceStateReader.h"
-#include "app/PelionDoc.h"
+#include "app/QuorixDoc.h"
 #include "app/PresetFileIo.h"
 #include "app/PresetViewHost.h"
 #include "controls/FileDialogST.h"
-#include "editors/OutputDlg.h"
+#include "editors/OutputPage.h"
 #include "link/PendingQueue.h"
 #include "link/LinkController.h"
 #include "model/DeviceData.h"
@@ -36,11 +36,11 @@ QString FileTitle(const QString& path)
 }
 
 // The document's routine of a format, which reads or writes by the archive's mode.
-using FormatRoutine = int (CPelionDoc::*)(qx::Archive&);
+using FormatRoutine = int (QuorixDoc::*)(qx::Archive&);
 
 // The file's bytes built by the routine under g_csSendQueue (a snapshot the
 // I/O thread cannot tear), then written outside it. False when any step failed.
-bool WriteFormat(CPelionDoc& document, FormatRoutine routine, const QString& path)
+bool WriteFormat(QuorixDoc& document, FormatRoutine routine, const QString& path)
 {
     QByteArray bytes;
     bool built = false;
@@ -55,7 +55,7 @@ bool WriteFormat(CPelionDoc& document, FormatRoutine routine, const QString& pat
 // The file read, then, under g_csSendQueue, handed to the routine, and when
 // the routine took it, `apply` run under the same hold. False when the file
 // could not be read or was refused (nothing changed then).
-bool LoadFormat(CPelionDoc& document, FormatRoutine routine, const QString& path, const std::function<void()>& apply)
+bool LoadFormat(QuorixDoc& document, FormatRoutine routine, const QString& path, const std::function<void()>& apply)
 {
     QByteArray file;
     if (!ReadRegularFile(path, PresetFileFormat::kMaxFileRead, file))
@@ -70,7 +70,7 @@ bool LoadFormat(CPelionDoc& document, FormatRoutine routine, const QString& path
 
 } // namespace
 
-CPresetFileCommands::CPresetFileCommands(CPelionDoc& document, LinkController& link, CDeviceStateReader& reader,
+CPresetFileCommands::CPresetFileCommands(QuorixDoc& document, LinkController& link, CDeviceStateReader& reader,
                                          CPresetViewHost& view, QWidget* dialogOwner)
     : m_document(document), m_link(link), m_reader(reader), m_view(view), m_dialogOwner(dialogOwner)
 {
@@ -112,7 +112,7 @@ int CPresetFileCommands::SavePresetToFile()
     const QString path = ChooseFile(true, CPresetViewHost::kFolderPreset);
     if (path.isEmpty())
         return 0;
-    if (!WriteFormat(m_document, &CPelionDoc::SavePresetFile, path)) {
+    if (!WriteFormat(m_document, &QuorixDoc::SavePresetFile, path)) {
         Notice(QStringLiteral("保存场景文件错误!"), QStringLiteral("Save presets file error!"));
         return 0;
     }
@@ -130,7 +130,7 @@ int CPresetFileCommands::LoadPresetFromFile()
     const QString path = ChooseFile(false, CPresetViewHost::kFolderPreset);
     if (path.isEmpty())
         return 0;
-    const bool loaded = LoadFormat(m_document, &CPelionDoc::SavePresetFile, path, [this, &path] {
+    const bool loaded = LoadFormat(m_document, &QuorixDoc::SavePresetFile, path, [this, &path] {
         m_link.RefreshGroups();
         m_view.SetPresetName(FileTitle(path));
         m_link.StorePresetToDevice(0, 0);
@@ -155,7 +155,7 @@ bool CPresetFileCommands::ChooseAllPresetsFile()
 
 int CPresetFileCommands::WriteAllPresetsFile()
 {
-    if (!WriteFormat(m_document, &CPelionDoc::SaveAllPresetsFile, g_strAllPresetsPath)) {
+    if (!WriteFormat(m_document, &QuorixDoc::SaveAllPresetsFile, g_strAllPresetsPath)) {
         Notice(QStringLiteral("保存整机场景文件错误!"), QStringLiteral("Save all presets file error!"));
         return 0;
     }
@@ -167,7 +167,7 @@ int CPresetFileCommands::LoadAllPresetsFile()
     const QString path = ChooseFile(false, CPresetViewHost::kFolderAllPresets);
     if (path.isEmpty())
         return 0;
-    const bool loaded = LoadFormat(m_document, &CPelionDoc::SaveAllPresetsFile, path, [this] {
+    const bool loaded = LoadFormat(m_document, &QuorixDoc::SaveAllPresetsFile, path, [this] {
         m_link.RefreshGroups();
         m_reader.ApplyStoredOutputMap(0);
         m_link.SendAllPresets();

@@ -18,7 +18,7 @@
 #include <QString>
 
 class CDeviceStateReader;
-class CPelionDoc;
+class QuorixDoc;
 class CPresetViewHost;
 class LinkController;
 class QWidget;
@@ -26,7 +26,7 @@ class QWidget;
 class CPresetFileCommands {
 public:
     // The dialogs are owned by `dialogOwner`.
-    CPresetFileCommands(CPelionDoc& document, LinkController& link, CDeviceStateReader& reader,
+    CPresetFileCommands(QuorixDoc& document, LinkController& link, CDeviceStateReader& reader,
                         CPresetViewHost& view, QWidget* dialogOwner);
 
     // Each returns 1 when the file was written, or read and applied; 0 when
@@ -43,7 +43,7 @@ public:
 private:
     QString ChooseFile(bool save, int kind);
 
-    CPelionDoc& m_document;
+    QuorixDoc& m_document;
     LinkController& m_link;
     CDeviceStateReader& m_reader;
     CPresetViewHost& m_view;

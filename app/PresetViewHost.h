@@ -8,7 +8,7 @@
 
 #include <QString>
 
-class COutputDlg;
+class OutputPage;
 
 class CPresetViewHost {
 public:
@@ -20,7 +20,7 @@ public:
     // Reloads the output page, the mixer page, the gain strip and the strips
     // from the model.
     virtual void RefreshAllPages() = 0;
-    virtual COutputDlg* GetOutputPage() = 0;
+    virtual OutputPage* GetOutputPage() = 0;
 
     // The preset's name: a file's title made the preset's name (sent next);
     // the name a state read brought; the current image's name (sent next).

@@ -82,7 +82,7 @@ void CBitButton::SetCheck(BOOL check)
 {
     QX_UI_THREAD_ONLY();
     m_bChecked = check ? TRUE : FALSE;
-    ApplyLinkedHover(m_bChecked, false);
+    ApplyPartnerHover(m_bChecked, false);
     OnLookChanged();
 }
 
@@ -154,10 +154,10 @@ void CBitButton::SetTag(int tag)
     m_nTag = tag;
 }
 
-void CBitButton::SetLinkedButtons(CBitButton* first, CBitButton* second)
+void CBitButton::SetHoverPartnerButtons(CBitButton* first, CBitButton* second)
 {
     QX_UI_THREAD_ONLY();
-    SetLinked(first, second);
+    SetHoverPartners(first, second);
 }
 
 // --- Look -------------------------------------------------------------------------
@@ -210,7 +210,7 @@ void CBitButton::OnLookChanged()
 
 void CBitButton::OnHoverChanged()
 {
-    ApplyLinkedHover(m_bChecked, IsHover());
+    ApplyPartnerHover(m_bChecked, IsHover());
     OnLookChanged();
 }
 
@@ -249,7 +249,7 @@ bool CBitButton::SecondPressClicks() const
 
 void CBitButton::OnLeftPress()
 {
-    if (!IsLinkButton())
+    if (!IsGroupButton())
         return;
     SetTimer(kClickTimer, kClickTimerMs);
     m_pPressTarget = GetParentWnd();
@@ -257,7 +257,7 @@ void CBitButton::OnLeftPress()
 
 void CBitButton::OnDoubleClick()
 {
-    if (!IsLinkButton())
+    if (!IsGroupButton())
         return;
     PostMessage(GetParentWnd(), WM_LINKBTN_MOUSE, WM_LBUTTONDBLCLK, 0);
     KillTimer(kClickTimer);
@@ -265,13 +265,13 @@ void CBitButton::OnDoubleClick()
 
 void CBitButton::OnRightPress()
 {
-    if (IsLinkButton())
+    if (IsGroupButton())
         PostMessage(GetParentWnd(), WM_LINKBTN_MOUSE, WM_RBUTTONDOWN, 0);
 }
 
 void CBitButton::OnTimer(UINT)
 {
-    if (!IsLinkButton())
+    if (!IsGroupButton())
         return;
     KillTimer(kClickTimer);
     PostMessage(m_pPressTarget, WM_LINKBTN_MOUSE, WM_LBUTTONDOWN, 0);

@@ -6,10 +6,10 @@
 //
 // The button takes the size of the bitmap it shows (its position and stacking
 // kept); a look with no bitmap, or with an id the artwork does not know, paints
-// the button face colour at the current size. Two other bitmap buttons may be
-// linked to share its hover look while it is unchecked.
+// the button face colour at the current size. Two other bitmap buttons may
+// share its hover look while it is unchecked (its hover partners).
 //
-// The button whose control id is kLinkButtonId (a strip's LINK button) also
+// The button whose control id is kGroupButtonId (a strip's LINK button) also
 // posts WM_LINKBTN_MOUSE to its parent: wParam WM_RBUTTONDOWN at a right press,
 // WM_LBUTTONDBLCLK at a double click, and WM_LBUTTONDOWN when kClickTimerMs
 // after a left press no double click has come. lParam is 0.
@@ -27,7 +27,7 @@
 
 class CBitButton : public CButtonBase {
 public:
-    static constexpr int kLinkButtonId = 2832;
+    static constexpr int kGroupButtonId = 2832;
     static constexpr UINT kClickTimer = 501;
     // 200 ms for a double click to come, and 10 ms more before the press is told.
     static constexpr UINT kClickTimerMs = 210;
@@ -51,7 +51,7 @@ public:
     void SetDisabledTextOffset(int pixels);
 
     // Stores the flag and repaints, also when it is unchanged. Unchecking takes
-    // the hover look off the linked buttons.
+    // the hover look off the hover partners.
     void SetCheck(BOOL check);
     BOOL GetCheck() const { return m_bChecked; }
 
@@ -69,7 +69,7 @@ public:
     void SetTextOffset(BOOL on, int pixels);
     void SetTag(int tag);
     int GetTag() const { return m_nTag; }
-    void SetLinkedButtons(CBitButton* first, CBitButton* second);
+    void SetHoverPartnerButtons(CBitButton* first, CBitButton* second);
 
     // What the next paint draws: the look, its bitmap id (0: the face colour),
     // the caption's place, colour and font (none: the button's own).
@@ -97,7 +97,7 @@ private:
     static std::size_t Index(qx::button::BitLook look) { return std::size_t(look); }
     UINT LookBitmap(qx::button::BitLook look) const;
     bool IsAutoCheckBox() const;
-    bool IsLinkButton() const { return GetDlgCtrlID() == kLinkButtonId; }
+    bool IsGroupButton() const { return GetDlgCtrlID() == kGroupButtonId; }
 
     int m_nKind = qx::button::kOwnerDrawn;
     UINT m_nAlign = DT_CENTER;

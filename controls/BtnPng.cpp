@@ -145,7 +145,7 @@ void CBtnPng::SetCheck(BOOL check)
     if (value == m_bChecked)
         return;
     m_bChecked = value;
-    ApplyLinkedHover(m_bChecked, false);
+    ApplyPartnerHover(m_bChecked, false);
     update();
 }
 
@@ -155,15 +155,15 @@ void CBtnPng::SetTag(int tag)
     m_nTag = tag;
 }
 
-void CBtnPng::SetLinkedButtons(CBtnPng* first, CBtnPng* second)
+void CBtnPng::SetHoverPartnerButtons(CBtnPng* first, CBtnPng* second)
 {
     QX_UI_THREAD_ONLY();
-    SetLinked(first, second);
+    SetHoverPartners(first, second);
 }
 
 void CBtnPng::OnHoverChanged()
 {
-    ApplyLinkedHover(m_bChecked, IsHover());
+    ApplyPartnerHover(m_bChecked, IsHover());
     update();
 }
 

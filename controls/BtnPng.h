@@ -39,12 +39,12 @@ public:
     void Redraw();
 
     // Nothing when the value is the same; unchecking takes the hover look off
-    // the linked buttons.
+    // the hover partners.
     void SetCheck(BOOL check);
     BOOL GetCheck() const { return m_bChecked; }
     void SetTag(int tag);
     int GetTag() const { return m_nTag; }
-    void SetLinkedButtons(CBtnPng* first, CBtnPng* second);
+    void SetHoverPartnerButtons(CBtnPng* first, CBtnPng* second);
 
     // Members no screen uses.
     // The disabled images; the button takes the first one's size like SetImages.

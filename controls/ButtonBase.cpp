@@ -38,7 +38,7 @@ void CButtonBase::ShowWindow(int command)
 {
     QX_UI_THREAD_ONLY();
     if (command == SW_HIDE)
-        ForgetLinked();
+        ForgetHoverPartners();
     update();
     setVisible(command != SW_HIDE);
 }
@@ -87,11 +87,11 @@ void CButtonBase::CancelHold()
     OnPressedChanged();
 }
 
-void CButtonBase::ApplyLinkedHover(bool checked, bool hover)
+void CButtonBase::ApplyPartnerHover(bool checked, bool hover)
 {
     if (checked)
         return;
-    for (const QPointer<CButtonBase>& linked : m_linked) {
+    for (const QPointer<CButtonBase>& linked : m_hoverPartners) {
         if (!linked)
             continue;
         linked->SetHoverFlag(hover);

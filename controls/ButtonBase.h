@@ -42,7 +42,7 @@ public:
     virtual void Attach(UINT style);
     UINT GetStyle() const { return m_nStyle; }
 
-    // SW_HIDE (0) hides the button and forgets its linked buttons; any other
+    // SW_HIDE (0) hides the button and forgets its hover partners; any other
     // command shows it. Screens show and hide buttons through this.
     virtual void ShowWindow(int command);
 
@@ -87,10 +87,10 @@ protected:
 
     // Up to two buttons (not owned) that share this button's hover look while
     // it is unchecked. A destroyed button drops out by itself.
-    void SetLinked(CButtonBase* first, CButtonBase* second) { m_linked = {first, second}; }
-    void ForgetLinked() { m_linked = {}; }
-    // Unless checked, gives the linked buttons the hover flag and repaints them.
-    void ApplyLinkedHover(bool checked, bool hover);
+    void SetHoverPartners(CButtonBase* first, CButtonBase* second) { m_hoverPartners = {first, second}; }
+    void ForgetHoverPartners() { m_hoverPartners = {}; }
+    // Unless checked, gives the hover partners the hover flag and repaints them.
+    void ApplyPartnerHover(bool checked, bool hover);
 
     // Paints the standard check box, radio button or push button with the
     // window text, in the button's own enabled state.
@@ -121,5 +121,5 @@ private:
     bool m_bNotifyMouseMove = false;
     std::optional<QPoint> m_ptLastMouse;
     HoverNotice m_notice;
-    std::array<QPointer<CButtonBase>, 2> m_linked;
+    std::array<QPointer<CButtonBase>, 2> m_hoverPartners;
 };

@@ -138,7 +138,7 @@ void CNumEdit::SetHighlight(bool on)
         SetHighlightLook(on);
 }
 
-void CNumEdit::SetLinkedWnd(CBitmapSlider* slider)
+void CNumEdit::SetBuddySlider(CBitmapSlider* slider)
 {
     QX_UI_THREAD_ONLY();
     m_pSlider = slider;

@@ -15,7 +15,7 @@
 // never calls GetPos gets the commit again at every later loss of focus.
 //
 // Companions, none owned: a CNumSpin registered by CNumSpin::SetBuddy, which
-// Up and Down step; a buddy slider (SetLinkedWnd) whose highlight follows the
+// Up and Down step; a buddy slider (SetBuddySlider) whose highlight follows the
 // edit's focus; and the embedded step button of a read-only edit
 // (CreateStepButton), which is a child of the edit.
 #include "controls/SliderBuddy.h"
@@ -53,7 +53,7 @@ public:
     // The highlighted look (focus, a slider's focus, or a screen's selection).
     void SetHighlight(bool on) override;
     bool IsHighlighted() const { return m_bHighlight; }
-    void SetLinkedWnd(CBitmapSlider* slider);
+    void SetBuddySlider(CBitmapSlider* slider);
     // At most this many characters typed or pasted by the user; the program's
     // own texts may be longer. 0: no limit of the edit's own.
     void SetLimitText(UINT limit);

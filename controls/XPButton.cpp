@@ -79,10 +79,10 @@ void CXPButton::SetFixedLook(BOOL on)
     Draw(true);
 }
 
-void CXPButton::SetLinkedLabel(QWidget* label)
+void CXPButton::SetCompanionLabel(QWidget* label)
 {
     QX_UI_THREAD_ONLY();
-    m_linkedLabel = label;
+    m_companionLabel = label;
 }
 
 void CXPButton::SetCaptionColors(COLORREF normal, COLORREF hover, COLORREF pressed)
@@ -146,8 +146,8 @@ void CXPButton::paintEvent(QPaintEvent*)
 {
     if (!m_pmShown.isNull())
         QPainter(this).drawPixmap(0, 0, m_pmShown);
-    if (m_linkedLabel && !GetCaption().isEmpty())
-        m_linkedLabel->update();
+    if (m_companionLabel && !GetCaption().isEmpty())
+        m_companionLabel->update();
 }
 
 // --- Mouse and repeat -----------------------------------------------------------------

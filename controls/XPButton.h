@@ -50,7 +50,7 @@ public:
     void SetFixedLook(BOOL on);
     // A label (not owned) repainted after each drawing while the button has a
     // caption.
-    void SetLinkedLabel(QWidget* label);
+    void SetCompanionLabel(QWidget* label);
     void SetCaptionColors(COLORREF normal, COLORREF hover, COLORREF pressed);
     std::array<COLORREF, 3> GetCaptionColors() const { return m_crCaption; }
     void SetCaptionFont(const QFont& font);
@@ -93,7 +93,7 @@ private:
     bool m_bSoundNameSet = false;
     bool m_bDisabledLook = false;
     bool m_bAutoRepeat = false;
-    QPointer<QWidget> m_linkedLabel;
+    QPointer<QWidget> m_companionLabel;
     int m_nRepeat = 0;
     // The picture on show, kept while the chosen id is 0.
     UINT m_nShownId = 0;

@@ -24,7 +24,7 @@ constexpr int kBeforeGain = kGain - 1, kBeforeFreq = kFreq - 1;
 
 // What the graph marks after a move.
 constexpr int kMarkNone = -1;      // nothing new
-constexpr int kMarkHighPass = 31;  // the high-pass marker (CFStatic::Refresh (31))
+constexpr int kMarkHighPass = 31;  // the high-pass marker (ResponseGraph::Refresh (31))
 constexpr int kMarkLowPass = 32;   // the low-pass marker
 // 0..30: band i (MarkBand)
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the output page asks of the main view, and nothing else: the page
-// reaches the view only through this seam (set with COutputDlg::SetHost).
+// reaches the view only through this seam (set with OutputPage::SetHost).
 // The view forwards each call to its link controller and its strips; tests
 // install a recorder. Calls come on the user-interface thread; a page
 // without a host does nothing where it would call one.

@@ -1,9 +1,9 @@
 #include "editors/PublishedWindows.h"
 
-CPelionView* g_pMainView = nullptr;
-CDisplayDlg* g_pDisplayDlg = nullptr;
+MainView* g_pMainView = nullptr;
+TransferProgressDlg* g_pTransferProgressDlg = nullptr;
 CGradientProgressCtrl* g_pTransferProgress = nullptr;
 CommMonitorDlg* g_pCommMonitorDlg = nullptr;
-CProgramDlg* g_pProgramDlg = nullptr;
-CAdv_Seting* g_pAdvancedDlg = nullptr;
+MachinePresetDlg* g_pMachinePresetDlg = nullptr;
+AdvancedDlg* g_pAdvancedDlg = nullptr;
 CEditorHost* g_pEditorHost = nullptr;

@@ -9,21 +9,21 @@
 // implements and publishes in g_pEditorHost beside g_pMainView.
 #include "platform/WinTypes.h"
 
-class CPelionView;
-class CDisplayDlg;
+class MainView;
+class TransferProgressDlg;
 class CGradientProgressCtrl;
 class CommMonitorDlg;
-class CProgramDlg;
-class CAdv_Seting;
-class COutRoute_Dlg;
-class COutputDlg;
+class MachinePresetDlg;
+class AdvancedDlg;
+class OutputStrip;
+class OutputPage;
 
-extern CPelionView* g_pMainView;                 // the main view
-extern CDisplayDlg* g_pDisplayDlg;               // the transfer window
+extern MainView* g_pMainView;                 // the main view
+extern TransferProgressDlg* g_pTransferProgressDlg;               // the transfer window
 extern CGradientProgressCtrl* g_pTransferProgress; // its bar
 extern CommMonitorDlg* g_pCommMonitorDlg;             // the hidden communication log
-extern CProgramDlg* g_pProgramDlg;               // the machine-preset dialog while it is open
-extern CAdv_Seting* g_pAdvancedDlg;              // the Advanced dialog while it is open
+extern MachinePresetDlg* g_pMachinePresetDlg;               // the machine-preset dialog while it is open
+extern AdvancedDlg* g_pAdvancedDlg;              // the Advanced dialog while it is open
 
 // What the editors ask of the main view.
 class CEditorHost {
@@ -31,8 +31,8 @@ public:
     virtual ~CEditorHost() = default;
 
     // The channel strip of an output 0..7 (null for another index).
-    virtual COutRoute_Dlg* GetStrip(int output) = 0;
-    virtual COutputDlg* GetOutputPage() = 0;
+    virtual OutputStrip* GetStrip(int output) = 0;
+    virtual OutputPage* GetOutputPage() = 0;
     // Rebuilds the output groups, the strips' LINK buttons and titles from the
     // current image.
     virtual void RefreshGroups() = 0;

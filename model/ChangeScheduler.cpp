@@ -163,11 +163,11 @@ std::unique_ptr<CSendData> DeviceData::NextChangedPacket()
         if (auto packet = NextNamePacket(*this))
             return packet;
     }
-    for (int i = 0; i < m_MusicRoute.GetSize(); ++i) {
+    for (int i = 0; i < m_musicArray.GetSize(); ++i) {
         if (auto packet = NextInputPacket(*GetMusic(i)))
             return packet;
     }
-    for (int j = 0; j < m_OutRoute.GetSize(); ++j) {
+    for (int j = 0; j < m_outputArray.GetSize(); ++j) {
         if (auto packet = NextOutputPacket(*GetOutput(j)))
             return packet;
     }

@@ -103,8 +103,8 @@ DeviceData::~DeviceData()
 {
     CModelLock lock;
     for (OutputChannel*& out : g_GroupTable.out) {
-        for (int j = 0; j < m_OutRoute.GetSize(); ++j) {
-            if (out == m_OutRoute.GetAt(j))
+        for (int j = 0; j < m_outputArray.GetSize(); ++j) {
+            if (out == m_outputArray.GetAt(j))
                 out = nullptr;
         }
     }
@@ -114,7 +114,7 @@ void DeviceData::RebuildGroupTable()
 {
     std::array<OutputChannel*, kOutputCount> outputs{};
     for (int j = 0; j < kOutputCount; ++j)
-        outputs[std::size_t(j)] = m_OutRoute.GetAt(j);
+        outputs[std::size_t(j)] = m_outputArray.GetAt(j);
     BuildGroupTable(outputs);
 }
 
@@ -131,9 +131,9 @@ void DeviceData::ClearChanges(int value)
     {
         CModelLock lock;
         m_Effect.SetChanged(0);
-        m_MicRoute.ClearChanges(0);
-        m_MusicRoute.ClearChanges(0);
-        m_OutRoute.ClearChanges(0);
+        m_micArray.ClearChanges(0);
+        m_musicArray.ClearChanges(0);
+        m_outputArray.ClearChanges(0);
     }
     g_bSysItem5Pending = value;
     g_bSysItem2Pending = 0;
@@ -148,14 +148,14 @@ void DeviceData::ClearChangesForConnect()
 
 void DeviceData::LayoutOutputCurves(const CRect& rect)
 {
-    for (int j = 0; j < m_OutRoute.GetSize(); ++j)
-        m_OutRoute.GetAt(j)->SetPlotRect(rect);
+    for (int j = 0; j < m_outputArray.GetSize(); ++j)
+        m_outputArray.GetAt(j)->SetPlotRect(rect);
 }
 
 void DeviceData::LayoutMusicCurves(const CRect& rect)
 {
-    for (int i = 0; i < m_MusicRoute.GetSize(); ++i)
-        m_MusicRoute.GetAt(i)->SetPlotRect(rect);
+    for (int i = 0; i < m_musicArray.GetSize(); ++i)
+        m_musicArray.GetAt(i)->SetPlotRect(rect);
 }
 
 void DeviceData::UnpackImage(const PresetImage& image, int mode)
@@ -163,34 +163,34 @@ void DeviceData::UnpackImage(const PresetImage& image, int mode)
     CModelLock lock;
     if (mode == 0 || mode == 6)
         m_Effect.UnpackBlock(image.bytes + PresetImage::kEffectOffset);
-    for (int i = 0; i < m_MicRoute.GetSize(); ++i)
-        m_MicRoute.UnpackAt(i, image);
-    for (int i = 0; i < m_MusicRoute.GetSize(); ++i)
-        m_MusicRoute.UnpackAt(i, image);
-    for (int j = 0; j < m_OutRoute.GetSize(); ++j)
-        m_OutRoute.UnpackAt(j, image);
+    for (int i = 0; i < m_micArray.GetSize(); ++i)
+        m_micArray.UnpackAt(i, image);
+    for (int i = 0; i < m_musicArray.GetSize(); ++i)
+        m_musicArray.UnpackAt(i, image);
+    for (int j = 0; j < m_outputArray.GetSize(); ++j)
+        m_outputArray.UnpackAt(j, image);
 }
 
 void DeviceData::PackImage()
 {
     CModelLock lock;
     m_Effect.PackBlock();
-    for (int i = 0; i < m_MicRoute.GetSize(); ++i)
-        m_MicRoute.GetAt(i)->PackAll();
-    for (int i = 0; i < m_MusicRoute.GetSize(); ++i)
-        m_MusicRoute.GetAt(i)->PackAll();
-    for (int j = 0; j < m_OutRoute.GetSize(); ++j)
-        m_OutRoute.GetAt(j)->PackAll();
+    for (int i = 0; i < m_micArray.GetSize(); ++i)
+        m_micArray.GetAt(i)->PackAll();
+    for (int i = 0; i < m_musicArray.GetSize(); ++i)
+        m_musicArray.GetAt(i)->PackAll();
+    for (int j = 0; j < m_outputArray.GetSize(); ++j)
+        m_outputArray.GetAt(j)->PackAll();
 }
 
 void DeviceData::GetCrossoverTable()
 {
-    for (int j = 0; j < m_OutRoute.GetSize() && j < kOutputCount; ++j)
-        m_OutRoute.GetAt(j)->GetCrossover().ToBytes(g_CrossoverTable[j]);
+    for (int j = 0; j < m_outputArray.GetSize() && j < kOutputCount; ++j)
+        m_outputArray.GetAt(j)->GetCrossover().ToBytes(g_CrossoverTable[j]);
 }
 
 bool DeviceData::Serialize(qx::Archive& ar)
 {
-    return m_Effect.Serialize(ar) && m_MicRoute.Serialize(ar) && m_MusicRoute.Serialize(ar) &&
-           m_OutRoute.Serialize(ar);
+    return m_Effect.Serialize(ar) && m_micArray.Serialize(ar) && m_musicArray.Serialize(ar) &&
+           m_outputArray.Serialize(ar);
 }

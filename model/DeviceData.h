@@ -101,15 +101,15 @@ public:
     DeviceData(const DeviceData&) = delete;
     DeviceData& operator=(const DeviceData&) = delete;
 
-    OutputChannel* GetOutput(int i) const { return m_OutRoute.GetAt(i); }   // 0..7
-    MusicInput* GetMusic(int i) const { return m_MusicRoute.GetAt(i); } // 0..5
-    MicInput* GetMic(int i) const { return m_MicRoute.GetAt(i); }       // 0
+    OutputChannel* GetOutput(int i) const { return m_outputArray.GetAt(i); }   // 0..7
+    MusicInput* GetMusic(int i) const { return m_musicArray.GetAt(i); } // 0..5
+    MicInput* GetMic(int i) const { return m_micArray.GetAt(i); }       // 0
     EffectBlock* GetEffect() { return &m_Effect; }
     const EffectBlock* GetEffect() const { return &m_Effect; }
 
-    MicArray& GetMicRoute() { return m_MicRoute; }
-    MusicArray& GetMusicRoute() { return m_MusicRoute; }
-    OutputArray& GetOutRoute() { return m_OutRoute; }
+    MicArray& GetMicArray() { return m_micArray; }
+    MusicArray& GetMusicArray() { return m_musicArray; }
+    OutputArray& GetOutputArray() { return m_outputArray; }
 
     // The name of the current preset (the change scheduler keeps it).
     const QString& GetDeviceName() const { return m_strDeviceName; }
@@ -159,8 +159,8 @@ public:
 
 private:
     EffectBlock m_Effect;
-    MicArray m_MicRoute;
-    MusicArray m_MusicRoute;
-    OutputArray m_OutRoute;
+    MicArray m_micArray;
+    MusicArray m_musicArray;
+    OutputArray m_outputArray;
     QString m_strDeviceName;
 };

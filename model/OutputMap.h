@@ -117,7 +117,7 @@ QString RolePlainName(int role);
 constexpr int kRoleNameIdEn = 6200;
 constexpr int kRoleNameIdCn = 6300;
 // The text of such an id; empty for any other id. (The program registers the
-// names in its string table at start-up: RegisterRoleNames, app/PelionApp.h.)
+// names in its string table at start-up: RegisterRoleNames, app/QuorixApp.h.)
 QString RoleNameById(int id);
 
 // Side of a role: 0 left, 1 right, -1 none (also for a role above 24).

@@ -135,7 +135,7 @@ QImage PaintPhaseButton(bool inverted, bool chinese, bool hover)
     return image;
 }
 
-QImage PaintLinkGroupButton(int colour, bool chinese)
+QImage PaintGroupButton(int colour, bool chinese)
 {
     QImage image = OpaqueCanvas(44, 19, pal::kPanel);
     QPainter p(&image);
@@ -289,11 +289,11 @@ void RegisterStripArt()
     }
 
     const QSize link(44, 19);
-    RegisterBitmap(IDB_LINK_GREY_CN, link, [] { return PaintLinkGroupButton(-1, true); });
-    RegisterBitmap(IDB_LINK_GREY_EN, link, [] { return PaintLinkGroupButton(-1, false); });
+    RegisterBitmap(IDB_LINK_GREY_CN, link, [] { return PaintGroupButton(-1, true); });
+    RegisterBitmap(IDB_LINK_GREY_EN, link, [] { return PaintGroupButton(-1, false); });
     for (int c = 0; c < 8; ++c) {
-        RegisterBitmap(IDB_LINK_COLOUR_CN + c, link, [c] { return PaintLinkGroupButton(c, true); });
-        RegisterBitmap(IDB_LINK_COLOUR_EN + c, link, [c] { return PaintLinkGroupButton(c, false); });
+        RegisterBitmap(IDB_LINK_COLOUR_CN + c, link, [c] { return PaintGroupButton(c, true); });
+        RegisterBitmap(IDB_LINK_COLOUR_EN + c, link, [c] { return PaintGroupButton(c, false); });
     }
     for (int k = 0; k < 6; ++k) {
         RegisterBitmap(IDB_MIX_DARK + k, QSize(38, 18), [k] { return PaintMixSwitch(k, false); });

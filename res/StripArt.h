@@ -13,7 +13,7 @@ QImage PaintStripTitle(int strip, int look);        // 120 x 22
 QImage PaintOnButton(bool on, bool hover);          // 30 x 22
 QImage PaintPhaseButton(bool inverted, bool chinese, bool hover); // 40 x 22
 // Link button of slot 0..7 in the style guide's link colours, -1 grey.
-QImage PaintLinkGroupButton(int colour, bool chinese); // 44 x 19
+QImage PaintGroupButton(int colour, bool chinese); // 44 x 19
 QImage PaintMixSwitch(int k, bool lit);             // 38 x 18, caption k + 1
 QImage PaintLevelChannel();                         // 64 x 116, opaque
 QImage PaintLevelThumb(bool active);                // 28 x 14, colour-keyed

@@ -16,7 +16,7 @@
 // it at the first attempt to reach anything else.
 #include "app/LinkEnvironment.h"
 #include "app/MainFrm.h"
-#include "app/PelionApp.h"
+#include "app/QuorixApp.h"
 #include "link/WifiClient.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"

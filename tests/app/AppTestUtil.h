@@ -8,12 +8,12 @@
 // device until a test adds one), a recording network side and scaled
 // timings. A test that starts the link has it closed at its end, and the
 // fixture checks that no I/O thread is left.
-#include "app/DisplayDlg.h"
+#include "app/TransferProgressDlg.h"
 #include "app/MainFrm.h"
-#include "app/PelionApp.h"
-#include "app/PelionView.h"
+#include "app/QuorixApp.h"
+#include "app/MainView.h"
 #include "controls/BitButton.h"
-#include "controls/Show_Link.h"
+#include "controls/LinkStatusLabel.h"
 #include "controls/XPButton.h"
 #include "harness/QxTest.h"
 #include "link/PendingQueue.h"
@@ -76,7 +76,7 @@ protected:
 
     void TearDown() override
     {
-        if (CPelionView* view = View()) {
+        if (MainView* view = View()) {
             view->StopLink(1);
             EXPECT_FALSE(view->Link().HasIoThread()) << "an I/O thread was left running";
         }
@@ -108,16 +108,16 @@ protected:
     }
 
     // Starts the program with no device: the first connect has run and found none.
-    CPelionView* StartWithoutDevice()
+    MainView* StartWithoutDevice()
     {
         StartUp();
         ProcessEvents();
         return View();
     }
 
-    static CPelionView* View()
+    static MainView* View()
     {
-        return theApp.m_pDocTemplate ? dynamic_cast<CPelionView*>(theApp.m_pDocTemplate->GetView()) : nullptr;
+        return theApp.m_pDocTemplate ? dynamic_cast<MainView*>(theApp.m_pDocTemplate->GetView()) : nullptr;
     }
 
     QString DocumentsDir() const { return QDir(SettingsDir()).filePath(QStringLiteral("Documents")); }
@@ -162,7 +162,7 @@ protected:
     // and the transfer window has gone again.
     static bool StateReadDone()
     {
-        return g_nChangeMark == 1 && g_pDisplayDlg && !g_pDisplayDlg->isVisible() && View() && View()->isEnabled();
+        return g_nChangeMark == 1 && g_pTransferProgressDlg && !g_pTransferProgressDlg->isVisible() && View() && View()->isEnabled();
     }
 
     std::unique_ptr<qxsim::FakeHidBackend> fake;

@@ -1,9 +1,9 @@
 // The demonstration device of quorix-sim: each of its six stored presets,
 // loaded through the machine-preset dialog, is a tuned car of its own.
 #include "TuningRunUtil.h"
-#include "ProgramDlgTestUtil.h"
+#include "MachinePresetDlgTestUtil.h"
 
-#include "app/ProgramDlg.h"
+#include "app/MachinePresetDlg.h"
 #include "model/CurveTables.h"
 #include "model/OutputMap.h"
 #include "sim/SimDemo.h"
@@ -17,7 +17,7 @@ using namespace tuning;
 
 class DemoPresets : public TuningRunTest {
 protected:
-    COutRoute_Dlg* Strip(int output) const { return view->GetStrip(output); }
+    OutputStrip* Strip(int output) const { return view->GetStrip(output); }
 };
 
 TEST_F(DemoPresets, EachStoredPresetLoadsAsATunedCarOfItsOwn)
@@ -31,7 +31,7 @@ TEST_F(DemoPresets, EachStoredPresetLoadsAsATunedCarOfItsOwn)
     std::set<std::vector<BYTE>> tunings; // outputs' records, names left out
     for (int preset = 1; preset <= SimDevice::kStoredCount; ++preset) {
         SCOPED_TRACE("Demo " + std::to_string(preset));
-        RunMachinePresets(ID_LOAD_MACHINE_PRESET, [&](CProgramDlg& dialog) {
+        RunMachinePresets(ID_LOAD_MACHINE_PRESET, [&](MachinePresetDlg& dialog) {
             qxtest::ClickCell(dialog, preset, 1);
             Click(dialog.ActionButton());
             EXPECT_TRUE(WaitUntil(StateReadDone)) << "the recall did not end";

@@ -22,7 +22,7 @@ namespace {
 class RecordingHost : public CPresetViewHost {
 public:
     void RefreshAllPages() override { Note("RefreshAllPages"); }
-    COutputDlg* GetOutputPage() override
+    OutputPage* GetOutputPage() override
     {
         Note("GetOutputPage");
         return nullptr;

@@ -2,11 +2,11 @@
 // window the transfer came from, which takes the focus from its control; when
 // the transfer ends, that control has the focus again and the next key works.
 // Run against the simulated device on the real I/O thread.
-#include "ProgramDlgTestUtil.h"
+#include "MachinePresetDlgTestUtil.h"
 #include "TuningRunUtil.h"
 
-#include "app/DisplayDlg.h"
-#include "editors/OutputDlg.h"
+#include "app/TransferProgressDlg.h"
+#include "editors/OutputPage.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -57,7 +57,7 @@ TEST_F(FocusAfterTransfer, TheMachinePresetGridKeepsTheKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::deque<QString> names = {QStringLiteral("Keys")};
-        RunMachinePresets(c.item, [&](CProgramDlg& dialog) {
+        RunMachinePresets(c.item, [&](MachinePresetDlg& dialog) {
             const int row = c.row;
             ASSERT_TRUE(qxtest::ShowActive(&dialog));
             dialog.m_namePrompt = qxtest::ScriptedNames(names);
@@ -67,7 +67,7 @@ TEST_F(FocusAfterTransfer, TheMachinePresetGridKeepsTheKeys)
             ASSERT_TRUE(dialog.Grid().hasFocus());
             qxtest::DoubleClickCell(dialog, row, 1);
             if (c.transfer) {
-                ASSERT_TRUE(WaitUntil([] { return g_pDisplayDlg->isVisible(); })) << "no transfer ran";
+                ASSERT_TRUE(WaitUntil([] { return g_pTransferProgressDlg->isVisible(); })) << "no transfer ran";
                 EXPECT_FALSE(dialog.isEnabled());
                 ASSERT_TRUE(WaitUntil(TransferEnded)) << "the transfer did not end";
             }
@@ -87,14 +87,14 @@ TEST_F(FocusAfterTransfer, TheMachinePresetGridKeepsTheKeys)
 TEST_F(FocusAfterTransfer, TheOutputPageKeepsTheKeysAfterAStateRead)
 {
     ASSERT_TRUE(qxtest::ShowActive(view));
-    COutputDlg* page = view->GetOutputPage();
+    OutputPage* page = view->GetOutputPage();
     CNumEdit* field = page->Edit(5007);
     field->setFocus(Qt::TabFocusReason);
     ProcessEvents();
     ASSERT_TRUE(field->hasFocus());
 
     view->LoadDevicePreset(0);
-    ASSERT_TRUE(g_pDisplayDlg->isVisible());
+    ASSERT_TRUE(g_pTransferProgressDlg->isVisible());
     EXPECT_FALSE(view->isEnabled());
     ASSERT_TRUE(WaitUntil(StateReadDone)) << "the state read did not end";
     EXPECT_TRUE(QTest::qWaitForWindowActive(view->window()));
@@ -110,15 +110,15 @@ TEST_F(FocusAfterTransfer, TheOutputPageKeepsTheKeysAfterAStateRead)
 TEST_F(FocusAfterTransfer, AControlGoneOrHiddenIsNotFocused)
 {
     ASSERT_TRUE(qxtest::ShowActive(view));
-    COutputDlg* page = view->GetOutputPage();
+    OutputPage* page = view->GetOutputPage();
     CNumEdit* field = page->Edit(5007);
     const auto transfer = [&](const std::function<void()>& meanwhile) {
         g_bLongCommand = 1;
-        g_pDisplayDlg->ShowProgress(0);
+        g_pTransferProgressDlg->ShowProgress(0);
         ProcessEvents();
         meanwhile();
         g_bLongCommand = 0;
-        g_pDisplayDlg->Tick();
+        g_pTransferProgressDlg->Tick();
         ProcessEvents();
     };
 
@@ -133,7 +133,7 @@ TEST_F(FocusAfterTransfer, AControlGoneOrHiddenIsNotFocused)
     ProcessEvents();
     ASSERT_TRUE(gone->hasFocus());
     transfer([&] { delete gone; });
-    EXPECT_FALSE(g_pDisplayDlg->isVisible());
+    EXPECT_FALSE(g_pTransferProgressDlg->isVisible());
     EXPECT_TRUE(view->isEnabled());
 
     field->setFocus(Qt::TabFocusReason);

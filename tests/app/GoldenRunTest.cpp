@@ -13,14 +13,14 @@
 //   QX_GOLDEN_WRITE=/path/to/golden-run.txt qx_tests_app --gtest_filter='GoldenRun.*'
 #include "BuildPaths.h"
 #include "TuningRunUtil.h"
-#include "ProgramDlgTestUtil.h"
+#include "MachinePresetDlgTestUtil.h"
 
 #include "controls/ComBoxBtn.h"
-#include "editors/CFStatic.h"
-#include "editors/GainDlg.h"
-#include "editors/MixInPutCom.h"
-#include "editors/OutputDlg.h"
-#include "editors/RouteMixCom.h"
+#include "editors/ResponseGraph.h"
+#include "editors/MasterLevelStrip.h"
+#include "editors/MixerPage.h"
+#include "editors/OutputPage.h"
+#include "editors/MixStrip.h"
 #include "harness/PresetFileFixture.h"
 
 #include <QCryptographicHash>
@@ -94,9 +94,9 @@ protected:
 
     void TypeInto(CNumEdit* edit, const QString& text) { Commit(edit, text); }
 
-    COutputDlg* Page() const { return view->GetOutputPage(); }
-    COutRoute_Dlg* Strip(int output) const { return view->GetStrip(output); }
-    CRouteMixCom* MixStrip(int output) const { return view->GetMixerPage()->GetStrip(output); }
+    OutputPage* Page() const { return view->GetOutputPage(); }
+    OutputStrip* Strip(int output) const { return view->GetStrip(output); }
+    MixStrip* MixStripOf(int output) const { return view->GetMixerPage()->GetStrip(output); }
 
     // A drop-down's row chosen as its list reports it.
     void Choose(int listId, int notifyId, int row)
@@ -109,7 +109,7 @@ protected:
     // graph's notice timer told at once.
     void DragBand(int i, int dx, int dy)
     {
-        CFStatic* graph = Page()->Graph();
+        ResponseGraph* graph = Page()->Graph();
         const CPoint c = graph->HandlesOf(*Output(g_nCurOutput)->GetBand(i)).handle.CenterPoint();
         const QPoint from(c.x, c.y), to = from + QPoint(dx, dy);
         qxtest::Move(graph, from + QPoint(1, 0)); // the pointer arrives over the handle
@@ -186,13 +186,13 @@ TEST_F(GoldenRun, TheScriptGivesTheRecordedFramesAndFiles)
 
     // The mixer page.
     Edit("mixer shown", [&] { Click(view->GetGainStrip()->MixerButton()); });
-    Edit("mix 3 row 2", [&] { TypeInto(MixStrip(3)->Edit(1), QStringLiteral("0")); });
-    Edit("mix 1 row 4", [&] { TypeInto(MixStrip(1)->Edit(3), QStringLiteral("40")); });
+    Edit("mix 3 row 2", [&] { TypeInto(MixStripOf(3)->Edit(1), QStringLiteral("0")); });
+    Edit("mix 1 row 4", [&] { TypeInto(MixStripOf(1)->Edit(3), QStringLiteral("40")); });
     Edit("mixer hidden", [&] { Click(view->GetGainStrip()->MixerButton()); });
 
     // The Advanced dialog: the limiter of the group and the noise threshold.
     Step("advanced dialog", [&] {
-        RunAdvanced([&](CAdv_Seting& dialog) {
+        RunAdvanced([&](AdvancedDlg& dialog) {
             qx::ScopedLock hold(g_csSendQueue);
             ClickRow(dialog, 2);
             DragHandleTo(dialog, 100);
@@ -211,21 +211,21 @@ TEST_F(GoldenRun, TheScriptGivesTheRecordedFramesAndFiles)
     // Machine presets: stored as 2 "Tune", 4 recalled, 5 deleted.
     Step("machine preset 2 stored", [&] {
         std::deque<QString> names = {QStringLiteral("Tune")};
-        RunMachinePresets(ID_SAVE_MACHINE_PRESET, [&](CProgramDlg& dialog) {
+        RunMachinePresets(ID_SAVE_MACHINE_PRESET, [&](MachinePresetDlg& dialog) {
             dialog.m_namePrompt = qxtest::ScriptedNames(names);
             qxtest::DoubleClickCell(dialog, 2, 1);
             EXPECT_TRUE(WaitUntil(TransferEnded)) << "the store did not end";
         });
     });
     Step("machine preset 4 recalled", [&] {
-        RunMachinePresets(ID_LOAD_MACHINE_PRESET, [&](CProgramDlg& dialog) {
+        RunMachinePresets(ID_LOAD_MACHINE_PRESET, [&](MachinePresetDlg& dialog) {
             qxtest::ClickCell(dialog, 4, 1);
             Click(dialog.ActionButton());
             EXPECT_TRUE(WaitUntil(StateReadDone)) << "the recall did not end";
         });
     });
     Step("machine preset 5 deleted", [&] {
-        RunMachinePresets(ID_DELETE_MACHINE_PRESET, [&](CProgramDlg& dialog) {
+        RunMachinePresets(ID_DELETE_MACHINE_PRESET, [&](MachinePresetDlg& dialog) {
             AnswerNextBox(IDYES);
             qxtest::DoubleClickCell(dialog, 5, 1);
             DeliverPosted();

@@ -12,13 +12,13 @@
 #include "controls/BitButton.h"
 #include "controls/ListCtrlCl.h"
 #include "controls/NumEdit.h"
-#include "editors/Adv_Seting.h"
-#include "editors/COM_EXT_LIMStatic.h"
-#include "editors/GainDlg.h"
-#include "editors/MixInPutCom.h"
-#include "editors/OutRoute_Dlg.h"
+#include "editors/AdvancedDlg.h"
+#include "editors/LimiterCurve.h"
+#include "editors/MasterLevelStrip.h"
+#include "editors/MixerPage.h"
+#include "editors/OutputStrip.h"
 #include "editors/PublishedWindows.h"
-#include "editors/RouteMixCom.h"
+#include "editors/MixStrip.h"
 #include "link/DeviceEndpoint.h"
 #include "link/LinkRuntime.h"
 #include "model/DeviceData.h"
@@ -70,7 +70,7 @@ protected:
     // Opens the Advanced dialog as a shown, active window.
     void OpenDialog()
     {
-        dialog = std::make_unique<CAdv_Seting>();
+        dialog = std::make_unique<AdvancedDlg>();
         dialog->m_pData = view->m_pData;
         dialog->m_pView = view;
         ASSERT_TRUE(qxtest::ShowActive(dialog.get()));
@@ -90,14 +90,14 @@ protected:
         return bytes;
     }
 
-    std::unique_ptr<CAdv_Seting> dialog;
+    std::unique_ptr<AdvancedDlg> dialog;
 };
 
 } // namespace
 
 TEST_F(LevelEditorsOnThreads, TheMasterLevelReachesTheDevice)
 {
-    CGainDlg* gain = view->GetGainStrip();
+    MasterLevelStrip* gain = view->GetGainStrip();
     ASSERT_EQ(gain->GetLevel(), 60);
     Commit(gain->Edit(), QStringLiteral("-15"));
     ASSERT_TRUE(WaitIdle());
@@ -208,7 +208,7 @@ TEST_F(LevelEditorsOnThreads, MixLevelsOfEveryOutputReachTheDevice)
     ProcessEvents();
     ASSERT_TRUE(view->GetMixerPage()->isVisible());
     for (int o = 0; o < kOutputCount; ++o) {
-        CRouteMixCom* strip = view->GetMixerPage()->GetStrip(o);
+        MixStrip* strip = view->GetMixerPage()->GetStrip(o);
         for (int k = 0; k < 6; ++k) {
             const int level = o == 7 && k == 5 ? 0 : 10 * k + o + 1;
             Commit(strip->Edit(k), QString::number(level));

@@ -6,11 +6,11 @@
 #include "controls/BitButton.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "editors/GainDlg.h"
-#include "editors/MixInPutCom.h"
-#include "editors/OutRoute_Dlg.h"
-#include "editors/OutputDlg.h"
-#include "editors/RouteMixCom.h"
+#include "editors/MasterLevelStrip.h"
+#include "editors/MixerPage.h"
+#include "editors/OutputStrip.h"
+#include "editors/OutputPage.h"
+#include "editors/MixStrip.h"
 #include "model/SystemItems.h"
 #include "model/ViewState.h"
 #include "res/ResourceIds.h"
@@ -32,7 +32,7 @@ protected:
     bool MixerShown() const { return view->GetMixerPage()->isVisible(); }
     bool OutputShown() const { return view->GetOutputPage()->isVisible(); }
 
-    CPelionView* view = nullptr;
+    MainView* view = nullptr;
 };
 
 TEST_F(LevelEditorsViewTest, TheMixerButtonSwapsThePagesAndSelectingAnOutputSwapsThemBack)
@@ -64,10 +64,10 @@ TEST_F(LevelEditorsViewTest, TheMixerButtonSwapsThePagesAndSelectingAnOutputSwap
 
 TEST_F(LevelEditorsViewTest, TwoChangesOfOneStripQueuedTogetherSetTheirOwnSwitches)
 {
-    COutRoute_Dlg* channel = view->GetStrip(5);
+    OutputStrip* channel = view->GetStrip(5);
     channel->SetMix(2, TRUE);
     channel->SetMix(5, FALSE);
-    CRouteMixCom* strip = view->GetMixerPage()->GetStrip(5);
+    MixStrip* strip = view->GetMixerPage()->GetStrip(5);
     strip->Spin(1)->SetPos(0);
     qx::SendMessage(strip, WM_COMMAND, MAKEWPARAM(IDC_MIX_SPIN + 2, 0), 0);
     strip->Spin(4)->SetPos(40);
@@ -82,7 +82,7 @@ TEST_F(LevelEditorsViewTest, TwoChangesOfOneStripQueuedTogetherSetTheirOwnSwitch
 
 TEST_F(LevelEditorsViewTest, AChannelStripSwitchShowsTheRememberedLevelOnTheMixStrip)
 {
-    CRouteMixCom* strip = view->GetMixerPage()->GetStrip(3);
+    MixStrip* strip = view->GetMixerPage()->GetStrip(3);
     strip->SetLevel(4, 0);
     qx::PostMessage(view, WM_STRIP_MIX1 + 3, 3, 1);
     ProcessEvents();
@@ -100,7 +100,7 @@ TEST_F(LevelEditorsViewTest, AChannelStripSwitchShowsTheRememberedLevelOnTheMixS
 
 TEST_F(LevelEditorsViewTest, TheGainStripsLevelBecomesTheMasterLevel)
 {
-    CGainDlg* gain = view->GetGainStrip();
+    MasterLevelStrip* gain = view->GetGainStrip();
     gain->SetLevel(45);
     qx::SendMessage(gain, WM_COMMAND, MAKEWPARAM(IDC_GAIN_SPIN, 0), 0);
     ProcessEvents();

@@ -2,10 +2,10 @@
 // open with, the three actions from every road that starts them, the name
 // checks, and the rows that are no preset.
 #include "AppTestUtil.h"
-#include "ProgramDlgTestUtil.h"
+#include "MachinePresetDlgTestUtil.h"
 
-#include "app/ProgramDlg.h"
-#include "app/SaveDlg.h"
+#include "app/MachinePresetDlg.h"
+#include "app/PresetNameDlg.h"
 #include "controls/ChEnEdit.h"
 #include "controls/ControlsTestUtil.h"
 #include "harness/PresetFileFixture.h"
@@ -30,7 +30,7 @@ using qxfixture::Padded;
 namespace {
 
 // The main view as the dialog's owner, recorded.
-struct RecordingOwner : CProgramDlgOwner {
+struct RecordingOwner : MachinePresetDlgOwner {
     bool IsLinkOpen() const override { return linked; }
     void ShowNotConnected() override { calls.push_back("not connected"); }
     void LoadDevicePreset(int n, int unused) override { Add("load", n, unused); }
@@ -65,9 +65,9 @@ protected:
 
     // The dialog in a mode, shown (not run), answering name prompts from
     // `names` in turn.
-    CProgramDlg& Open(int mode)
+    MachinePresetDlg& Open(int mode)
     {
-        dialog = std::make_unique<CProgramDlg>();
+        dialog = std::make_unique<MachinePresetDlg>();
         dialog->m_nMode = mode;
         dialog->m_pView = &owner;
         dialog->m_namePrompt = qxtest::ScriptedNames(names, &prompted);
@@ -82,11 +82,11 @@ protected:
     {
         NMGRIDCELL record;
         record.hdr.hwndFrom = &dialog->Grid();
-        record.hdr.idFrom = CProgramDlg::IDC_GRID;
+        record.hdr.idFrom = MachinePresetDlg::IDC_GRID;
         record.hdr.code = code;
         record.row = row;
         record.column = column;
-        qx::SendMessage(dialog.get(), WM_NOTIFY, CProgramDlg::IDC_GRID, LPARAM(&record));
+        qx::SendMessage(dialog.get(), WM_NOTIFY, MachinePresetDlg::IDC_GRID, LPARAM(&record));
         ProcessEvents();
     }
     void Post(UINT msg)
@@ -96,7 +96,7 @@ protected:
     }
 
     RecordingOwner owner;
-    std::unique_ptr<CProgramDlg> dialog;
+    std::unique_ptr<MachinePresetDlg> dialog;
     std::deque<QString> names;
     std::vector<int> prompted;
 };
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(MachinePresetDlgTest, ItOpensWithTheStoredNamesAndTheTextsOfItsMode)
 {
-    CProgramDlg& d = Open(1);
+    MachinePresetDlg& d = Open(1);
     EXPECT_EQ(d.windowTitle(), "Save As Machine Preset");
     EXPECT_EQ(d.ActionButton()->text(), "Save");
     EXPECT_EQ(d.QuitButton()->text(), "Quit");
@@ -131,7 +131,7 @@ TEST_F(MachinePresetDlgTest, ItOpensWithTheStoredNamesAndTheTextsOfItsMode)
     // Sized by the dialog's font, all six presets show without scrolling.
     EXPECT_TRUE(grid.IsCellVisible(6, 1));
     EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
-    EXPECT_EQ(g_pProgramDlg, &d);
+    EXPECT_EQ(g_pMachinePresetDlg, &d);
     EXPECT_EQ(grid.GetDlgCtrlID(), IDC_PRESET_GRID);
     EXPECT_EQ(grid.geometry().topLeft(), qx::DialogUnits(d.font()).Rect(21, 4, 201, 92).topLeft());
 
@@ -161,7 +161,7 @@ TEST_F(MachinePresetDlgTest, ItOpensWithTheStoredNamesAndTheTextsOfItsMode)
     }
     g_bChinese = 0;
     dialog.reset();
-    EXPECT_EQ(g_pProgramDlg, nullptr) << "a dialog going away is unpublished";
+    EXPECT_EQ(g_pMachinePresetDlg, nullptr) << "a dialog going away is unpublished";
 }
 
 TEST_F(MachinePresetDlgTest, SaveAsChecksTheNameThenStoresItUnderThePreset)
@@ -367,7 +367,7 @@ TEST_F(MachinePresetDlgTest, TheNameDialogShowsTheStoredNameAndTakesThirteenSing
 {
     for (const int chinese : {0, 1}) {
         g_bChinese = chinese;
-        CSaveDlg save;
+        PresetNameDlg save;
         save.m_nPreset = 3;
         save.show();
         EXPECT_EQ(save.Label()->text(), QString::fromUtf8(chinese ? "序号:3" : "No.3"));
@@ -382,7 +382,7 @@ TEST_F(MachinePresetDlgTest, TheNameDialogShowsTheStoredNameAndTakesThirteenSing
     g_bChinese = 0;
 
     // Enter is OK with the text typed; Escape is Cancel.
-    CSaveDlg save;
+    PresetNameDlg save;
     save.m_nPreset = 3;
     save.show();
     save.NameEdit()->clear();
@@ -392,7 +392,7 @@ TEST_F(MachinePresetDlgTest, TheNameDialogShowsTheStoredNameAndTakesThirteenSing
     EXPECT_EQ(save.result(), QDialog::Accepted);
     EXPECT_EQ(save.m_strName, "Abcdefghijklm");
 
-    CSaveDlg cancelled;
+    PresetNameDlg cancelled;
     cancelled.show();
     qxtest::Key(cancelled.NameEdit(), Qt::Key_Escape);
     EXPECT_FALSE(cancelled.isVisible());
@@ -404,15 +404,15 @@ TEST_F(MachinePresetDlgTest, TheNameDialogShowsTheStoredNameAndTakesThirteenSing
 // it runs; a double click there with the link up queues the preset's store.
 TEST_F(MachinePresetDlgTest, TheViewRunsTheDialogAndQueuesItsRequests)
 {
-    CPelionView* view = View();
+    MainView* view = View();
     view->Link().m_bLinkUp = 1;
     bool seen = false;
     WhenLoopRuns([&] {
-        auto* d = dynamic_cast<CProgramDlg*>(QApplication::activeModalWidget());
+        auto* d = dynamic_cast<MachinePresetDlg*>(QApplication::activeModalWidget());
         if (!d)
             return false;
         seen = true;
-        EXPECT_EQ(g_pProgramDlg, d);
+        EXPECT_EQ(g_pMachinePresetDlg, d);
         EXPECT_EQ(d->m_pView, view);
         names = {QStringLiteral("Stage")};
         d->m_namePrompt = qxtest::ScriptedNames(names);
@@ -425,7 +425,7 @@ TEST_F(MachinePresetDlgTest, TheViewRunsTheDialogAndQueuesItsRequests)
     });
     view->OnMachinePresetMenu(1);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(g_pProgramDlg, nullptr);
+    EXPECT_EQ(g_pMachinePresetDlg, nullptr);
     EXPECT_EQ(NameField(g_StoredPresets[2]), Padded("Stage"));
     EXPECT_EQ(view->PresetNameCaption(), "Stage");
     EXPECT_GT(view->Link().Command().GetPacketCount(), 14);

@@ -4,8 +4,8 @@
 
 #include "app/DocTemplate.h"
 #include "app/MainFrm.h"
-#include "app/PelionView.h"
-#include "editors/OutputDlg.h"
+#include "app/MainView.h"
+#include "editors/OutputPage.h"
 
 #include <QMouseEvent>
 #include <QPointer>

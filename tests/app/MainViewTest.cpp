@@ -3,20 +3,20 @@
 // language it starts in; then its keys, its commands and the ways it closes.
 #include "AppTestUtil.h"
 
-#include "app/DisplayDlg.h"
+#include "app/TransferProgressDlg.h"
 #include "app/MainFrm.h"
-#include "app/ProgramDlg.h"
+#include "app/MachinePresetDlg.h"
 #include "controls/EnTabCtrl.h"
 #include "controls/GradientProgressCtrl.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "controls/PreTranslate.h"
 #include "controls/XPButton.h"
-#include "editors/Adv_Seting.h"
-#include "editors/GainDlg.h"
-#include "editors/MixInPutCom.h"
-#include "editors/OutRoute_Dlg.h"
-#include "editors/OutputDlg.h"
+#include "editors/AdvancedDlg.h"
+#include "editors/MasterLevelStrip.h"
+#include "editors/MixerPage.h"
+#include "editors/OutputStrip.h"
+#include "editors/OutputPage.h"
 #include "link/DeviceEndpoint.h"
 #include "link/LinkUiHook.h"
 #include "linkui/CommMonitorDlg.h"
@@ -49,7 +49,7 @@ protected:
         ProcessEvents(); // the first connect
     }
 
-    CPelionView* view = nullptr;
+    MainView* view = nullptr;
 };
 
 } // namespace
@@ -92,7 +92,7 @@ TEST_F(MainViewTest, TheWindowsSitWhereTheLayoutPutsThem)
         EXPECT_EQ(page->geometry(), QRect(0, 0, 1250, 673));
     }
     for (int i = 0; i < 8; ++i) {
-        const CRouteMixCom* mix = view->GetMixerPage()->GetStrip(i);
+        const MixStrip* mix = view->GetMixerPage()->GetStrip(i);
         EXPECT_EQ(mix->geometry(), QRect(140 * i + (i < 4 ? 127 : 126), 12, 129, 379)) << i;
     }
     // The strips and the gain strip stay above the pages.
@@ -127,7 +127,7 @@ TEST_F(MainViewTest, WhatStartUpShowsAndHides)
     EXPECT_EQ(view->PresetNameButton()->ChosenBitmap(), UINT(IDB_PRESET_NAME));
     EXPECT_FALSE(view->GetNameEdit()->isVisible());
     EXPECT_FALSE(view->GetProgressBar()->isVisible());
-    EXPECT_FALSE(g_pDisplayDlg->isVisible());
+    EXPECT_FALSE(g_pTransferProgressDlg->isVisible());
     EXPECT_FALSE(g_pCommMonitorDlg->isVisible());
     EXPECT_TRUE(view->isEnabled());
 }
@@ -141,16 +141,16 @@ TEST_F(MainViewTest, StartUpPublishesTheViewItsCommandObjectAndItsWindows)
     EXPECT_EQ(g_pEditorHost, view);
     EXPECT_EQ(g_pPendingQueue, &view->Link().Command());
     EXPECT_EQ(&view->m_command, &view->Link().Command());
-    ASSERT_NE(g_pDisplayDlg, nullptr);
-    EXPECT_EQ(g_pTransferProgress, g_pDisplayDlg->Bar());
+    ASSERT_NE(g_pTransferProgressDlg, nullptr);
+    EXPECT_EQ(g_pTransferProgress, g_pTransferProgressDlg->Bar());
     EXPECT_EQ(g_pTransferProgress->GetDlgCtrlID(), 2777);
     ASSERT_NE(g_pCommMonitorDlg, nullptr);
-    EXPECT_EQ(g_pProgramDlg, nullptr);
+    EXPECT_EQ(g_pMachinePresetDlg, nullptr);
     EXPECT_EQ(g_pAdvancedDlg, nullptr);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(g_GroupTable.group[i], 0) << i;
         EXPECT_EQ(view->GetStrip(i)->GetOutput(), view->m_pData->GetOutput(i)) << i;
-        EXPECT_EQ(view->GetStrip(i)->GetLinkMask(), 1 << i) << i;
+        EXPECT_EQ(view->GetStrip(i)->GetGroupMask(), 1 << i) << i;
         EXPECT_EQ(view->GetStrip(i)->GetTitleBitmaps(), (std::array<int, 3>{818 + 3 * i, 817 + 3 * i, 819 + 3 * i}));
     }
     EXPECT_EQ(view->m_pData, &theApp.m_pDocTemplate->GetDocument()->GetDeviceData());
@@ -183,7 +183,7 @@ TEST_F(MainViewTest, TheStripsShowTheirOutputsAndTheFirstIsSelected)
 {
     Start();
     for (int i = 0; i < 8; ++i) {
-        const COutRoute_Dlg* strip = view->GetStrip(i);
+        const OutputStrip* strip = view->GetStrip(i);
         const OutputChannel* out = view->m_pData->GetOutput(i);
         EXPECT_EQ(strip->IsSelected(), i == 0) << i;
         EXPECT_EQ(strip->GetLevelPos(), out->GetGain()) << i;
@@ -210,7 +210,7 @@ TEST_F(MainViewTest, AFirstStartWritesTheSettingsWithTheirDefaults)
     EXPECT_EQ(ReadSetting(kRegKeyLineSet, kRegLineSet), "1");
     EXPECT_TRUE(qx::Settings::KeyExists(QString::fromLatin1(kRegKeyUsb)));
     EXPECT_EQ(view->StartFolder(), StartDir());
-    EXPECT_EQ(view->Folder(CPelionView::kFolderFirmware), documents);
+    EXPECT_EQ(view->Folder(MainView::kFolderFirmware), documents);
 }
 
 TEST_F(MainViewTest, TheLanguageComesFromTheLocaleOnAFirstStartAndFromTheStoreLater)
@@ -246,7 +246,7 @@ TEST_F(MainViewTest, SwitchingTheLanguageAppliesItAndStoresIt)
     ASSERT_EQ(g_bChinese, 1);
     g_GroupTable.group[2] = 3;
     view->SetStripGroup(2, 3);
-    view->GetStrip(2)->SetLinkDown(TRUE);
+    view->GetStrip(2)->SetGroupDown(TRUE);
     popupAnswers = {ID_SWITCH_LANGUAGE};
     QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
     EXPECT_EQ(g_bChinese, 0);
@@ -261,8 +261,8 @@ TEST_F(MainViewTest, SwitchingTheLanguageAppliesItAndStoresIt)
         EXPECT_EQ(view->GetStrip(i)->GetBackground(), 852) << i;
         EXPECT_FALSE(view->GetStrip(i)->GetChineseIcons()) << i;
     }
-    EXPECT_EQ(view->GetStrip(2)->GetLinkLook(), 938) << "group slot 2 in the English colours";
-    EXPECT_EQ(view->GetStrip(1)->GetLinkLook(), 940);
+    EXPECT_EQ(view->GetStrip(2)->GetGroupLook(), 938) << "group slot 2 in the English colours";
+    EXPECT_EQ(view->GetStrip(1)->GetGroupLook(), 940);
 }
 
 // Qt's own texts, those of its file dialogs and standard buttons, follow the
@@ -333,24 +333,24 @@ TEST_F(MainViewTest, FoldersFallBackToTheDocumentsFolder)
     qx::Settings::WriteString(key, kRegAllFilePath, QDir(SettingsDir()).filePath("deleted"));
     qx::Settings::WriteString(key, kRegHex, QString(300, u'x'));
 
-    view->LoadFolderSetting(CPelionView::kFolderPreset);
-    EXPECT_EQ(view->Folder(CPelionView::kFolderPreset), kept);
-    view->LoadFolderSetting(CPelionView::kFolderAllPresets);
-    EXPECT_EQ(view->Folder(CPelionView::kFolderAllPresets), DocumentsDir());
+    view->LoadFolderSetting(MainView::kFolderPreset);
+    EXPECT_EQ(view->Folder(MainView::kFolderPreset), kept);
+    view->LoadFolderSetting(MainView::kFolderAllPresets);
+    EXPECT_EQ(view->Folder(MainView::kFolderAllPresets), DocumentsDir());
     EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegAllFilePath), DocumentsDir()) << "the store is corrected";
-    view->LoadFolderSetting(CPelionView::kFolderFirmware);
-    EXPECT_EQ(view->Folder(CPelionView::kFolderFirmware), DocumentsDir());
+    view->LoadFolderSetting(MainView::kFolderFirmware);
+    EXPECT_EQ(view->Folder(MainView::kFolderFirmware), DocumentsDir());
 
     // PC_File deleted while the program runs: a confirmed dialog stores the
     // documents folder for all four kinds.
     qx::Settings::DeleteKey(key);
-    view->SetFolder(CPelionView::kFolderPreset, kept);
-    view->SaveFolderSetting(CPelionView::kFolderPreset);
-    EXPECT_EQ(view->Folder(CPelionView::kFolderPreset), DocumentsDir());
+    view->SetFolder(MainView::kFolderPreset, kept);
+    view->SaveFolderSetting(MainView::kFolderPreset);
+    EXPECT_EQ(view->Folder(MainView::kFolderPreset), DocumentsDir());
     for (const char* value : {kRegFilePath, kRegAllFilePath, kRegMapPath, kRegHex})
         EXPECT_EQ(ReadSetting(kRegKeyPcFile, value), DocumentsDir()) << value;
-    view->SetFolder(CPelionView::kFolderPreset, kept);
-    view->SaveFolderSetting(CPelionView::kFolderPreset);
+    view->SetFolder(MainView::kFolderPreset, kept);
+    view->SaveFolderSetting(MainView::kFolderPreset);
     EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegFilePath), kept);
 }
 
@@ -363,7 +363,7 @@ TEST_F(MainViewTest, StoredSettingsAreReadAsTheirBuffersHoldThem)
     qx::Settings::WriteString(QString::fromLatin1(kRegKeyLineSet), kRegLineSet, "abc");
     Start();
     EXPECT_EQ(g_strUpdateFileName, QString(299, u'n'));
-    EXPECT_EQ(view->Folder(CPelionView::kFolderFirmware), DocumentsDir());
+    EXPECT_EQ(view->Folder(MainView::kFolderFirmware), DocumentsDir());
     EXPECT_EQ(g_nLineSetting, 0) << "a text that is no number";
     EXPECT_EQ(g_bChinese, 0) << "\"English a\" is not Chinese";
 
@@ -389,7 +389,7 @@ TEST_F(MainViewTest, EnterAndEscapeMoveTheFocusToTheViewAndTabToTheOutputPage)
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Tab);
     ProcessEvents();
-    COutputDlg* page = view->GetOutputPage();
+    OutputPage* page = view->GetOutputPage();
     const bool graphic = page->Button(IDC_EQ_MODE)->GetState() == 1;
     EXPECT_EQ(frame->focusWidget(), page->Edit(graphic ? IDC_BAND_GAIN : IDC_BAND_FREQ)) << "the first field";
     EXPECT_TRUE(qx::PreTranslateKey(view, VK_TAB)) << "Tab ends at the view";
@@ -406,7 +406,7 @@ TEST_F(MainViewTest, APressOnAStripOrAPageStartsNoDrag)
         QApplication::sendEvent(w, &event);
     };
     const QPoint before = frame->pos();
-    COutRoute_Dlg* strip = view->GetStrip(2);
+    OutputStrip* strip = view->GetStrip(2);
     QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(view->IsDragging());
     send(view, QEvent::MouseMove, QPoint(300, 300), Qt::NoButton, Qt::LeftButton);
@@ -425,7 +425,7 @@ TEST_F(MainViewTest, TheCloseButtonRunsTheCloseStepsAndEndsTheProgram)
     const QString path = HidPath();
     ASSERT_FALSE(path.isEmpty());
     ASSERT_TRUE(qx::Settings::ReadString(QString::fromLatin1(kRegKeyUsb), path).has_value());
-    QPointer<CPelionView> watched = view;
+    QPointer<MainView> watched = view;
     QTimer::singleShot(0, [this] { QTest::mouseClick(view->CloseButton(), Qt::LeftButton); });
     RunGuarded();
     EXPECT_TRUE(watched.isNull());
@@ -561,10 +561,10 @@ TEST_F(MainViewTest, TheMachinePresetItemsOpenTheDialogInTheirModes)
             int mode = -1;
             BOOL seenGrouped = -1;
             WhenLoopRuns([&] {
-                auto* dialog = dynamic_cast<CProgramDlg*>(QApplication::activeModalWidget());
+                auto* dialog = dynamic_cast<MachinePresetDlg*>(QApplication::activeModalWidget());
                 if (!dialog)
                     return false;
-                EXPECT_EQ(g_pProgramDlg, dialog);
+                EXPECT_EQ(g_pMachinePresetDlg, dialog);
                 mode = dialog->m_nMode;
                 seenGrouped = dialog->m_bLinked;
                 EXPECT_EQ(dialog->m_pView, view);
@@ -575,7 +575,7 @@ TEST_F(MainViewTest, TheMachinePresetItemsOpenTheDialogInTheirModes)
             QTest::mouseClick(view->PresetMenuButton(), Qt::LeftButton);
             EXPECT_EQ(mode, id - ID_LOAD_MACHINE_PRESET);
             EXPECT_EQ(seenGrouped, linked);
-            EXPECT_EQ(g_pProgramDlg, nullptr);
+            EXPECT_EQ(g_pMachinePresetDlg, nullptr);
         }
     }
     view->Link().m_bLinkUp = 0;
@@ -586,7 +586,7 @@ TEST_F(MainViewTest, TheAdvancedItemOpensTheAdvancedDialog)
     Start();
     bool seen = false;
     WhenLoopRuns([&] {
-        auto* dialog = dynamic_cast<CAdv_Seting*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<AdvancedDlg*>(QApplication::activeModalWidget());
         if (!dialog)
             return false;
         seen = g_pAdvancedDlg == dialog && dialog->m_pData == view->m_pData && dialog->m_pView == view;
@@ -660,19 +660,19 @@ TEST_F(MainViewTest, TheDesktopOpenerRefusesAMissingFile)
 TEST_F(MainViewTest, TheTransferWindowDisablesTheViewUntilTheTransferEnds)
 {
     Start();
-    CDisplayDlg* display = g_pDisplayDlg;
+    TransferProgressDlg* display = g_pTransferProgressDlg;
     g_bLongCommand = 1;
     view->ShowProgress(0);
     EXPECT_TRUE(display->isVisible());
     EXPECT_FALSE(view->isEnabled());
-    EXPECT_EQ(display->TimerElapse(CDisplayDlg::kTickTimer), 200u);
-    display->OnTimer(CDisplayDlg::kTickTimer);
+    EXPECT_EQ(display->TimerElapse(TransferProgressDlg::kTickTimer), 200u);
+    display->OnTimer(TransferProgressDlg::kTickTimer);
     EXPECT_TRUE(display->isVisible()) << "the transfer still runs";
     g_bLongCommand = 0;
-    display->OnTimer(CDisplayDlg::kTickTimer);
+    display->OnTimer(TransferProgressDlg::kTickTimer);
     EXPECT_FALSE(display->isVisible());
     EXPECT_TRUE(view->isEnabled());
-    EXPECT_FALSE(display->HasTimer(CDisplayDlg::kTickTimer));
+    EXPECT_FALSE(display->HasTimer(TransferProgressDlg::kTickTimer));
     QTest::keyClick(display, Qt::Key_Escape);
 
     g_bLongCommand = 1;

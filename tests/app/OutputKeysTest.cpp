@@ -8,8 +8,8 @@
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "editors/CFStatic.h"
-#include "editors/OutputDlg.h"
+#include "editors/ResponseGraph.h"
+#include "editors/OutputPage.h"
 #include "model/ChangeMark.h"
 #include "model/DeviceData.h"
 #include "model/OutputChannel.h"
@@ -58,7 +58,7 @@ protected:
     // band, 31 and 32 the markers, -1 none.
     int Marked() const
     {
-        for (int i = 0; i < COutputDlg::kBandCount; ++i) {
+        for (int i = 0; i < OutputPage::kBandCount; ++i) {
             if (page->HighlightedLabel() == page->Label(i))
                 return i;
         }
@@ -71,9 +71,9 @@ protected:
         return wnd ? wnd->GetDlgCtrlID() : 0;
     }
 
-    CPelionView* view = nullptr;
-    COutputDlg* page = nullptr;
-    CFStatic* graph = nullptr;
+    MainView* view = nullptr;
+    OutputPage* page = nullptr;
+    ResponseGraph* graph = nullptr;
     qx::RecordingCursor pointer{QPoint(-100, -100)};
 };
 

@@ -8,9 +8,9 @@
 #include "controls/ControlsTestUtil.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "editors/CFStatic.h"
-#include "editors/Changnal_Line.h"
-#include "editors/OutputDlg.h"
+#include "editors/ResponseGraph.h"
+#include "editors/CurveVisibilityStrip.h"
+#include "editors/OutputPage.h"
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/DeviceData.h"
@@ -78,7 +78,7 @@ protected:
 
     void Start() { StartAndRead(); }
 
-    COutputDlg* Page() const { return view->GetOutputPage(); }
+    OutputPage* Page() const { return view->GetOutputPage(); }
     OutputChannel& Out(int j) const { return *Page()->GetData()->GetOutput(j); }
     int Changed(int j, int i) const { return Out(j).GetBand(i)->GetChanged(); }
 
@@ -164,7 +164,7 @@ TEST_F(OutputPageOnThreads, ADragReachesBothLinkedOutputs)
     Start();
     Select(1);
     fake->ClearFrames();
-    CFStatic* graph = Page()->Graph();
+    ResponseGraph* graph = Page()->Graph();
     const CPoint c = graph->HandlesOf(*Out(1).GetBand(7)).handle.CenterPoint();
     const QPoint from(c.x, c.y), to = from + QPoint(30, -40);
     qxtest::Move(graph, from);
@@ -282,7 +282,7 @@ TEST_F(OutputPageOnThreads, NothingIsSentWithoutTheMarkNorForCurveToggles)
     TypeAndEscape(IDC_BAND_GAIN + 5, "3.0");
     EXPECT_EQ(Out(1).GetBand(5)->GetGainCode(), 230);
     g_nChangeMark = 1;
-    CChangnal_Line* strip = Page()->CurveStrip();
+    CurveVisibilityStrip* strip = Page()->CurveStrip();
     Click(strip->Button(3));
     Click(strip->Button(2));
     Click(strip->Button(3));
@@ -303,7 +303,7 @@ TEST_F(OutputPageShots, TheTuningSceneInBothLanguages)
     StartUp();
     view = View();
     ASSERT_NE(view, nullptr);
-    COutputDlg* page = view->GetOutputPage();
+    OutputPage* page = view->GetOutputPage();
     DeviceData& data = *page->GetData();
     OutputChannel& out = *data.GetOutput(0);
     out.SetEqMode(0);

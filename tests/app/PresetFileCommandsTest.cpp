@@ -3,10 +3,10 @@
 // without damaging anything, round trips, and the remembered folders.
 #include "AppTestUtil.h"
 
-#include "app/PelionDoc.h"
+#include "app/QuorixDoc.h"
 #include "app/PresetFileCommands.h"
 #include "app/PresetFileIo.h"
-#include "editors/OutRoute_Dlg.h"
+#include "editors/OutputStrip.h"
 #include "fuzz/PresetSeeds.h"
 #include "harness/PresetFileFixture.h"
 #include "harness/ScriptedFileChooser.h"
@@ -124,7 +124,7 @@ protected:
     }
 
     QTemporaryDir m_tmp;
-    CPelionView* view = nullptr;
+    MainView* view = nullptr;
     QByteArray m_base;
     qxtest::ScriptedFileChooser chooser;
 };
@@ -291,7 +291,7 @@ TEST_F(PresetFileCommandsTest, AnAllPresetsFileOfTheOriginalLayoutLoadsAndIsSent
         EXPECT_EQ(g_bPresetNamePending, 1);
         EXPECT_EQ(QueuedSystemWrites(SendFrame::kOutputMapItem), linked) << "SendAllPresets queues the map once";
         EXPECT_EQ(g_bLongCommand, linked);
-        EXPECT_EQ(g_pDisplayDlg->isVisible(), linked != 0);
+        EXPECT_EQ(g_pTransferProgressDlg->isVisible(), linked != 0);
         view->HideProgress();
     }
 }

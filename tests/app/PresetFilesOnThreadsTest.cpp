@@ -24,7 +24,7 @@ TEST_F(PresetFilesOnThreads, SavesAndLoadsTakeTheLockTheReplySideHolds)
 {
     StartUp();
     ProcessEvents();
-    CPelionView* view = View();
+    MainView* view = View();
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     qxtest::ScriptedFileChooser chooser;

@@ -2,14 +2,14 @@
 // progress window's tick is run directly, never waited for.
 #include "AppTestUtil.h"
 
-#include "app/DisplayDlg.h"
-#include "app/ProgramDlg.h"
+#include "app/TransferProgressDlg.h"
+#include "app/MachinePresetDlg.h"
 #include "app/VersionDlg.h"
 #include "controls/ControlsTestUtil.h"
 #include "controls/FontStatic.h"
 #include "controls/GradientProgressCtrl.h"
 #include "controls/TransparentStatic.h"
-#include "editors/Adv_Seting.h"
+#include "editors/AdvancedDlg.h"
 #include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
 #include "platform/Resources.h"
@@ -30,27 +30,27 @@ protected:
         StartUp();
         ProcessEvents();
         view = View();
-        display = g_pDisplayDlg;
+        display = g_pTransferProgressDlg;
         ASSERT_NE(display, nullptr);
     }
     void TearDown() override
     {
         display->HideProgress();
         g_pAdvancedDlg = nullptr;
-        g_pProgramDlg = nullptr;
+        g_pMachinePresetDlg = nullptr;
         g_bLongCommand = 0;
         AppTest::TearDown();
     }
 
-    CPelionView* view = nullptr;
-    CDisplayDlg* display = nullptr;
+    MainView* view = nullptr;
+    TransferProgressDlg* display = nullptr;
 };
 
 } // namespace
 
 TEST_F(ProgressWindowTest, TheFactoryResetCreepsToJustShortOfFullThenShowsItFullAndEnds)
 {
-    CAdv_Seting advanced;
+    AdvancedDlg advanced;
     g_pAdvancedDlg = &advanced;
     display->SetFactoryResetMode(0);
     g_bLongCommand = 1;
@@ -93,15 +93,15 @@ TEST_F(ProgressWindowTest, TheFactoryResetCreepsToJustShortOfFullThenShowsItFull
 
 TEST_F(ProgressWindowTest, ATransferDisablesTheWindowItCameFromAndEndsOnTheFirstTickAfterIt)
 {
-    CProgramDlg presets;
-    g_pProgramDlg = &presets;
+    MachinePresetDlg presets;
+    g_pMachinePresetDlg = &presets;
     g_bLongCommand = 1;
     display->ShowProgress(1);
     EXPECT_EQ(display->windowTitle(), "Data transmission");
     EXPECT_EQ(display->MessageText()->GetWindowText(), "Data transmission");
     EXPECT_FALSE(presets.isEnabled());
     EXPECT_TRUE(view->isEnabled());
-    EXPECT_EQ(display->TimerElapse(CDisplayDlg::kTickTimer), 200u);
+    EXPECT_EQ(display->TimerElapse(TransferProgressDlg::kTickTimer), 200u);
     EXPECT_TRUE(display->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_LE((display->geometry().center() - view->mapToGlobal(view->rect().center())).manhattanLength(), 2)
         << "centred over the view";
@@ -109,7 +109,7 @@ TEST_F(ProgressWindowTest, ATransferDisablesTheWindowItCameFromAndEndsOnTheFirst
     // The text blinks navy and red while the transfer runs; the bar is the
     // reply side's.
     display->Bar()->SetPos(7);
-    for (const COLORREF colour : {CDisplayDlg::kNavy, CDisplayDlg::kRed, CDisplayDlg::kNavy}) {
+    for (const COLORREF colour : {TransferProgressDlg::kNavy, TransferProgressDlg::kRed, TransferProgressDlg::kNavy}) {
         display->Tick();
         EXPECT_EQ(display->MessageText()->GetTextColor(), colour);
     }
@@ -126,16 +126,16 @@ TEST_F(ProgressWindowTest, ATransferDisablesTheWindowItCameFromAndEndsOnTheFirst
     EXPECT_FALSE(display->isVisible());
     EXPECT_EQ(display->MessageText()->GetWindowText(), "End of data transmission");
     EXPECT_TRUE(presets.isEnabled());
-    EXPECT_FALSE(display->HasTimer(CDisplayDlg::kTickTimer));
+    EXPECT_FALSE(display->HasTimer(TransferProgressDlg::kTickTimer));
 
     // The same transfer with the dialog closed disables nothing; a transfer
     // of the view's own disables the view.
-    g_pProgramDlg = nullptr;
+    g_pMachinePresetDlg = nullptr;
     g_bLongCommand = 1;
     display->ShowProgress(1);
     EXPECT_TRUE(view->isEnabled());
     display->Tick();
-    EXPECT_EQ(display->MessageText()->GetTextColor(), CDisplayDlg::kNavy) << "each showing starts navy";
+    EXPECT_EQ(display->MessageText()->GetTextColor(), TransferProgressDlg::kNavy) << "each showing starts navy";
     display->HideProgress();
     display->ShowProgress(0);
     EXPECT_FALSE(view->isEnabled());
@@ -147,8 +147,8 @@ TEST_F(ProgressWindowTest, ATransferDisablesTheWindowItCameFromAndEndsOnTheFirst
 // leave the first one's window disabled for good.
 TEST_F(ProgressWindowTest, EveryWindowDisabledSinceTheLastHideIsEnabledAgain)
 {
-    CProgramDlg presets;
-    g_pProgramDlg = &presets;
+    MachinePresetDlg presets;
+    g_pMachinePresetDlg = &presets;
     g_bLongCommand = 1;
     display->ShowProgress(0); // the state read of a new link
     display->ShowProgress(1); // a preset transfer from the dialog
@@ -159,8 +159,8 @@ TEST_F(ProgressWindowTest, EveryWindowDisabledSinceTheLastHideIsEnabledAgain)
     EXPECT_TRUE(presets.isEnabled());
 
     // A window gone meanwhile is skipped.
-    auto gone = std::make_unique<CProgramDlg>();
-    g_pProgramDlg = gone.get();
+    auto gone = std::make_unique<MachinePresetDlg>();
+    g_pMachinePresetDlg = gone.get();
     display->ShowProgress(1);
     gone.reset();
     display->HideProgress();

@@ -4,8 +4,8 @@
 #include "app/ChildFrm.h"
 #include "app/DocTemplate.h"
 #include "app/MainFrm.h"
-#include "app/PelionDoc.h"
-#include "app/PelionView.h"
+#include "app/QuorixDoc.h"
+#include "app/MainView.h"
 #include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetStore.h"
@@ -75,7 +75,7 @@ TEST_F(AppTest, StartUpOpensTheFrameWithItsChildFrameAndView)
     EXPECT_EQ(child->mapTo(frame, QPoint(0, 0)), QPoint(2, 2));
     EXPECT_EQ(child->size(), QSize(1250, 705));
     EXPECT_TRUE(child->isVisible());
-    auto* view = dynamic_cast<CPelionView*>(docTemplate->GetView());
+    auto* view = dynamic_cast<MainView*>(docTemplate->GetView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->parentWidget(), child);
     EXPECT_EQ(view->geometry(), QRect(0, 0, 1250, 705));
@@ -171,7 +171,7 @@ TEST_F(AppTest, StartUpClearsTheGroupTablesOfGroupsOneToEight)
     EXPECT_EQ(&theApp.m_bGroupUsed[0], &g_GroupBook.m_bGroupUsed[0]) << "one table, kept in the model";
 }
 
-TEST_F(AppTest, FindFreeLinkGroup)
+TEST_F(AppTest, FindFreeGroup)
 {
     struct Case {
         int used;
@@ -181,7 +181,7 @@ TEST_F(AppTest, FindFreeLinkGroup)
     for (const Case c : {Case{0, 0}, Case{3, 3}, Case{8, 8}, Case{10, 0}}) {
         std::fill(std::begin(theApp.m_bGroupUsed), std::end(theApp.m_bGroupUsed), 0);
         std::fill_n(theApp.m_bGroupUsed, c.used, 1);
-        EXPECT_EQ(theApp.FindFreeLinkGroup(), c.result) << c.used;
+        EXPECT_EQ(theApp.FindFreeGroup(), c.result) << c.used;
     }
     std::fill(std::begin(theApp.m_bGroupUsed), std::end(theApp.m_bGroupUsed), 0);
 }

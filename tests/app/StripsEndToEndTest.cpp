@@ -9,9 +9,9 @@
 #include "controls/ControlsTestUtil.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "editors/DelayDlg.h"
-#include "editors/OutRoute_Dlg.h"
-#include "editors/OutputDlg.h"
+#include "editors/DelayUnitSelector.h"
+#include "editors/OutputStrip.h"
+#include "editors/OutputPage.h"
 #include "model/CurveTables.h"
 #include "model/DeviceData.h"
 #include "model/OutputChannel.h"
@@ -81,7 +81,7 @@ protected:
         });
     }
 
-    COutRoute_Dlg* Strip(int i) const { return view->GetStrip(i); }
+    OutputStrip* Strip(int i) const { return view->GetStrip(i); }
 
     bool Received(const std::function<bool(const SimRequest&)>& match) const { return CountOf(match) >= 1; }
 
@@ -129,7 +129,7 @@ protected:
     static bool Shows(const QImage& row, int strip, int control, int bitmap)
     {
         const QImage art = qx::LoadBitmapImage(bitmap).convertToFormat(QImage::Format_RGB32);
-        const CRect place = COutRoute_Dlg::PlaceOf(control);
+        const CRect place = OutputStrip::PlaceOf(control);
         const QPoint at(140 * strip + place.left, place.top);
         for (int y = 1; y < art.height() - 1; y += 3) {
             for (int x = 1; x < art.width() - 1; x += 3) {
@@ -226,7 +226,7 @@ TEST_F(StripsOnThreads, EditsAJoinAndTheStripRow)
     // ---- Centimetres and key walks send nothing ----
     ASSERT_TRUE(WaitUntil([&] { return !AnyChangeFlag(*view->m_pData); }));
     fake->ClearFrames();
-    CDelayDlg* selector = view->GetOutputPage()->DelaySelector();
+    DelayUnitSelector* selector = view->GetOutputPage()->DelaySelector();
     Click(selector->Lamp(1));
     ProcessEvents();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -256,9 +256,9 @@ TEST_F(StripsOnThreads, EditsAJoinAndTheStripRow)
         }
         const QImage row = StripRow(chinese ? QStringLiteral("strips-cn.png") : QStringLiteral("strips-en.png"));
         ASSERT_EQ(row.size(), kStripRow.size());
-        EXPECT_EQ(row.pixel(140 + 130, 242) & 0xFFFFFF, COutRoute_Dlg::kFrameColour & 0xFFFFFF) << "strip 1's frame";
-        EXPECT_NE(row.pixel(140 * 2 + 130, 242) & 0xFFFFFF, COutRoute_Dlg::kFrameColour & 0xFFFFFF);
-        const int slot0 = COutRoute_Dlg::LinkColourBitmap(0, chinese);
+        EXPECT_EQ(row.pixel(140 + 130, 242) & 0xFFFFFF, OutputStrip::kFrameColour & 0xFFFFFF) << "strip 1's frame";
+        EXPECT_NE(row.pixel(140 * 2 + 130, 242) & 0xFFFFFF, OutputStrip::kFrameColour & 0xFFFFFF);
+        const int slot0 = OutputStrip::GroupColourBitmap(0, chinese);
         EXPECT_EQ(slot0, chinese ? 927 : 935);
         EXPECT_TRUE(Shows(row, 1, IDC_STRIP_LINK, slot0));
         EXPECT_TRUE(Shows(row, 4, IDC_STRIP_LINK, slot0));

@@ -10,9 +10,9 @@
 #include "controls/ControlsTestUtil.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "editors/DelayDlg.h"
-#include "editors/OutRoute_Dlg.h"
-#include "editors/OutputDlg.h"
+#include "editors/DelayUnitSelector.h"
+#include "editors/OutputStrip.h"
+#include "editors/OutputPage.h"
 #include "link/LinkRunUtil.h"
 #include "model/ChangeMark.h"
 #include "model/DeviceData.h"
@@ -87,18 +87,18 @@ protected:
     }
 
     OutputChannel* Output(int i) const { return view->m_pData->GetOutput(i); }
-    COutRoute_Dlg* Strip(int i) const { return view->GetStrip(i); }
+    OutputStrip* Strip(int i) const { return view->GetStrip(i); }
 
     static QRgb Pixel(QWidget* w, QPoint p) { return w->grab().toImage().pixel(p) & 0xFFFFFF; }
 
-    CPelionView* view = nullptr;
+    MainView* view = nullptr;
 };
 
 } // namespace
 
 TEST_F(StripsInViewTest, OnlyTheCurrentStripHasTheFrame)
 {
-    const QRgb frame = COutRoute_Dlg::kFrameColour & 0xFFFFFF;
+    const QRgb frame = OutputStrip::kFrameColour & 0xFFFFFF;
     for (int current : {0, 3}) {
         Post(WM_SELECT_OUTPUT, WPARAM(current));
         ASSERT_EQ(g_nCurOutput, current);
@@ -126,7 +126,7 @@ TEST_F(StripsInViewTest, TheWindowShowsTheFrameOnTheCurrentStripOnly)
         std::vector<int> strips;
         for (int i = 0; i < 8; ++i) {
             const QPoint leftEdge = Strip(i)->mapTo(window, QPoint(0, 120));
-            if ((shown.pixel(leftEdge) & 0xFFFFFF) == (COutRoute_Dlg::kFrameColour & 0xFFFFFF))
+            if ((shown.pixel(leftEdge) & 0xFFFFFF) == (OutputStrip::kFrameColour & 0xFFFFFF))
                 strips.push_back(i);
         }
         return strips;
@@ -138,7 +138,7 @@ TEST_F(StripsInViewTest, TheWindowShowsTheFrameOnTheCurrentStripOnly)
     ASSERT_EQ(g_nCurOutput, 3);
     EXPECT_EQ(framed(), std::vector<int>{3}) << "a click on a title";
 
-    CBitButton* link7 = Strip(7)->LinkButton();
+    CBitButton* link7 = Strip(7)->GroupButton();
     QTest::mousePress(link7, Qt::LeftButton);
     QTest::mouseRelease(link7, Qt::LeftButton);
     QTest::mouseDClick(link7, Qt::LeftButton);
@@ -163,8 +163,8 @@ TEST_F(StripsInViewTest, AJoinCopiesTheSourceIntoTheJoiningOutputMutedAroundIt)
     EXPECT_EQ(g_CurPresetImage.bytes[2024 + 2 * 296 + 287], 1);
     EXPECT_EQ(g_GroupTable.group[2], 1);
     EXPECT_EQ(Output(2)->GetLimiterChanged(), 1) << "item 35 carries the group to the device";
-    EXPECT_TRUE(Strip(2)->IsLinkDown());
-    EXPECT_EQ(Strip(2)->GetLinkLook(), 935);
+    EXPECT_TRUE(Strip(2)->IsGroupDown());
+    EXPECT_EQ(Strip(2)->GetGroupLook(), 935);
     EXPECT_TRUE(TakeQueue().empty()) << "nothing to copy";
 
     // Row 5: output 2 current, output 5 joins it.
@@ -191,7 +191,7 @@ TEST_F(StripsInViewTest, AJoinCopiesTheSourceIntoTheJoiningOutputMutedAroundIt)
     EXPECT_TRUE(Strip(5)->IsSelected());
     EXPECT_EQ(g_GroupTable.anyGrouped, 1);
     EXPECT_EQ(g_CurPresetImage.bytes[2024 + 5 * 296 + 287], 1);
-    EXPECT_EQ(Strip(5)->GetLinkLook(), 935);
+    EXPECT_EQ(Strip(5)->GetGroupLook(), 935);
 }
 
 // The join's copy as the strip asks the view for it.
@@ -227,19 +227,19 @@ TEST_F(StripsInViewTest, AJoinBeforeTheStateReadQueuesNoMute)
 TEST_F(StripsInViewTest, RealClicksOnTheLinkButton)
 {
     ASSERT_TRUE(qxtest::ShowActive(view));
-    CBitButton* link2 = Strip(2)->LinkButton();
+    CBitButton* link2 = Strip(2)->GroupButton();
     QTest::mouseClick(link2, Qt::LeftButton);
     ProcessEvents();
-    EXPECT_FALSE(Strip(2)->IsLinkDown()) << "a press is told after the double-click time";
+    EXPECT_FALSE(Strip(2)->IsGroupDown()) << "a press is told after the double-click time";
     ASSERT_TRUE(link2->HasTimer(CBitButton::kClickTimer));
     link2->OnTimer(CBitButton::kClickTimer); // the button's tick, now
     ProcessEvents();
-    EXPECT_TRUE(Strip(2)->IsLinkDown());
+    EXPECT_TRUE(Strip(2)->IsGroupDown());
     EXPECT_EQ(g_GroupTable.group[2], 1);
     EXPECT_EQ(g_nCurOutput, 0);
 
     // A quick double click: only the double click is told.
-    CBitButton* link6 = Strip(6)->LinkButton();
+    CBitButton* link6 = Strip(6)->GroupButton();
     QTest::mousePress(link6, Qt::LeftButton);
     QTest::mouseRelease(link6, Qt::LeftButton);
     QTest::mouseDClick(link6, Qt::LeftButton);
@@ -249,7 +249,7 @@ TEST_F(StripsInViewTest, RealClicksOnTheLinkButton)
     EXPECT_EQ(g_GroupTable.group[6], 2);
     EXPECT_TRUE(Strip(6)->IsSelected());
     EXPECT_FALSE(Strip(0)->IsSelected());
-    EXPECT_EQ(Strip(6)->GetLinkLook(), 939);
+    EXPECT_EQ(Strip(6)->GetGroupLook(), 939);
 }
 
 TEST_F(StripsInViewTest, TheLanguageRecoloursTheStrips)
@@ -261,8 +261,8 @@ TEST_F(StripsInViewTest, TheLanguageRecoloursTheStrips)
     popupAnswers = {ID_SWITCH_LANGUAGE};
     QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
     ASSERT_EQ(g_bChinese, 1);
-    EXPECT_EQ(Strip(2)->GetLinkLook(), 927);
-    EXPECT_EQ(Strip(3)->GetLinkLook(), 923);
+    EXPECT_EQ(Strip(2)->GetGroupLook(), 927);
+    EXPECT_EQ(Strip(3)->GetGroupLook(), 923);
     EXPECT_EQ(Strip(2)->GetChineseIcons(), TRUE);
     EXPECT_EQ(Strip(2)->PhaseButton()->ChosenBitmap(), UINT(IDB_PHASE_0_CN));
     EXPECT_EQ(Strip(4)->LevelEdit()->text(), QStringLiteral("关闭"));
@@ -308,7 +308,7 @@ TEST_F(StripsInViewTest, ALevelOnASwitchedOffOutputShowsItOn)
 
 TEST_F(StripsInViewTest, TheSettersWriteOnlyAChange)
 {
-    COutputDlg* page = view->GetOutputPage();
+    OutputPage* page = view->GetOutputPage();
     MarkChanges();
     struct Case {
         const char* name;
@@ -344,7 +344,7 @@ TEST_F(StripsInViewTest, TheSettersWriteOnlyAChange)
 
 TEST_F(StripsInViewTest, TheMapLock)
 {
-    COutputDlg* page = view->GetOutputPage();
+    OutputPage* page = view->GetOutputPage();
     // Locked: an output with a role is kept current.
     ASSERT_EQ(g_bOutputMapLocked, 1);
     std::fill(g_byOutputRole.begin(), g_byOutputRole.end(), BYTE(0));
@@ -368,11 +368,11 @@ TEST_F(StripsInViewTest, TheMapLock)
     // Unlocked: the rebuild shows the groups.
     page->ApplyMapLock();
     for (int i : {1, 2}) {
-        EXPECT_TRUE(Strip(i)->IsLinkDown()) << i;
-        EXPECT_EQ(Strip(i)->GetLinkLook(), 939) << i;
+        EXPECT_TRUE(Strip(i)->IsGroupDown()) << i;
+        EXPECT_EQ(Strip(i)->GetGroupLook(), 939) << i;
     }
-    EXPECT_FALSE(Strip(7)->IsLinkDown());
-    EXPECT_EQ(Strip(7)->GetLinkLook(), 940);
+    EXPECT_FALSE(Strip(7)->IsGroupDown());
+    EXPECT_EQ(Strip(7)->GetGroupLook(), 940);
     EXPECT_EQ(g_GroupTable.group[7], 0);
 }
 
@@ -392,7 +392,7 @@ TEST_F(StripsInViewTest, TheOutputsRolesFollowTheMap)
 
 TEST_F(StripsInViewTest, TheDelayUnitReachesEveryStrip)
 {
-    CDelayDlg* selector = view->GetOutputPage()->DelaySelector();
+    DelayUnitSelector* selector = view->GetOutputPage()->DelaySelector();
     EXPECT_EQ(selector->Lamp(0)->ChosenBitmap(), UINT(IDB_DELAY_LAMP_ON)) << "milliseconds at start";
     for (int i = 0; i < 8; ++i) {
         Strip(i)->SetDelayPos(96 * i);
@@ -426,5 +426,5 @@ TEST_F(StripsInViewTest, AJoinOfTheSourcesGroupKeepsTheCurrentTitleAlone)
     EXPECT_TRUE(Strip(0)->IsSelected());
     EXPECT_FALSE(Strip(2)->IsSelected());
     EXPECT_FALSE(Strip(5)->IsSelected());
-    EXPECT_TRUE(Strip(5)->IsLinkDown());
+    EXPECT_TRUE(Strip(5)->IsGroupDown());
 }

@@ -4,21 +4,21 @@
 //
 // The thread-checking build runs this suite too (its name is in build.sh).
 #include "TuningRunUtil.h"
-#include "ProgramDlgTestUtil.h"
+#include "MachinePresetDlgTestUtil.h"
 
-#include "app/ProgramDlg.h"
+#include "app/MachinePresetDlg.h"
 #include "controls/BitmapSlider.h"
 #include "controls/ListCtrlCl.h"
 #include "controls/NumEdit.h"
 #include "controls/XPButton.h"
-#include "editors/Adv_Seting.h"
-#include "editors/COM_EXT_LIMStatic.h"
-#include "editors/GainDlg.h"
-#include "editors/MixInPutCom.h"
-#include "editors/OutRoute_Dlg.h"
-#include "editors/OutputDlg.h"
+#include "editors/AdvancedDlg.h"
+#include "editors/LimiterCurve.h"
+#include "editors/MasterLevelStrip.h"
+#include "editors/MixerPage.h"
+#include "editors/OutputStrip.h"
+#include "editors/OutputPage.h"
 #include "editors/PublishedWindows.h"
-#include "editors/RouteMixCom.h"
+#include "editors/MixStrip.h"
 #include "harness/PresetFileFixture.h"
 #include "harness/ScriptedFileChooser.h"
 #include "res/ResourceIds.h"
@@ -41,9 +41,9 @@ using namespace tuning;
 
 class TuningRun : public TuningRunTest {
 protected:
-    COutRoute_Dlg* Strip(int output) const { return view->GetStrip(output); }
+    OutputStrip* Strip(int output) const { return view->GetStrip(output); }
 
-    CRouteMixCom* MixStrip(int output) const { return view->GetMixerPage()->GetStrip(output); }
+    MixStrip* MixStripOf(int output) const { return view->GetMixerPage()->GetStrip(output); }
 
     // ---- The soak's random hand ----
 
@@ -80,11 +80,11 @@ protected:
         }
         case 1: // a mixer row typed
             ShowMixer(true);
-            Commit(MixStrip(Below(8))->Edit(Below(6)), QString::number(Below(101)));
+            Commit(MixStripOf(Below(8))->Edit(Below(6)), QString::number(Below(101)));
             break;
         case 2: // a mixer fader let go
             ShowMixer(true);
-            DragFader(MixStrip(Below(8))->Fader(Below(6)), Between(-30, 30));
+            DragFader(MixStripOf(Below(8))->Fader(Below(6)), Between(-30, 30));
             break;
         case 3: // the master level
             Commit(view->GetGainStrip()->Edit(), QString::number(Below(67) - 60));
@@ -179,7 +179,7 @@ protected:
     enum Loss { kSilence, kBadChecksum, kGarble, kOversize, kRemoved, kLossKinds };
     std::mt19937 rng;
     std::array<int, kFaultKinds> faults{};
-    std::unique_ptr<CAdv_Seting> advanced;
+    std::unique_ptr<AdvancedDlg> advanced;
 };
 
 } // namespace
@@ -261,8 +261,8 @@ TEST_F(TuningRun, WholeRun)
     mark = Mark();
     Click(view->GetGainStrip()->MixerButton());
     ASSERT_TRUE(view->GetMixerPage()->isVisible());
-    Commit(MixStrip(3)->Edit(1), QStringLiteral("0"));
-    Commit(MixStrip(1)->Edit(3), QStringLiteral("40"));
+    Commit(MixStripOf(3)->Edit(1), QStringLiteral("0"));
+    Commit(MixStripOf(1)->Edit(3), QStringLiteral("40"));
     Click(view->GetGainStrip()->MixerButton());
     ASSERT_FALSE(view->GetMixerPage()->isVisible());
     ASSERT_TRUE(WaitIdle());
@@ -273,7 +273,7 @@ TEST_F(TuningRun, WholeRun)
     // 6. The Advanced dialog: the limiter of output 1 (and of output 3 in
     // its group) and the noise threshold.
     mark = Mark();
-    RunAdvanced([this](CAdv_Seting& dialog) {
+    RunAdvanced([this](AdvancedDlg& dialog) {
         ClickRow(dialog, 1);
         DragHandleTo(dialog, 100);
         Commit(dialog.Edit(IDC_ADV_ATTACK), QStringLiteral("10"));
@@ -312,7 +312,7 @@ TEST_F(TuningRun, WholeRun)
 
     // 8. Stored as machine preset 2 under the name "Tune".
     std::deque<QString> names = {QStringLiteral("Tune")};
-    RunMachinePresets(ID_SAVE_MACHINE_PRESET, [&](CProgramDlg& dialog) {
+    RunMachinePresets(ID_SAVE_MACHINE_PRESET, [&](MachinePresetDlg& dialog) {
         dialog.m_namePrompt = qxtest::ScriptedNames(names);
         qxtest::DoubleClickCell(dialog, 2, 1);
         EXPECT_TRUE(WaitUntil(TransferEnded)) << "the store did not end";
@@ -342,7 +342,7 @@ TEST_F(TuningRun, WholeRun)
     for (const SimRequest& r : EditsSince(mark))
         EXPECT_TRUE(IsOutputItem(r, 6, OutRec::kSlotMain));
     EXPECT_EQ(Output(6)->GetGain(), 400);
-    RunMachinePresets(ID_LOAD_MACHINE_PRESET, [&](CProgramDlg& dialog) {
+    RunMachinePresets(ID_LOAD_MACHINE_PRESET, [&](MachinePresetDlg& dialog) {
         qxtest::ClickCell(dialog, 2, 1);
         Click(dialog.ActionButton());
         EXPECT_TRUE(WaitUntil(StateReadDone)) << "the recall did not end";
@@ -398,7 +398,7 @@ TEST_F(TuningRun, WholeRun)
     EXPECT_TRUE(ImagesAgree());
     mark = Mark();
     Click(view->GetGainStrip()->MixerButton());
-    Commit(MixStrip(3)->Edit(1), QStringLiteral("20"));
+    Commit(MixStripOf(3)->Edit(1), QStringLiteral("20"));
     Click(view->GetGainStrip()->MixerButton());
     ASSERT_TRUE(WaitIdle());
     const auto mixWrites = EditsSince(mark);
@@ -433,7 +433,7 @@ TEST_F(TuningRun, WholeRun)
     EXPECT_EQ(Output(1)->GetMixLevel4(), 40);
     EXPECT_TRUE(TakeBoxes().empty());
 
-    QPointer<CPelionView> watched = view;
+    QPointer<MainView> watched = view;
     QTimer::singleShot(0, [this] { QTest::mouseClick(view->CloseButton(), Qt::LeftButton); });
     RunGuarded();
     EXPECT_TRUE(watched.isNull());
@@ -455,7 +455,7 @@ TEST_F(TuningRun, Soak)
     timings.overall = 2000;
     SetEnvironment(timings);
     StartAndRead();
-    advanced = std::make_unique<CAdv_Seting>();
+    advanced = std::make_unique<AdvancedDlg>();
     advanced->m_pData = view->m_pData;
     advanced->m_pView = view;
     ASSERT_TRUE(qxtest::ShowActive(advanced.get()));
@@ -517,7 +517,7 @@ TEST_F(TuningRun, Soak)
 
     advanced.reset();
     g_pAdvancedDlg = nullptr;
-    QPointer<CPelionView> watched = view;
+    QPointer<MainView> watched = view;
     QTimer::singleShot(0, [this] { QTest::mouseClick(view->CloseButton(), Qt::LeftButton); });
     RunGuarded();
     EXPECT_TRUE(watched.isNull());

@@ -5,14 +5,14 @@
 // windows (typing, clicking, the link button's press).
 #include "ViewRunUtil.h"
 
-#include "app/ProgramDlg.h"
+#include "app/MachinePresetDlg.h"
 #include "controls/BitButton.h"
 #include "controls/ListCtrlCl.h"
 #include "controls/NumEdit.h"
-#include "editors/Adv_Seting.h"
-#include "editors/COM_EXT_LIMStatic.h"
+#include "editors/AdvancedDlg.h"
+#include "editors/LimiterCurve.h"
 #include "editors/LevelEditorsTestUtil.h"
-#include "editors/OutRoute_Dlg.h"
+#include "editors/OutputStrip.h"
 #include "editors/PublishedWindows.h"
 #include "harness/ScriptedFileChooser.h"
 #include "model/ChangeMark.h"
@@ -198,7 +198,7 @@ protected:
     // ended: its window has gone and the view takes input again.
     static bool TransferEnded()
     {
-        return g_bLongCommand == 0 && g_pDisplayDlg && !g_pDisplayDlg->isVisible() && View() && View()->isEnabled();
+        return g_bLongCommand == 0 && g_pTransferProgressDlg && !g_pTransferProgressDlg->isVisible() && View() && View()->isEnabled();
     }
 
     int Mark() const { return fake->FrameCount(); }
@@ -267,15 +267,15 @@ protected:
 
     // The Advanced dialog's hand: a click on a row of its channel list, and
     // a drag of the curve's handle from its centre to pixel row y.
-    static void ClickRow(CAdv_Seting& dialog, int row)
+    static void ClickRow(AdvancedDlg& dialog, int row)
     {
         CListCtrlCl* list = dialog.List();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row, 0)).center());
     }
 
-    static void DragHandleTo(CAdv_Seting& dialog, int y)
+    static void DragHandleTo(AdvancedDlg& dialog, int y)
     {
-        CCOM_EXT_LIMStatic* curve = dialog.Curve();
+        LimiterCurve* curve = dialog.Curve();
         const QPoint from(curve->m_rcHandle.left + 3, curve->m_rcHandle.top + 3);
         qxtest::Press(curve, from);
         qxtest::Move(curve, QPoint(from.x(), y), Qt::LeftButton);
@@ -305,17 +305,17 @@ protected:
     }
 
     // The Advanced dialog through the settings menu.
-    void RunAdvanced(const std::function<void(CAdv_Seting&)>& steps)
+    void RunAdvanced(const std::function<void(AdvancedDlg&)>& steps)
     {
-        RunFromMenu<CAdv_Seting>(view->SettingsMenuButton(), ID_ADVANCED, steps);
+        RunFromMenu<AdvancedDlg>(view->SettingsMenuButton(), ID_ADVANCED, steps);
         ASSERT_EQ(g_pAdvancedDlg, nullptr);
     }
 
     // The machine-preset dialog through the preset menu.
-    void RunMachinePresets(UINT item, const std::function<void(CProgramDlg&)>& steps)
+    void RunMachinePresets(UINT item, const std::function<void(MachinePresetDlg&)>& steps)
     {
-        RunFromMenu<CProgramDlg>(view->PresetMenuButton(), item, steps);
-        ASSERT_EQ(g_pProgramDlg, nullptr);
+        RunFromMenu<MachinePresetDlg>(view->PresetMenuButton(), item, steps);
+        ASSERT_EQ(g_pMachinePresetDlg, nullptr);
     }
 
     // A preset-file command of the preset menu, its file chosen as given.

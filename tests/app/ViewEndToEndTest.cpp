@@ -7,12 +7,12 @@
 // app tests named so.
 #include "ViewRunUtil.h"
 
-#include "app/ProgramDlg.h"
+#include "app/MachinePresetDlg.h"
 #include "controls/ComBoxBtn.h"
-#include "editors/GainDlg.h"
-#include "editors/MixInPutCom.h"
-#include "editors/OutRoute_Dlg.h"
-#include "editors/OutputDlg.h"
+#include "editors/MasterLevelStrip.h"
+#include "editors/MixerPage.h"
+#include "editors/OutputStrip.h"
+#include "editors/OutputPage.h"
 #include "model/ChangeMark.h"
 #include "model/DeviceData.h"
 #include "model/OutputChannel.h"
@@ -68,7 +68,7 @@ protected:
     static bool ConnectButtonShows(const QImage& window, int bitmap)
     {
         const QImage art = qx::LoadBitmapImage(bitmap);
-        const QPoint at = CPelionView::PlaceOf(IDC_BTN_CONNECT).topLeft();
+        const QPoint at = MainView::PlaceOf(IDC_BTN_CONNECT).topLeft();
         for (int y = 2; y < art.height() - 2; y += 4) {
             for (int x = 2; x < art.width() - 2; x += 6) {
                 if ((window.pixel(at + QPoint(x, y)) & 0xFFFFFF) != (art.pixel(x, y) & 0xFFFFFF))
@@ -109,15 +109,15 @@ TEST_F(MainViewOnThreads, TheDeviceStateReachesEveryWindow)
 
     for (int i = 0; i < kOutputCount; ++i) {
         SCOPED_TRACE(i);
-        const COutRoute_Dlg* strip = view->GetStrip(i);
+        const OutputStrip* strip = view->GetStrip(i);
         EXPECT_EQ(strip->GetLevelPos(), 400 + 20 * i);
         EXPECT_EQ(strip->GetOn(), i != 5);
         EXPECT_EQ(strip->GetPhase(), i == 2);
         EXPECT_EQ(strip->GetDelayPos(), i == 6 ? 96 : 0);
         for (int k = 1; k <= 6; ++k)
             EXPECT_EQ(strip->GetMix(k), !(i == 1 && k == 3)) << k;
-        EXPECT_EQ(strip->IsLinkDown(), i == 1 || i == 2);
-        EXPECT_EQ(strip->GetLinkLook(), i == 1 || i == 2 ? 935 : 940);
+        EXPECT_EQ(strip->IsGroupDown(), i == 1 || i == 2);
+        EXPECT_EQ(strip->GetGroupLook(), i == 1 || i == 2 ? 935 : 940);
         EXPECT_EQ(strip->IsSelected(), i == 0);
     }
     EXPECT_EQ(view->GetGainStrip()->GetLevel(), 50);
@@ -183,7 +183,7 @@ TEST_F(MainViewOnThreads, ChineseDisconnectReconnectAndClose)
         << "a second state read";
     EXPECT_EQ(view->LinkStatusText(), "已连接设备");
 
-    QPointer<CPelionView> watched = view;
+    QPointer<MainView> watched = view;
     QTimer::singleShot(0, [this] { QTest::mouseClick(view->CloseButton(), Qt::LeftButton); });
     RunGuarded();
     EXPECT_TRUE(watched.isNull());
@@ -229,17 +229,17 @@ TEST_F(MainViewOnThreads, ScreenshotsAroundATransferAndNothingGreys)
         const QRect visible = frame->VisibleRect();
         const QImage before = frame->grab(visible).toImage();
         // No events in between: the window's first tick would end it.
-        g_pDisplayDlg->ShowProgress(0);
+        g_pTransferProgressDlg->ShowProgress(0);
         ASSERT_FALSE(view->isEnabled());
         QImage during = frame->grab(visible).toImage();
         EXPECT_EQ(during, before) << "the view changed its look while disabled";
         {
             QPainter p(&during);
-            p.drawPixmap(g_pDisplayDlg->mapToGlobal(QPoint(0, 0)) - frame->mapToGlobal(visible.topLeft()),
-                         g_pDisplayDlg->grab());
+            p.drawPixmap(g_pTransferProgressDlg->mapToGlobal(QPoint(0, 0)) - frame->mapToGlobal(visible.topLeft()),
+                         g_pTransferProgressDlg->grab());
         }
         EXPECT_TRUE(during.save(ScreenshotPath(QStringLiteral("transfer-%1.png").arg(lang))));
-        g_pDisplayDlg->HideProgress();
+        g_pTransferProgressDlg->HideProgress();
         ProcessEvents();
         ASSERT_TRUE(view->isEnabled());
 
@@ -260,7 +260,7 @@ TEST_F(MainViewOnThreads, ScreenshotsAroundATransferAndNothingGreys)
 
         bool shown = false;
         WhenLoopRuns([&] {
-            auto* dialog = dynamic_cast<CProgramDlg*>(QApplication::activeModalWidget());
+            auto* dialog = dynamic_cast<MachinePresetDlg*>(QApplication::activeModalWidget());
             if (!dialog)
                 return false;
             ProcessEvents();

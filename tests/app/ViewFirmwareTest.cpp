@@ -72,7 +72,7 @@ protected:
         EXPECT_TRUE(reachedEnd);
     }
 
-    CPelionView* view = nullptr;
+    MainView* view = nullptr;
 };
 
 TEST_F(ViewFirmwareOnThreads, TheChooserStartsInTheUpdateFolderAndTheSettingsKeepIt)
@@ -86,7 +86,7 @@ TEST_F(ViewFirmwareOnThreads, TheChooserStartsInTheUpdateFolderAndTheSettingsKee
     EXPECT_EQ(chooser.requests[0].initialFolder, DocumentsDir());
     EXPECT_EQ(chooser.requests[0].defaultSuffix, QStringLiteral("bin"));
     EXPECT_EQ(g_strUpdateFile, folder + QStringLiteral("/a.bin"));
-    EXPECT_EQ(view->Folder(CPelionView::kFolderFirmware), folder);
+    EXPECT_EQ(view->Folder(MainView::kFolderFirmware), folder);
     const QString key = QString::fromLatin1(kRegKeyDspMcu);
     EXPECT_EQ(qx::Settings::ReadString(key, QString::fromLatin1(kRegPath)), folder);
     EXPECT_EQ(qx::Settings::ReadString(key, QString::fromLatin1(kRegName)), folder + QStringLiteral("/a.bin"));

@@ -4,10 +4,10 @@
 #include "AppTestUtil.h"
 
 #include "app/DeviceStateReader.h"
-#include "editors/GainDlg.h"
-#include "editors/MixInPutCom.h"
-#include "editors/OutRoute_Dlg.h"
-#include "editors/OutputDlg.h"
+#include "editors/MasterLevelStrip.h"
+#include "editors/MixerPage.h"
+#include "editors/OutputStrip.h"
+#include "editors/OutputPage.h"
 #include "model/ChangeMark.h"
 #include "model/InputSources.h"
 #include "model/DeviceData.h"
@@ -50,8 +50,8 @@ protected:
     }
 
     OutputChannel* Output(int i) const { return view->m_pData->GetOutput(i); }
-    COutRoute_Dlg* Strip(int i) const { return view->GetStrip(i); }
-    CGainDlg* Gain() const { return view->GetGainStrip(); }
+    OutputStrip* Strip(int i) const { return view->GetStrip(i); }
+    MasterLevelStrip* Gain() const { return view->GetGainStrip(); }
 
     // The system items the queue holds, in order (none is sent: no thread runs).
     std::vector<int> QueuedSystemWrites()
@@ -67,7 +67,7 @@ protected:
         return items;
     }
 
-    CPelionView* view = nullptr;
+    MainView* view = nullptr;
 };
 
 } // namespace
@@ -139,7 +139,7 @@ TEST_F(ViewNotifyTest, GainLevelStoresTheMasterLevelAndAsksForItsItemWhileLinked
         g_bSysItem5Pending = 0;
         g_nChangeMark = c.linked;
         Gain()->SetLevel(50);
-        Post(WM_GAIN_LEVEL, CGainDlg::IDD, 50);
+        Post(WM_GAIN_LEVEL, MasterLevelStrip::IDD, 50);
         EXPECT_EQ(g_SystemBytes[8], 0x32) << c.linked;
         EXPECT_EQ(g_SystemBytes[9], 0x00) << c.linked;
         EXPECT_EQ(g_SystemBytes[14], 1) << c.linked;
@@ -153,11 +153,11 @@ TEST_F(ViewNotifyTest, GainLevelTakesThePostedLevelAndSendsAnUnchangedOneNoMore)
 {
     g_nChangeMark = 1;
     Gain()->SetLevel(20);
-    Post(WM_GAIN_LEVEL, CGainDlg::IDD, 33);
+    Post(WM_GAIN_LEVEL, MasterLevelStrip::IDD, 33);
     EXPECT_EQ(g_SystemBytes[8], 33) << "the level the strip reported, not the one it shows now";
     EXPECT_EQ(g_bSysItem5Pending, 1);
     g_bSysItem5Pending = 0;
-    Post(WM_GAIN_LEVEL, CGainDlg::IDD, 33);
+    Post(WM_GAIN_LEVEL, MasterLevelStrip::IDD, 33);
     EXPECT_EQ(g_bSysItem5Pending, 0);
     g_nChangeMark = 0;
 }
@@ -165,7 +165,7 @@ TEST_F(ViewNotifyTest, GainLevelTakesThePostedLevelAndSendsAnUnchangedOneNoMore)
 TEST_F(ViewNotifyTest, AStripsMixSwitchSetsTheRememberedLevelOrAHundred)
 {
     const int o = 4;
-    CRouteMixCom* mix = view->GetMixerPage()->GetStrip(o);
+    MixStrip* mix = view->GetMixerPage()->GetStrip(o);
     struct Case {
         int remembered;
         int on;
@@ -188,7 +188,7 @@ TEST_F(ViewNotifyTest, SelectingAnOutputSelectsItsGroupAndBringsTheOutputPageBac
     for (int i = 0; i < kOutputCount; ++i)
         EXPECT_EQ(Strip(i)->IsSelected(), i == 1 || i == 2) << i;
 
-    Post(WM_GAIN_MUTE, CGainDlg::IDD, 1);
+    Post(WM_GAIN_MUTE, MasterLevelStrip::IDD, 1);
     Gain()->SetMixerState(TRUE);
     EXPECT_TRUE(view->GetMixerPage()->isVisible());
     EXPECT_FALSE(view->GetOutputPage()->isVisible());
@@ -204,7 +204,7 @@ TEST_F(ViewNotifyTest, SelectingAnOutputSelectsItsGroupAndBringsTheOutputPageBac
 TEST_F(ViewNotifyTest, TheMixerToggleSwapsThePages)
 {
     for (const int state : {1, 0, 1}) {
-        Post(WM_GAIN_MUTE, CGainDlg::IDD, state);
+        Post(WM_GAIN_MUTE, MasterLevelStrip::IDD, state);
         EXPECT_EQ(view->GetMixerPage()->isVisible(), state == 1);
         EXPECT_EQ(view->GetOutputPage()->isVisible(), state == 0);
     }

@@ -8,7 +8,7 @@
 #include "controls/BitButton.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "editors/OutRoute_Dlg.h"
+#include "editors/OutputStrip.h"
 
 #include "model/ChannelParts.h" // PutU16 for the device records
 #include "model/wire/SendFrame.h"
@@ -110,7 +110,7 @@ protected:
     // double-click timer ticks (fired here rather than waited for).
     void PressLink(int i)
     {
-        CBitButton* link = view->GetStrip(i)->LinkButton();
+        CBitButton* link = view->GetStrip(i)->GroupButton();
         QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
         ASSERT_TRUE(link->HasTimer(CBitButton::kClickTimer));
         link->OnTimer(CBitButton::kClickTimer);
@@ -125,7 +125,7 @@ protected:
         return QImage(file);
     }
 
-    CPelionView* view = nullptr;
+    MainView* view = nullptr;
 };
 
 } // namespace viewrun

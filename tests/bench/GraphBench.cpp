@@ -10,7 +10,7 @@
 // graph's synchronous repaint: the band's re-layout, the recompute of the
 // output's sum curve (and of the grey ones) and the repaint. The frame is one
 // 60 Hz frame, 16.7 ms.
-#include "editors/CFStatic.h"
+#include "editors/ResponseGraph.h"
 #include "model/ChangeMark.h"
 #include "model/DeviceData.h"
 #include "model/ModelLifecycle.h"
@@ -113,7 +113,7 @@ QPoint PathPoint(QPoint start, int k)
 }
 
 // Times `moves` pointer moves of a drag of band 12.
-std::vector<double> TimeDrag(CFStatic& graph, OutputChannel& out, int moves)
+std::vector<double> TimeDrag(ResponseGraph& graph, OutputChannel& out, int moves)
 {
     const CPoint c = graph.HandlesOf(*out.GetBand(kBand)).handle.CenterPoint();
     const QPoint start(c.x, c.y);
@@ -164,12 +164,12 @@ int main(int argc, char** argv)
     auto data = MakeBusyModel();
     for (int k = 0; k < kOutputCount; ++k)
         g_bCurveShown[k] = 1;
-    CFStatic graph;
+    ResponseGraph graph;
     graph.resize(1022, 222);
-    graph.SetData(data.get(), CFStatic::kTypeOutputs);
+    graph.SetData(data.get(), ResponseGraph::kTypeOutputs);
     graph.SelectOutput(0);
-    graph.SetMode(CFStatic::kTypeOutputs);
-    graph.KillTimer(CFStatic::kNotifyTimer);
+    graph.SetMode(ResponseGraph::kTypeOutputs);
+    graph.KillTimer(ResponseGraph::kNotifyTimer);
     graph.show();
     QApplication::processEvents();
     OutputChannel& out = *data->GetOutput(0);

@@ -238,7 +238,7 @@ TEST_F(BitButtonTest, ALeftPressTakesTheFocusFirst)
 
 TEST_F(BitButtonTest, LinkButtonTellsAClickAfterItsTimer)
 {
-    CBitButton button(&host, CBitButton::kLinkButtonId, QRect(0, 0, 40, 20));
+    CBitButton button(&host, CBitButton::kGroupButtonId, QRect(0, 0, 40, 20));
     Press(&button, {5, 5});
     Release(&button, {5, 5});
     EXPECT_EQ(CountLink(Messages(), WM_LBUTTONDOWN), 0u);
@@ -255,7 +255,7 @@ TEST_F(BitButtonTest, LinkButtonTellsAClickAfterItsTimer)
 
 TEST_F(BitButtonTest, LinkButtonTellsAQuickDoubleClickOnly)
 {
-    CBitButton button(&host, CBitButton::kLinkButtonId, QRect(0, 0, 40, 20));
+    CBitButton button(&host, CBitButton::kGroupButtonId, QRect(0, 0, 40, 20));
     button.SetCheck(TRUE);
     Press(&button, {5, 5});
     Release(&button, {5, 5});
@@ -270,7 +270,7 @@ TEST_F(BitButtonTest, LinkButtonTellsAQuickDoubleClickOnly)
 
 TEST_F(BitButtonTest, LinkButtonTellsARightPressAtOnce)
 {
-    CBitButton button(&host, CBitButton::kLinkButtonId, QRect(0, 0, 40, 20));
+    CBitButton button(&host, CBitButton::kGroupButtonId, QRect(0, 0, 40, 20));
     SendMouse(&button, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
     SendMouse(&button, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton, Qt::NoButton);
     EXPECT_EQ(Messages(), (std::vector<Message>{{WM_LINKBTN_MOUSE, WM_RBUTTONDOWN, 0}}));
@@ -292,7 +292,7 @@ TEST_F(BitButtonTest, OtherButtonsTellNothingOfTheirClicks)
                                                  qx::ToLParam(&button)}}));
 }
 
-class LinkedHoverTest : public BitButtonTest {
+class HoverPartnersTest : public BitButtonTest {
 protected:
     void SetUp() override
     {
@@ -305,7 +305,7 @@ protected:
         a = make();
         b1 = make();
         c = make();
-        a->SetLinkedButtons(b1, c);
+        a->SetHoverPartnerButtons(b1, c);
     }
 
     bool Hovered(CBitButton* b) { return b->Look() == BitLook::Hover && At(b) == kC2.rgb(); }
@@ -316,7 +316,7 @@ protected:
     CBitButton* c = nullptr;
 };
 
-TEST_F(LinkedHoverTest, EnteringAnUncheckedButtonLightsItsLinkedButtons)
+TEST_F(HoverPartnersTest, EnteringAnUncheckedButtonLightsItsHoverPartners)
 {
     Enter(a, {2, 2});
     EXPECT_TRUE(Hovered(b1));
@@ -338,7 +338,7 @@ TEST_F(LinkedHoverTest, EnteringAnUncheckedButtonLightsItsLinkedButtons)
     EXPECT_TRUE(Plain(c));
 }
 
-TEST_F(LinkedHoverTest, ADestroyedLinkedButtonIsForgotten)
+TEST_F(HoverPartnersTest, ADestroyedHoverPartnerIsForgotten)
 {
     delete b1;
     Enter(a, {2, 2});
@@ -349,7 +349,7 @@ TEST_F(LinkedHoverTest, ADestroyedLinkedButtonIsForgotten)
     EXPECT_TRUE(Plain(c));
 }
 
-TEST_F(LinkedHoverTest, HidingForgetsTheLinkedButtons)
+TEST_F(HoverPartnersTest, HidingForgetsTheHoverPartners)
 {
     a->ShowWindow(SW_HIDE);
     EXPECT_TRUE(a->isHidden());

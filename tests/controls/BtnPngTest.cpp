@@ -116,12 +116,12 @@ TEST_F(BtnPngTest, SettingTheSameCheckDoesNothing)
     EXPECT_GT(paints.count, 0);
 }
 
-TEST_F(BtnPngTest, LinkedHover)
+TEST_F(BtnPngTest, HoverPartners)
 {
     CBtnPng a(&host, 1), b(&host, 2);
     a.SetImages(normal, hover, pressed);
     b.SetImages(normal, hover, pressed);
-    a.SetLinkedButtons(&b, nullptr);
+    a.SetHoverPartnerButtons(&b, nullptr);
     Enter(&a, {3, 3});
     EXPECT_EQ(b.Picture(), kPngHover);
     EXPECT_EQ(Grab(&b).pixel(5, 5), kHover.rgb());

@@ -315,7 +315,7 @@ TEST_F(NumEditTest, FocusHighlightsTheEditAndItsSlider)
     host.setPalette(pal);
     CBitmapSlider slider(&host, 5100, QRect(120, 10, 18, 76));
     SetUpEdit(10, 80, 320, 0.1, 20);
-    edit->SetLinkedWnd(&slider);
+    edit->SetBuddySlider(&slider);
     spin->SetPos(200);
     const QPoint blank = edit->geometry().topLeft() + QPoint(edit->width() - 4, edit->height() / 2);
 

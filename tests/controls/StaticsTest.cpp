@@ -1,7 +1,7 @@
 #include "ControlsTestUtil.h"
 
 #include "controls/FontStatic.h"
-#include "controls/HyLink.h"
+#include "controls/AddressLabel.h"
 #include "controls/MuteStatic.h"
 #include "controls/SLamp.h"
 #include "controls/TextFormat.h"
@@ -150,18 +150,18 @@ TEST_F(StaticsTest, StyleToFormat)
 TEST_F(StaticsTest, LinkOpensItsTextOnce)
 {
     QStringList opened;
-    CHyLink::SetOpener([&](const QString& target) { opened << target; });
-    CHyLink link(&host, 3, QRect(0, 0, 120, 20));
+    AddressLabel::SetOpener([&](const QString& target) { opened << target; });
+    AddressLabel link(&host, 3, QRect(0, 0, 120, 20));
     link.SetWindowText(QStringLiteral("www.example.com"));
     Press(&link, QPoint(10, 10));
     Release(&link, QPoint(10, 10));
-    CHyLink::SetOpener({});
+    AddressLabel::SetOpener({});
     EXPECT_EQ(opened, QStringList{QStringLiteral("www.example.com")});
 }
 
 TEST_F(StaticsTest, LinkIsRedWhileHovered)
 {
-    CHyLink link(&host, 3, QRect(0, 0, 120, 20));
+    AddressLabel link(&host, 3, QRect(0, 0, 120, 20));
     link.SetWindowText(QStringLiteral("HHHHHHHHHH"));
     EXPECT_EQ(link.cursor().hotSpot(), qx::art::kHandHotspot);
     EXPECT_EQ(link.TextColor(), COLORREF(0));

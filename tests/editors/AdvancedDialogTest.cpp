@@ -9,8 +9,8 @@
 #include "controls/ListCtrlCl.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "editors/Adv_Seting.h"
-#include "editors/COM_EXT_LIMStatic.h"
+#include "editors/AdvancedDlg.h"
+#include "editors/LimiterCurve.h"
 #include "editors/PublishedWindows.h"
 #include "link/DeviceEndpoint.h"
 #include "model/ChangeMark.h"
@@ -47,7 +47,7 @@ protected:
     // Opens the dialog as the view's item does, shown and active.
     void Open()
     {
-        dialog = std::make_unique<CAdv_Seting>();
+        dialog = std::make_unique<AdvancedDlg>();
         dialog->m_pData = view->m_pData;
         dialog->m_pView = view;
         ASSERT_TRUE(qxtest::ShowActive(dialog.get()));
@@ -76,8 +76,8 @@ protected:
         return column;
     }
 
-    CPelionView* view = nullptr;
-    std::unique_ptr<CAdv_Seting> dialog;
+    MainView* view = nullptr;
+    std::unique_ptr<AdvancedDlg> dialog;
 };
 
 // A column of the list where only these rows read "Edit".

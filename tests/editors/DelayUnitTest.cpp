@@ -2,7 +2,7 @@
 // lights one lamp, puts the others out and tells the parent.
 #include "StripsTestUtil.h"
 
-#include "editors/DelayDlg.h"
+#include "editors/DelayUnitSelector.h"
 #include "res/ResourceIds.h"
 
 #include <QPainter>
@@ -19,7 +19,7 @@ protected:
     {
         ControlsTest::SetUp();
         page.resize(100, 100);
-        selector = new CDelayDlg(&page);
+        selector = new DelayUnitSelector(&page);
     }
 
     std::vector<Message> Posted()
@@ -36,7 +36,7 @@ protected:
     }
 
     RecordingPanel page;
-    CDelayDlg* selector = nullptr;
+    DelayUnitSelector* selector = nullptr;
 };
 
 TEST_F(DelayUnitTest, AClickLightsItsLampAndTellsTheUnit)

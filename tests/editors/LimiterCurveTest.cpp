@@ -2,7 +2,7 @@
 
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "editors/COM_EXT_LIMStatic.h"
+#include "editors/LimiterCurve.h"
 #include "model/ChangeMark.h"
 #include "res/SharedLooks.h"
 
@@ -30,7 +30,7 @@ protected:
             spins[i]->SetBuddy(edits[i]);
             spins[i]->SetRange(0, lc::kMaxLevel);
         }
-        curve = new CCOM_EXT_LIMStatic(host.get());
+        curve = new LimiterCurve(host.get());
         curve->setGeometry(231, 28, 192, 168);
         curve->InitGeometry();
         curve->SetMode(3);
@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<QWidget> host;
     CNumEdit* edits[2] = {};
     CNumSpin* spins[2] = {};
-    CCOM_EXT_LIMStatic* curve = nullptr;
+    LimiterCurve* curve = nullptr;
 };
 
 TEST(LimiterCurveMaths, ScaleAndDragRowsOfTheDialogsCurve)
@@ -180,7 +180,7 @@ TEST_F(LimiterCurveTest, AStoredLevelOutsideTheScaleIsShownAtItsEnd)
 
 TEST_F(LimiterCurveTest, ModeZeroIgnoresTheMouse)
 {
-    auto bare = std::make_unique<CCOM_EXT_LIMStatic>();
+    auto bare = std::make_unique<LimiterCurve>();
     bare->resize(192, 168);
     bare->InitGeometry();
     bare->SetData(data.get());

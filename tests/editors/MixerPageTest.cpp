@@ -3,8 +3,8 @@
 #include "controls/BitmapSlider.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "editors/MixInPutCom.h"
-#include "editors/RouteMixCom.h"
+#include "editors/MixerPage.h"
+#include "editors/MixStrip.h"
 #include "model/ChangeMark.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         LevelEditorsTest::SetUp();
-        page = std::make_unique<CMixInPutCom>();
+        page = std::make_unique<MixerPage>();
         page->SetOwner(&owner);
         page->SetData(data.get());
         page->InitStrips();
@@ -44,19 +44,19 @@ protected:
         qxtest::TypeAndPress(page->GetStrip(o)->Edit(k), text, key);
     }
 
-    static Message Forward(const CRouteMixCom* strip, int k, int level)
+    static Message Forward(const MixStrip* strip, int k, int level)
     {
         return {WM_MIX_CHANGED_FWD, reinterpret_cast<WPARAM>(strip->m_nReport[k]), LPARAM(level)};
     }
 
-    std::unique_ptr<CMixInPutCom> page;
+    std::unique_ptr<MixerPage> page;
 };
 
 TEST_F(MixerPageTest, StripsAndRowsSitInTheirPlaces)
 {
     const int xs[8] = {127, 267, 407, 547, 686, 826, 966, 1106};
     for (int i = 0; i < 8; ++i) {
-        const CRouteMixCom* strip = page->GetStrip(i);
+        const MixStrip* strip = page->GetStrip(i);
         EXPECT_EQ(strip->geometry(), QRect(xs[i], 12, 129, 379)) << i;
         EXPECT_EQ(strip->geometry().x(), qx::art::MixStripX(i)) << "the art's labels follow the strips";
         EXPECT_EQ(strip->GetIndex(), i);
@@ -84,7 +84,7 @@ TEST_F(MixerPageTest, ACommittedLevelIsWrittenShownAndForwarded)
     Output(4)->SetMixChanged(0);
     ASSERT_TRUE(qxtest::ShowActive(page.get()));
     Posted(); // the focus the shown page gives its first fader
-    CRouteMixCom* strip = page->GetStrip(4);
+    MixStrip* strip = page->GetStrip(4);
     ASSERT_EQ(strip->Edit(2)->text(), QStringLiteral("40"));
 
     Commit(4, 2, QStringLiteral("150"));
@@ -113,7 +113,7 @@ TEST_F(MixerPageTest, ACommittedLevelIsWrittenShownAndForwarded)
 TEST_F(MixerPageTest, APressAnywhereInTheStripCommitsTheTypedLevelFirst)
 {
     ASSERT_TRUE(qxtest::ShowActive(page.get()));
-    CRouteMixCom* strip = page->GetStrip(0);
+    MixStrip* strip = page->GetStrip(0);
     CNumEdit* edit = strip->Edit(0);
     edit->setFocus(Qt::TabFocusReason);
     Posted();
@@ -131,7 +131,7 @@ TEST_F(MixerPageTest, APressAnywhereInTheStripCommitsTheTypedLevelFirst)
 
 TEST_F(MixerPageTest, TwoChangesQueuedBeforeTheViewLooksKeepTheirRows)
 {
-    CRouteMixCom* strip = page->GetStrip(5);
+    MixStrip* strip = page->GetStrip(5);
     strip->Spin(1)->SetPos(0);
     strip->OnMessage(WM_COMMAND, MAKEWPARAM(2831 + 2, 0), 0);
     strip->Spin(4)->SetPos(40);
@@ -150,7 +150,7 @@ TEST_F(MixerPageTest, TwoChangesQueuedBeforeTheViewLooksKeepTheirRows)
 
 TEST_F(MixerPageTest, AFaderMoveWritesTheRowAndPosts)
 {
-    CRouteMixCom* strip = page->GetStrip(1);
+    MixStrip* strip = page->GetStrip(1);
     strip->Fader(5)->SetPos(30);
     strip->OnMessage(WM_SLIDER_MOVED, 2830 + 10, 0);
     EXPECT_EQ(strip->Edit(5)->text(), QStringLiteral("30"));
@@ -169,7 +169,7 @@ TEST_F(MixerPageTest, AnImageLevelAboveTheRangeShowsAt100AndAClickWritesNothing)
     Output(2)->SetMixLevels(g_OutImage[2].data() + OutRec::kMixLevels);
     page->RefreshAll();
     EXPECT_TRUE(TakeBoxes().empty());
-    CRouteMixCom* strip = page->GetStrip(2);
+    MixStrip* strip = page->GetStrip(2);
     EXPECT_EQ(strip->Edit(1)->text(), QStringLiteral("100"));
     EXPECT_EQ(strip->Fader(1)->GetPos(), 100);
     EXPECT_EQ(strip->GetLevel(2), 150);
@@ -185,7 +185,7 @@ TEST_F(MixerPageTest, AnImageLevelAboveTheRangeShowsAt100AndAClickWritesNothing)
 
 TEST_F(MixerPageTest, InitialLevelsAndTheViewsRowSetter)
 {
-    CRouteMixCom strip;
+    MixStrip strip;
     strip.SetIndex(3);
     strip.InitStrip();
     for (int row = 1; row <= 6; ++row) {
@@ -195,7 +195,7 @@ TEST_F(MixerPageTest, InitialLevelsAndTheViewsRowSetter)
     EXPECT_EQ(strip.GetLevel(0), 0);
     EXPECT_EQ(strip.GetLevel(7), 0);
 
-    CRouteMixCom* shown = page->GetStrip(3);
+    MixStrip* shown = page->GetStrip(3);
     Output(3)->SetMixChanged(0);
     shown->SetLevel(4, 55);
     EXPECT_EQ(shown->GetLevel(4), 55);

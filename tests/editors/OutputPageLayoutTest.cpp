@@ -3,7 +3,7 @@
 // places the controls and at the sizes the controls take.
 #include "EditorsTestUtil.h"
 
-#include "editors/CFStatic.h"
+#include "editors/ResponseGraph.h"
 #include "editors/OutputPageLayout.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
@@ -54,9 +54,9 @@ TEST_F(LayoutTest, TheGraphAtItsPlaceHasThePagePlot)
 {
     CreateSharedFonts();
     auto data = qxtest::MakeModel();
-    CFStatic graph;
+    ResponseGraph graph;
     graph.setGeometry(qx::ToQRect(L::kGraph));
-    graph.SetData(data.get(), CFStatic::kTypeOutputs);
+    graph.SetData(data.get(), ResponseGraph::kTypeOutputs);
     EXPECT_EQ(graph.m_rcPlot, CRect(40, 10, 1012, 202));
     EXPECT_EQ(graph.m_rcPlot.Width() / 3, 324);
 }

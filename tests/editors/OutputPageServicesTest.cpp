@@ -1,7 +1,7 @@
 // The output page's services to the main view: the per-output setters, the
 // output-map lock and the selection of another output.
-#include "editors/OutRoute_Dlg.h"
-#include "editors/OutputDlg.h"
+#include "editors/OutputStrip.h"
+#include "editors/OutputPage.h"
 #include "editors/OutputPageHost.h"
 #include "editors/PublishedWindows.h"
 #include "harness/QxTest.h"
@@ -26,21 +26,21 @@ public:
     void SendSelectedOutput() override {}
     void SetStripSelected(int n, bool on) override
     {
-        if (COutRoute_Dlg* strip = GetStrip(n))
+        if (OutputStrip* strip = GetStrip(n))
             strip->SetSelected(on ? TRUE : FALSE);
     }
-    COutRoute_Dlg* GetStrip(int output) override
+    OutputStrip* GetStrip(int output) override
     {
         return output >= 0 && output < 8 ? &strips[std::size_t(output)] : nullptr;
     }
-    COutputDlg* GetOutputPage() override { return page; }
+    OutputPage* GetOutputPage() override { return page; }
     void RefreshGroups() override { ++linkRebuilds; }
     void RepaintView() override {}
     void CopyOutputForGroup(int, int) override {}
     void SyncGroupStrips(int, int) override {}
 
-    std::array<COutRoute_Dlg, 8> strips;
-    COutputDlg* page = nullptr;
+    std::array<OutputStrip, 8> strips;
+    OutputPage* page = nullptr;
     int linkRebuilds = 0;
 };
 
@@ -52,7 +52,7 @@ protected:
         qx::InstallArtwork();
         CreateSharedFonts();
         data = std::make_unique<DeviceData>();
-        page = std::make_unique<COutputDlg>();
+        page = std::make_unique<OutputPage>();
         page->SetData(data.get());
         page->SetOwner(&owner);
         page->SetHost(&host);
@@ -73,7 +73,7 @@ protected:
     HostStandIn host;
     qx::RecordingWnd owner;
     std::unique_ptr<DeviceData> data;
-    std::unique_ptr<COutputDlg> page;
+    std::unique_ptr<OutputPage> page;
 };
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "OutputPageTestUtil.h"
 
 #include "controls/BitButton.h"
-#include "editors/Changnal_Line.h"
-#include "editors/DelayDlg.h"
+#include "editors/CurveVisibilityStrip.h"
+#include "editors/DelayUnitSelector.h"
 #include "editors/OutputPageLayout.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
@@ -171,7 +171,7 @@ TEST_F(OutputPageTest, BypassLampsShowTheirArt)
 
 TEST_F(OutputPageTest, CurveButtonsToggleTheGreyCurves)
 {
-    CChangnal_Line* strip = page->CurveStrip();
+    CurveVisibilityStrip* strip = page->CurveStrip();
     ClickOn(strip->Button(3));
     EXPECT_EQ(g_bCurveShown[2], 1);
     EXPECT_TRUE(strip->Button(3)->GetCheck());
@@ -499,7 +499,7 @@ TEST_F(PagePointerTest, DraggingBandSevenReachesTheControlsAndTheLinkedOutput)
     EXPECT_EQ(Band(3, 7).GetGainCode(), 260);
     EXPECT_TRUE(Edit(IDC_BAND_GAIN + 7)->hasFocus());
     EXPECT_EQ(graph->m_bReleased, 0);
-    graph->OnTimer(CFStatic::kNotifyTimer);
+    graph->OnTimer(ResponseGraph::kNotifyTimer);
     EXPECT_EQ(graph->m_bNotifyPending, 0);
 }
 

@@ -10,8 +10,8 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "controls/XPButton.h"
-#include "editors/CFStatic.h"
-#include "editors/OutputDlg.h"
+#include "editors/ResponseGraph.h"
+#include "editors/OutputPage.h"
 #include "editors/OutputPageHost.h"
 #include "editors/OutputPageLayout.h"
 #include "model/ChangeMark.h"
@@ -55,7 +55,7 @@ protected:
         data = qxtest::MakeModel(0);
         window = std::make_unique<QWidget>();
         window->resize(OutputPageLayout::kWidth, OutputPageLayout::kHeight);
-        page = new COutputDlg(window.get());
+        page = new OutputPage(window.get());
         page->setGeometry(0, 0, OutputPageLayout::kWidth, OutputPageLayout::kHeight);
         page->SetHost(&host);
         page->SetOwner(&owner);
@@ -64,7 +64,7 @@ protected:
         page->ApplyLanguage();
         graph = page->Graph();
         // The tests tick the graph's notice timer themselves.
-        graph->KillTimer(CFStatic::kNotifyTimer);
+        graph->KillTimer(ResponseGraph::kNotifyTimer);
         ASSERT_TRUE(qxtest::ShowActive(window.get()));
         g_nChangeMark = 1;
         Posted();
@@ -155,7 +155,7 @@ protected:
     }
     void Tick()
     {
-        graph->OnTimer(CFStatic::kNotifyTimer);
+        graph->OnTimer(ResponseGraph::kNotifyTimer);
         Posted();
     }
     QPoint GraphPoint(const CFilter& band)
@@ -168,6 +168,6 @@ protected:
     qx::RecordingWnd owner;
     std::unique_ptr<DeviceData> data;
     std::unique_ptr<QWidget> window;
-    COutputDlg* page = nullptr;
-    CFStatic* graph = nullptr;
+    OutputPage* page = nullptr;
+    ResponseGraph* graph = nullptr;
 };

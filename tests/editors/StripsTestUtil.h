@@ -8,7 +8,7 @@
 #include "controls/BitButton.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "editors/OutRoute_Dlg.h"
+#include "editors/OutputStrip.h"
 #include "platform/RecordingWnd.h"
 
 using Message = qx::RecordingWnd::Message;
@@ -33,7 +33,7 @@ inline std::array<UINT, 3> Looks(const CBitButton* button)
 
 } // namespace qxtest
 
-class StripTest : public ControlsTest {
+class OutputStripTest : public ControlsTest {
 protected:
     static constexpr int kOutput = 2;
 
@@ -41,7 +41,7 @@ protected:
     {
         ControlsTest::SetUp();
         host.resize(200, 280);
-        strip = new COutRoute_Dlg(&host);
+        strip = new OutputStrip(&host);
         strip->move(10, 10);
         strip->SetIndex(kOutput);
         strip->SetOwner(&owner);
@@ -66,5 +66,5 @@ protected:
 
     QWidget host;
     qx::RecordingWnd owner;
-    COutRoute_Dlg* strip = nullptr;
+    OutputStrip* strip = nullptr;
 };

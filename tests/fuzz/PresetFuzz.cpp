@@ -51,9 +51,9 @@ double ReadResponses(DeviceData& model, std::size_t pick)
     std::vector<const Equaliser*> eqs;
     for (int j = 0; j < kOutputCount; ++j)
         eqs.push_back(&model.GetOutput(j)->GetEQ());
-    for (int i = 0; i < model.GetMusicRoute().GetSize(); ++i)
+    for (int i = 0; i < model.GetMusicArray().GetSize(); ++i)
         eqs.push_back(&model.GetMusic(i)->GetEQ());
-    for (int i = 0; i < model.GetMicRoute().GetSize(); ++i)
+    for (int i = 0; i < model.GetMicArray().GetSize(); ++i)
         eqs.push_back(&model.GetMic(i)->GetEQ());
     eqs.push_back(&model.GetEffect()->GetEQ());
     const Equaliser& eq = *eqs[pick % eqs.size()];

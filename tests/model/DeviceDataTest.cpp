@@ -197,9 +197,9 @@ private:
 TEST_F(DeviceDataTest, RoutesAsCreated)
 {
     DeviceData data;
-    EXPECT_EQ(data.GetMicRoute().GetSize(), 1);
-    EXPECT_EQ(data.GetMusicRoute().GetSize(), 6);
-    EXPECT_EQ(data.GetOutRoute().GetSize(), 8);
+    EXPECT_EQ(data.GetMicArray().GetSize(), 1);
+    EXPECT_EQ(data.GetMusicArray().GetSize(), 6);
+    EXPECT_EQ(data.GetOutputArray().GetSize(), 8);
 
     const MicInput* mic = data.GetMic(0);
     EXPECT_EQ(mic->GetName(), "Mic 1");
