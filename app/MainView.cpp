@@ -16,7 +16,7 @@
 #include "controls/MessageBox.h"
 #include "controls/LinkStatusLabel.h"
 #include "controls/TextFormat.h"
-#include "controls/XPButton.h"
+#include "controls/TwoStateButton.h"
 #include "editors/AdvancedDlg.h"
 #include "editors/ResponseGraph.h"
 #include "editors/MasterLevelStrip.h"
@@ -254,9 +254,9 @@ void MainView::OnInitialUpdate()
 void MainView::CreateControls()
 {
     m_tabCtrl = new CEnTabCtrl(this, IDC_TAB_PAGES, PlaceOf(IDC_TAB_PAGES));
-    m_btnPresetMenu = new CXPButton(this, IDC_BTN_PRESET_MENU, PlaceOf(IDC_BTN_PRESET_MENU));
-    m_btnSettingsMenu = new CXPButton(this, IDC_BTN_SETTINGS_MENU, PlaceOf(IDC_BTN_SETTINGS_MENU));
-    m_btnConnect = new CXPButton(this, IDC_BTN_CONNECT, PlaceOf(IDC_BTN_CONNECT));
+    m_btnPresetMenu = new TwoStateButton(this, IDC_BTN_PRESET_MENU, PlaceOf(IDC_BTN_PRESET_MENU));
+    m_btnSettingsMenu = new TwoStateButton(this, IDC_BTN_SETTINGS_MENU, PlaceOf(IDC_BTN_SETTINGS_MENU));
+    m_btnConnect = new TwoStateButton(this, IDC_BTN_CONNECT, PlaceOf(IDC_BTN_CONNECT));
     m_btnMinimize = new CBitButton(this, IDC_BTN_MINIMIZE, PlaceOf(IDC_BTN_MINIMIZE));
     m_btnClose = new CBitButton(this, IDC_BTN_CLOSE, PlaceOf(IDC_BTN_CLOSE));
     for (int k = 0; k < 3; ++k)

@@ -49,7 +49,7 @@ class OutputStrip;
 class CPresetFileCommands;
 class OutputPage;
 class LinkStatusLabel;
-class CXPButton;
+class TwoStateButton;
 class NetSide;
 class QLineEdit;
 namespace qx {
@@ -247,9 +247,9 @@ public:
     MasterLevelStrip* GetGainStrip() const { return m_gainStrip; }
     CGradientProgressCtrl* GetProgressBar() const { return m_progress; }
     QLineEdit* GetNameEdit() const { return m_editName; }
-    CXPButton* PresetMenuButton() const { return m_btnPresetMenu; }
-    CXPButton* SettingsMenuButton() const { return m_btnSettingsMenu; }
-    CXPButton* ConnectButton() const { return m_btnConnect; }
+    TwoStateButton* PresetMenuButton() const { return m_btnPresetMenu; }
+    TwoStateButton* SettingsMenuButton() const { return m_btnSettingsMenu; }
+    TwoStateButton* ConnectButton() const { return m_btnConnect; }
     CBitButton* MinimizeButton() const { return m_btnMinimize; }
     CBitButton* CloseButton() const { return m_btnClose; }
     CBitButton* PresetNameButton() const { return m_btnPresetName; }
@@ -302,9 +302,9 @@ private:
     std::array<OutputStrip*, kStripCount> m_strips{};
     CGradientProgressCtrl* m_progress = nullptr; // 1414
     QLineEdit* m_editName = nullptr;             // 1002
-    CXPButton* m_btnPresetMenu = nullptr;        // 8801
-    CXPButton* m_btnSettingsMenu = nullptr;      // 8802
-    CXPButton* m_btnConnect = nullptr;           // 1413
+    TwoStateButton* m_btnPresetMenu = nullptr;        // 8801
+    TwoStateButton* m_btnSettingsMenu = nullptr;      // 8802
+    TwoStateButton* m_btnConnect = nullptr;           // 1413
     CBitButton* m_btnMinimize = nullptr;         // 2772
     CBitButton* m_btnClose = nullptr;            // 2773
     CBitButton* m_btnPresetName = nullptr;       // 2770

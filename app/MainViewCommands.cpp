@@ -7,7 +7,7 @@
 #include "editors/AdvancedDlg.h"
 #include "link/LinkRuntime.h"
 #include "linkui/UpgradeDlg.h"
-#include "controls/XPButton.h"
+#include "controls/TwoStateButton.h"
 #include "platform/MsgBox.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"

@@ -8,7 +8,7 @@
 
 #include "controls/BitButton.h"
 #include "controls/LinkStatusLabel.h"
-#include "controls/XPButton.h"
+#include "controls/TwoStateButton.h"
 #include "editors/MasterLevelStrip.h"
 #include "editors/MixerPage.h"
 #include "editors/OutputStrip.h"

@@ -1,5 +1,5 @@
 #pragma once
-// What the drop-down buttons (CComBoxBtn, CDropBtn) share: a button whose
+// What the drop-down buttons (ComboButton, CDropBtn) share: a button whose
 // caption is the chosen row of a list that drops below it (CDropWnd).
 //
 // The button tells the window given to CreateDropList of a new row by posting

@@ -1,5 +1,5 @@
 #pragma once
-// The drop-down list of the drop-down buttons (CComBoxBtn, CDropBtn).
+// The drop-down list of the drop-down buttons (ComboButton, CDropBtn).
 //
 // CDropWnd is a popup made once per button (and deleted with it) that holds
 // a CDropList filling it. The button places it below itself, or above when

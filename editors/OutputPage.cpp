@@ -1,11 +1,11 @@
 #include "editors/OutputPage.h"
 
 #include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
+#include "controls/ComboButton.h"
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "controls/XPButton.h"
+#include "controls/TwoStateButton.h"
 #include "editors/ResponseGraph.h"
 #include "editors/CurveVisibilityStrip.h"
 #include "editors/DelayUnitSelector.h"
@@ -96,7 +96,7 @@ constexpr ButtonLooks kResetEqLooks = {
     {IDB_RESET_EQ_EN, IDB_RESET_EQ_HOVER_EN, IDB_RESET_EQ_HOVER_EN, IDB_RESET_EQ_EN, IDB_RESET_EQ_HOVER_EN,
      IDB_RESET_EQ_HOVER_EN}};
 
-void ApplyLooks(CXPButton& button, const ButtonLooks& looks)
+void ApplyLooks(TwoStateButton& button, const ButtonLooks& looks)
 {
     const int* ids = g_bChinese ? looks.cn : looks.en;
     button.SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
@@ -139,7 +139,7 @@ void OutputPage::InitControls()
 
     // The crossover lists.
     const struct {
-        CComBoxBtn** list;
+        ComboButton** list;
         int id, notify;
         CRect rect;
         bool slope;
@@ -150,7 +150,7 @@ void OutputPage::InitControls()
         {&m_pLpSlope, IDC_LP_SLOPE, IDC_LP_SLOPE_NOTIFY, L::kLpSlope, true},
     };
     for (const auto& l : lists) {
-        auto* list = new CComBoxBtn(this, l.id, qx::ToQRect(l.rect));
+        auto* list = new ComboButton(this, l.id, qx::ToQRect(l.rect));
         list->SetBitmaps(IDB_DROP_FACE, IDB_DROP_FACE_HOVER);
         list->SetFonts(&g_fontArial14, &g_fontArial14);
         list->CreateDropList(this, l.notify);
@@ -220,17 +220,17 @@ void OutputPage::InitControls()
         label->SetText(QString::number(i + 1));
         m_labels[k] = label;
 
-        auto* bypass = new CXPButton(this, IDC_BAND_BYPASS + i, qx::ToQRect(L::BandBypass(i)));
+        auto* bypass = new TwoStateButton(this, IDC_BAND_BYPASS + i, qx::ToQRect(L::BandBypass(i)));
         bypass->SetBitmaps(IDB_BAND_BYPASSED, IDB_BAND_BYPASSED_HOVER, IDB_BAND_BYPASSED_HOVER, IDB_BAND_ON,
                            IDB_BAND_ON_HOVER, IDB_BAND_ON_HOVER);
         bypass->SetNotifyMouseMove(TRUE);
         m_bypass[k] = bypass;
     }
 
-    m_pEqMode = new CXPButton(this, IDC_EQ_MODE, qx::ToQRect(L::kEqMode));
-    m_pResetEq = new CXPButton(this, IDC_RESET_EQ, qx::ToQRect(L::kResetEq));
-    m_pAllBypass = new CXPButton(this, IDC_ALL_BYPASS, qx::ToQRect(L::kAllBypass));
-    for (CXPButton* button : {m_pEqMode, m_pResetEq, m_pAllBypass})
+    m_pEqMode = new TwoStateButton(this, IDC_EQ_MODE, qx::ToQRect(L::kEqMode));
+    m_pResetEq = new TwoStateButton(this, IDC_RESET_EQ, qx::ToQRect(L::kResetEq));
+    m_pAllBypass = new TwoStateButton(this, IDC_ALL_BYPASS, qx::ToQRect(L::kAllBypass));
+    for (TwoStateButton* button : {m_pEqMode, m_pResetEq, m_pAllBypass})
         button->SetNotifyMouseMove(TRUE);
     ApplyLooks(*m_pAllBypass, kAllBypassLooks);
     ApplyLooks(*m_pEqMode, kEqModeLooks);
@@ -284,7 +284,7 @@ void OutputPage::ShowPage(int cmd)
     setVisible(cmd != SW_HIDE);
 }
 
-void OutputPage::FillList(CComBoxBtn& list, const QStringList& items)
+void OutputPage::FillList(ComboButton& list, const QStringList& items)
 {
     list.ResetContent();
     for (const QString& item : items)
@@ -293,7 +293,7 @@ void OutputPage::FillList(CComBoxBtn& list, const QStringList& items)
 
 void OutputPage::ApplyLanguage()
 {
-    for (CComBoxBtn* list : {m_pLpClass, m_pLpSlope, m_pHpClass, m_pHpSlope}) {
+    for (ComboButton* list : {m_pLpClass, m_pLpSlope, m_pHpClass, m_pHpSlope}) {
         const int selected = list->GetCurSel();
         if (list == m_pHpSlope)
             FillHpSlopeList();
@@ -1072,12 +1072,12 @@ CNumSpin* OutputPage::Spin(int id) const
     return dynamic_cast<CNumSpin*>(Control(id));
 }
 
-CXPButton* OutputPage::Button(int id) const
+TwoStateButton* OutputPage::Button(int id) const
 {
-    return dynamic_cast<CXPButton*>(Control(id));
+    return dynamic_cast<TwoStateButton*>(Control(id));
 }
 
-CComBoxBtn* OutputPage::List(int id) const
+ComboButton* OutputPage::List(int id) const
 {
-    return dynamic_cast<CComBoxBtn*>(Control(id));
+    return dynamic_cast<ComboButton*>(Control(id));
 }

@@ -32,7 +32,7 @@
 
 class CBitmapSlider;
 class CurveVisibilityStrip;
-class CComBoxBtn;
+class ComboButton;
 class DelayUnitSelector;
 class CFilter;
 class ResponseGraph;
@@ -41,7 +41,7 @@ class DeviceData;
 class OutputChannel;
 class CNumEdit;
 class CNumSpin;
-class CXPButton;
+class TwoStateButton;
 
 class OutputPage : public QWidget, public qx::Wnd {
 public:
@@ -150,8 +150,8 @@ public:
     CNumEdit* Edit(int id) const;
     CNumSpin* Spin(int id) const;
     CBitmapSlider* Fader(int i) const { return m_faders[std::size_t(i)]; }
-    CXPButton* Button(int id) const;
-    CComBoxBtn* List(int id) const;
+    TwoStateButton* Button(int id) const;
+    ComboButton* List(int id) const;
     CFontStatic* Label(int i) const { return m_labels[std::size_t(i)]; }
     CurveVisibilityStrip* CurveStrip() const { return m_pCurveStrip; }
     DelayUnitSelector* DelaySelector() const { return m_pDelay; }
@@ -203,7 +203,7 @@ private:
     // A yes-or-no question in the user's language; true for Yes. A question
     // whose Yes cannot be undone passes MB_DEFBUTTON2, so that Enter says No.
     bool Ask(const QString& chinese, const QString& english, UINT defaultButton = MB_DEFBUTTON1);
-    void FillList(CComBoxBtn& list, const QStringList& items);
+    void FillList(ComboButton& list, const QStringList& items);
     // The crossover list's selection, or -1 (logged) when it lies outside it.
     int ListSelection(int id, int count) const;
 
@@ -228,18 +228,18 @@ private:
     std::array<CNumSpin*, kBandCount> m_freqSpins{}, m_qSpins{}, m_gainSpins{};
     std::array<CBitmapSlider*, kBandCount> m_faders{};
     std::array<CFontStatic*, kBandCount> m_labels{};
-    std::array<CXPButton*, kBandCount> m_bypass{};
+    std::array<TwoStateButton*, kBandCount> m_bypass{};
     CNumEdit* m_pHpEdit = nullptr;
     CNumEdit* m_pLpEdit = nullptr;
     CNumSpin* m_pHpSpin = nullptr;
     CNumSpin* m_pLpSpin = nullptr;
-    CComBoxBtn* m_pHpClass = nullptr;
-    CComBoxBtn* m_pHpSlope = nullptr;
-    CComBoxBtn* m_pLpClass = nullptr;
-    CComBoxBtn* m_pLpSlope = nullptr;
-    CXPButton* m_pAllBypass = nullptr;
-    CXPButton* m_pEqMode = nullptr;
-    CXPButton* m_pResetEq = nullptr;
+    ComboButton* m_pHpClass = nullptr;
+    ComboButton* m_pHpSlope = nullptr;
+    ComboButton* m_pLpClass = nullptr;
+    ComboButton* m_pLpSlope = nullptr;
+    TwoStateButton* m_pAllBypass = nullptr;
+    TwoStateButton* m_pEqMode = nullptr;
+    TwoStateButton* m_pResetEq = nullptr;
 
     std::unordered_map<int, int> m_shown; // control id -> shown value
     std::array<BYTE, 6> m_byPendingMix{};

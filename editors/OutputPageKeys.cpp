@@ -4,7 +4,7 @@
 
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "controls/XPButton.h"
+#include "controls/TwoStateButton.h"
 #include "editors/ResponseGraph.h"
 #include "editors/OutputFieldRing.h"
 #include "platform/Cursor.h"

@@ -14,7 +14,7 @@
 #include "app/MainView.h"
 #include "controls/BitButton.h"
 #include "controls/LinkStatusLabel.h"
-#include "controls/XPButton.h"
+#include "controls/TwoStateButton.h"
 #include "harness/QxTest.h"
 #include "link/PendingQueue.h"
 #include "model/ChangeMark.h"

@@ -15,7 +15,7 @@
 #include "TuningRunUtil.h"
 #include "MachinePresetDlgTestUtil.h"
 
-#include "controls/ComBoxBtn.h"
+#include "controls/ComboButton.h"
 #include "editors/ResponseGraph.h"
 #include "editors/MasterLevelStrip.h"
 #include "editors/MixerPage.h"

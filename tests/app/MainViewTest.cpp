@@ -11,7 +11,7 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "controls/PreTranslate.h"
-#include "controls/XPButton.h"
+#include "controls/TwoStateButton.h"
 #include "editors/AdvancedDlg.h"
 #include "editors/MasterLevelStrip.h"
 #include "editors/MixerPage.h"

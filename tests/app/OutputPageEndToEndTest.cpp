@@ -4,7 +4,7 @@
 #include "ViewRunUtil.h"
 
 #include "controls/BitButton.h"
-#include "controls/ComBoxBtn.h"
+#include "controls/ComboButton.h"
 #include "controls/ControlsTestUtil.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"

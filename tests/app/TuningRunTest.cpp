@@ -10,7 +10,7 @@
 #include "controls/BitmapSlider.h"
 #include "controls/ListCtrlCl.h"
 #include "controls/NumEdit.h"
-#include "controls/XPButton.h"
+#include "controls/TwoStateButton.h"
 #include "editors/AdvancedDlg.h"
 #include "editors/LimiterCurve.h"
 #include "editors/MasterLevelStrip.h"

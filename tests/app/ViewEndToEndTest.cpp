@@ -8,7 +8,7 @@
 #include "ViewRunUtil.h"
 
 #include "app/MachinePresetDlg.h"
-#include "controls/ComBoxBtn.h"
+#include "controls/ComboButton.h"
 #include "editors/MasterLevelStrip.h"
 #include "editors/MixerPage.h"
 #include "editors/OutputStrip.h"
@@ -244,7 +244,7 @@ TEST_F(MainViewOnThreads, ScreenshotsAroundATransferAndNothingGreys)
         ASSERT_TRUE(view->isEnabled());
 
         // The output page's high-pass type list, open, with its rows.
-        CComBoxBtn* list = view->GetOutputPage()->List(IDC_HP_CLASS);
+        ComboButton* list = view->GetOutputPage()->List(IDC_HP_CLASS);
         ASSERT_NE(list, nullptr);
         QTest::mouseClick(list, Qt::LeftButton, {}, list->rect().center());
         ASSERT_TRUE(list->IsDropShown());

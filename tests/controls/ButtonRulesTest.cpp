@@ -109,7 +109,7 @@ TEST(ButtonRules, CentredTextIsDrawnCentred)
     EXPECT_NEAR((left + right) / 2.0, 100.0, 3.0);
 }
 
-TEST(ButtonRules, XPButtonBitmaps)
+TEST(ButtonRules, TwoStateButtonBitmaps)
 {
     XPBitmaps ids;
     ids.normal = {10, 11};

@@ -3,7 +3,7 @@
 #include "ControlsTestUtil.h"
 
 #include "controls/ButtonRadio.h"
-#include "controls/ComBoxBtn.h"
+#include "controls/ComboButton.h"
 #include "controls/DropBtn.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
@@ -58,7 +58,7 @@ struct Case {
 const Case kCases[] = {
     {"drop-down button",
      [](QWidget* page) {
-         auto* button = new CComBoxBtn(page, 1, QRect(10, 10, 100, 22));
+         auto* button = new ComboButton(page, 1, QRect(10, 10, 100, 22));
          button->CreateDropList(page, 2);
          button->AddString(QStringLiteral("Link_Ril"));
          button->SetCurSel(0);
@@ -66,7 +66,7 @@ const Case kCases[] = {
      }},
     {"drop-down button with art",
      [](QWidget* page) {
-         auto* button = new CComBoxBtn(page, 1, QRect(10, 10, 100, 22));
+         auto* button = new ComboButton(page, 1, QRect(10, 10, 100, 22));
          button->SetBitmaps(701, 702);
          button->CreateDropList(page, 2);
          button->AddString(QStringLiteral("Butter_W"));
@@ -139,7 +139,7 @@ TEST_F(DisabledParentLookTest, APagesDisabledStateChangesNoPixelOfAControl)
 TEST_F(DisabledParentLookTest, TheDropDownButtonsFlatFaceIsItsOwnDisabledLook)
 {
     const QRgb face = qx::ToQColor(qx::GetSysColor(COLOR_BTNFACE)).rgb();
-    CComBoxBtn button(&page, 1, QRect(10, 10, 100, 22));
+    ComboButton button(&page, 1, QRect(10, 10, 100, 22));
     button.SetBitmaps(701, 702);
     button.CreateDropList(&page, 2);
     button.AddString(QStringLiteral("Link_Ril"));

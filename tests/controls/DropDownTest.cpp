@@ -1,7 +1,7 @@
 // The drop-down buttons: placement, choice, wheel, keyboard, fills, notices.
 #include "ControlsTestUtil.h"
 
-#include "controls/ComBoxBtn.h"
+#include "controls/ComboButton.h"
 #include "controls/DropBtn.h"
 #include "controls/DropWnd.h"
 #include "controls/TextFormat.h"
@@ -27,7 +27,7 @@ protected:
         ControlsTest::SetUp();
         qx::SetWorkAreaProvider([] { return CRect(0, 0, 800, 600); });
         page.setGeometry(100, 200, 300, 100);
-        btn = new CComBoxBtn(&page, 1012, QRect(0, 0, 93, 21));
+        btn = new ComboButton(&page, 1012, QRect(0, 0, 93, 21));
         ASSERT_TRUE(btn->CreateDropList(&page, 1015));
         btn->SetNotifyMouseMove(TRUE);
         Fill(kSlopes);
@@ -68,7 +68,7 @@ protected:
     }
 
     Page page;
-    CComBoxBtn* btn = nullptr;
+    ComboButton* btn = nullptr;
 };
 
 TEST_F(DropDownTest, Placement)
@@ -234,7 +234,7 @@ TEST_F(DropDownTest, TheFaceAndTheBitmaps)
         image.fill(Qt::darkGreen);
         return image;
     });
-    CComBoxBtn small(&page, 1013, QRect(7, 30, 50, 10));
+    ComboButton small(&page, 1013, QRect(7, 30, 50, 10));
     EXPECT_TRUE(small.SetBitmaps(kNormal, kHover));
     EXPECT_EQ(small.geometry(), QRect(7, 30, 93, 21));
     EXPECT_EQ(Grab(&small).pixel(2, 2), QColor(Qt::darkBlue).rgb());

@@ -2,7 +2,7 @@
 #include "ControlsTestUtil.h"
 
 #include "controls/ChEnEdit.h"
-#include "controls/PassWordEdit.h"
+#include "controls/AlphanumericEdit.h"
 
 #include <QClipboard>
 #include <QFocusEvent>
@@ -209,7 +209,7 @@ TEST_F(SmallEditsTest, BytesAndAlignment)
 
 TEST_F(SmallEditsTest, PasswordEditHoldsLettersAndDigitsOnly)
 {
-    CPassWordEdit edit;
+    AlphanumericEdit edit;
     Type(&edit, QStringLiteral("aZ9-_ 中"));
     EXPECT_EQ(edit.text(), QStringLiteral("aZ9"));
     edit.clear();
@@ -231,7 +231,7 @@ TEST_F(SmallEditsTest, BackspaceWorksInEverySetUp)
     CChEnEdit name;
     NameSetUp(name);
     CChEnEdit aligned;
-    CPassWordEdit password;
+    AlphanumericEdit password;
     password.LimitText(3);
     for (QLineEdit* edit : std::initializer_list<QLineEdit*>{&name, &aligned, &password}) {
         QTest::keyClicks(edit, QStringLiteral("abc"));

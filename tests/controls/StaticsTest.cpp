@@ -2,8 +2,8 @@
 
 #include "controls/FontStatic.h"
 #include "controls/AddressLabel.h"
-#include "controls/MuteStatic.h"
-#include "controls/SLamp.h"
+#include "controls/OnOffLabel.h"
+#include "controls/LevelLamp.h"
 #include "controls/TextFormat.h"
 #include "controls/TransparentStatic.h"
 #include "res/CoreArt.h"
@@ -181,9 +181,9 @@ TEST_F(StaticsTest, LinkIsRedWhileHovered)
     EXPECT_FALSE(link.IsHover());
 }
 
-TEST_F(StaticsTest, MuteStaticStates)
+TEST_F(StaticsTest, OnOffLabelStates)
 {
-    CMuteStatic mute(&host);
+    OnOffLabel mute(&host);
     EXPECT_EQ(mute.StateText(), QStringLiteral("On"));
     EXPECT_EQ(Grab(&mute).pixel(0, 0), qRgb(0x64, 0x69, 0x6D));
     mute.SetState(FALSE);
@@ -194,12 +194,12 @@ TEST_F(StaticsTest, MuteStaticStates)
 
 TEST_F(StaticsTest, LampSegments)
 {
-    CSLamp lamp(&host, 4, QRect(0, 0, 130, 10));
-    for (int i = 0; i < CSLamp::kSegments; ++i)
+    LevelLamp lamp(&host, 4, QRect(0, 0, 130, 10));
+    for (int i = 0; i < LevelLamp::kSegments; ++i)
         EXPECT_TRUE(lamp.IsLit(i));
     lamp.SetLevel(0x35); // five segments, and the flags of segments 11 and 10
     const bool expected[] = {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1};
-    for (int i = 0; i < CSLamp::kSegments; ++i)
+    for (int i = 0; i < LevelLamp::kSegments; ++i)
         EXPECT_EQ(lamp.IsLit(i), expected[i]) << i;
     EXPECT_EQ(lamp.SegmentRect(1), QRect(11, 0, 10, 10));
     const QImage drawn = Grab(&lamp);
@@ -210,7 +210,7 @@ TEST_F(StaticsTest, LampSegments)
     EXPECT_TRUE(lamp.IsLit(9));
     EXPECT_FALSE(lamp.IsLit(10));
     lamp.Reset();
-    for (int i = 0; i < CSLamp::kSegments; ++i)
+    for (int i = 0; i < LevelLamp::kSegments; ++i)
         EXPECT_FALSE(lamp.IsLit(i));
 }
 

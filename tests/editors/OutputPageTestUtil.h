@@ -5,11 +5,11 @@
 #include "EditorsTestUtil.h"
 
 #include "controls/BitmapSlider.h"
-#include "controls/ComBoxBtn.h"
+#include "controls/ComboButton.h"
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "controls/XPButton.h"
+#include "controls/TwoStateButton.h"
 #include "editors/ResponseGraph.h"
 #include "editors/OutputPage.h"
 #include "editors/OutputPageHost.h"
@@ -106,7 +106,7 @@ protected:
     }
 
     CNumEdit* Edit(int id) { return page->Edit(id); }
-    CXPButton* Button(int id) { return page->Button(id); }
+    TwoStateButton* Button(int id) { return page->Button(id); }
     QString Text(int id) { return Edit(id)->text(); }
 
     // The user types text into the edit and leaves it (the edit commits).

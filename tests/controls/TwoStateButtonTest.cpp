@@ -1,6 +1,6 @@
 #include "ButtonsTestUtil.h"
 
-#include "controls/XPButton.h"
+#include "controls/TwoStateButton.h"
 
 using namespace qxtest;
 using Message = qx::RecordingWnd::Message;
@@ -9,7 +9,7 @@ namespace {
 
 const QColor kC1(200, 40, 40), kC2(40, 200, 40), kC3(40, 40, 200);
 
-class XPButtonTest : public ButtonsTest {
+class TwoStateButtonTest : public ButtonsTest {
 protected:
     void SetUp() override
     {
@@ -22,9 +22,9 @@ protected:
     UINT t1 = 0, t2 = 0, t3 = 0;
 };
 
-TEST_F(XPButtonTest, StateZeroWithoutBitmapsShowsTheParentThenKeepsTheLastPicture)
+TEST_F(TwoStateButtonTest, StateZeroWithoutBitmapsShowsTheParentThenKeepsTheLastPicture)
 {
-    CXPButton button(&host, 1413, QRect(10, 10, 100, 30));
+    TwoStateButton button(&host, 1413, QRect(10, 10, 100, 30));
     ShowHost();
     PaintCounter paints(&button);
     button.SetState(0);
@@ -43,9 +43,9 @@ TEST_F(XPButtonTest, StateZeroWithoutBitmapsShowsTheParentThenKeepsTheLastPictur
     EXPECT_EQ(Seen(&button, {5, 5}), kC1.rgb());
 }
 
-TEST_F(XPButtonTest, NoHoverBitmapSuppressesThePressedLook)
+TEST_F(TwoStateButtonTest, NoHoverBitmapSuppressesThePressedLook)
 {
-    CXPButton button(&host, 1, QRect(0, 0, 100, 30));
+    TwoStateButton button(&host, 1, QRect(0, 0, 100, 30));
     button.SetBitmaps(t1, 0, t3, 0, 0, 0);
     Enter(&button, {3, 3});
     Press(&button, {3, 3});
@@ -55,9 +55,9 @@ TEST_F(XPButtonTest, NoHoverBitmapSuppressesThePressedLook)
     Release(&button, {3, 3});
 }
 
-TEST_F(XPButtonTest, HoverAndPressedLooks)
+TEST_F(TwoStateButtonTest, HoverAndPressedLooks)
 {
-    CXPButton button(&host, 1, QRect(0, 0, 100, 30));
+    TwoStateButton button(&host, 1, QRect(0, 0, 100, 30));
     button.SetBitmaps(t1, t2, t3, 0, 0, 0);
     Enter(&button, {3, 3});
     EXPECT_EQ(Grab(&button).pixel(3, 3), kC2.rgb());
@@ -68,9 +68,9 @@ TEST_F(XPButtonTest, HoverAndPressedLooks)
     EXPECT_EQ(Grab(&button).pixel(3, 3), kC1.rgb());
 }
 
-TEST_F(XPButtonTest, OneHoverNoticePerEntry)
+TEST_F(TwoStateButtonTest, OneHoverNoticePerEntry)
 {
-    CXPButton button(&host, 5320, QRect(0, 0, 100, 30));
+    TwoStateButton button(&host, 5320, QRect(0, 0, 100, 30));
     button.SetNotifyMouseMove(TRUE);
     Enter(&button, {3, 3});
     Move(&button, {4, 4});
@@ -84,17 +84,17 @@ TEST_F(XPButtonTest, OneHoverNoticePerEntry)
     EXPECT_EQ(host.Take(), (std::vector<Message>{{WM_CTRL_HOVER, 0, 5320}}));
 }
 
-TEST_F(XPButtonTest, TakesTheSizeOfItsBitmapAtOnce)
+TEST_F(TwoStateButtonTest, TakesTheSizeOfItsBitmapAtOnce)
 {
-    CXPButton button(&host, 1, QRect(10, 10, 100, 30));
+    TwoStateButton button(&host, 1, QRect(10, 10, 100, 30));
     button.SetBitmaps(t1, t1, t1, 0, 0, 0);
     EXPECT_EQ(button.geometry(), QRect(10, 10, 80, 25));
     EXPECT_EQ(Grab(&button).pixel(79, 24), kC1.rgb());
 }
 
-TEST_F(XPButtonTest, AClickLeavesTheStateToTheScreen)
+TEST_F(TwoStateButtonTest, AClickLeavesTheStateToTheScreen)
 {
-    CXPButton button(&host, 8801, QRect(0, 0, 100, 30));
+    TwoStateButton button(&host, 8801, QRect(0, 0, 100, 30));
     button.SetBitmaps(t1, t2, t3, 0, 0, 0);
     Press(&button, {3, 3});
     Release(&button, {3, 3});
@@ -103,24 +103,24 @@ TEST_F(XPButtonTest, AClickLeavesTheStateToTheScreen)
     EXPECT_EQ(button.GetState(), 1);
 }
 
-TEST_F(XPButtonTest, AutoRepeatCountsTheTicksOfAHold)
+TEST_F(TwoStateButtonTest, AutoRepeatCountsTheTicksOfAHold)
 {
-    CXPButton button(&host, 40, QRect(0, 0, 100, 30));
+    TwoStateButton button(&host, 40, QRect(0, 0, 100, 30));
     button.SetAutoRepeat(TRUE);
     Press(&button, {3, 3});
-    EXPECT_EQ(button.TimerElapse(CXPButton::kRepeatTimer), 80u);
-    button.OnTimer(CXPButton::kRepeatTimer);
-    button.OnTimer(CXPButton::kRepeatTimer);
+    EXPECT_EQ(button.TimerElapse(TwoStateButton::kRepeatTimer), 80u);
+    button.OnTimer(TwoStateButton::kRepeatTimer);
+    button.OnTimer(TwoStateButton::kRepeatTimer);
     Release(&button, {3, 3});
-    EXPECT_FALSE(button.HasTimer(CXPButton::kRepeatTimer));
+    EXPECT_FALSE(button.HasTimer(TwoStateButton::kRepeatTimer));
     EXPECT_EQ(host.Count(WM_COMMAND), 1u);
     EXPECT_EQ(Messages(WM_XPBTN_REPEAT),
               (std::vector<Message>{{WM_XPBTN_REPEAT, 40, 1}, {WM_XPBTN_REPEAT, 40, 2}}));
 }
 
-TEST_F(XPButtonTest, AHoldEndsWhenTheButtonGoesAway)
+TEST_F(TwoStateButtonTest, AHoldEndsWhenTheButtonGoesAway)
 {
-    CXPButton button(&host, 40, QRect(0, 0, 100, 30));
+    TwoStateButton button(&host, 40, QRect(0, 0, 100, 30));
     ShowHost();
     button.SetAutoRepeat(TRUE);
     struct Ending {
@@ -134,13 +134,13 @@ TEST_F(XPButtonTest, AHoldEndsWhenTheButtonGoesAway)
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.what);
         Press(&button, {3, 3});
-        button.OnTimer(CXPButton::kRepeatTimer);
+        button.OnTimer(TwoStateButton::kRepeatTimer);
         e.end();
-        EXPECT_FALSE(button.HasTimer(CXPButton::kRepeatTimer));
+        EXPECT_FALSE(button.HasTimer(TwoStateButton::kRepeatTimer));
         EXPECT_FALSE(button.IsPressed());
         e.back();
         Press(&button, {3, 3});
-        button.OnTimer(CXPButton::kRepeatTimer);
+        button.OnTimer(TwoStateButton::kRepeatTimer);
         Release(&button, {3, 3});
         // The second hold counts from 1 again.
         EXPECT_EQ(Messages(WM_XPBTN_REPEAT),
@@ -148,21 +148,21 @@ TEST_F(XPButtonTest, AHoldEndsWhenTheButtonGoesAway)
     }
 }
 
-TEST_F(XPButtonTest, AHoldEndsWhenTheFocusGoes)
+TEST_F(TwoStateButtonTest, AHoldEndsWhenTheFocusGoes)
 {
     QWidget other(&host);
     other.setFocusPolicy(Qt::StrongFocus);
-    CXPButton button(&host, 40, QRect(0, 0, 100, 30));
+    TwoStateButton button(&host, 40, QRect(0, 0, 100, 30));
     ASSERT_TRUE(ShowActive(&host));
     button.SetAutoRepeat(TRUE);
     Press(&button, {3, 3});
     ASSERT_TRUE(button.hasFocus());
     other.setFocus();
-    EXPECT_FALSE(button.HasTimer(CXPButton::kRepeatTimer));
+    EXPECT_FALSE(button.HasTimer(TwoStateButton::kRepeatTimer));
     EXPECT_EQ(button.GetRepeatCount(), 0);
 }
 
-TEST_F(XPButtonTest, HoverSound)
+TEST_F(TwoStateButtonTest, HoverSound)
 {
     const struct {
         BOOL on;
@@ -176,7 +176,7 @@ TEST_F(XPButtonTest, HoverSound)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name ? c.name : "(none)");
-        CXPButton button(&host, 1, QRect(0, 0, 100, 30));
+        TwoStateButton button(&host, 1, QRect(0, 0, 100, 30));
         button.SetHoverSound(c.on, c.name);
         Enter(&button, {3, 3});
         Move(&button, {4, 4}); // only the entry sounds
@@ -185,9 +185,9 @@ TEST_F(XPButtonTest, HoverSound)
     }
 }
 
-TEST_F(XPButtonTest, DisabledAndFixedLooks)
+TEST_F(TwoStateButtonTest, DisabledAndFixedLooks)
 {
-    CXPButton button(&host, 1, QRect(0, 0, 100, 30));
+    TwoStateButton button(&host, 1, QRect(0, 0, 100, 30));
     const UINT disabled1 = Bitmap({20, 10}, QColor(1, 2, 3));
     const UINT fixed0 = Bitmap({21, 10}, QColor(4, 5, 6));
     button.SetBitmaps(t1, t2, t3, t1, t2, t3);
@@ -204,9 +204,9 @@ TEST_F(XPButtonTest, DisabledAndFixedLooks)
     EXPECT_EQ(Grab(&button).pixel(1, 1), qRgb(4, 5, 6));
 }
 
-TEST_F(XPButtonTest, UnknownArtKeepsThePicture)
+TEST_F(TwoStateButtonTest, UnknownArtKeepsThePicture)
 {
-    CXPButton button(&host, 1, QRect(0, 0, 100, 30));
+    TwoStateButton button(&host, 1, QRect(0, 0, 100, 30));
     button.SetBitmaps(t1, t2, t3, kUnknownArt, 0, 0);
     WarningCounter warnings;
     button.SetState(0);

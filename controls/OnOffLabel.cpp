@@ -1,4 +1,4 @@
-#include "controls/MuteStatic.h"
+#include "controls/OnOffLabel.h"
 
 #include "controls/TextFormat.h"
 #include "controls/UiThread.h"
@@ -10,21 +10,21 @@
 
 using namespace qx;
 
-CMuteStatic::CMuteStatic(QWidget* parent, int id, const QRect& rect)
+OnOffLabel::OnOffLabel(QWidget* parent, int id, const QRect& rect)
     : CStaticCtrl(parent, id, rect)
 {
     if (const auto hand = LoadCursor(IDC_HAND))
         setCursor(*hand);
 }
 
-void CMuteStatic::SetState(BOOL on)
+void OnOffLabel::SetState(BOOL on)
 {
     QX_UI_THREAD_ONLY();
     m_bOn = on;
     update();
 }
 
-void CMuteStatic::SetOnColors(COLORREF text, COLORREF background)
+void OnOffLabel::SetOnColors(COLORREF text, COLORREF background)
 {
     QX_UI_THREAD_ONLY();
     m_crOnText = text;
@@ -32,7 +32,7 @@ void CMuteStatic::SetOnColors(COLORREF text, COLORREF background)
     update();
 }
 
-void CMuteStatic::SetOffColors(COLORREF text, COLORREF background)
+void OnOffLabel::SetOffColors(COLORREF text, COLORREF background)
 {
     QX_UI_THREAD_ONLY();
     m_crOffText = text;
@@ -40,7 +40,7 @@ void CMuteStatic::SetOffColors(COLORREF text, COLORREF background)
     update();
 }
 
-void CMuteStatic::SetTexts(const QString& on, const QString& off)
+void OnOffLabel::SetTexts(const QString& on, const QString& off)
 {
     QX_UI_THREAD_ONLY();
     m_strOn = on;
@@ -48,21 +48,21 @@ void CMuteStatic::SetTexts(const QString& on, const QString& off)
     update();
 }
 
-void CMuteStatic::SetFontHeight(int height)
+void OnOffLabel::SetFontHeight(int height)
 {
     QX_UI_THREAD_ONLY();
     m_nFontHeight = height;
     update();
 }
 
-void CMuteStatic::SetFontWeight(int weight)
+void OnOffLabel::SetFontWeight(int weight)
 {
     QX_UI_THREAD_ONLY();
     m_nFontWeight = weight;
     update();
 }
 
-void CMuteStatic::paintEvent(QPaintEvent*)
+void OnOffLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), ToQColor(StateBkColor()));

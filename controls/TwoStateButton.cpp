@@ -1,4 +1,4 @@
-#include "controls/XPButton.h"
+#include "controls/TwoStateButton.h"
 
 #include "controls/SoundHook.h"
 #include "controls/UiThread.h"
@@ -9,15 +9,15 @@
 
 using namespace qx;
 
-CXPButton::CXPButton(QWidget* parent, int id, const QRect& rect)
+TwoStateButton::TwoStateButton(QWidget* parent, int id, const QRect& rect)
     : CButtonBase(parent, id, rect, true, HoverNotice::OncePerEntry),
       m_captionFont(MakeFont(QStringLiteral("Arial"), 15, FW_BOLD))
 {
 }
 
-CXPButton::~CXPButton() = default;
+TwoStateButton::~TwoStateButton() = default;
 
-void CXPButton::SetBitmaps(UINT normal1, UINT hover1, UINT pressed1, UINT normal0, UINT hover0,
+void TwoStateButton::SetBitmaps(UINT normal1, UINT hover1, UINT pressed1, UINT normal0, UINT hover0,
                            UINT pressed0)
 {
     QX_UI_THREAD_ONLY();
@@ -27,14 +27,14 @@ void CXPButton::SetBitmaps(UINT normal1, UINT hover1, UINT pressed1, UINT normal
     Draw(true);
 }
 
-void CXPButton::SetState(int state)
+void TwoStateButton::SetState(int state)
 {
     QX_UI_THREAD_ONLY();
     m_nState = state;
     Draw(true);
 }
 
-void CXPButton::SetAutoRepeat(BOOL on)
+void TwoStateButton::SetAutoRepeat(BOOL on)
 {
     QX_UI_THREAD_ONLY();
     m_bAutoRepeat = on;
@@ -42,7 +42,7 @@ void CXPButton::SetAutoRepeat(BOOL on)
         StopRepeat();
 }
 
-void CXPButton::SetHoverSound(BOOL on, const char* name)
+void TwoStateButton::SetHoverSound(BOOL on, const char* name)
 {
     QX_UI_THREAD_ONLY();
     m_bHoverSound = on;
@@ -50,14 +50,14 @@ void CXPButton::SetHoverSound(BOOL on, const char* name)
     m_strSoundName = name ? QString::fromUtf8(name) : QString();
 }
 
-void CXPButton::SetDisabledLookBitmaps(UINT state1, UINT state0)
+void TwoStateButton::SetDisabledLookBitmaps(UINT state1, UINT state0)
 {
     QX_UI_THREAD_ONLY();
     m_ids.disabledLook = {state0, state1};
     Draw(false);
 }
 
-void CXPButton::SetDisabledLook(BOOL on)
+void TwoStateButton::SetDisabledLook(BOOL on)
 {
     QX_UI_THREAD_ONLY();
     m_bDisabledLook = on;
@@ -65,51 +65,51 @@ void CXPButton::SetDisabledLook(BOOL on)
     Draw(true);
 }
 
-void CXPButton::SetFixedLookBitmaps(UINT state0, UINT state1)
+void TwoStateButton::SetFixedLookBitmaps(UINT state0, UINT state1)
 {
     QX_UI_THREAD_ONLY();
     m_ids.fixedLook = {state0, state1};
     Draw(false);
 }
 
-void CXPButton::SetFixedLook(BOOL on)
+void TwoStateButton::SetFixedLook(BOOL on)
 {
     QX_UI_THREAD_ONLY();
     m_bFixedLook = on;
     Draw(true);
 }
 
-void CXPButton::SetCompanionLabel(QWidget* label)
+void TwoStateButton::SetCompanionLabel(QWidget* label)
 {
     QX_UI_THREAD_ONLY();
     m_companionLabel = label;
 }
 
-void CXPButton::SetCaptionColors(COLORREF normal, COLORREF hover, COLORREF pressed)
+void TwoStateButton::SetCaptionColors(COLORREF normal, COLORREF hover, COLORREF pressed)
 {
     QX_UI_THREAD_ONLY();
     m_crCaption = {normal, hover, pressed};
 }
 
-void CXPButton::SetCaptionFont(const QFont& font)
+void TwoStateButton::SetCaptionFont(const QFont& font)
 {
     QX_UI_THREAD_ONLY();
     m_captionFont = font;
 }
 
-void CXPButton::SetStoredCaption(const QString& caption, BOOL use)
+void TwoStateButton::SetStoredCaption(const QString& caption, BOOL use)
 {
     QX_UI_THREAD_ONLY();
     m_strCaption = caption;
     m_bUseCaption = use;
 }
 
-QString CXPButton::GetCaption() const
+QString TwoStateButton::GetCaption() const
 {
     return m_bUseCaption ? m_strCaption : text();
 }
 
-void CXPButton::SetHover(BOOL hover)
+void TwoStateButton::SetHover(BOOL hover)
 {
     QX_UI_THREAD_ONLY();
     SetHoverFlag(hover);
@@ -118,13 +118,13 @@ void CXPButton::SetHover(BOOL hover)
 
 // --- Drawing ---------------------------------------------------------------------
 
-UINT CXPButton::ChosenBitmap() const
+UINT TwoStateButton::ChosenBitmap() const
 {
     return button::ChooseXPBitmap(m_ids, m_nState, m_bDisabledLook, m_bFixedLook, IsHover(),
                                   IsPressed());
 }
 
-void CXPButton::Draw(bool now)
+void TwoStateButton::Draw(bool now)
 {
     // The bitmap is looked up when the choice changes, never while painting.
     const UINT id = ChosenBitmap();
@@ -142,7 +142,7 @@ void CXPButton::Draw(bool now)
         update();
 }
 
-void CXPButton::paintEvent(QPaintEvent*)
+void TwoStateButton::paintEvent(QPaintEvent*)
 {
     if (!m_pmShown.isNull())
         QPainter(this).drawPixmap(0, 0, m_pmShown);
@@ -152,7 +152,7 @@ void CXPButton::paintEvent(QPaintEvent*)
 
 // --- Mouse and repeat -----------------------------------------------------------------
 
-void CXPButton::OnHoverChanged()
+void TwoStateButton::OnHoverChanged()
 {
     Draw(false);
     if (!IsHover() || !m_bHoverSound || !m_bSoundNameSet)
@@ -163,7 +163,7 @@ void CXPButton::OnHoverChanged()
         PlayWaveResource(QString::fromLatin1(kHoverWave));
 }
 
-void CXPButton::OnLeftPress()
+void TwoStateButton::OnLeftPress()
 {
     if (!m_bAutoRepeat)
         return;
@@ -171,24 +171,24 @@ void CXPButton::OnLeftPress()
     SetTimer(kRepeatTimer, kRepeatTimerMs);
 }
 
-void CXPButton::OnLeftRelease()
+void TwoStateButton::OnLeftRelease()
 {
     StopRepeat();
 }
 
-void CXPButton::CancelHold()
+void TwoStateButton::CancelHold()
 {
     StopRepeat();
     CButtonBase::CancelHold();
 }
 
-void CXPButton::StopRepeat()
+void TwoStateButton::StopRepeat()
 {
     KillTimer(kRepeatTimer);
     m_nRepeat = 0;
 }
 
-void CXPButton::OnTimer(UINT id)
+void TwoStateButton::OnTimer(UINT id)
 {
     if (id != kRepeatTimer)
         return;

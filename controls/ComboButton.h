@@ -20,15 +20,15 @@
 #include <QCursor>
 #include <optional>
 
-class CComBoxBtn : public qx::DropDownButton {
+class ComboButton : public qx::DropDownButton {
 public:
     // Kinds, from the button style (SetButtonStyle).
     static constexpr int kPushButton = 0;
     static constexpr int kCheckBox = 2;
     static constexpr int kRadioButton = 4;
 
-    explicit CComBoxBtn(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CComBoxBtn() override;
+    explicit ComboButton(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~ComboButton() override;
 
     // A check-box style (style & 3 == 3) or radio style (style & 9 == 9)
     // draws as such; any other style is an owner-drawn push button.

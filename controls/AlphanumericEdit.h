@@ -5,10 +5,10 @@
 // its creator's choice (setEchoMode).
 #include "controls/GbkEdit.h"
 
-class CPassWordEdit : public qx::GbkEdit {
+class AlphanumericEdit : public qx::GbkEdit {
 public:
-    explicit CPassWordEdit(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CPassWordEdit() override;
+    explicit AlphanumericEdit(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~AlphanumericEdit() override;
 
     static bool IsAllowed(char32_t character);
 

@@ -1,4 +1,4 @@
-#include "controls/SLamp.h"
+#include "controls/LevelLamp.h"
 
 #include "controls/Control.h"
 #include "controls/UiThread.h"
@@ -13,26 +13,26 @@ constexpr COLORREF kUnlit = 0x666666;
 constexpr COLORREF kGround = 0x7F7F7F;
 } // namespace
 
-CSLamp::CSLamp(QWidget* parent, int id, const QRect& rect) : QWidget(parent)
+LevelLamp::LevelLamp(QWidget* parent, int id, const QRect& rect) : QWidget(parent)
 {
     m_bLit.fill(true);
     InitControl(*this, *this, id, rect);
     CalcLayout();
 }
 
-void CSLamp::CalcLayout()
+void LevelLamp::CalcLayout()
 {
     QX_UI_THREAD_ONLY();
     m_nSegWidth = width() / 13;
     m_nSegHeight = height();
 }
 
-QRect CSLamp::SegmentRect(int segment) const
+QRect LevelLamp::SegmentRect(int segment) const
 {
     return QRect(segment * (m_nSegWidth + 1), 0, m_nSegWidth, m_nSegHeight);
 }
 
-COLORREF CSLamp::LitColor(int segment)
+COLORREF LevelLamp::LitColor(int segment)
 {
     switch (segment) {
     case 9: return 0x4ACCFF;
@@ -42,7 +42,7 @@ COLORREF CSLamp::LitColor(int segment)
     }
 }
 
-void CSLamp::SetLevel(UINT level)
+void LevelLamp::SetLevel(UINT level)
 {
     QX_UI_THREAD_ONLY();
     std::array<bool, kSegments> lit{};
@@ -58,20 +58,20 @@ void CSLamp::SetLevel(UINT level)
     update();
 }
 
-void CSLamp::Reset()
+void LevelLamp::Reset()
 {
     QX_UI_THREAD_ONLY();
     m_bLit.fill(false);
     update();
 }
 
-void CSLamp::resizeEvent(QResizeEvent* event)
+void LevelLamp::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     CalcLayout();
 }
 
-void CSLamp::paintEvent(QPaintEvent*)
+void LevelLamp::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), ToQColor(kGround));

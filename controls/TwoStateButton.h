@@ -19,15 +19,15 @@
 #include <QPointer>
 #include <array>
 
-class CXPButton : public CButtonBase {
+class TwoStateButton : public CButtonBase {
 public:
     static constexpr UINT kRepeatTimer = 7;
     static constexpr UINT kRepeatTimerMs = 80;
     // The wave played by the hover sound, whatever name was given.
     static constexpr const char* kHoverWave = "IDR_WAVE1";
 
-    explicit CXPButton(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CXPButton() override;
+    explicit TwoStateButton(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~TwoStateButton() override;
 
     // State 1 normal, hover and pressed, then state 0's; draws at once.
     void SetBitmaps(UINT normal1, UINT hover1, UINT pressed1, UINT normal0, UINT hover0,

@@ -6,11 +6,11 @@
 #include <QWidget>
 #include <array>
 
-class CSLamp : public QWidget, public qx::Wnd {
+class LevelLamp : public QWidget, public qx::Wnd {
 public:
     static constexpr int kSegments = 12;
 
-    explicit CSLamp(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    explicit LevelLamp(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
 
     // Segment size and places from the client size.
     void CalcLayout();

@@ -1,4 +1,4 @@
-#include "controls/ComBoxBtn.h"
+#include "controls/ComboButton.h"
 
 #include "controls/PaintHelpers.h"
 #include "controls/TextFormat.h"
@@ -15,7 +15,7 @@
 
 using namespace qx;
 
-CComBoxBtn::CComBoxBtn(QWidget* parent, int id, const QRect& rect)
+ComboButton::ComboButton(QWidget* parent, int id, const QRect& rect)
     : DropDownButton(parent, id, rect), m_hHandCursor(LoadCursor(IDC_HAND))
 {
     m_fontNormal.CreateFont(14, FW_NORMAL, QStringLiteral("Arial"));
@@ -27,9 +27,9 @@ CComBoxBtn::CComBoxBtn(QWidget* parent, int id, const QRect& rect)
         setCursor(*m_hHandCursor);
 }
 
-CComBoxBtn::~CComBoxBtn() = default;
+ComboButton::~ComboButton() = default;
 
-void CComBoxBtn::SetButtonStyle(UINT style)
+void ComboButton::SetButtonStyle(UINT style)
 {
     QX_UI_THREAD_ONLY();
     if ((style & 3) == 3)
@@ -42,7 +42,7 @@ void CComBoxBtn::SetButtonStyle(UINT style)
     update();
 }
 
-BOOL CComBoxBtn::SetBitmaps(UINT normalId, UINT hoverId)
+BOOL ComboButton::SetBitmaps(UINT normalId, UINT hoverId)
 {
     QX_UI_THREAD_ONLY(FALSE);
     m_nBmpNormal = normalId;
@@ -55,33 +55,33 @@ BOOL CComBoxBtn::SetBitmaps(UINT normalId, UINT hoverId)
     return TRUE;
 }
 
-void CComBoxBtn::SetNotifyMouseMove(BOOL notify)
+void ComboButton::SetNotifyMouseMove(BOOL notify)
 {
     QX_UI_THREAD_ONLY();
     m_bNotifyMouseMove = notify;
 }
 
-void CComBoxBtn::SetSelected(BOOL selected)
+void ComboButton::SetSelected(BOOL selected)
 {
     QX_UI_THREAD_ONLY();
     m_bSelected = selected;
     update();
 }
 
-void CComBoxBtn::SetSelectedBitmap(UINT id)
+void ComboButton::SetSelectedBitmap(UINT id)
 {
     QX_UI_THREAD_ONLY();
     m_nBmpSelected = id;
 }
 
-void CComBoxBtn::SetDisabledBitmap(UINT id)
+void ComboButton::SetDisabledBitmap(UINT id)
 {
     QX_UI_THREAD_ONLY();
     m_nBmpDisabled = id;
     update();
 }
 
-void CComBoxBtn::SetTextColors(COLORREF normal, COLORREF hover)
+void ComboButton::SetTextColors(COLORREF normal, COLORREF hover)
 {
     QX_UI_THREAD_ONLY();
     m_crText = normal;
@@ -89,7 +89,7 @@ void CComBoxBtn::SetTextColors(COLORREF normal, COLORREF hover)
     update();
 }
 
-void CComBoxBtn::SetFonts(const qx::Font* normal, const qx::Font* hover)
+void ComboButton::SetFonts(const qx::Font* normal, const qx::Font* hover)
 {
     QX_UI_THREAD_ONLY();
     if (!normal || !hover)
@@ -100,7 +100,7 @@ void CComBoxBtn::SetFonts(const qx::Font* normal, const qx::Font* hover)
     update();
 }
 
-void CComBoxBtn::SetHover(bool hover)
+void ComboButton::SetHover(bool hover)
 {
     if (m_bHover == hover)
         return;
@@ -108,7 +108,7 @@ void CComBoxBtn::SetHover(bool hover)
     update();
 }
 
-void CComBoxBtn::paintEvent(QPaintEvent*)
+void ComboButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (m_nKind != kPushButton) {
@@ -151,7 +151,7 @@ void CComBoxBtn::paintEvent(QPaintEvent*)
     qx::DrawText(p, rect().adjusted(5, 0, -20, 0), text(), DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }
 
-void CComBoxBtn::mouseMoveEvent(QMouseEvent* event)
+void ComboButton::mouseMoveEvent(QMouseEvent* event)
 {
     SetHover(true);
     const QPoint point = event->position().toPoint();
@@ -170,24 +170,24 @@ void CComBoxBtn::mouseMoveEvent(QMouseEvent* event)
     }
 }
 
-void CComBoxBtn::leaveEvent(QEvent* event)
+void ComboButton::leaveEvent(QEvent* event)
 {
     DropDownButton::leaveEvent(event);
     SetHover(false);
 }
 
-void CComBoxBtn::focusOutEvent(QFocusEvent* event)
+void ComboButton::focusOutEvent(QFocusEvent* event)
 {
     DropDownButton::focusOutEvent(event);
     SetHover(false);
 }
 
-void CComBoxBtn::OnDropPress()
+void ComboButton::OnDropPress()
 {
     m_bHover = false;
 }
 
-void CComBoxBtn::OnDropChosen(int)
+void ComboButton::OnDropChosen(int)
 {
     m_bHover = true;
 }

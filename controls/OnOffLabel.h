@@ -3,10 +3,10 @@
 // light ground, in heavy Arial, with the hand cursor.
 #include "controls/StaticCtrl.h"
 
-class CMuteStatic : public CStaticCtrl {
+class OnOffLabel : public CStaticCtrl {
     Q_OBJECT
 public:
-    explicit CMuteStatic(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    explicit OnOffLabel(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
 
     void SetState(BOOL on);
     BOOL GetState() const { return m_bOn; }
