@@ -103,8 +103,8 @@ CUpgradeDlg::CUpgradeDlg(LinkController& link, QWidget* parent)
     m_comboPorts->hide();
     m_btnQuit = MakeButton(this, PlaceOf(du, IDC_QUIT), QStringLiteral("Cancel"));
     m_groupFile = new CQzGroupBox(this, IDC_GROUP_FILE, PlaceOf(du, IDC_GROUP_FILE));
-    m_groupLink = new CQzGroupBox(this, IDC_GROUP_LINK, {});
-    m_groupLink->hide();
+    m_interfaceBox = new CQzGroupBox(this, IDC_GROUP_LINK, {});
+    m_interfaceBox->hide();
     m_st1887 = new CTransparentStatic(this, IDC_STATIC_1887, {});
     m_st1887->hide();
     m_stStatus = new CTransparentStatic(this, IDC_STATUS, PlaceOf(du, IDC_STATUS), SS_CENTER);
@@ -151,7 +151,7 @@ void CUpgradeDlg::OnInitDialog()
     m_groupFile->SetText(cn ? QStringLiteral("Hex文件") : QStringLiteral("Update File"));
     // The path edit lies close under the group's top: the title takes the band above it.
     m_groupFile->FitCaptionAbove(m_editPath->geometry().top() - m_groupFile->geometry().top());
-    m_groupLink->SetText(cn ? QStringLiteral("通信接口") : QStringLiteral("Communication interface"));
+    m_interfaceBox->SetText(cn ? QStringLiteral("通信接口") : QStringLiteral("Communication interface"));
     if (!cn)
         m_stHex->SetText(QStringLiteral("Hex File"));
     m_btnBrowse->setText(cn ? QStringLiteral("浏览文件") : QStringLiteral("Browse file"));

@@ -105,7 +105,7 @@ public:
     QPushButton* BrowseButton() const { return m_btnBrowse; }
     QPushButton* QuitButton() const { return m_btnQuit; }
     CQzGroupBox* FileGroup() const { return m_groupFile; }
-    CQzGroupBox* LinkGroup() const { return m_groupLink; }
+    CQzGroupBox* InterfaceBox() const { return m_interfaceBox; }
     CTransparentStatic* StatusText() const { return m_stStatus; }
     CTransparentStatic* HexStatic() const { return m_stHex; }
     CTransparentStatic* Static1887() const { return m_st1887; }
@@ -140,7 +140,7 @@ private:
     QComboBox* m_comboPorts = nullptr;       // 1898, hidden
     QPushButton* m_btnQuit = nullptr;        // 1891
     CQzGroupBox* m_groupFile = nullptr;      // 1889
-    CQzGroupBox* m_groupLink = nullptr;      // 1890, hidden
+    CQzGroupBox* m_interfaceBox = nullptr;      // 1890, hidden
     CTransparentStatic* m_st1887 = nullptr;  // hidden
     CTransparentStatic* m_stStatus = nullptr; // 1886
     CTransparentStatic* m_stHex = nullptr;   // 1878, hidden

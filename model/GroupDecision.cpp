@@ -42,7 +42,7 @@ public:
     const int n;
     std::vector<GroupAction> actions;
 
-    bool Linked(int k) const { return s.group[k] != 0; }
+    bool Grouped(int k) const { return s.group[k] != 0; }
     int Slot(int k) const { return s.group[k] - 1; }
 
     // The first free slot of 0..7, -1 when all are taken.
@@ -173,7 +173,7 @@ GroupDecision DecideGroup(const GroupState& state, int n, int event)
 
     const GroupState start = Normalised(state);
     Decision d(start, n);
-    const bool down = d.Linked(n);
+    const bool down = d.Grouped(n);
     const int g = down ? d.Slot(n) : -1;
     auto result = [&d](int row) { return GroupDecision{d.s, row, std::move(d.actions)}; };
     auto nothing = [&start](int row) { return GroupDecision{start, row, {}}; };
@@ -251,12 +251,12 @@ GroupDecision DecideGroup(const GroupState& state, int n, int event)
     }
 
     const int c = d.s.current;
-    if (c != n && d.Linked(c)) {
+    if (c != n && d.Grouped(c)) {
         d.JoinGroupOf(c);
         return result(5);
     }
     const int source = d.s.sourceOutput;
-    if (c != n && d.s.sourceValid && source >= 0 && source != n && d.Linked(source)) {
+    if (c != n && d.s.sourceValid && source >= 0 && source != n && d.Grouped(source)) {
         d.JoinGroupOf(source);
         return result(6);
     }

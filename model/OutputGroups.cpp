@@ -88,9 +88,9 @@ int OutputGroupFlag(int output, int id)
 {
     // The bands, the crossover and the mix levels travel to the whole group;
     // the main block, compressor, limiter and name do not.
-    const bool carriesLink =
+    const bool carriesGroup =
         (id >= 0 && id < OutRec::kBandCount) || id == OutRec::kSlotCrossover || id == OutRec::kSlotMix;
-    return carriesLink ? IsOutputGrouped(output) : 0;
+    return carriesGroup ? IsOutputGrouped(output) : 0;
 }
 
 void BookGroupMembers(bool sourceValid)

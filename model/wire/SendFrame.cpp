@@ -32,7 +32,7 @@ struct Header
     BYTE frameClass;
     BYTE channel; // or system item number
     BYTE item;
-    BYTE link;
+    BYTE group; // the group flag of an output write
 };
 
 // Bytes 4..13 of the frame being built for a payload of n bytes. Bytes 0..3
@@ -46,7 +46,7 @@ void FillHeader(const Header& h, int n)
     f[SendFrame::kClass] = h.frameClass;
     f[SendFrame::kChannel] = h.channel;
     f[SendFrame::kItem] = h.item;
-    f[SendFrame::kLink] = h.link;
+    f[SendFrame::kGroupFlag] = h.group;
     f[SendFrame::kLength] = LOBYTE(n);
     f[SendFrame::kLength + 1] = HIBYTE(n);
 }
@@ -143,8 +143,8 @@ std::unique_ptr<CSendData> BuildItemWriteOf(int frameClass, int channel, int ite
     CModelLock lock;
     if (ChannelBlock(g_CurPresetImage, frameClass, channel).empty() || item < 0 || item > 0xFF)
         return nullptr;
-    const int link = frameClass == SendFrame::kClassOutput ? OutputGroupFlag(channel, item) : 0;
-    return Build({SendFrame::kWrite, 0, BYTE(frameClass), BYTE(channel), BYTE(item), BYTE(link)}, payload);
+    const int group = frameClass == SendFrame::kClassOutput ? OutputGroupFlag(channel, item) : 0;
+    return Build({SendFrame::kWrite, 0, BYTE(frameClass), BYTE(channel), BYTE(item), BYTE(group)}, payload);
 }
 
 std::unique_ptr<CSendData> BuildBlockWrite(int preset, int frameClass, int channel, int fromCurrent)
@@ -154,10 +154,10 @@ std::unique_ptr<CSendData> BuildBlockWrite(int preset, int frameClass, int chann
     const std::span<BYTE> block = image ? BlockWriteBytes(*image, frameClass, channel) : std::span<BYTE>();
     if (block.empty())
         return nullptr;
-    const int link = frameClass == SendFrame::kClassOutput ? IsOutputGrouped(channel) : 0;
+    const int group = frameClass == SendFrame::kClassOutput ? IsOutputGrouped(channel) : 0;
     if (fromCurrent && (frameClass == SendFrame::kClassMusic || frameClass == SendFrame::kClassOutput))
         g_bChangeSent = 1;
-    return Build({SendFrame::kWrite, BYTE(preset), BYTE(frameClass), BYTE(channel), 0, BYTE(link)}, block);
+    return Build({SendFrame::kWrite, BYTE(preset), BYTE(frameClass), BYTE(channel), 0, BYTE(group)}, block);
 }
 
 std::unique_ptr<CSendData> BuildReadRequest(int preset, int frameClass, int channel, int recall)

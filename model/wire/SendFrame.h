@@ -42,7 +42,7 @@ struct SendFrame
     static constexpr int kClass = 7;
     static constexpr int kChannel = 8;
     static constexpr int kItem = 9;
-    static constexpr int kLink = 10;
+    static constexpr int kGroupFlag = 10;
     static constexpr int kReserved = 11;
     static constexpr int kLength = 12;
     static constexpr int kPayload = 14;

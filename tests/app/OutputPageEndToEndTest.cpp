@@ -150,7 +150,7 @@ TEST_F(OutputPageOnThreads, ALinkedEditGoesToBothOutputs)
     for (std::size_t k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
         EXPECT_TRUE(IsItemWrite(edits[k], k == 0 ? 1 : 3, 5));
-        EXPECT_EQ(edits[k].header.at(SendFrame::kLink), 0x01);
+        EXPECT_EQ(edits[k].header.at(SendFrame::kGroupFlag), 0x01);
         EXPECT_EQ(edits[k].payload.at(2), 0x76);
         EXPECT_EQ(edits[k].payload.at(3), 0x02);
     }

@@ -81,10 +81,10 @@ TEST_F(FrameTest, LinkFlagFollowsTheItem)
         BYTE flag;
     } items[] = {{0, 1}, {30, 1}, {31, 0}, {32, 1}, {33, 1}, {34, 0}, {36, 0}};
     for (const auto& it : items)
-        EXPECT_EQ(BuildItemWrite(4, 2, it.item)->GetBuffer()[SendFrame::kLink], it.flag) << "item " << it.item;
-    EXPECT_EQ(BuildItemWrite(4, 3, 5)->GetBuffer()[SendFrame::kLink], 0);
-    EXPECT_EQ(BuildBlockWrite(0, 4, 6, 1)->GetBuffer()[SendFrame::kLink], 1);
-    EXPECT_EQ(BuildBlockWrite(0, 3, 2, 1)->GetBuffer()[SendFrame::kLink], 0);
+        EXPECT_EQ(BuildItemWrite(4, 2, it.item)->GetBuffer()[SendFrame::kGroupFlag], it.flag) << "item " << it.item;
+    EXPECT_EQ(BuildItemWrite(4, 3, 5)->GetBuffer()[SendFrame::kGroupFlag], 0);
+    EXPECT_EQ(BuildBlockWrite(0, 4, 6, 1)->GetBuffer()[SendFrame::kGroupFlag], 1);
+    EXPECT_EQ(BuildBlockWrite(0, 3, 2, 1)->GetBuffer()[SendFrame::kGroupFlag], 0);
 }
 
 TEST_F(FrameTest, Item5SendsNoiseOnlyWhenAllowed)

@@ -68,7 +68,7 @@ TEST_F(SchedulerTest, SystemItemsComeFirst)
 {
     g_bSysItem5Pending = 1;
     data->GetOutput(0)->SetGain(500);
-    // Linked after the edit (an edit before would be copied to output 1).
+    // Grouped after the edit (an edit before would be copied to output 1).
     g_OutImage[0][OutRec::kGroup] = 1;
     g_OutImage[1][OutRec::kGroup] = 1;
     data->RebuildGroupTable();

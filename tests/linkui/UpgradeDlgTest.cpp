@@ -144,7 +144,7 @@ TEST_F(UpgradeDlgTest, InitialStateInBothLanguages)
         Open();
         EXPECT_EQ(dlg->windowTitle(), chinese ? QStringLiteral("设备固件更新") : QStringLiteral("Device Firmware Update"));
         EXPECT_EQ(dlg->FileGroup()->GetWindowText(), chinese ? QStringLiteral("Hex文件") : QStringLiteral("Update File"));
-        EXPECT_EQ(dlg->LinkGroup()->GetWindowText(),
+        EXPECT_EQ(dlg->InterfaceBox()->GetWindowText(),
                   chinese ? QStringLiteral("通信接口") : QStringLiteral("Communication interface"));
         EXPECT_EQ(dlg->BrowseButton()->text(), chinese ? QStringLiteral("浏览文件") : QStringLiteral("Browse file"));
         EXPECT_EQ(dlg->UpdateButton()->text(), chinese ? QStringLiteral("更新") : QStringLiteral("Update"));
@@ -155,7 +155,7 @@ TEST_F(UpgradeDlgTest, InitialStateInBothLanguages)
         // 397 x 160 with the dialog frame's caption bar and edges.
         EXPECT_EQ(dlg->size(), QSize(391, 131));
         for (QWidget* hidden : std::initializer_list<QWidget*>{
-                 dlg->PortList(), dlg->LinkGroup(), dlg->HexStatic(), dlg->Static1887(),
+                 dlg->PortList(), dlg->InterfaceBox(), dlg->HexStatic(), dlg->Static1887(),
                  dlg->Radio(CUpgradeDlg::IDC_RADIO_USB), dlg->Radio(CUpgradeDlg::IDC_RADIO_WIFI),
                  dlg->Radio(CUpgradeDlg::IDC_RADIO_COM)})
             EXPECT_FALSE(hidden->isVisible());
