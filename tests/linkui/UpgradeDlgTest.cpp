@@ -94,6 +94,21 @@ protected:
 
     QString Status() const { return dlg->StatusText()->GetWindowText(); }
 
+    // A DSP update started from the dialog that waits in its erase step (the
+    // device keeps the erase frame's answer), with time to ask questions.
+    void StartUpdateHeldInErase()
+    {
+        LinkTimings t = FirmwareTimings();
+        t.fwUsbBudget.erase = 60000;
+        RebuildWith(t);
+        fake->WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, 1, Code(0x3A)}); });
+        Open();
+        TypeFile(qxsim::DspOnlyFile());
+        dlg->OnUpdateButton();
+        // The status is posted just after the erase frame goes out.
+        ASSERT_TRUE(WaitUntil([&] { return FramesOf(0x3A) == 1 && Status() == QStringLiteral("Erasing......"); }));
+    }
+
     CUpdateUiHook uiHook;
     qxsim::FakeSerialBackend serial;
     std::unique_ptr<CUpgradeDlg> dlg;
@@ -406,15 +421,7 @@ TEST_F(UpgradeDlgTest, QuitWhileTheLinkIsTriedEndsThePoller)
 
 TEST_F(UpgradeDlgTest, QuitDuringTheUpdateAsksAndAbortsPromptly)
 {
-    LinkTimings t = FirmwareTimings();
-    t.fwUsbBudget.erase = 60000;
-    RebuildWith(t);
-    fake->WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, 1, Code(0x3A)}); });
-    Open();
-    TypeFile(qxsim::DspOnlyFile());
-    dlg->OnUpdateButton();
-    // The status is posted just after the erase frame goes out.
-    ASSERT_TRUE(WaitUntil([&] { return FramesOf(0x3A) == 1 && Status() == QStringLiteral("Erasing......"); }));
+    ASSERT_NO_FATAL_FAILURE(StartUpdateHeldInErase());
 
     // "No": the update goes on.
     AnswerNextBox(IDNO);
@@ -456,14 +463,7 @@ TEST_F(UpgradeDlgTest, QuitDuringTheUpdateAsksAndAbortsPromptly)
 // update goes on, since Yes can leave the device unusable.
 TEST_F(UpgradeDlgTest, EnterOnTheQuitQuestionKeepsTheUpdateRunning)
 {
-    LinkTimings t = FirmwareTimings();
-    t.fwUsbBudget.erase = 60000;
-    RebuildWith(t);
-    fake->WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, 1, Code(0x3A)}); });
-    Open();
-    TypeFile(qxsim::DspOnlyFile());
-    dlg->OnUpdateButton();
-    ASSERT_TRUE(WaitUntil([&] { return FramesOf(0x3A) == 1 && Status() == QStringLiteral("Erasing......"); }));
+    ASSERT_NO_FATAL_FAILURE(StartUpdateHeldInErase());
 
     const qx::MessageBoxPresenter sink = qx::CurrentMessageBoxSink();
     qx::SetMessageBoxSink({});
