@@ -53,11 +53,12 @@ run_tests() {
   # Fuzzing with libFuzzer (clang), each target for a bounded time and memory,
   # as many at once as there are cores: the reply assembler, the device-address
   # text, the numeric edit's display types, the firmware update file's parser
-  # and builders, the grid's text parsers and the PC preset file loads.
+  # and builders, the grid's text parsers, the PC preset file loads and the
+  # settings file.
   configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address \
     -DQX_CORE_ONLY=ON -DQX_BUILD_TESTS=OFF -DQX_FUZZ=ON -DQX_FUZZ_CORPUS_DIR="$CACHE_ROOT/fuzz"
   cmake --build build/fuzz -j "$JOBS" --target fuzz_reply_run fuzz_address_run fuzz_numedit_run \
-    fuzz_update_file_run fuzz_grid_text_run fuzz_presets_run
+    fuzz_update_file_run fuzz_grid_text_run fuzz_presets_run fuzz_settings_file_run
   # ASan + UBSan: every test.
   configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=address
   cmake --build build/asan -j "$JOBS"

@@ -3,13 +3,16 @@
 #include "app/DocTemplate.h"
 #include "app/QuorixApp.h"
 #include "model/SharedGlobals.h"
+#include "platform/CheckedFile.h"
 #include "res/SharedLooks.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
+#include <cerrno>
 
 QPoint CenterWindowPos(const QSize& window, const QRect& screen, const QRect& available)
 {
@@ -80,9 +83,16 @@ LRESULT CMainFrame::OnDisplayChange()
     return 1;
 }
 
-bool CMainFrame::SaveVisibleImage(const QString& path)
+bool CMainFrame::SaveVisibleImage(const QString& path, int* error)
 {
-    return grab(VisibleRect()).save(path, "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !grab(VisibleRect()).save(&buffer, "PNG")) {
+        if (error)
+            *error = EIO;
+        return false;
+    }
+    return qx::WriteFileChecked(path, png, error);
 }
 
 // Closing by any route closes the document (view, child frame, document) and

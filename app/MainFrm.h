@@ -50,9 +50,10 @@ public:
     // and shown. Returns 1.
     LRESULT OnDisplayChange();
 
-    // Saves the visible part of the frame as a PNG file; false when it cannot
-    // be written.
-    bool SaveVisibleImage(const QString& path);
+    // Saves the visible part of the frame as a PNG file through the checked
+    // write; false, with the errno in *error when given, when it cannot be
+    // written.
+    bool SaveVisibleImage(const QString& path, int* error = nullptr);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

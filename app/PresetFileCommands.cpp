@@ -19,10 +19,13 @@
 #include "model/ViewState.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
+#include "platform/CheckedFile.h"
+#include "platform/FileError.h"
 #include "platform/MsgBox.h"
 #include "platform/Sync.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -39,8 +42,9 @@ QString FileTitle(const QString& path)
 using FormatRoutine = int (QuorixDoc::*)(qx::Archive&);
 
 // The file's bytes built by the routine under g_csSendQueue (a snapshot the
-// I/O thread cannot tear), then written outside it. False when any step failed.
-bool WriteFormat(QuorixDoc& document, FormatRoutine routine, const QString& path)
+// I/O thread cannot tear), then written outside it. Empty when it went well,
+// else why it failed, in the user's words.
+QString WriteFormat(QuorixDoc& document, FormatRoutine routine, const QString& path)
 {
     QByteArray bytes;
     bool built = false;
@@ -49,23 +53,53 @@ bool WriteFormat(QuorixDoc& document, FormatRoutine routine, const QString& path
         qx::Archive ar(&bytes, qx::Archive::Store);
         built = (document.*routine)(ar) != 0;
     }
-    return built && WriteWholeFile(path, bytes);
+    int error = 0;
+    if (!built)
+        error = EIO;
+    else if (!WriteWholeFile(path, bytes, &error) && error == 0)
+        error = EIO;
+    return qx::FileErrorReason(error, g_bChinese);
+}
+
+// Why a file that was read did not load, in the user's words.
+QString LoadFault(const QByteArray& file, bool allPresets)
+{
+    switch (PresetFileFaultOf(file, allPresets)) {
+    case PresetFileFault::kCutShort:
+        return LangText(QStringLiteral("文件不完整"), QStringLiteral("the file is cut short"));
+    case PresetFileFault::kNotThisKind:
+    case PresetFileFault::kNone:
+        break;
+    }
+    const QString kind = QStringLiteral(" (.") + (allPresets ? g_strAllPresetsExt : g_strPresetExt) + u')';
+    return LangText(QStringLiteral("不是此类场景文件"), QStringLiteral("not a preset file of this kind")) + kind;
 }
 
 // The file read, then, under g_csSendQueue, handed to the routine, and when
-// the routine took it, `apply` run under the same hold. False when the file
-// could not be read or was refused (nothing changed then).
-bool LoadFormat(QuorixDoc& document, FormatRoutine routine, const QString& path, const std::function<void()>& apply)
+// the routine took it, `apply` run under the same hold. Empty when it loaded,
+// else why not, in the user's words (nothing changed then).
+QString LoadFormat(QuorixDoc& document, FormatRoutine routine, bool allPresets, const QString& path,
+                   const std::function<void()>& apply)
 {
     QByteArray file;
-    if (!ReadRegularFile(path, PresetFileFormat::kMaxFileRead, file))
-        return false;
-    qx::ScopedLock lock(g_csSendQueue);
-    qx::Archive ar(&file, qx::Archive::Load);
-    if (!(document.*routine)(ar))
-        return false;
-    apply();
-    return true;
+    int error = 0;
+    if (!qx::ReadRegularFile(path, PresetFileFormat::kMaxFileRead, file, &error))
+        return qx::FileErrorReason(error, g_bChinese);
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        qx::Archive ar(&file, qx::Archive::Load);
+        if ((document.*routine)(ar)) {
+            apply();
+            return {};
+        }
+    }
+    return LoadFault(file, allPresets);
+}
+
+// A failed file command's box: its own text, then the file and the reason.
+void ReportFileFailure(const QString& cn, const QString& en, const QString& path, const QString& reason)
+{
+    Notice(cn + u'\n' + qx::FileErrorLine(path, reason, true), en + u'\n' + qx::FileErrorLine(path, reason, false));
 }
 
 } // namespace
@@ -112,8 +146,8 @@ int CPresetFileCommands::SavePresetToFile()
     const QString path = ChooseFile(true, CPresetViewHost::kFolderPreset);
     if (path.isEmpty())
         return 0;
-    if (!WriteFormat(m_document, &QuorixDoc::SavePresetFile, path)) {
-        Notice(QStringLiteral("保存场景文件错误!"), QStringLiteral("Save presets file error!"));
+    if (const QString failure = WriteFormat(m_document, &QuorixDoc::SavePresetFile, path); !failure.isEmpty()) {
+        ReportFileFailure(QStringLiteral("保存场景文件错误!"), QStringLiteral("Save presets file error!"), path, failure);
         return 0;
     }
     // The file keeps the name the preset had; from now on it bears the file's.
@@ -130,15 +164,15 @@ int CPresetFileCommands::LoadPresetFromFile()
     const QString path = ChooseFile(false, CPresetViewHost::kFolderPreset);
     if (path.isEmpty())
         return 0;
-    const bool loaded = LoadFormat(m_document, &QuorixDoc::SavePresetFile, path, [this, &path] {
+    const QString failure = LoadFormat(m_document, &QuorixDoc::SavePresetFile, false, path, [this, &path] {
         m_link.RefreshGroups();
         m_view.SetPresetName(FileTitle(path));
         m_link.StorePresetToDevice(0, 0);
         m_view.RefreshAllPages();
         m_view.GetOutputPage()->CheckMapLockAfterLoad();
     });
-    if (!loaded) {
-        Notice(QStringLiteral("读场景文件错误!"), QStringLiteral("Read presets file  error!"));
+    if (!failure.isEmpty()) {
+        ReportFileFailure(QStringLiteral("读场景文件错误!"), QStringLiteral("Read presets file  error!"), path, failure);
         return 0;
     }
     return 1;
@@ -155,8 +189,10 @@ bool CPresetFileCommands::ChooseAllPresetsFile()
 
 int CPresetFileCommands::WriteAllPresetsFile()
 {
-    if (!WriteFormat(m_document, &QuorixDoc::SaveAllPresetsFile, g_strAllPresetsPath)) {
-        Notice(QStringLiteral("保存整机场景文件错误!"), QStringLiteral("Save all presets file error!"));
+    const QString& path = g_strAllPresetsPath;
+    if (const QString failure = WriteFormat(m_document, &QuorixDoc::SaveAllPresetsFile, path); !failure.isEmpty()) {
+        ReportFileFailure(QStringLiteral("保存整机场景文件错误!"), QStringLiteral("Save all presets file error!"), path,
+                          failure);
         return 0;
     }
     return 1;
@@ -167,7 +203,7 @@ int CPresetFileCommands::LoadAllPresetsFile()
     const QString path = ChooseFile(false, CPresetViewHost::kFolderAllPresets);
     if (path.isEmpty())
         return 0;
-    const bool loaded = LoadFormat(m_document, &QuorixDoc::SaveAllPresetsFile, path, [this] {
+    const QString failure = LoadFormat(m_document, &QuorixDoc::SaveAllPresetsFile, true, path, [this] {
         m_link.RefreshGroups();
         m_reader.ApplyStoredOutputMap(0);
         m_link.SendAllPresets();
@@ -175,8 +211,9 @@ int CPresetFileCommands::LoadAllPresetsFile()
         m_view.GetOutputPage()->CheckMapLockAfterLoad();
         m_view.ShowCurrentPresetName();
     });
-    if (!loaded) {
-        Notice(QStringLiteral("读整机场景文件错误!"), QStringLiteral("Read all presets file error!"));
+    if (!failure.isEmpty()) {
+        ReportFileFailure(QStringLiteral("读整机场景文件错误!"), QStringLiteral("Read all presets file error!"), path,
+                          failure);
         return 0;
     }
     return 1;

@@ -4,6 +4,7 @@
 #include "app/DocTemplate.h"
 #include "app/MainFrm.h"
 #include "app/QuorixDoc.h"
+#include "app/SettingsNotices.h"
 #include "app/MainView.h"
 #include "controls/FileDialogST.h"
 #include "controls/MessageBox.h"
@@ -165,6 +166,7 @@ BOOL QuorixApp::InitInstance()
     auto* frame = new CMainFrame;
     m_pMainWnd = frame;
     frame->setWindowIcon(QIcon(QPixmap::fromImage(qx::LoadPngImage(IDI_MAINFRAME))));
+    SettingsNotices::Install();
     {
         // The view reads its settings and, on a first start, writes their
         // defaults: one write of the file for all of them.
@@ -206,6 +208,8 @@ void QuorixApp::ReleaseWindows()
 void QuorixApp::ResetState()
 {
     ExitInstance();
+    qx::Settings::SetReportHandler({});
+    SettingsNotices::Reset();
     m_arguments.clear();
     m_nExitCode = 0;
     m_linkEnvironment = {};

@@ -24,6 +24,12 @@ bool HasTag(std::span<const BYTE> file, std::size_t offset, const char (&tag)[5]
            && std::memcmp(file.data() + offset, tag, kTagSize) == 0;
 }
 
+// One to three bytes that begin the MCU tag: a file cut inside it.
+bool IsCutMcuTag(std::span<const BYTE> rest)
+{
+    return !rest.empty() && rest.size() < std::size_t(kTagSize) && std::memcmp(rest.data(), "WMCU", rest.size()) == 0;
+}
+
 BYTE McuChecksum(std::span<const BYTE> mcu)
 {
     BYTE sum = kChecksumSeed;
@@ -66,6 +72,8 @@ UpdateFileParts ParseUpdateFile(std::span<const BYTE> bytes)
         if (HasMcuTag(bytes, kMcuTagAfterDsp)) {
             mcu = bytes.subspan(kMcuPartAfterDsp);
             mcuTagged = true;
+        } else if (IsCutMcuTag(bytes.subspan(std::min(bytes.size(), std::size_t(kMcuTagAfterDsp))))) {
+            return {}; // a file cut inside its MCU tag is no DSP-only file
         }
         size -= 5;
     }

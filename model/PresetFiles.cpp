@@ -65,6 +65,23 @@ void ApplyOutputMapRoles(DeviceData& data)
 
 } // namespace
 
+PresetFileFault PresetFileFaultOf(const QByteArray& file, bool allPresets)
+{
+    const QByteArray signature(allPresets ? kAllPresetsSignature : kPresetSignature);
+    const int bodySize = allPresets ? kAllPresetsBodySize : kPresetBodySize;
+    QByteArray buffer = file; // shared, never written
+    qx::Archive ar(&buffer, qx::Archive::Load);
+    QByteArray read;
+    if (!ar.ReadRawString(read)) {
+        // The signature itself cut: what there is begins it as a file starts it.
+        const QByteArray start = char(signature.size()) + signature;
+        return start.startsWith(file) ? PresetFileFault::kCutShort : PresetFileFault::kNotThisKind;
+    }
+    if (read != signature)
+        return PresetFileFault::kNotThisKind;
+    return ar.Remaining() < bodySize ? PresetFileFault::kCutShort : PresetFileFault::kNone;
+}
+
 int InputModeForHardware(int fileMode, int hardware, int currentMode)
 {
     const bool missing = (hardware == 0 && (fileMode == 0 || fileMode == 2)) || (hardware == 1 && fileMode == 0) ||

@@ -97,6 +97,13 @@ bool LoadPresetFileBytes(DeviceData& data, const QByteArray& file);
 // false, with nothing changed.
 bool LoadAllPresetsFileBytes(DeviceData& data, const QByteArray& file);
 
+// Why a file does not load as the single-preset file (or, with `allPresets`,
+// as the all-presets file): its signature is another's (or none), or it ends
+// before its layout does (also inside the signature). kNone for a file that
+// would load.
+enum class PresetFileFault { kNone, kNotThisKind, kCutShort };
+PresetFileFault PresetFileFaultOf(const QByteArray& file, bool allPresets);
+
 // The bytes of a single-preset file holding `current`.
 QByteArray PresetFileBytes(const PresetImage& current);
 // The bytes of an all-presets file.

@@ -1,14 +1,25 @@
 #include "platform/Settings.h"
+
+#include "platform/CheckedFile.h"
+#include "platform/FileError.h"
+#include "platform/IniScan.h"
 #include "platform/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qx::Settings {
 
@@ -19,13 +30,72 @@ namespace {
 const QString kKeyMarker = QStringLiteral("%key");
 // An empty value name (a key's default value).
 const QString kEmptyName = QStringLiteral("%00");
+// The most of a settings file that is read: far beyond any the program writes.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+// How long a write waits for another program's lock on the file.
+constexpr int kLockWait = 5000;
 
 Q_LOGGING_CATEGORY(lcSettings, "quorix.settings", QtInfoMsg)
 
+// What a call does to a group: with `apply` false it only looks whether it
+// would change anything; the call's own result either way.
+struct Outcome {
+    bool changes = false;
+    bool result = true;
+};
+using Change = std::function<Outcome(QSettings&, bool apply)>;
+
+// One change of a call, replayed on the file as it is when it is written.
+struct GroupChange {
+    QString group;
+    Change change;
+};
+
+// A QSettings over a file that is not the settings file: a copy in the
+// store's own temporary folder, removed with it. Posted events never reach
+// it, so nothing syncs it behind the store's lock.
+struct View {
+    std::unique_ptr<QSettings> settings;
+    QString scratch;
+    ~View()
+    {
+        settings.reset();
+        if (!scratch.isEmpty())
+            QFile::remove(scratch);
+    }
+};
+
+// What the file is when a call finds it.
+enum class FileState { Missing, Regular, NotRegular, Unreadable };
+
+struct Found {
+    FileState state = FileState::Missing;
+    QByteArray bytes; // when read
+    int error = 0;    // Unreadable
+    bool whole = true;
+};
+
+// The verdict on the bytes last scanned: a file read again as it was is not
+// scanned again. (Its size and time would not tell: a file rewritten in place
+// within a clock tick keeps both.)
+struct Verdict {
+    QByteArray bytes;
+    bool whole = true;
+    std::unique_ptr<View> view; // what calls read of a damaged file: its clean lines
+};
+
 std::mutex g_mutex;
-QString g_path; // guarded by g_mutex; empty until first use
-int g_batchDepth = 0;                 // guarded by g_mutex: open batches
-std::unique_ptr<QSettings> g_batched; // guarded by g_mutex: the batches' copy, once used
+QString g_path;                                    // guarded by g_mutex; empty until first use
+int g_batchDepth = 0;                              // guarded by g_mutex: open batches
+std::unique_ptr<View> g_batched;                   // guarded by g_mutex: the batches' copy, once used
+std::vector<GroupChange> g_batchChanges;           // guarded by g_mutex: what the batches changed
+bool g_batchFoundDamage = false;                   // guarded by g_mutex
+std::unique_ptr<View> g_memory;                    // guarded by g_mutex: the run's settings, no file
+std::unique_ptr<QTemporaryDir> g_scratchFolder;    // guarded by g_mutex
+int g_scratchCount = 0;                            // guarded by g_mutex
+std::optional<Verdict> g_verdict;                  // guarded by g_mutex
+std::vector<Report> g_reports;                     // guarded by g_mutex: not yet handed over
+std::function<void(const Report&)> g_reportHandler; // guarded by g_mutex
 
 QString LocationFromEnvironment()
 {
@@ -84,73 +154,449 @@ bool HasContent(QSettings& s)
     return !s.childKeys().isEmpty() || !s.childGroups().isEmpty();
 }
 
-// Sets an encoded name unless it holds the value already: a call that
-// changes nothing leaves the file as it is (QSettings writes only changes).
-void SetIfChanged(QSettings& s, const QString& encodedName, const QString& value)
+// Whether an encoded name holds another value than this one; with `apply`
+// the value is set then. A call that changes nothing leaves the file as it is.
+bool SetIfChanged(QSettings& s, const QString& encodedName, const QString& value, bool apply)
 {
     const QVariant old = s.value(encodedName);
     if (old.metaType() == QMetaType::fromType<QString>() && old.toString() == value)
-        return;
-    s.setValue(encodedName, value);
+        return false;
+    if (apply)
+        s.setValue(encodedName, value);
+    return true;
 }
 
-// Writes the file of s (its folder made first); false when it could not.
-bool WriteOut(QSettings& s)
+template <typename F>
+auto OnGroup(QSettings& s, const QString& group, F&& f)
 {
-    QDir().mkpath(QFileInfo(s.fileName()).absolutePath());
-    s.sync();
-    return s.status() == QSettings::NoError;
+    s.beginGroup(group);
+    auto result = f(s);
+    s.endGroup();
+    return result;
 }
 
-// Runs f on the store's file, opened at the key's group, under the lock: the
-// batches' copy while a batch is open.
+// ---- Files beside the store ------------------------------------------------
+
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// A file only the store reads back at once: each write is checked, no flush
+// (it never replaces anything). 0 or the errno.
+int WriteScratch(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    int code = 0;
+    for (qsizetype at = 0; at < bytes.size() && code == 0;) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, std::size_t(bytes.size() - at));
+        if (n > 0)
+            at += n;
+        else if (n < 0 && errno != EINTR)
+            code = errno;
+    }
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    return code;
+}
+
+// A new path in the store's own temporary folder. Under g_mutex.
+QString ScratchPath()
+{
+    if (!g_scratchFolder)
+        g_scratchFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorix-settings-XXXXXX"));
+    return g_scratchFolder->filePath(QStringLiteral("view-%1.ini").arg(++g_scratchCount));
+}
+
+// A view of its own, in memory: QSettings over a new name in the store's
+// folder (what it may write there when it goes is removed with it). Under
+// g_mutex.
+std::unique_ptr<View> NewView()
+{
+    auto view = std::make_unique<View>();
+    view->scratch = ScratchPath();
+    view->settings = std::make_unique<QSettings>(view->scratch, QSettings::IniFormat);
+    view->settings->moveToThread(nullptr);
+    return view;
+}
+
+// A view holding a copy of every value of `source`: nothing is written, so it
+// is made on a full disk too. Under g_mutex.
+std::unique_ptr<View> ViewFrom(QSettings& source)
+{
+    std::unique_ptr<View> view = NewView();
+    for (const QString& key : source.allKeys())
+        view->settings->setValue(key, source.value(key));
+    return view;
+}
+
+// A view holding these bytes as the reader reads them: they go through a file
+// of the store's folder first. Under g_mutex.
+std::unique_ptr<View> ViewOf(const QByteArray& bytes)
+{
+    auto view = std::make_unique<View>();
+    view->scratch = ScratchPath();
+    if (const int code = WriteScratch(view->scratch, bytes))
+        qCWarning(lcSettings) << "a working copy of the settings could not be written:"
+                              << FileErrorReason(code, false);
+    view->settings = std::make_unique<QSettings>(view->scratch, QSettings::IniFormat);
+    view->settings->moveToThread(nullptr);
+    return view;
+}
+
+// Whether every key the scan found reads back from the reader as its own key.
+bool KeysReadBack(const IniScan& scan, QSettings& reader, std::vector<QString>* missing = nullptr)
+{
+    bool all = true;
+    for (const IniLine& line : scan.lines) {
+        if (line.key.isEmpty() || reader.contains(line.key))
+            continue;
+        all = false;
+        if (!missing)
+            break;
+        missing->push_back(line.key);
+    }
+    return all;
+}
+
+// The lines of a damaged file that can be kept: the clean ones, less any key
+// the reader still does not give back. Under g_mutex.
+QByteArray Repaired(const QByteArray& bytes)
+{
+    const IniScan scan = ScanIni(bytes);
+    QByteArray text = CleanIniText(scan);
+    std::vector<QString> missing;
+    const std::unique_ptr<View> check = ViewOf(text);
+    if (!KeysReadBack(ScanIni(text), *check->settings, &missing))
+        text = CleanIniText(scan, missing);
+    return text;
+}
+
+void AddReport(Report report)
+{
+    if (report.kind == Report::Kind::WriteFailed)
+        qCWarning(lcSettings) << "the settings could not be written to" << report.file << "-"
+                              << FileErrorReason(report.error, false);
+    else
+        qCWarning(lcSettings) << "the settings file was damaged; it was kept as" << report.copy;
+    g_reports.push_back(std::move(report));
+}
+
+// Hands the reports over, outside the lock.
+void DeliverReports()
+{
+    std::vector<Report> reports;
+    std::function<void(const Report&)> handler;
+    {
+        std::lock_guard lock(g_mutex);
+        reports.swap(g_reports);
+        handler = g_reportHandler;
+    }
+    if (handler)
+        for (const Report& report : reports)
+            handler(report);
+}
+
+// Looks at the file, reads it and decides whether it is whole: its lines scan
+// clean and the reader gives back every key they hold (read from a copy under
+// a new name, since the reader may hold an older content of the file's name).
+// Under g_mutex.
+Found Find()
+{
+    Found found;
+    struct stat info {};
+    if (::stat(Native(g_path).constData(), &info) != 0) {
+        found.state = errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
+        found.error = errno;
+        return found;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        found.state = FileState::NotRegular;
+        return found;
+    }
+    found.state = FileState::Regular;
+    if (!ReadRegularFile(g_path, kMaxFileSize, found.bytes, &found.error)) {
+        found.state = found.error == kErrNotRegularFile ? FileState::NotRegular : FileState::Unreadable;
+        return found;
+    }
+    if (g_verdict && g_verdict->bytes == found.bytes) {
+        found.whole = g_verdict->whole;
+        return found;
+    }
+    const IniScan scan = ScanIni(found.bytes);
+    QSettings reader(g_path, QSettings::IniFormat);
+    found.whole = scan.clean && KeysReadBack(scan, reader);
+    g_verdict = Verdict{found.bytes, found.whole, found.whole ? nullptr : ViewOf(Repaired(found.bytes))};
+    return found;
+}
+
+// The run goes on without the file. Under g_mutex.
+QSettings& Memory()
+{
+    if (!g_memory) {
+        qCWarning(lcSettings).noquote() << "the settings path" << g_path
+                                        << "is not a regular file: this run keeps its settings in memory only";
+        g_memory = NewView();
+    }
+    return *g_memory->settings;
+}
+
+// Copies a damaged file beside it, never over an earlier copy. Under g_mutex.
+bool KeepDamagedCopy(const QByteArray& bytes, int* error)
+{
+    for (int n = 0; n < 1000; ++n) {
+        const QString copy = g_path + QStringLiteral(".damaged") + (n ? u'.' + QString::number(n) : QString());
+        if (QFileInfo(copy).exists() || QFileInfo(copy).isSymLink())
+            continue;
+        CheckedFile file(copy);
+        file.SetNoReplace(true);
+        if (file.Open() && file.Write(bytes) && file.Commit()) {
+            AddReport({Report::Kind::DamagedCopy, g_path, QFileInfo(g_path).absolutePath(), 0, copy});
+            return true;
+        }
+        if (file.Error() != EEXIST) {
+            *error = file.Error();
+            return false;
+        }
+    }
+    *error = EEXIST;
+    return false;
+}
+
+// Why a write that left no errno behind failed: whether the folder takes a
+// file of that size now. The reader's own write (QSettings) keeps no errno.
+int ProbeFolder(const QString& folder, qsizetype size)
+{
+    CheckedFile probe(folder + QStringLiteral("/.quorix-settings-probe"));
+    const bool ok = probe.Open() && probe.Write(QByteArray(size, '\0')) && probe.Flush();
+    const int code = probe.Error();
+    probe.Discard();
+    return ok ? kErrNotWhole : code;
+}
+
+// QSettings takes a file it has read before from its cache while the file's
+// size and modification time (in milliseconds) are the same; a file this
+// store puts in place within the same millisecond as the one before it, at
+// the same size, would read as the old one. The new file's time is made later
+// than the old one's. Under g_mutex.
+void KeepReadersFresh(const QString& written)
+{
+    struct stat old {};
+    struct stat now {};
+    if (::stat(Native(g_path).constData(), &old) != 0 || ::stat(Native(written).constData(), &now) != 0)
+        return;
+    const auto ms = [](const timespec& t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
+    if (ms(now.st_mtim) > ms(old.st_mtim))
+        return;
+    const qint64 later = ms(old.st_mtim) + 1;
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(later / 1000), long(later % 1000) * 1000000}};
+    ::utimensat(AT_FDCWD, Native(written).constData(), times, 0);
+}
+
+// Whether a copy QSettings wrote (read back into `written`, its bytes
+// `bytes`) is whole: a write cut short loses its end, which is a line's end or
+// whole lines. (Keys are counted, not compared: a name the reader takes in a
+// form of its own, from a file a hand edited, need not come back the same.)
+bool WrittenWhole(QSettings& changed, QSettings& written, const QByteArray& bytes)
+{
+    return (bytes.isEmpty() || bytes.endsWith('\n')) && changed.allKeys().size() == written.allKeys().size();
+}
+
+// The change made; its result.
+bool Apply(QSettings& s, const GroupChange& c)
+{
+    return OnGroup(s, c.group, [&](QSettings& g) { return c.change(g, true).result; });
+}
+
+// Applies the changes to the file as it is now, under its lock: QSettings
+// writes the changed copy beside the file, the copy is checked, and a checked
+// write puts it over the file. *result is the last change's own result.
+// False, with the file as it was and a report, when any step failed. Under
+// g_mutex.
+bool WriteChanges(const std::vector<GroupChange>& changes, bool* result)
+{
+    const QFileInfo target(g_path);
+    const QString folder = target.absolutePath();
+    const auto failed = [&](int code) {
+        AddReport({Report::Kind::WriteFailed, g_path, folder, code, {}});
+        return false;
+    };
+    QDir().mkpath(folder);
+    QLockFile lock(g_path + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWait)) {
+        switch (lock.error()) {
+        case QLockFile::LockFailedError:
+            return failed(EAGAIN); // another program holds it
+        case QLockFile::PermissionError:
+            return failed(EACCES);
+        default:
+            return failed(ProbeFolder(folder, 4096)); // its few lines could not be written
+        }
+    }
+
+    Found found = Find();
+    if (found.state == FileState::NotRegular) {
+        QSettings& memory = Memory();
+        for (const GroupChange& c : changes)
+            *result = Apply(memory, c);
+        return true;
+    }
+    if (found.state == FileState::Unreadable)
+        return failed(found.error);
+    const bool damaged = found.state == FileState::Regular && !found.whole;
+    const QByteArray base = damaged ? Repaired(found.bytes) : found.bytes;
+    int code = 0;
+    if (damaged && !KeepDamagedCopy(found.bytes, &code))
+        return failed(code);
+
+    // The copy QSettings works on, beside the file.
+    // Its name is new to this process, so QSettings reads it from the disk.
+    static int copies = 0;
+    const QString copy = folder + QStringLiteral("/.") + target.fileName()
+                         + QStringLiteral(".%1.%2.new").arg(::getpid()).arg(++copies);
+    struct Remove {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } removeCopy{copy};
+    if ((code = WriteScratch(copy, base)) != 0)
+        return failed(code);
+    QSettings changed(copy, QSettings::IniFormat);
+    for (const GroupChange& c : changes)
+        *result = Apply(changed, c);
+    changed.sync();
+    QByteArray bytes;
+    // (A FormatError is the reader's view of the old text, which it has read
+    // as best it could; only an AccessError says the copy was not written.)
+    if (changed.status() == QSettings::AccessError)
+        return failed(ProbeFolder(folder, base.size() + 4096));
+    if (!ReadRegularFile(copy, kMaxFileSize, bytes, &code))
+        return failed(code);
+    if (bytes == found.bytes && !damaged)
+        return true; // nothing changed
+
+    CheckedFile file(g_path);
+    if (!file.Open() || !file.Write(bytes) || !file.Flush())
+        return failed(file.Error());
+    KeepReadersFresh(file.TemporaryPath());
+    {
+        // Read back from the disk, under a name the reader has never cached.
+        QSettings written(file.TemporaryPath(), QSettings::IniFormat);
+        if (!WrittenWhole(changed, written, bytes))
+            return failed(ProbeFolder(folder, std::max(base.size(), bytes.size()) + 4096));
+    }
+    if (!file.Commit())
+        return failed(file.Error());
+    g_verdict.reset();
+    return true;
+}
+
+// The batches' copy: made from the file at the first call inside a batch.
+// Under g_mutex.
+QSettings& BatchView()
+{
+    if (g_memory)
+        return *g_memory->settings;
+    if (!g_batched) {
+        Found found = Find();
+        if (found.state == FileState::NotRegular)
+            return Memory();
+        g_batchFoundDamage = found.state == FileState::Regular && !found.whole;
+        if (g_batchFoundDamage) {
+            g_batched = ViewFrom(*g_verdict->view->settings);
+        } else {
+            QSettings file(g_path, QSettings::IniFormat);
+            g_batched = ViewFrom(file);
+        }
+    }
+    return *g_batched->settings;
+}
+
+// Runs f on the store's settings at the key's group: the memory copy when
+// there is no file, the batches' copy while a batch is open, else the file
+// (its clean lines when it is damaged). Under g_mutex.
+template <typename F>
+auto OnSettings(const QString& group, F f)
+{
+    if (g_path.isEmpty())
+        g_path = LocationFromEnvironment();
+    if (g_memory || g_batchDepth > 0)
+        return OnGroup(g_batchDepth > 0 ? BatchView() : *g_memory->settings, group, f);
+    const Found found = Find();
+    if (found.state == FileState::NotRegular)
+        return OnGroup(Memory(), group, f);
+    if (found.state == FileState::Regular && !found.whole)
+        return OnGroup(*g_verdict->view->settings, group, f);
+    QSettings s(g_path, QSettings::IniFormat);
+    return OnGroup(s, group, f);
+}
+
 template <typename F>
 auto Access(const QString& key, F f)
 {
     std::lock_guard lock(g_mutex);
-    if (g_path.isEmpty())
-        g_path = LocationFromEnvironment();
-    if (g_batchDepth > 0) {
-        if (!g_batched)
-            g_batched = std::make_unique<QSettings>(g_path, QSettings::IniFormat);
-        g_batched->beginGroup(Group(key));
-        auto result = f(*g_batched);
-        g_batched->endGroup();
-        return result;
-    }
-    QSettings s(g_path, QSettings::IniFormat);
-    s.beginGroup(Group(key));
-    return f(s);
+    return OnSettings(Group(key), f);
 }
 
-// Writes through f and syncs the file (at the batch's end while one is open);
-// false when it could not be written.
-template <typename F>
-bool Modify(const QString& key, F f)
+// Makes the change (at the batch's end while one is open). A change that
+// changes nothing writes nothing, not even the lock file. False when the file
+// could not be written, else the change's own result.
+bool Modify(const QString& key, Change change)
 {
-    return Access(key, [&](QSettings& s) {
-        const bool result = f(s);
-        return g_batchDepth > 0 ? result : WriteOut(s) && result;
-    });
+    bool written = true;
+    bool result = true;
+    {
+        std::lock_guard lock(g_mutex);
+        const QString group = Group(key);
+        const Outcome judged = OnSettings(group, [&](QSettings& s) { return change(s, false); });
+        result = judged.result;
+        if (judged.changes) {
+            if (g_batchDepth > 0) {
+                result = Apply(BatchView(), {group, change});
+                if (!g_memory)
+                    g_batchChanges.push_back({group, std::move(change)});
+            } else if (g_memory) {
+                result = Apply(*g_memory->settings, {group, change});
+            } else {
+                written = WriteChanges({{group, std::move(change)}}, &result);
+            }
+        }
+    }
+    DeliverReports();
+    return written && result;
 }
 
-// Writes and closes the batches' copy. Under g_mutex.
+// Writes what the batches changed and drops their copy. Under g_mutex.
 void EndBatchedCopy()
 {
-    if (!g_batched)
-        return;
-    if (!WriteOut(*g_batched))
-        qCWarning(lcSettings) << "the settings could not be written to" << g_batched->fileName();
+    if (!g_memory && (!g_batchChanges.empty() || g_batchFoundDamage)) {
+        bool result = true;
+        WriteChanges(g_batchChanges, &result);
+    }
     g_batched.reset();
+    g_batchChanges.clear();
+    g_batchFoundDamage = false;
 }
 
 } // namespace
 
-void ResetLocation()
+void SetReportHandler(std::function<void(const Report&)> handler)
 {
     std::lock_guard lock(g_mutex);
-    EndBatchedCopy(); // what a batch changed belongs to the old location
-    g_path = LocationFromEnvironment();
+    g_reportHandler = std::move(handler);
+}
+
+void ResetLocation()
+{
+    {
+        std::lock_guard lock(g_mutex);
+        EndBatchedCopy(); // what a batch changed belongs to the old location
+        g_path = LocationFromEnvironment();
+        g_memory.reset();
+        g_verdict.reset();
+    }
+    DeliverReports();
 }
 
 Batch::Batch()
@@ -161,9 +607,12 @@ Batch::Batch()
 
 Batch::~Batch()
 {
-    std::lock_guard lock(g_mutex);
-    if (--g_batchDepth == 0)
-        EndBatchedCopy();
+    {
+        std::lock_guard lock(g_mutex);
+        if (--g_batchDepth == 0)
+            EndBatchedCopy();
+    }
+    DeliverReports();
 }
 
 QString FilePath()
@@ -181,31 +630,33 @@ bool KeyExists(const QString& key)
 
 bool CreateKey(const QString& key)
 {
-    return Modify(key, [](QSettings& s) {
-        if (!HasContent(s))
+    return Modify(key, [](QSettings& s, bool apply) -> Outcome {
+        const bool absent = !HasContent(s);
+        if (absent && apply)
             s.setValue(kKeyMarker, QString());
-        return true;
+        return {absent, true};
     });
 }
 
 bool DeleteKey(const QString& key)
 {
-    return Modify(key, [](QSettings& s) {
+    return Modify(key, [](QSettings& s, bool apply) -> Outcome {
         const bool existed = HasContent(s);
-        s.remove(QString()); // everything in the group
-        return existed;
+        if (existed && apply)
+            s.remove(QString()); // everything in the group
+        return {existed, existed};
     });
 }
 
 bool ClearKey(const QString& key)
 {
-    return Modify(key, [](QSettings& s) {
-        const QStringList keys = s.childKeys();
-        if (keys == QStringList{kKeyMarker} && s.childGroups().isEmpty())
-            return true; // empty already
-        s.remove(QString());
-        s.setValue(kKeyMarker, QString());
-        return true;
+    return Modify(key, [](QSettings& s, bool apply) -> Outcome {
+        const bool empty = s.childKeys() == QStringList{kKeyMarker} && s.childGroups().isEmpty();
+        if (!empty && apply) {
+            s.remove(QString());
+            s.setValue(kKeyMarker, QString());
+        }
+        return {!empty, true};
     });
 }
 
@@ -216,11 +667,11 @@ bool WriteString(const QString& key, const QString& name, const QString& value)
 
 bool WriteStrings(const QString& key, const std::vector<std::pair<QString, QString>>& values)
 {
-    return Modify(key, [&](QSettings& s) {
-        SetIfChanged(s, kKeyMarker, QString());
+    return Modify(key, [values](QSettings& s, bool apply) -> Outcome {
+        bool changes = SetIfChanged(s, kKeyMarker, QString(), apply);
         for (const auto& [name, value] : values)
-            SetIfChanged(s, Encode(name), value);
-        return true;
+            changes = SetIfChanged(s, Encode(name), value, apply) || changes;
+        return {changes, true};
     });
 }
 
@@ -275,11 +726,12 @@ QStringList ValueNames(const QString& key)
 
 bool DeleteValue(const QString& key, const QString& name)
 {
-    return Modify(key, [&](QSettings& s) {
+    return Modify(key, [name](QSettings& s, bool apply) -> Outcome {
         const QString encoded = Encode(name);
         const bool existed = s.contains(encoded);
-        s.remove(encoded);
-        return existed;
+        if (existed && apply)
+            s.remove(encoded);
+        return {existed, existed};
     });
 }
 

@@ -8,14 +8,30 @@
 // any character (device paths with '/' and '\' included); names are
 // case-sensitive.
 //
-// The store is an INI file (QSettings): $QUORIX_SETTINGS_DIR/Quorix.ini when
-// that variable is set (every test sets it), else Quorix/Quorix.ini in the
-// user's configuration folder. Every call is safe from any thread, and every
-// write is on disk when the call returns (outside a Batch, below); a call that
-// changes nothing (a value written again, an empty key cleared) leaves the
-// file untouched.
+// The store is an INI file that QSettings reads and writes:
+// $QUORIX_SETTINGS_DIR/Quorix.ini when that variable is set (every test sets
+// it), else Quorix/Quorix.ini in the user's configuration folder. Every call is
+// safe from any thread, and every write is on disk when the call returns
+// (outside a Batch, below); a call that changes nothing (a value written
+// again, an empty key cleared) leaves the file untouched.
+//
+// The file is only ever replaced by a checked write (platform/CheckedFile.h),
+// under the lock file QSettings itself takes ("Quorix.ini.lock"), so two
+// programs writing at once lose nothing: QSettings writes the changed copy
+// beside the file, the copy must read back whole, and only then does it go
+// over the file. A write that fails leaves the file as it was, returns false
+// and is reported (SetReportHandler).
+//
+// A damaged file (platform/IniScan.h: a line the reader would swallow later
+// lines with) is read as its clean lines only, and before it is first
+// replaced it is copied beside itself as "Quorix.ini.damaged" (then
+// ".damaged.1", ".2", ...; never over an earlier copy), which is reported. A
+// path that is no regular file (a FIFO, a device, a folder) is never opened
+// or replaced: that run keeps its settings in memory only, starting from
+// nothing, and says so once on stderr.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -61,12 +77,29 @@ QStringList ValueNames(const QString& key);
 // Deletes one value; true when it existed.
 bool DeleteValue(const QString& key, const QString& name);
 
+// What the store tells the program, once per event: the file could not be
+// written (the file, its folder and the errno, platform/FileError.h), or a
+// damaged file was kept as a copy (the copy's path).
+struct Report {
+    enum class Kind { WriteFailed, DamagedCopy };
+    Kind kind = Kind::WriteFailed;
+    QString file;
+    QString folder;
+    int error = 0;
+    QString copy;
+};
+// Called on the thread that made the call, after the store's lock is
+// released; {} removes it. Without a handler a report goes to the log only.
+void SetReportHandler(std::function<void(const Report&)> handler);
+
 // While a Batch lives, the store keeps its file open: every call, from any
 // thread, reads and changes that one copy, and the changes reach the disk in
 // one write when the outermost batch ends (the first start writes the
 // defaults of several keys; each write on its own waits for the disk twice).
-// A write inside a batch fails only when its end cannot write the file, which
-// the end logs.
+// What a batch changed is written over the file as it is at the batch's end,
+// so a change another program made meanwhile stays. A write inside a batch
+// fails only when its end cannot write the file, which is reported. A batch
+// that finds the file damaged writes it at its end even when nothing changed.
 class Batch {
 public:
     Batch();

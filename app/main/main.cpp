@@ -19,6 +19,7 @@
 #include "app/QuorixApp.h"
 #include "link/WifiClient.h"
 #include "platform/Display.h"
+#include "platform/FileError.h"
 #include "platform/Messages.h"
 #include "platform/MsgBox.h"
 #include "platform/NetGuard.h"
@@ -82,8 +83,10 @@ void GrabAndClose(const std::optional<QString>& grabFile, int status)
     }
     closing = true;
     theApp.SetExitCode(status);
-    if (grabFile && !frame->SaveVisibleImage(*grabFile)) {
-        std::fprintf(stderr, "quorix: could not write the window image to %s\n", qPrintable(*grabFile));
+    int error = 0;
+    if (grabFile && !frame->SaveVisibleImage(*grabFile, &error)) {
+        std::fprintf(stderr, "quorix: could not write the window image to %s: %s\n", qPrintable(*grabFile),
+                     qPrintable(qx::FileErrorReason(error, false)));
         theApp.SetExitCode(1);
     }
     qx::SendMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0);

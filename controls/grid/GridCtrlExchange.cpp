@@ -9,7 +9,9 @@
 #include "controls/grid/GridRunners.h"
 #include "controls/grid/GridText.h"
 #include "model/SharedGlobals.h"
+#include "platform/CheckedFile.h"
 #include "platform/Clipboard.h"
+#include "platform/FileError.h"
 #include "platform/GeometryQt.h"
 #include "platform/MsgBox.h"
 #include "platform/Text.h"
@@ -332,18 +334,25 @@ void ReportFileError(const QString& fileName)
                      MB_OK | MB_ICONEXCLAMATION);
 }
 
+void ReportWriteError(const QString& fileName, int error)
+{
+    qx::DoMessageBox(LangText(QStringLiteral("无法写入文件 %1：%2。"), QStringLiteral("The file %1 could not be written: %2."))
+                         .arg(fileName, qx::FileErrorReason(error, g_bChinese)),
+                     MB_OK | MB_ICONEXCLAMATION);
+}
+
 } // namespace
 
 BOOL CGridCtrl::Save(const QString& fileName)
 {
     QX_UI_THREAD_ONLY(FALSE);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ReportFileError(fileName);
+    // The whole text or nothing: a failed save leaves the file as it was.
+    int error = 0;
+    if (!qx::WriteFileChecked(fileName, qx::ToGbk(qx::grid::FileText(m_model)), &error)) {
+        ReportWriteError(fileName, error);
         return FALSE;
     }
-    const QByteArray bytes = qx::ToGbk(qx::grid::FileText(m_model));
-    return file.write(bytes) == bytes.size() ? TRUE : FALSE;
+    return TRUE;
 }
 
 BOOL CGridCtrl::Load(const QString& fileName)

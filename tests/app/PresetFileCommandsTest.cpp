@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -38,18 +39,6 @@ namespace {
 QByteArray Hex(const char* text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A file writer that fails at one step and otherwise writes for real.
@@ -64,6 +53,7 @@ public:
     }
     bool Commit() override { return m_step != kCommit && m_real->Commit(); }
     void Cancel() override { m_real->Cancel(); }
+    int Error() const override { return m_real->Error() ? m_real->Error() : ENOSPC; }
 
 private:
     Step m_step;
@@ -108,12 +98,21 @@ protected:
         return count;
     }
 
-    // The one box a command showed: its text, type 0 and the English prompt mode.
-    void ExpectOneNotice(const QString& text)
+    // The one box a command showed: its first line, then the file and a
+    // reason (when `reason` is given, that one), type 0 and the English
+    // prompt mode.
+    void ExpectOneNotice(const QString& first, const QString& path, const QString& reason = {})
     {
         const std::vector<RecordedBox> boxes = TakeBoxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, text);
+        const QStringList lines = boxes[0].text.split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << boxes[0].text.toStdString();
+        EXPECT_EQ(lines[0], first);
+        EXPECT_TRUE(lines[1].startsWith(path + ": ")) << lines[1].toStdString();
+        EXPECT_GT(lines[1].size(), path.size() + 2) << "a reason";
+        if (!reason.isEmpty()) {
+            EXPECT_EQ(lines[1], path + ": " + reason);
+        }
         EXPECT_EQ(boxes[0].type, 0u);
         EXPECT_EQ(boxes[0].mode, -3);
     }
@@ -350,10 +349,54 @@ TEST_F(PresetFileCommandsTest, AFailedLoadShowsOneNoticeAndChangesNothing)
         const ModelSnapshot before = TakeSnapshot(Data());
         chooser.Answer({c.path});
         EXPECT_EQ(c.all ? view->PresetFiles().LoadAllPresetsFile() : view->PresetFiles().LoadPresetFromFile(), 0);
-        ExpectOneNotice(c.all ? "Read all presets file error!" : "Read presets file  error!");
+        ExpectOneNotice(c.all ? "Read all presets file error!" : "Read presets file  error!", c.path);
         EXPECT_TRUE(TakeSnapshot(Data()) == before);
         EXPECT_EQ(Queued(), 0);
     }
+}
+
+// The box says why a file did not load, in the program's language.
+TEST_F(PresetFileCommandsTest, AFailedLoadSaysWhy)
+{
+    const QByteArray single = SingleFile(m_base);
+    const QByteArray all = WellFormedAllFile(m_base, g_SystemBytes);
+    ASSERT_TRUE(QDir().mkpath(Tmp("folder.qzas")));
+    const struct {
+        const char* name;
+        bool all;
+        QByteArray bytes; // written to the file, unless empty and the path is the folder
+        const char* english;
+        const char* chinese;
+    } rows[] = {
+        {"another signature", false, "\x04JUNK" + single.mid(16), "not a preset file of this kind (.qzas)",
+         "不是此类场景文件 (.qzas)"},
+        {"an all-presets file", false, all, "not a preset file of this kind (.qzas)", "不是此类场景文件 (.qzas)"},
+        {"a single-preset file", true, single, "not a preset file of this kind (.qzaa)", "不是此类场景文件 (.qzaa)"},
+        {"cut in its image", false, single.left(4000), "the file is cut short", "文件不完整"},
+        {"cut in its signature", true, all.left(7), "the file is cut short", "文件不完整"},
+        {"empty", false, QByteArray(), "the file is cut short", "文件不完整"},
+        {"a folder", false, QByteArray("<folder>"), "not a regular file", "不是普通文件"},
+    };
+    for (const auto& row : rows) {
+        for (const int chinese : {0, 1}) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(chinese);
+            const bool folder = row.bytes == "<folder>";
+            const QString path = folder ? Tmp("folder.qzas") : Tmp(row.all ? "f.qzaa" : "f.qzas");
+            if (!folder) {
+                ASSERT_TRUE(WriteAll(path, row.bytes));
+            }
+            g_bChinese = chinese;
+            chooser.Answer({path});
+            EXPECT_EQ(row.all ? view->PresetFiles().LoadAllPresetsFile() : view->PresetFiles().LoadPresetFromFile(), 0);
+            const std::vector<RecordedBox> boxes = TakeBoxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            const QString second = boxes[0].text.section(u'\n', 1);
+            EXPECT_EQ(second, path + (chinese ? QStringLiteral("：") : QStringLiteral(": "))
+                                  + QString::fromUtf8(chinese ? row.chinese : row.english));
+        }
+    }
+    g_bChinese = 0;
 }
 
 // Hand-built values beyond what the pages show load without a notice: the
@@ -405,7 +448,7 @@ TEST_F(PresetFileCommandsTest, AFailedSaveKeepsTheOldFileAndThePresetsName)
         SetFileWriterFactory([step] { return std::make_unique<FailingWriter>(step); });
         chooser.Answer({Tmp("abc.qzas")}); // the dialog asked before replacing it
         EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
-        ExpectOneNotice("Save presets file error!");
+        ExpectOneNotice("Save presets file error!", Tmp("abc.qzas"), "the disk is full");
         EXPECT_EQ(ReadAll(Tmp("abc.qzas")), "old bytes");
         EXPECT_EQ(FilesIn(Tmp()), QStringList{"abc.qzas"}) << "no temporary file is left";
         EXPECT_EQ(NameField(g_CurPresetImage), Padded("Before"));
@@ -417,7 +460,7 @@ TEST_F(PresetFileCommandsTest, AFailedSaveKeepsTheOldFileAndThePresetsName)
         g_bLongCommand = 1;
         qx::PostMessage(view, WM_STORED_PRESETS_READ, 6, 0);
         ProcessEvents();
-        ExpectOneNotice("Save all presets file error!");
+        ExpectOneNotice("Save all presets file error!", Tmp("abc.qzas"), "the disk is full");
         EXPECT_EQ(g_bLongCommand, 0) << "the transfer ends all the same";
         EXPECT_EQ(ReadAll(Tmp("abc.qzas")), "old bytes");
     }
@@ -429,10 +472,10 @@ TEST_F(PresetFileCommandsTest, AFailedSaveKeepsTheOldFileAndThePresetsName)
     ASSERT_TRUE(WriteAll(Tmp("plain"), "x"));
     chooser.Answer({Tmp("plain/abc")});
     EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
-    ExpectOneNotice("Save presets file error!");
+    ExpectOneNotice("Save presets file error!", Tmp("plain/abc.qzas"), "Not a directory");
     g_strAllPresetsPath = Tmp("plain/all.qzaa");
     EXPECT_EQ(view->PresetFiles().WriteAllPresetsFile(), 0);
-    ExpectOneNotice("Save all presets file error!");
+    ExpectOneNotice("Save all presets file error!", Tmp("plain/all.qzaa"), "Not a directory");
 }
 
 // The file's title reaches the preset's name in whole characters only.

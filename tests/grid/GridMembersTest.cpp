@@ -2,12 +2,14 @@
 // text files, rows and columns inserted and deleted, sizes, the selection
 // timer and printing.
 #include "GridTestUtil.h"
+#include "harness/FileSizeLimit.h"
 
 #include "controls/grid/GridRunners.h"
 #include "controls/grid/TitleTip.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QMimeData>
@@ -247,6 +249,35 @@ TEST_F(GridTest, SaveAndLoadTextFiles)
     EXPECT_EQ(loaded->GetRowCount(), 2); // the grid as it was
     EXPECT_FALSE(grid->Save(dir.filePath(QStringLiteral("no/such/folder.csv"))));
     EXPECT_EQ(TakeBoxes().size(), 1u);
+}
+
+// A save that cannot be written whole leaves the old file as it was and says
+// why, with the file's name.
+TEST_F(GridTest, AFailedSaveKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CGridCtrl* grid = MakeGrid(40, 10, 1, 1);
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 10; ++c)
+            grid->SetItemText(r, c, QStringLiteral("cell %1:%2").arg(r).arg(c));
+    const QString file = dir.filePath(QStringLiteral("grid.csv"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old text\n");
+    }
+    {
+        qxtest::FileSizeLimit full(100); // far less than the grid's text
+        EXPECT_FALSE(grid->Save(file));
+    }
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the old text\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("grid.csv")});
+    const std::vector<RecordedBox> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("The file %1 could not be written: the disk is full.").arg(file));
 }
 
 // --- Rows, columns and sizes ----------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstring>
 
 using namespace linkrun;
 using linktest::Hex;
@@ -217,13 +218,13 @@ TEST_F(UpdateFileTest, EdgesOfTheForms)
     EXPECT_EQ(Codes(all), (std::vector<int>{255, 0x36, 0x37, 0x38, 0x38, 0x39}));
     EXPECT_EQ(all[4].frame[14 + 47], 0x33);
 
-    // 0x40004..0x40007 bytes: DSP only, and the parser reads nothing past the
-    // end (exact-size buffers, checked by the address sanitizer).
-    for (int extra = 0; extra < 4; ++extra) {
-        SCOPED_TRACE(extra);
+    // 0x40004..0x40007 bytes whose tail does not begin the MCU tag: DSP only,
+    // and the parser reads nothing past the end (exact-size buffers, checked
+    // by the address sanitizer). A tail that begins it is a cut file (below).
+    for (const char* tail : {"", "X", "WX", "WMX"}) {
+        SCOPED_TRACE(tail);
         Bytes file = qxsim::DspOnlyFile();
-        const char* tail = "WMCU";
-        file.insert(file.end(), tail, tail + extra);
+        file.insert(file.end(), tail, tail + std::strlen(tail));
         const std::vector<BYTE> exact(file.begin(), file.end());
         const UpdateFileParts parts = ParseUpdateFile(exact);
         ASSERT_TRUE(parts.ok);
@@ -234,6 +235,18 @@ TEST_F(UpdateFileTest, EdgesOfTheForms)
         EXPECT_EQ(Codes(BuildAll()).back(), 0x39);
     }
 }
+
+namespace {
+
+// A DSP and MCU file cut after `kept` bytes of its MCU tag.
+Bytes CutInsideMcuTag(int kept)
+{
+    Bytes f = qxsim::DspOnlyFile();
+    f.insert(f.end(), "WMCU", "WMCU" + kept);
+    return f;
+}
+
+} // namespace
 
 TEST_F(UpdateFileTest, RefusedFilesLoadNothing)
 {
@@ -270,6 +283,9 @@ TEST_F(UpdateFileTest, RefusedFilesLoadNothing)
         {"MCU tag at the DSP form's size", mcuTagAtDspSize},
         {"MCU tag after a foreign tag", mcuAfterForeignTag},
         {"MCU tag and nothing after it", dspMcuTagOnly},
+        {"cut inside the MCU tag: W", CutInsideMcuTag(1)},
+        {"cut inside the MCU tag: WM", CutInsideMcuTag(2)},
+        {"cut inside the MCU tag: WMC", CutInsideMcuTag(3)},
     };
     for (const auto& row : rows) {
         for (int chinese : {0, 1}) {

@@ -1,14 +1,21 @@
 // The settings store: location, values, keys and concurrent writers.
 #include "PlatformTestUtil.h"
+#include "harness/FileSizeLimit.h"
+#include "platform/FileError.h"
 #include "platform/Settings.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace S = qx::Settings;
@@ -227,4 +234,235 @@ TEST_F(SettingsTest, ResetLocationFollowsTheVariable)
     S::ResetLocation();
     EXPECT_EQ(S::ReadString("DspMcu", "Language"), std::nullopt);
     EXPECT_TRUE(S::FilePath().startsWith(second.path() + "/"));
+}
+
+// ---- Damaged files, odd paths and a full disk -------------------------------
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool PutFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Collects what the store reports while it lives.
+class ReportLog {
+public:
+    ReportLog()
+    {
+        S::SetReportHandler([this](const S::Report& report) {
+            std::lock_guard lock(m_mutex);
+            m_reports.push_back(report);
+        });
+    }
+    ~ReportLog() { S::SetReportHandler({}); }
+    std::vector<S::Report> Take()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_reports, {});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<S::Report> m_reports;
+};
+
+const QByteArray kWhole = "[DspMcu]\n%25key=\nLanguage=English\nName=a.bin\n\n[PC_File]\n%25key=\nFile_Path=/presets\n"
+                          "\n[Server]\n%25key=\nName=quorix\n";
+
+QByteArray WithDamage(const QByteArray& damage)
+{
+    QByteArray text = kWhole;
+    return text.insert(text.indexOf("Name=a.bin"), damage);
+}
+
+} // namespace
+
+TEST_F(SettingsTest, ADamagedFileKeepsItsCleanKeysAndACopy)
+{
+    QByteArray binary(512, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 167 + 13) % 256);
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool kept; // the keys after the damage read and stay
+    } rows[] = {
+        {"an unterminated quote", WithDamage("Path=\"unterminated\n"), true},
+        {"bytes in the middle", WithDamage(QByteArray("\xde\xad\"\xbe\xef\n\x13\x00gar=bage\xff\n", 18)), true},
+        {"a line that continues", WithDamage("Path=/x\\\n"), true},
+        {"binary", binary, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        qxtest::ScopedEnv dir(S::kDirVariable, folder.path());
+        S::ResetLocation();
+        ReportLog reports;
+        ASSERT_TRUE(PutFile(S::FilePath(), row.text));
+
+        // Read before any write: the keys after the damage are there.
+        if (row.kept) {
+            EXPECT_EQ(S::ReadString(kPcFile, "File_Path"), QString("/presets"));
+            EXPECT_EQ(S::ReadString("Server", "Name"), QString("quorix"));
+            EXPECT_EQ(S::ReadString("DspMcu", "Language"), QString("English"));
+        }
+        EXPECT_EQ(FileBytes(S::FilePath()), row.text) << "reading changes nothing";
+
+        ASSERT_TRUE(S::WriteString("DspMcu", "Language", "Chinese"));
+        const QString copy = S::FilePath() + ".damaged";
+        EXPECT_EQ(FileBytes(copy), row.text);
+        const std::vector<S::Report> taken = reports.Take();
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].kind, S::Report::Kind::DamagedCopy);
+        EXPECT_EQ(taken[0].copy, copy);
+
+        S::ResetLocation();
+        EXPECT_EQ(S::ReadString("DspMcu", "Language"), QString("Chinese"));
+        if (row.kept) {
+            EXPECT_EQ(S::ReadString(kPcFile, "File_Path"), QString("/presets"));
+            EXPECT_EQ(S::ReadString("Server", "Name"), QString("quorix"));
+            EXPECT_EQ(S::ReadString("DspMcu", "Name"), QString("a.bin"));
+        }
+        // The file is whole now: the next write makes no second copy.
+        ASSERT_TRUE(S::WriteString("DspMcu", "Language", "English"));
+        EXPECT_TRUE(reports.Take().empty());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"Quorix.ini", "Quorix.ini.damaged"}));
+    }
+}
+
+TEST_F(SettingsTest, ACopyNeverGoesOverAnEarlierOne)
+{
+    ReportLog reports;
+    const QByteArray damaged = WithDamage("Path=\"unterminated\n");
+    ASSERT_TRUE(PutFile(S::FilePath() + ".damaged", "the first"));
+    ASSERT_TRUE(PutFile(S::FilePath() + ".damaged.1", "the second"));
+    ASSERT_TRUE(PutFile(S::FilePath(), damaged));
+    {
+        S::Batch batch; // a batch that changes nothing still mends a damaged file
+        EXPECT_EQ(S::ReadString("Server", "Name"), QString("quorix"));
+    }
+    EXPECT_EQ(FileBytes(S::FilePath() + ".damaged"), "the first");
+    EXPECT_EQ(FileBytes(S::FilePath() + ".damaged.1"), "the second");
+    EXPECT_EQ(FileBytes(S::FilePath() + ".damaged.2"), damaged);
+    ASSERT_EQ(reports.Take().size(), 1u);
+    EXPECT_FALSE(FileBytes(S::FilePath()).contains("unterminated"));
+}
+
+TEST_F(SettingsTest, AnEmptyFileIsWholeAndMakesNoCopy)
+{
+    ReportLog reports;
+    ASSERT_TRUE(PutFile(S::FilePath(), ""));
+    ASSERT_TRUE(S::WriteString("DspMcu", "Language", "English"));
+    EXPECT_TRUE(reports.Take().empty());
+    EXPECT_FALSE(QFileInfo::exists(S::FilePath() + ".damaged"));
+}
+
+// A FIFO, a device or a folder in the file's place is never opened or
+// replaced: the run starts from nothing and keeps what it writes in memory.
+TEST_F(SettingsTest, APathThatIsNoRegularFileKeepsTheSettingsInMemory)
+{
+    const QString fifo = m_store.filePath("Quorix.ini");
+    for (const char* kind : {"fifo", "folder"}) {
+        SCOPED_TRACE(kind);
+        QFile::remove(fifo);
+        QDir(fifo).removeRecursively();
+        if (std::strcmp(kind, "fifo") == 0)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkdir(fifo));
+        S::ResetLocation();
+        ReportLog reports;
+
+        // Guarded: a blocking open of the FIFO would never return.
+        auto run = std::async(std::launch::async, [] {
+            std::vector<std::optional<QString>> seen;
+            seen.push_back(S::ReadString("DspMcu", "Language"));
+            seen.push_back(S::WriteString("DspMcu", "Language", "Chinese") ? QString("written") : QString("failed"));
+            seen.push_back(S::ReadString("DspMcu", "Language"));
+            {
+                S::Batch batch;
+                S::WriteString(kPcFile, "File_Path", "/p");
+            }
+            seen.push_back(S::ReadString(kPcFile, "File_Path"));
+            return seen;
+        });
+        if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Let a blocked reader go, so the test can end.
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            ADD_FAILURE() << "the settings store waited on the path";
+        }
+        const std::vector<std::optional<QString>> seen = run.get();
+        EXPECT_EQ(seen, (std::vector<std::optional<QString>>{std::nullopt, QString("written"), QString("Chinese"),
+                                                             QString("/p")}));
+        EXPECT_TRUE(reports.Take().empty()) << "no box: the log says it once";
+        const QFileInfo after(fifo);
+        EXPECT_EQ(after.isDir(), std::strcmp(kind, "folder") == 0);
+        EXPECT_FALSE(after.isFile());
+        EXPECT_EQ(QDir(m_store.path()).entryList(QDir::Files | QDir::Hidden), QStringList())
+            << "nothing was written beside it";
+    }
+}
+
+// Every limit below the new file's size refuses the change with a full disk's
+// reason and leaves the file byte for byte; from its size on it is written.
+TEST_F(SettingsTest, AFullDiskLeavesTheFileAsItWasAndIsReported)
+{
+    const QString longPath = "/home/user/" + QString(300, u'p');
+    ASSERT_TRUE(S::WriteStrings("DspMcu", {{"Language", "English"}, {"Name", "a.bin"}}));
+    ASSERT_TRUE(S::WriteString(kPcFile, "File_Path", "/short"));
+    const QByteArray old = FileBytes(S::FilePath());
+
+    // The size the file takes with the change, written in another folder.
+    qsizetype newSize = 0;
+    {
+        QTemporaryDir other;
+        ASSERT_TRUE(PutFile(other.filePath("Quorix.ini"), old));
+        qxtest::ScopedEnv dir(S::kDirVariable, other.path());
+        S::ResetLocation();
+        ASSERT_TRUE(S::WriteString(kPcFile, "File_Path", longPath));
+        newSize = FileBytes(S::FilePath()).size();
+    }
+    S::ResetLocation();
+    ASSERT_GT(newSize, old.size());
+
+    const rlim_t size = rlim_t(newSize);
+    for (const rlim_t limit : {rlim_t(0), rlim_t(1), rlim_t(40), rlim_t(old.size()) - 1, rlim_t(old.size()),
+                               rlim_t(old.size()) + 1, size - 1, size, size + 1}) {
+        SCOPED_TRACE(limit);
+        ReportLog reports;
+        bool written = false;
+        {
+            qxtest::FileSizeLimit full(limit);
+            written = S::WriteString(kPcFile, "File_Path", longPath);
+        }
+        const std::vector<S::Report> taken = reports.Take();
+        if (limit < size) {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(FileBytes(S::FilePath()), old);
+            ASSERT_EQ(taken.size(), 1u);
+            EXPECT_EQ(taken[0].kind, S::Report::Kind::WriteFailed);
+            EXPECT_EQ(taken[0].folder, m_store.path());
+            EXPECT_EQ(qx::ErrorKind(taken[0].error), qx::FileErrorKind::DiskFull) << taken[0].error;
+        } else {
+            EXPECT_TRUE(written);
+            EXPECT_TRUE(taken.empty());
+            EXPECT_EQ(FileBytes(S::FilePath()).size(), newSize);
+        }
+        EXPECT_EQ(QDir(m_store.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Quorix.ini"})
+            << "nothing stays beside it";
+        S::ResetLocation();
+        EXPECT_EQ(S::ReadString(kPcFile, "File_Path"), limit < size ? QString("/short") : longPath);
+        ASSERT_TRUE(PutFile(S::FilePath(), old)); // the next row starts from the old file
+    }
 }

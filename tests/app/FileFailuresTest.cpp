@@ -1,0 +1,160 @@
+// A full disk, through the program's own commands: the preset file, the
+// all-presets file and the settings each keep their old file byte for byte
+// below the new file's size, and say so with the file and the reason; from
+// that size on they are written whole, with no box. And the settings file as
+// the start finds it: damaged, or no regular file.
+#include "AppTestUtil.h"
+
+#include "app/PresetFileCommands.h"
+#include "app/SettingsNotices.h"
+#include "harness/FileSizeLimit.h"
+#include "harness/ScriptedFileChooser.h"
+#include "model/PresetFiles.h"
+#include "model/SharedGlobals.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FullDiskTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(m_tmp.isValid());
+        StartUp();
+        view = View();
+        ASSERT_NE(view, nullptr);
+        ProcessEvents();
+        TakeBoxes();
+    }
+
+    QTemporaryDir m_tmp;
+    MainView* view = nullptr;
+    qxtest::ScriptedFileChooser chooser;
+};
+
+} // namespace
+
+TEST_F(FullDiskTest, EveryFileKeepsItsOldBytesAndTheBoxSaysWhy)
+{
+    const QString preset = m_tmp.filePath("car.qzas");
+    const QString all = m_tmp.filePath("car.qzaa");
+    // The dialogs' folder is remembered once, unlimited: a later choice of the
+    // same folder writes no settings.
+    chooser.Answer({preset});
+    ASSERT_EQ(view->PresetFiles().SavePresetToFile(), 1);
+
+    struct Kind {
+        const char* name;
+        QString path;
+        qsizetype newSize;
+        std::function<void()> act;
+        QString box; // the box's text below the limit
+    };
+    const QByteArray settingsBefore = ReadAll(qx::Settings::FilePath());
+    const Kind kinds[] = {
+        {"preset file", preset, kPresetFileSize,
+         [&] {
+             chooser.Answer({preset});
+             view->PresetFiles().SavePresetToFile();
+         },
+         "Save presets file error!\n" + preset + ": the disk is full"},
+        {"all-presets file", all, kAllPresetsFileSize,
+         [&] {
+             g_strAllPresetsPath = all;
+             view->PresetFiles().WriteAllPresetsFile();
+         },
+         "Save all presets file error!\n" + all + ": the disk is full"},
+        // Chinese and English have names of one size: the file keeps its size.
+        // The box speaks the language just chosen.
+        {"settings", qx::Settings::FilePath(), settingsBefore.size(), [&] { view->SwitchLanguage(1); },
+         "无法在文件夹 " + QFileInfo(qx::Settings::FilePath()).absolutePath()
+             + " 中保存设置（磁盘已满）。从现在起对设置的更改（语言、文件夹）将不会保留。"},
+    };
+    for (const Kind& kind : kinds) {
+        const rlim_t size = rlim_t(kind.newSize);
+        for (const rlim_t limit : {rlim_t(0), rlim_t(1), rlim_t(4095), rlim_t(4096), size - 1, size, size + 1}) {
+            if (limit > size + 1)
+                continue;
+            SCOPED_TRACE(kind.name);
+            SCOPED_TRACE(limit);
+            const QByteArray old = kind.name == QLatin1String("settings") ? settingsBefore : QByteArray(100, 'o');
+            ASSERT_TRUE(WriteAll(kind.path, old));
+            qx::Settings::ResetLocation();
+            SettingsNotices::Reset();
+            g_bChinese = 0;
+            {
+                qxtest::FileSizeLimit full(limit);
+                kind.act();
+            }
+            ProcessEvents(); // a settings box is queued to the event loop
+            const std::vector<RecordedBox> boxes = TakeBoxes();
+            if (limit < size) {
+                EXPECT_EQ(ReadAll(kind.path), old);
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0].text, kind.box);
+            } else {
+                EXPECT_EQ(ReadAll(kind.path).size(), kind.newSize);
+                EXPECT_TRUE(boxes.empty());
+            }
+            EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files | QDir::Hidden).filter(".tmp"), QStringList());
+            EXPECT_EQ(QDir(QFileInfo(qx::Settings::FilePath()).absolutePath())
+                          .entryList(QDir::Files | QDir::Hidden)
+                          .filter(QRegularExpression("^\\.")),
+                      QStringList())
+                << "no temporary file stays beside the settings";
+            if (kind.name == QLatin1String("settings"))
+                view->SwitchLanguage(1); // the view back in English
+        }
+    }
+}
+
+// ---- The settings file at start ------------------------------------------
+
+namespace {
+
+class SettingsAtStartTest : public AppTest {};
+
+} // namespace
+
+// A damaged file is mended at start, kept as a copy, and the box says where.
+TEST_F(SettingsAtStartTest, ADamagedFileIsKeptAndTheUserIsToldOnce)
+{
+    const QString file = qx::Settings::FilePath();
+    const QByteArray damaged = "[DspMcu]\n%25key=\nLanguage=English\nName=\"unterminated\n\n[PC_File]\n%25key=\n"
+                               "File_Path=" + DocumentsDir().toUtf8() + "\n";
+    ASSERT_TRUE(WriteAll(file, damaged));
+    qx::Settings::ResetLocation();
+    StartUp();
+    ProcessEvents();
+    const std::vector<RecordedBox> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The settings file was damaged. It was kept as " + file
+                                 + ".damaged; the settings that could be read are used.");
+    EXPECT_EQ(ReadAll(file + ".damaged"), damaged);
+    EXPECT_FALSE(ReadAll(file).contains("unterminated"));
+    EXPECT_EQ(ReadSetting("PC_File", "File_Path"), DocumentsDir()) << "the keys after the damage stay";
+}
+
+// A FIFO in the file's place: the program starts with the defaults, and no box.
+TEST_F(SettingsAtStartTest, AFifoInTheFilesPlaceStartsWithTheDefaults)
+{
+    const QString file = qx::Settings::FilePath();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    qx::Settings::ResetLocation();
+    StartUp(); // a blocking open would never return
+    ProcessEvents();
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(ReadSetting("DspMcu", "Language"), "English") << "the defaults, in memory";
+    EXPECT_FALSE(QFileInfo(file).isFile());
+    ::unlink(QFile::encodeName(file).constData());
+    qx::Settings::ResetLocation();
+}
