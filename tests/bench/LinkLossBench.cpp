@@ -8,16 +8,19 @@
 //   link_loss_bench [--rounds N]
 //
 // Per round: a fresh device, the connect and its state read, an idle of up
-// to one second (so that the stop falls anywhere between and within the
-// exchanges), then the stop. Two cases: the PC stays on the module's subnet
-// (the link reconnects first), and it leaves the subnet at the stop. The ping
-// is faked and answers at once, as a ping of the loopback does.
+// to one second (so that the end falls anywhere between and within the
+// exchanges), then the end. The device either stops, or only falls silent
+// (it keeps its connection and answers nothing, as a module whose power is
+// cut), timed from the moment it fell silent; the PC either stays on the
+// module's subnet (the link reconnects first) or leaves it at that moment.
+// The ping is faked and answers at once, as a ping of the loopback does.
 #include "bench/BenchUtil.h"
 #include "bench/LinkBenchUtil.h"
 #include "platform/Wnd.h"
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,9 +41,11 @@ LinkTimings LossTimings()
     return timings;
 }
 
-// One round: the milliseconds from the stop to the lost status, or a
+enum class End { kStops, kFallsSilent };
+
+// One round: the milliseconds from the end to the lost status, or a
 // negative value when something never happened.
-double Round(bool offSubnet, int idleMs)
+double Round(End end, bool offSubnet, int idleMs)
 {
     qxbench::PrepareModel();
     qxsim::SimServer server;
@@ -57,7 +62,10 @@ double Round(bool offSubnet, int idleMs)
     RunUntil([&] { return Clock::now() >= idleUntil; });
     if (offSubnet)
         rig.adapters.Set({});
-    server.Stop();
+    if (end == End::kStops)
+        server.Stop();
+    else
+        server.WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, -1}); });
     const auto stopped = Clock::now();
     if (!RunUntil([&] { return rig.view.Count(WM_LINK_LOST) > 0 && rig.link.m_bLinkUp == 0; }, kGuardSeconds)) {
         std::printf("  the link was not lost within %d s\n", kGuardSeconds);
@@ -66,20 +74,22 @@ double Round(bool offSubnet, int idleMs)
     return Ms(Clock::now() - stopped);
 }
 
-bool Measure(bool offSubnet, int rounds)
+bool Measure(End end, bool offSubnet, int rounds)
 {
-    const char* name = offSubnet ? "off the module's subnet" : "on the module's subnet";
+    const std::string name = std::string(end == End::kStops ? "device stops" : "device falls silent")
+                             + (offSubnet ? ", off the module's subnet" : ", on the module's subnet");
     std::mt19937 random(11);
     std::uniform_int_distribution<int> idle(0, kLongestIdleMs);
     std::vector<double> times;
     for (int k = 0; k < rounds; ++k) {
-        const double ms = Round(offSubnet, idle(random));
+        const double ms = Round(end, offSubnet, idle(random));
         if (ms < 0)
             return false;
-        std::printf("  %s, round %d: %.0f ms\n", name, k + 1, ms);
+        std::printf("  %s, round %d: %.0f ms\n", name.c_str(), k + 1, ms);
         times.push_back(ms);
     }
-    std::printf("%s: stop to lost status, median %.0f ms, shortest %.0f ms, longest %.0f ms (%d rounds)\n", name,
+    std::printf("%s: to the lost status, median %.0f ms, shortest %.0f ms, longest %.0f ms (%d rounds)\n",
+                name.c_str(),
                 Percentile(times, 0.5), *std::min_element(times.begin(), times.end()),
                 *std::max_element(times.begin(), times.end()), rounds);
     return true;
@@ -96,7 +106,9 @@ int main(int argc, char** argv)
     qxbench::KeepToItself(settings);
 
     std::printf("link_loss_bench (%d rounds per case)\n", rounds);
-    const bool on = Measure(false, rounds);
-    const bool off = Measure(true, rounds);
-    return on && off ? 0 : 1;
+    bool ok = true;
+    for (const End end : {End::kStops, End::kFallsSilent})
+        for (const bool offSubnet : {false, true})
+            ok = Measure(end, offSubnet, rounds) && ok;
+    return ok ? 0 : 1;
 }
