@@ -666,7 +666,7 @@ int CFirmwareUpdate::NetReadHexReply()
                 if (m_command.OnNetBytes(length) == 1 || m_command.LastWasResend())
                     return 1;
             } else if (received != kNetTimeout) {
-                // A reset, the module closing the connection (0), or any other
+                // A reset, the module closing the connection, or any other
                 // failure: the reply will not come on this connection.
                 ReconnectForUpdate(m_timings.fwNetReconnectPause);
                 return 1;

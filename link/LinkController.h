@@ -294,6 +294,11 @@ private:
     void ResetFactoryAddress();
     // Inside a TCP exchange: close, pause, connect again.
     void Reconnect();
+    // A TCP exchange whose reply will not come (its overall limit passed, or
+    // the module closed or reset the connection): on the module's subnet
+    // reconnect, off it the link is lost (WM_LINK_LOST (0, 2)); nothing
+    // once the link is down. FALSE.
+    BOOL GiveUpNetExchange();
 
     DeviceData& m_data;
     qx::Wnd* m_pView;

@@ -5,9 +5,13 @@
 // On TCP a frame leaves whole in one send and its reply arrives in runs that
 // go to the reply assembler as they come. A packet is sent at most twice:
 // when its reply does not come, the client reconnects and the next pass sends
-// it again; the third attempt declares the link lost. Every wait of an
-// exchange gives up at once when the I/O thread is to end, posting nothing,
-// so that StopLink never sits out a receive, a reconnect or the module reset.
+// it again; the third attempt declares the link lost. A module that closes or
+// resets the connection ends the exchange at once, as the overall limit would
+// end it (it restarts, or it is gone: no reply comes on that connection); one
+// that only falls silent is waited for, up to the receive time-out and the
+// overall limit. Every wait of an exchange gives up at once when the I/O
+// thread is to end, posting nothing, so that StopLink never sits out a
+// receive, a reconnect or the module reset.
 #include "link/LinkController.h"
 
 #include "link/LinkRuntime.h"
@@ -72,6 +76,19 @@ void LinkController::OnNetworkMenu()
 bool LinkController::WaitUnlessExit(int ms)
 {
     return !g_hLinkEvents[kEventExit].Wait(ms);
+}
+
+BOOL LinkController::GiveUpNetExchange()
+{
+    if (!m_bLinkUp)
+        return FALSE;
+    if (m_net.IsDeviceSubnet()) {
+        Reconnect();
+    } else {
+        g_nNetLinkState[0] = 0;
+        qx::PostMessage(m_pView, WM_LINK_LOST, 0, 2);
+    }
+    return FALSE;
 }
 
 void LinkController::Reconnect()
@@ -160,6 +177,10 @@ BOOL LinkController::NetReadReply()
             qx::PostMessage(m_pView, WM_LINK_LOST, 0, 0);
             return TRUE;
         }
+        // Closed or reset: no reply comes on this connection, and waiting for
+        // the overall limit would only show a gone module as connected.
+        if (length <= 0 && (result == kNetClosed || result == kNetReset || result == kNetAborted))
+            return GiveUpNetExchange();
         if (length > 0) {
             // A resend request reads on: the rewound head goes out on the next
             // connection.
@@ -167,20 +188,11 @@ BOOL LinkController::NetReadReply()
             if (reply == Reply::kHandled || reply == Reply::kStale)
                 return TRUE;
         } else if (!WaitUnlessExit(m_timings.readSlice)) {
-            // Nothing came (the peer closed, or an error): pause rather than
-            // spin until the overall limit.
+            // Nothing came (a failure other than a close or a reset): pause
+            // rather than spin until the overall limit.
             return FALSE;
         }
-        if (std::chrono::steady_clock::now() - g_liExchangeStart >= overall) {
-            if (!m_bLinkUp)
-                return FALSE;
-            if (m_net.IsDeviceSubnet()) {
-                Reconnect();
-            } else {
-                g_nNetLinkState[0] = 0;
-                qx::PostMessage(m_pView, WM_LINK_LOST, 0, 2);
-            }
-            return FALSE;
-        }
+        if (std::chrono::steady_clock::now() - g_liExchangeStart >= overall)
+            return GiveUpNetExchange();
     }
 }

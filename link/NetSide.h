@@ -16,6 +16,7 @@ constexpr int kNetWouldBlock = 10035;
 constexpr int kNetAborted = 10053; // the connection was aborted (a broken pipe)
 constexpr int kNetReset = 10054;   // the peer reset the connection
 constexpr int kNetTimeout = 10060; // nothing came within the receive time-out
+constexpr int kNetClosed = 10101;  // the peer closed the connection in order
 
 class NetSide
 {
@@ -32,8 +33,9 @@ public:
     // Sends the whole frame; FALSE when that fails. flags is not used.
     virtual BOOL Send(const BYTE* data, int length, int flags) = 0;
     // One receive of up to 400 bytes into g_byNetRecvBuf: the count (also in
-    // *pLength; 0 when the peer closed), or kNetTimeout, kNetReset,
-    // kNetAborted; other failures give 0 with *pLength -1.
+    // *pLength), kNetClosed when the peer closed (*pLength 0), or
+    // kNetTimeout, kNetReset, kNetAborted; other failures give 0 with
+    // *pLength -1.
     virtual int Receive(int* pLength) = 0;
     // The same with at most 16 bytes.
     virtual int ReceiveShort(int* pLength) = 0;

@@ -96,8 +96,10 @@ int WifiClient::ReceiveUpTo(int capacity, int* pLength)
 {
     const qx::TcpSocket::Received received = m_socket.Receive(g_byNetRecvBuf, capacity, IoThreadStopping);
     *pLength = received.count;
-    if (received.count >= 0)
+    if (received.count > 0)
         return received.count;
+    if (received.count == 0)
+        return kNetClosed; // told apart from a failure: no reply can come on this connection
     switch (received.error) {
     case EAGAIN:
         return kNetTimeout;

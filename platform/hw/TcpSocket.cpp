@@ -144,6 +144,8 @@ TcpSocket::Received TcpSocket::Receive(BYTE* buffer, int capacity, const StopChe
 {
     if (m_fd < 0)
         return {-1, EBADF};
+    if (capacity <= 0)
+        return {-1, EINVAL}; // a read of nothing would look like the peer's close
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_recvTimeoutMs);
     for (;;) {
         const int ready = WaitReady(m_fd, POLLIN, deadline, m_sliceMs, stop);
@@ -151,7 +153,7 @@ TcpSocket::Received TcpSocket::Receive(BYTE* buffer, int capacity, const StopChe
             return {-1, EAGAIN};
         if (ready < 0)
             return {-1, errno};
-        const ssize_t n = ::recv(m_fd, buffer, std::size_t(std::max(capacity, 0)), MSG_DONTWAIT);
+        const ssize_t n = ::recv(m_fd, buffer, std::size_t(capacity), MSG_DONTWAIT);
         if (n >= 0)
             return {int(n), 0};
         if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)

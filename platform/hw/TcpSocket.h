@@ -26,9 +26,10 @@ public:
     };
 
     // What one receive brought: count > 0 bytes; 0 the peer closed the
-    // connection; -1 an error, with error = the errno value (EAGAIN: nothing
-    // came within the receive time-out; ECANCELED: the stop check ended the
-    // wait; EBADF: no connection).
+    // connection (and nothing else: an error never gives 0); -1 an error,
+    // with error = the errno value (EAGAIN: nothing came within the receive
+    // time-out; ECANCELED: the stop check ended the wait; EBADF: no
+    // connection; EINVAL: no room to read into; ECONNRESET: the peer reset).
     struct Received {
         int count = 0;
         int error = 0;
@@ -50,7 +51,7 @@ public:
     // Sends the whole buffer or fails (false, errno kept).
     bool Send(const BYTE* data, int length);
     // Waits for data up to the receive time-out and reads at most capacity
-    // bytes.
+    // bytes (at least one).
     Received Receive(BYTE* buffer, int capacity, const StopCheck& stop = {});
     // The receive time-out (also the socket's SO_RCVTIMEO); false when there
     // is no connection or the option cannot be set.

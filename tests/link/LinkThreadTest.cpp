@@ -109,6 +109,94 @@ TEST_F(LinkThreadTest, NetworkLinkExchangesThroughNetSide)
     EXPECT_EQ(fake->Opens(), 0);
 }
 
+// What one receive of a TCP exchange says decides how the exchange ends. A
+// connection that is gone (closed in order, reset, aborted) ends it after that
+// one receive, the way the overall limit ends it: a reconnect on the module's
+// subnet, the lost link (0, 2) off it. Any other failure reads on, a slice at
+// a time, until the overall limit; the receive time-out keeps its own road.
+struct ReceiveCase {
+    const char* name;
+    int result;   // every receive's
+    bool subnet;
+    bool oneRead; // the exchange ends after its first receive
+    int lost;     // off the subnet: the lParam of WM_LINK_LOST
+};
+
+void PrintTo(const ReceiveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NetReceiveTest : public LinkRunTest, public ::testing::WithParamInterface<ReceiveCase>
+{
+};
+
+TEST_P(NetReceiveTest, EndsTheExchangeAsTheReceiveSays)
+{
+    const ReceiveCase c = GetParam();
+    LinkTimings t = TestTimings();
+    // Ending at once must not mean ending at the overall limit: that limit
+    // lies beyond the hang guard unless the case waits for it.
+    t.netOverall = c.oneRead ? 600000 : 200;
+    MakeController(t);
+    g_nLinkType = kLinkNet;
+    g_nNetLinkState[0] = 1;
+    net.receiveAnswer = c.result;
+    net.subnet = c.subnet;
+    net.connectAnswer = TRUE;
+    link->StartLink();
+    if (c.subnet)
+        ASSERT_TRUE(WaitQuietly([&] { return net.sends >= 2; }));
+    else
+        ASSERT_TRUE(WaitQuietly([] { return g_nNetLinkState[0] == 0; }));
+    link->StopLink(1); // the controller below sees a link already down
+
+    using Call = qxsim::RecordingNetSide::Call;
+    const auto events = net.Events();
+    const auto send = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.call == Call::Send; });
+    ASSERT_NE(send, events.end());
+    const auto end = std::find_if(send, events.end(),
+                                  [](const auto& e) { return e.call != Call::Send && e.call != Call::Receive; });
+    const long reads = std::count_if(send, end, [](const auto& e) { return e.call == Call::Receive; });
+    if (c.oneRead)
+        EXPECT_EQ(reads, 1);
+    else
+        EXPECT_GE(reads, 2) << "read on until the overall limit";
+    EXPECT_EQ(std::count_if(send, end, [](const auto& e) { return e.call == Call::Send; }), 1);
+    ProcessEvents();
+    if (c.subnet) {
+        // The reconnect, then the packet once more (its third attempt, which
+        // may come before the stop, is the loss (0, 0)).
+        ASSERT_GE(events.end() - end, 3);
+        EXPECT_EQ(end->call, Call::Close);
+        EXPECT_EQ((end + 1)->call, Call::Connect);
+        EXPECT_EQ((end + 2)->call, Call::Send);
+        EXPECT_EQ((end + 2)->data, send->data);
+        EXPECT_EQ(std::count(view.messages.begin(), view.messages.end(),
+                             qx::RecordingWnd::Message{WM_LINK_LOST, 0, 2}),
+                  0);
+    } else {
+        EXPECT_EQ(net.connects, 0);
+        EXPECT_EQ(view.Count(WM_LINK_LOST), 1u);
+        EXPECT_TRUE(std::find(view.messages.begin(), view.messages.end(),
+                              qx::RecordingWnd::Message{WM_LINK_LOST, 0, LPARAM(c.lost)})
+                    != view.messages.end());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, NetReceiveTest,
+                         ::testing::Values(ReceiveCase{"ClosedOnTheSubnet", kNetClosed, true, true, 0},
+                                           ReceiveCase{"ClosedOffTheSubnet", kNetClosed, false, true, 2},
+                                           ReceiveCase{"ResetOnTheSubnet", kNetReset, true, true, 0},
+                                           ReceiveCase{"ResetOffTheSubnet", kNetReset, false, true, 2},
+                                           ReceiveCase{"AbortedOnTheSubnet", kNetAborted, true, true, 0},
+                                           ReceiveCase{"AbortedOffTheSubnet", kNetAborted, false, true, 2},
+                                           ReceiveCase{"TimeOutOnTheSubnet", kNetTimeout, true, true, 0},
+                                           ReceiveCase{"TimeOutOffTheSubnet", kNetTimeout, false, true, 0},
+                                           ReceiveCase{"OtherFailureOnTheSubnet", 0, true, false, 0},
+                                           ReceiveCase{"OtherFailureOffTheSubnet", 0, false, false, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LinkThreadTest, AFirmwarePacketIsNeitherSentNorCountedOverTcp)
 {
     g_nLinkType = kLinkNet;

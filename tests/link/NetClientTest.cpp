@@ -211,12 +211,40 @@ TEST_F(NetClientTest, ReceiveTimesOutAndAResetPeerFailsTheSend)
         failed = !socket->Send(poll.data(), int(poll.size()), 0);
     EXPECT_TRUE(failed);
     const int result = socket->Receive(&length);
-    EXPECT_TRUE(result == kNetReset || result == kNetAborted || (result == 0 && length <= 0)) << result;
+    // (Once the failed send has reported the reset, the socket reads as closed.)
+    EXPECT_TRUE(result == kNetReset || result == kNetAborted || (result == kNetClosed && length == 0)) << result;
 
     // A receive time-out that cannot be set closes the connection.
     socket->Close();
     EXPECT_FALSE(socket->SetRecvTimeout(500));
     EXPECT_FALSE(socket->IsOpen());
+}
+
+// A peer that closes in order and one that resets each have a result of
+// their own, apart from a reply, a time-out and any other failure.
+TEST_F(NetClientTest, AClosedOrResetPeerHasAResultOfItsOwn)
+{
+    const Bytes poll = [] {
+        const std::unique_ptr<CSendData> packet = BuildSystemRead(SendFrame::kHandshakeItem, 0);
+        return Bytes(packet->Frame().begin(), packet->Frame().end());
+    }();
+    struct Case { bool fin; bool shortRead; int result; int length; };
+    for (const Case c : {Case{true, false, kNetClosed, 0}, Case{true, true, kNetClosed, 0},
+                         Case{false, false, kNetReset, -1}, Case{false, true, kNetReset, -1}}) {
+        SCOPED_TRACE(testing::Message() << "fin " << c.fin << ", short " << c.shortRead);
+        socket->m_bReachable = 1;
+        ASSERT_TRUE(socket->Connect());
+        server->DropConnection(qxsim::SimServer::Drop::BeforeAnswer, 1, {}, c.fin);
+        ASSERT_TRUE(socket->Send(poll.data(), int(poll.size()), 0));
+        int length = 7;
+        EXPECT_EQ(c.shortRead ? socket->ReceiveShort(&length) : socket->Receive(&length), c.result);
+        EXPECT_EQ(length, c.length);
+        socket->Close();
+    }
+    // No connection at all is another failure: 0, length -1.
+    int length = 7;
+    EXPECT_EQ(socket->Receive(&length), 0);
+    EXPECT_EQ(length, -1);
 }
 
 } // namespace

@@ -90,6 +90,26 @@ protected:
         return std::find(view.messages.begin(), view.messages.end(), message) != view.messages.end();
     }
 
+    using Call = qxsim::RecordingNetSide::Call;
+    using Event = qxsim::RecordingNetSide::Event;
+    // A receive that found the connection gone: closed in order or reset.
+    static bool FoundGone(const Event& e)
+    {
+        return e.call == Call::Receive && (e.result == kNetClosed || e.result == kNetReset || e.result == kNetAborted);
+    }
+    // The first such receive among the client's calls from `from` on, and
+    // the send of the exchange it ended; false when there is none.
+    bool FindGone(const std::vector<Event>& events, std::size_t from, std::size_t& send, std::size_t& gone) const
+    {
+        for (gone = from; gone < events.size() && !FoundGone(events[gone]); ++gone) {
+        }
+        if (gone == events.size())
+            return false;
+        for (send = gone; send > from && events[send].call != Call::Send; --send) {
+        }
+        return events[send].call == Call::Send;
+    }
+
     // The link closed after a loss, with the one WiFi failure message.
     void ExpectClosedAfterLoss()
     {
@@ -306,28 +326,190 @@ TEST_F(NetEndToEndTest, OffTheSubnetTheLinkIsLostWithoutReconnecting)
     ExpectClosedAfterLoss();
 }
 
-TEST_F(NetEndToEndTest, OffTheSubnetAPeerThatHangsUpEndsByTheOverallLimit)
+// Off the subnet a module that hangs up on a request (resets or closes) is
+// the lost link (0, 2), as at the overall limit, but at once: the one receive
+// that found the connection gone ends the exchange. The overall limit lies
+// beyond the hang guard.
+TEST_F(NetEndToEndTest, OffTheSubnetAPeerThatHangsUpIsLostAtOnce)
+{
+    for (const bool fin : {false, true}) {
+        SCOPED_TRACE(fin ? "closed" : "reset");
+        LinkTimings t = NetTimings();
+        t.netOverall = 600000;
+        Build(t);
+        adapters.Set({qxsim::kLoopbackAdapter});
+        ConnectAndRead();
+        const int connections = server->ConnectionCount();
+        const std::size_t seen = net.Events().size();
+        adapters.Set({});
+        server->DropConnection(SimServer::Drop::BeforeAnswer, -1, {}, fin);
+        ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
+
+        EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 2}));
+        EXPECT_EQ(server->ConnectionCount(), connections);
+        const auto events = net.Events();
+        std::size_t send = 0, gone = 0;
+        ASSERT_TRUE(FindGone(events, seen, send, gone));
+        EXPECT_EQ(gone, send + 1) << "one receive, no pause";
+        for (std::size_t k = gone + 1; k < events.size(); ++k)
+            EXPECT_EQ(events[k].call, Call::Close) << "nothing but the link's close after it";
+        ExpectClosedAfterLoss();
+
+        server->DropConnection(SimServer::Drop::BeforeAnswer, 0);
+        server->ClearLog();
+        view.Take();
+    }
+}
+
+// The module hangs up between two exchanges or in the middle of one (closes
+// in order or resets, on a request or within its reply): the exchange ends
+// with the receive that finds the connection gone, the client connects again
+// at once, and the packet goes out again, whole, as the first request on the
+// new connection. The link stays up, with no box. The overall limit lies
+// beyond the hang guard, so waiting it out fails the test.
+TEST_F(NetEndToEndTest, AModuleThatHangsUpIsConnectedAgainAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SimServer&)> hangUp;
+        bool onBandWrite; // the hang-up meets the edit's write; else the next request, after its answer
+    };
+    const Case cases[] = {
+        {"closes after an answer", [](SimServer& s) { s.DropConnection(SimServer::Drop::AfterAnswer, 1, {}, true); },
+         false},
+        {"closes on a request",
+         [](SimServer& s) { s.DropConnection(SimServer::Drop::BeforeAnswer, 1, linkrun::IsBandWrite, true); }, true},
+        {"resets on a request",
+         [](SimServer& s) { s.DropConnection(SimServer::Drop::BeforeAnswer, 1, linkrun::IsBandWrite, false); },
+         true},
+        {"closes within a reply", [](SimServer& s) { s.DropWithinAnswer(5, 1, linkrun::IsBandWrite, true); }, true},
+        {"resets within a reply", [](SimServer& s) { s.DropWithinAnswer(5, 1, linkrun::IsBandWrite, false); }, true},
+    };
+    int gain = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkTimings t = NetTimings();
+        t.netOverall = 600000;
+        Build(t);
+        ConnectAndRead();
+        LetPollsPass(1);
+        const int connections = server->ConnectionCount();
+        const std::size_t seen = net.Events().size();
+        c.hangUp(*server);
+        if (c.onBandWrite)
+            data->GetOutput(2)->GetBand(5)->SetGain(++gain);
+        ASSERT_TRUE(WaitUntil([&] { return server->ConnectionCount() > connections; }));
+        LetPollsPass(3);
+
+        const auto events = net.Events();
+        std::size_t send = 0, gone = 0;
+        ASSERT_TRUE(FindGone(events, seen, send, gone));
+        for (std::size_t k = send + 1; k < gone; ++k) {
+            EXPECT_EQ(events[k].call, Call::Receive);
+            EXPECT_GT(events[k].length, 0) << "no empty read, no pause: only the reply's first bytes";
+        }
+        ASSERT_GE(events.size() - gone, 4u);
+        EXPECT_EQ(events[gone + 1].call, Call::Close);
+        EXPECT_EQ(events[gone + 2].call, Call::Connect);
+        EXPECT_EQ(events[gone + 2].result, TRUE);
+        EXPECT_EQ(events[gone + 3].call, Call::Send);
+        EXPECT_EQ(events[gone + 3].data, events[send].data) << "the same packet again";
+        const auto log = server->Log();
+        const auto first = std::find_if(log.begin(), log.end(),
+                                        [&](const auto& s) { return s.connection == connections + 1; });
+        ASSERT_NE(first, log.end());
+        EXPECT_EQ(first->frame, events[send].data);
+        EXPECT_EQ(server->ConnectionCount(), connections + 1);
+        if (c.onBandWrite) {
+            EXPECT_EQ(ConnectionsOf(linkrun::IsBandWrite), (std::vector<int>{connections, connections + 1}));
+            SimDevice sim = Device();
+            CModelLock lock;
+            const auto packed = g_CurPresetImage.OutputSlot(2, 5);
+            const auto landed = sim.current.OutputSlot(2, 5);
+            EXPECT_TRUE(std::equal(packed.begin(), packed.end(), landed.begin()));
+        }
+        ProcessEvents();
+        EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+        EXPECT_EQ(link->m_bLinkUp, 1);
+        EXPECT_EQ(g_nNetLinkState[0], 1);
+        EXPECT_TRUE(TakeBoxes().empty());
+
+        link->StopLink(1);
+        link->CloseNetLink();
+        server->ClearLog();
+        view.Take();
+    }
+}
+
+// The module goes away for good right after an answer (it stops listening,
+// then closes the connection): at once the client reconnects and is refused,
+// which is no lost link yet; the packet's second attempt finds no connection
+// and reconnects, refused again; the third attempt is the lost link (0, 0),
+// with the one box. The overall limit lies beyond the hang guard.
+TEST_F(NetEndToEndTest, WithNoModuleBehindItTheLinkIsLostAfterTheReconnects)
+{
+    LinkTimings t = NetTimings();
+    t.netOverall = 600000;
+    Build(t);
+    ConnectAndRead();
+    LetPollsPass(1);
+    const int connections = server->ConnectionCount();
+    const std::size_t seen = net.Events().size();
+    server->SetRefusing(true);
+    server->DropConnection(SimServer::Drop::AfterAnswer, 1, {}, true);
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
+
+    EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 0}));
+    EXPECT_EQ(server->ConnectionCount(), connections);
+    const auto events = net.Events();
+    std::size_t send = 0, gone = 0;
+    ASSERT_TRUE(FindGone(events, seen, send, gone));
+    EXPECT_EQ(gone, send + 1);
+    struct Step { Call call; int result; };
+    const Step steps[] = {{Call::Close, 1}, {Call::Connect, FALSE}, {Call::Send, FALSE}, {Call::Close, 1},
+                          {Call::Connect, FALSE}, {Call::Close, 1}};
+    ASSERT_EQ(events.size() - gone - 1, std::size(steps)) << "the last close is the link's";
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(events[gone + 1 + k].call, steps[k].call);
+        EXPECT_EQ(events[gone + 1 + k].result, steps[k].result);
+    }
+    EXPECT_EQ(events[gone + 3].length, events[send].length) << "the same packet again";
+    ExpectClosedAfterLoss();
+}
+
+// A module that neither answers nor hangs up, but trickles bytes that never
+// make a reply, keeps the overall limit: off the subnet the lost link (0, 2)
+// after many reads, each of which brought a byte, and no receive time-out.
+TEST_F(NetEndToEndTest, ATricklingModuleStillEndsByTheOverallLimit)
 {
     LinkTimings t = NetTimings();
     t.netOverall = 300;
     Build(t);
     ConnectAndRead();
+    LetPollsPass(1);
     const int connections = server->ConnectionCount();
+    const std::size_t seen = net.Events().size();
+    const int timeouts = g_nTimeoutCount;
     adapters.Set({});
-    server->DropConnection(SimServer::Drop::BeforeAnswer, -1);
+    server->SetReplyChunks(1, 20);
+    server->WithSim([](SimDevice& sim) { sim.AddFault({SimFault::kStrayBefore, -1, {}, 0, Bytes(400, 0x5A)}); });
     ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
 
     EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 2}));
+    EXPECT_EQ(g_nTimeoutCount, timeouts);
     EXPECT_EQ(server->ConnectionCount(), connections);
-    // The receives of that last exchange: a pause after each empty one, no spin.
     const auto events = net.Events();
-    const auto lastSend = std::find_if(events.rbegin(), events.rend(),
-                                       [](const auto& e) { return e.call == qxsim::RecordingNetSide::Call::Send; });
-    const long receives = std::count_if(events.rbegin(), lastSend, [](const auto& e) {
-        return e.call == qxsim::RecordingNetSide::Call::Receive;
-    });
-    EXPECT_GE(receives, 1);
-    EXPECT_LE(receives, t.netOverall / t.readSlice + 5);
+    const auto lastSend = std::find_if(events.rbegin(), events.rend() - std::ptrdiff_t(seen),
+                                       [](const auto& e) { return e.call == Call::Send; });
+    long reads = 0;
+    for (auto it = events.rbegin(); it != lastSend; ++it) {
+        if (it->call != Call::Receive)
+            continue;
+        ++reads;
+        EXPECT_EQ(it->length, 1);
+    }
+    EXPECT_GE(reads, 2);
     ExpectClosedAfterLoss();
 }
 

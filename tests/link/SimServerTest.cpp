@@ -188,6 +188,45 @@ TEST_F(SimServerTest, KnobsShapeTheConversation)
     EXPECT_TRUE(WaitFor([&] { return server.OpenConnections() == 1; }));
 }
 
+// A reply cut short: its first bytes come, then the connection ends, in
+// order or with a reset; the next connection is answered whole.
+TEST_F(SimServerTest, AReplyCutShortEndsItsConnection)
+{
+    ASSERT_TRUE(server.Start());
+    const Bytes handshake = FrameOf(BuildSystemRead(SendFrame::kHandshakeItem, 0));
+    qx::TcpSocket whole;
+    ASSERT_TRUE(Connect(whole, server.Port()));
+    const Bytes reply = Exchange(whole, handshake, 17);
+    ASSERT_EQ(reply.size(), 17u);
+
+    for (const bool fin : {true, false}) {
+        SCOPED_TRACE(fin);
+        server.DropWithinAnswer(5, 1, {}, fin);
+        qx::TcpSocket client;
+        ASSERT_TRUE(Connect(client, server.Port()));
+        ASSERT_TRUE(client.Send(handshake.data(), int(handshake.size())));
+        Bytes got;
+        BYTE buffer[64];
+        qx::TcpSocket::Received r;
+        do {
+            r = client.Receive(buffer, int(sizeof buffer));
+            if (r.count > 0)
+                got.insert(got.end(), buffer, buffer + r.count);
+        } while (r.count > 0);
+        EXPECT_LE(got.size(), 5u);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), reply.begin()));
+        if (fin) {
+            EXPECT_EQ(got.size(), 5u);
+            EXPECT_EQ(r.count, 0) << "closed in order";
+        } else {
+            EXPECT_EQ(r.count, -1);
+            EXPECT_EQ(r.error, ECONNRESET);
+        }
+        EXPECT_EQ(Exchange(whole, handshake, 17), reply) << "one drop only";
+    }
+    EXPECT_EQ(server.ConnectionCount(), 3);
+}
+
 TEST_F(SimServerTest, TheStandaloneSimulatorServesTheDemoDevice)
 {
     QX_SKIP_CHILD_PROCESS_TEST();

@@ -94,4 +94,34 @@ TEST(TcpSocket, NothingButADottedAddressIsTried)
     EXPECT_EQ(r.count, -1) << "no connection: an error at once, no wait";
 }
 
+// A read of nothing is refused as an error: a result of 0 always means that
+// the peer closed the connection.
+TEST(TcpSocket, NoughtMeansThePeerClosed)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    qx::TcpSocket socket;
+    qx::TcpSocket::Options options;
+    options.recvTimeoutMs = 5000;
+    ASSERT_TRUE(socket.Connect(QStringLiteral("127.0.0.1"), ntohs(address.sin_port), options));
+    const int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+
+    BYTE buffer[4];
+    const qx::TcpSocket::Received none = socket.Receive(buffer, 0);
+    EXPECT_EQ(none.count, -1);
+    EXPECT_EQ(none.error, EINVAL);
+    ::close(peer);
+    const qx::TcpSocket::Received closed = socket.Receive(buffer, int(sizeof buffer));
+    EXPECT_EQ(closed.count, 0);
+    EXPECT_EQ(closed.error, 0);
+    ::close(listener);
+}
+
 } // namespace

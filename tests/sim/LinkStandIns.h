@@ -171,7 +171,7 @@ public:
     bool subnet = false;
     BOOL connectAnswer = FALSE;
     BOOL sendAnswer = TRUE;
-    int receiveAnswer = kNetTimeout; // with *pLength -1
+    int receiveAnswer = kNetTimeout; // with *pLength -1 (0 for kNetClosed)
 
     // ---- Record (user-interface thread) ----
     int startWatch = 0;
@@ -218,7 +218,7 @@ public:
         if (inner)
             result = inner->Receive(pLength);
         else
-            *pLength = -1;
+            *pLength = result == kNetClosed ? 0 : -1;
         Note({Call::Receive, result, *pLength});
         return result;
     }

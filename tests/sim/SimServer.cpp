@@ -156,6 +156,17 @@ void SimServer::DropConnection(Drop when, int count, SimFault::Match match, bool
     m_dropCount = count;
     m_dropMatch = std::move(match);
     m_dropFin = fin;
+    m_dropWithin = -1;
+}
+
+void SimServer::DropWithinAnswer(int bytes, int count, SimFault::Match match, bool fin)
+{
+    std::lock_guard lock(m_mutex);
+    m_dropWhen = Drop::AfterAnswer;
+    m_dropCount = count;
+    m_dropMatch = std::move(match);
+    m_dropFin = fin;
+    m_dropWithin = std::max(bytes, 0);
 }
 
 void SimServer::PauseReading(int ms)
@@ -241,6 +252,7 @@ void SimServer::Serve(Connection& connection, const Bytes& frame)
     bool fin = false;
     Drop when = Drop::BeforeAnswer;
     int delay = 0, chunk = 0, pause = 0;
+    int within = -1;
     {
         std::lock_guard lock(m_mutex);
         const std::size_t logged = m_sim.Log().size();
@@ -254,6 +266,7 @@ void SimServer::Serve(Connection& connection, const Bytes& frame)
             drop = true;
             when = m_dropWhen;
             fin = m_dropFin;
+            within = m_dropWithin;
             if (m_dropCount > 0)
                 --m_dropCount;
         }
@@ -273,6 +286,8 @@ void SimServer::Serve(Connection& connection, const Bytes& frame)
         connection.done = true;
         return;
     }
+    if (reply && drop && within >= 0 && std::size_t(within) < reply->size())
+        reply->resize(std::size_t(within)); // the rest never leaves
     if (reply) {
         Clock::time_point at = served.at + std::chrono::milliseconds(delay);
         const std::size_t size = chunk > 0 ? std::size_t(chunk) : reply->size();

@@ -81,6 +81,12 @@ public:
     // requests that match (-1: every one; no match: any request); with fin
     // it is closed in order (FIN) instead.
     void DropConnection(Drop when, int count = 1, SimFault::Match match = {}, bool fin = false);
+    // The replies to the next `count` requests that match (-1: every one; no
+    // match: any request) stop after their first `bytes` bytes, and the
+    // connection ends right there: closed in order (FIN), or reset with fin
+    // false. This replaces a DropConnection still pending, and the other way
+    // round.
+    void DropWithinAnswer(int bytes, int count = 1, SimFault::Match match = {}, bool fin = true);
     // Nothing is read from any connection for ms.
     void PauseReading(int ms);
     // While set, connections are refused (nothing listens on the port).
@@ -119,6 +125,7 @@ private:
     int m_dropCount = 0;
     SimFault::Match m_dropMatch;
     bool m_dropFin = false;
+    int m_dropWithin = -1; // the bytes of a reply sent before the drop; -1 the whole reply
     std::vector<std::pair<SimFault::Match, int>> m_delays;
     Clock::time_point m_readAfter{};
     std::vector<int> m_oldListen; // listeners that no longer listen, closed by the thread
