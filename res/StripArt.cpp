@@ -139,13 +139,13 @@ QImage PaintGroupButton(int colour, bool chinese)
 {
     QImage image = OpaqueCanvas(44, 19, pal::kPanel);
     QPainter p(&image);
-    const bool grey = colour < 0 || colour >= int(pal::kGroupColours.size());
-    if (grey)
+    if (colour < 0 || colour >= int(pal::kGroupColours.size()))
         DrawButtonFace(p, image.rect(), false);
     else
         DrawColourFace(p, image.rect(), pal::kGroupColours[std::size_t(colour)]);
-    DrawCaption(p, image.rect(), Caption("LINK", "联动", chinese), chinese, chinese ? 12 : 10,
-                grey ? pal::kTextDim : pal::kText);
+    // No group is a state, not a disabled button: the caption stays in the
+    // text colour of the phase button beside it, and the face tells the group.
+    DrawCaption(p, image.rect(), Caption("LINK", "联动", chinese), chinese, chinese ? 12 : 10, pal::kText);
     return image;
 }
 

@@ -19,6 +19,9 @@
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
 #include "model/ViewState.h"
+#include "platform/GeometryQt.h"
+#include "res/ArtKit.h"
+#include "res/Palette.h"
 #include "res/ResourceIds.h"
 
 #include <QTest>
@@ -138,6 +141,12 @@ protected:
             }
         }
         return !art.isNull();
+    }
+
+    // The control's place in strip i of the row, as drawn.
+    static QImage Part(const QImage& row, int strip, int control)
+    {
+        return row.copy(qx::ToQRect(OutputStrip::PlaceOf(control)).translated(140 * strip, 0));
     }
 };
 
@@ -264,6 +273,28 @@ TEST_F(StripsOnThreads, EditsAJoinAndTheStripRow)
         EXPECT_TRUE(Shows(row, 4, IDC_STRIP_LINK, slot0));
         EXPECT_TRUE(Shows(row, 3, IDC_STRIP_ON, IDB_OUTPUT_OFF)) << "strip 3 off";
         EXPECT_TRUE(Shows(row, 2, IDC_STRIP_PHASE, chinese ? IDB_PHASE_180_CN : IDB_PHASE_180_EN)) << "180 degrees";
+        // LINK of the outputs in no group reads in the colour of the 0° phase
+        // caption beside it (exactly where Latin strokes cover whole pixels),
+        // not in the dim grey of a disabled control; the group's members
+        // keep the purple of slot 0.
+        const QImage greyLink = qx::art::ButtonFace(44, 19, false);
+        const QRgb phase = qxtest::CaptionColour(Part(row, 0, IDC_STRIP_PHASE), qx::art::ButtonFace(40, 22, false));
+        EXPECT_EQ(phase, qx::pal::kText);
+        for (const int strip : {0, 2, 3, 5, 6, 7}) {
+            SCOPED_TRACE(strip);
+            const QRgb link = qxtest::CaptionColour(Part(row, strip, IDC_STRIP_LINK), greyLink);
+            EXPECT_LT(qxtest::ColourDistance(link, phase), qxtest::ColourDistance(link, qx::pal::kTextDim))
+                << std::hex << link;
+            if (!chinese) {
+                EXPECT_EQ(link, phase) << std::hex << link;
+            }
+        }
+        const QColor purple = QColor::fromRgb(0x7E57C2);
+        for (const int strip : {1, 4}) {
+            const QColor face = QColor::fromRgb(Part(row, strip, IDC_STRIP_LINK).pixel(3, 9));
+            EXPECT_NEAR(face.hsvHue(), purple.hsvHue(), 4) << strip;
+            EXPECT_NEAR(face.hsvSaturation(), purple.hsvSaturation(), 12) << strip;
+        }
         EXPECT_TRUE(Shows(row, 5, IDC_STRIP_MIX1 + 2, IDB_MIX_DARK + 2)) << "strip 5's mix 3 dark";
         EXPECT_TRUE(Shows(row, 5, IDC_STRIP_MIX1 + 1, IDB_MIX_LIT + 1));
         EXPECT_EQ(Strip(6)->DelayEdit()->text(), QStringLiteral("69")) << "centimetres";

@@ -178,4 +178,51 @@ TEST_F(ArtworkTest, AllBypassOffCaptionIsInTheTextColour)
     }
 }
 
+// LINK of an output in no group is a state as well: its caption is in the
+// text colour of the 0° phase button beside it, in both languages, and the
+// grey face alone tells that no group holds the output. The eight group
+// buttons keep their faces in their group's colour and white captions.
+TEST_F(ArtworkTest, LinkOfNoGroupCaptionIsInThePhaseButtonsColour)
+{
+    using qxtest::CaptionColour;
+    using qxtest::ColourDistance;
+    struct Case {
+        bool chinese;
+        int grey, phase, colours;
+    };
+    for (const Case& c : {Case{false, IDB_LINK_GREY_EN, IDB_PHASE_0_EN, IDB_LINK_COLOUR_EN},
+                          Case{true, IDB_LINK_GREY_CN, IDB_PHASE_0_CN, IDB_LINK_COLOUR_CN}}) {
+        SCOPED_TRACE(c.chinese ? "Chinese" : "English");
+        const QRgb phase = CaptionColour(qx::LoadBitmapImage(c.phase), qx::art::ButtonFace(40, 22, false));
+        ASSERT_EQ(phase, qx::pal::kText);
+        const QImage grey = qx::LoadBitmapImage(c.grey);
+        const QRgb link = CaptionColour(grey, qx::art::ButtonFace(44, 19, false));
+        EXPECT_NE(grey, qx::art::ButtonFace(44, 19, false)) << "a caption at all";
+        EXPECT_LT(ColourDistance(link, phase), ColourDistance(link, qx::pal::kTextDim))
+            << std::hex << link << " reads as the dim grey of a disabled control";
+        // Latin strokes cover whole pixels, so there the colour reads exactly;
+        // the 12-px Chinese strokes are thinner than a pixel and only near it.
+        if (!c.chinese) {
+            EXPECT_EQ(link, phase) << std::hex << link;
+        }
+
+        for (int slot = 0; slot < 8; ++slot) {
+            SCOPED_TRACE(slot);
+            const QImage art = qx::LoadBitmapImage(c.colours + slot).convertToFormat(QImage::Format_RGB32);
+            const QColor group = QColor::fromRgb(qx::pal::kGroupColours[std::size_t(slot)]);
+            // The face left of the caption, top bevel and bottom row aside.
+            for (int y = 2; y < art.height() - 2; ++y) {
+                const QColor face = QColor::fromRgb(art.pixel(3, y));
+                EXPECT_NEAR(face.hsvHue(), group.hsvHue(), 4) << "row " << y;
+                EXPECT_NEAR(face.hsvSaturation(), group.hsvSaturation(), 12) << "row " << y;
+            }
+            int brightest = 0;
+            for (int y = 2; y < art.height() - 2; ++y)
+                for (int x = 2; x < art.width() - 2; ++x)
+                    brightest = std::max(brightest, qGray(art.pixel(x, y)));
+            EXPECT_GT(brightest, (qGray(qx::pal::kText) + qGray(qx::pal::kTextDim)) / 2) << "a white caption";
+        }
+    }
+}
+
 } // namespace

@@ -12,6 +12,9 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
+
 class ControlsTest : public QxTest {
 protected:
     void SetUp() override
@@ -109,6 +112,37 @@ inline bool ShowActive(QWidget* w)
 inline QImage Grab(QWidget* w)
 {
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The largest difference of two colours in one channel.
+inline int ColourDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The colour a caption is painted in, read back from a button as drawn: of
+// the pixels where it differs from its bare face (same size), the one
+// farthest from the face, where a stroke covers the pixel most. Strokes that
+// cover a whole pixel give the colour itself; strokes thinner than a pixel
+// only near it. Black when the sizes differ.
+inline QRgb CaptionColour(const QImage& button, const QImage& face)
+{
+    if (button.size() != face.size())
+        return qRgb(0, 0, 0);
+    const QImage b = button.convertToFormat(QImage::Format_RGB32);
+    const QImage f = face.convertToFormat(QImage::Format_RGB32);
+    QRgb colour = f.pixel(0, 0);
+    int farthest = 0;
+    for (int y = 0; y < b.height(); ++y) {
+        for (int x = 0; x < b.width(); ++x) {
+            const int d = ColourDistance(b.pixel(x, y), f.pixel(x, y));
+            if (d > farthest) {
+                farthest = d;
+                colour = b.pixel(x, y);
+            }
+        }
+    }
+    return colour | 0xFF000000;
 }
 
 } // namespace qxtest
