@@ -1,0 +1,3 @@
+#pragma once
+#include "model/Value.h"
+#include "platform/Base.h"

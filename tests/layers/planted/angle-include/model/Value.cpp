@@ -1,0 +1,3 @@
+#include "model/Value.h"
+
+#include <link/Transport.h>

@@ -1,0 +1,3 @@
+#include "model/Value.h"
+
+/* for the transport */ #include "link/Transport.h"
