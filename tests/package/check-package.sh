@@ -93,11 +93,12 @@ fi
 # tree's away (top CMakeLists.txt), so neither reaches the debug information
 # nor the build-id computed over it before the package strips it.
 commands=$(grep -c '"command":' "$build/compile_commands.json" 2>/dev/null)
-mapped=$(grep '"command":' "$build/compile_commands.json" 2>/dev/null | grep -F -- "-ffile-prefix-map=$source=. " \
-    | grep -cF -- "-ffile-prefix-map=$binary=")
+mapped=$(grep '"command":' "$build/compile_commands.json" 2>/dev/null | grep -F -- "-ffile-prefix-map=$source/=" \
+    | grep -F -- "-ffile-prefix-map=$binary=. " | grep -cF -- "-ffile-prefix-map=$binary/= ")
 ((commands > 0 && mapped == commands)) \
     && pass "all $commands compiles map the clone's and the build tree's folders away" \
-    || fail "$((commands - mapped)) of ${commands:-0} compiles in $build/compile_commands.json lack -ffile-prefix-map=$source=. or -ffile-prefix-map=$binary=..."
+    || fail "$((commands - mapped)) of ${commands:-0} compiles in $build/compile_commands.json lack one of" \
+        "-ffile-prefix-map=$source/=..., -ffile-prefix-map=$binary=. and -ffile-prefix-map=$binary/="
 for program in app/quorix tests/sim/quorix-sim; do
     if strings -a "$build/$program" | grep -qF -e "$source" -e "$binary"; then
         fail "$program names the clone's folder before it is stripped"
