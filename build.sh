@@ -38,8 +38,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$CACHE_ROOT/ccache}"
 # Any clone, in any folder, hits what another one compiled: the cache sees the
 # paths under the clone's root as relative ones and leaves the compile folder
 # out of its key (no compile takes an absolute path of the clone otherwise:
-# see cmake/QxBatches.cmake). The debug information of a hit names the folder
-# of the clone that compiled it first. A value the user set wins.
+# see cmake/QxBatches.cmake; the file prefix maps of CMakeLists.txt, which do,
+# are hashed without their values). The debug information names no folder. A
+# value the user set wins.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 

@@ -4,6 +4,10 @@
 #   cmake --install <build> [--prefix <dir>]     (CMAKE_INSTALL_PREFIX)
 #   cpack --config <build>/CPackConfig.cmake      (a .deb in the current folder)
 #
+# Two clones of one commit make the same package, byte for byte, in any folders:
+# its times are the commit's (below), and no compile names the clone's folder
+# (the file prefix maps of the top CMakeLists.txt).
+#
 # bin/quorix, bin/quorix-sim (the demonstration device), the desktop entry,
 # the icon theme's icons, the AppStream metainfo, the two man pages (gzipped),
 # the copyright file and the package's changelog in share/doc/quorix, and the
@@ -92,4 +96,7 @@ device without root, and quorix-sim, a demonstration device to try the
 program without hardware.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${QX_LINUX_DIR}/deb/postinst ${QX_LINUX_DIR}/deb/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Its time: SOURCE_DATE_EPOCH, or the last commit's (cmake/QxPackageTime.cmake).
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/QxPackageTime.cmake)
+set(CPACK_QX_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 include(CPack)

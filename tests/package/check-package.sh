@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured build tree and checks it the way
 # Debian's checker and a desktop will meet it: lintian without an error or a
-# warning, unpacked into a temporary root, every installed file in place, the
-# programs hardened, the desktop entry and the metainfo through their
-# validators, the man pages rendered without a warning, and the installed
+# warning, the same bytes from a clone in any folder (every time in it the
+# commit's, no folder of the clone in a compile), unpacked into a temporary
+# root, every installed file in place, the programs hardened, the desktop entry
+# and the metainfo through their validators without a hint, the man pages
+# rendered without a warning, and the installed
 # program started from that root (offscreen, against the installed
 # demonstration device) until its window is grabbed. Nothing of the build tree
 # may be used by what runs.
@@ -50,6 +52,58 @@ debs=("$build"/package/quorix_*.deb)
 deb=${debs[0]}
 [[ -f $deb ]] || { echo "check-package: FAIL: no package in $build/package" >&2; exit 1; }
 pass "built $(basename "$deb")"
+
+# The same package from a clone of the same commit in any folder. Its times:
+# every member of the archive, and every file and folder in its two tar
+# archives, carries SOURCE_DATE_EPOCH, the caller's or else the last commit's
+# (cmake/QxPackageTime.cmake).
+source=$(sed -n 's/^Quorix_SOURCE_DIR:STATIC=//p' "$build/CMakeCache.txt")
+binary=$(sed -n 's/^Quorix_BINARY_DIR:STATIC=//p' "$build/CMakeCache.txt")
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct 2>/dev/null)}
+ar_members() { # name and time of each member of the ar archive $1
+    local file=$1 size offset=8 header length
+    size=$(stat -c %s "$file")
+    while ((offset < size)); do
+        header=$(tail -c +$((offset + 1)) "$file" | head -c 60)
+        if [[ ${header:58:1} != '`' || ! ${header:48:10} =~ ^[0-9]+\ *$ || ! ${header:16:12} =~ ^[0-9]+\ *$ ]]; then
+            echo "(no member header at byte $offset) -"
+            return
+        fi
+        length=$((${header:48:10}))
+        echo "${header:0:16} $((${header:16:12}))"
+        offset=$((offset + 60 + length + length % 2))
+    done
+}
+if [[ $epoch =~ ^[0-9]+$ ]]; then
+    stamp=$(date -u -d "@$epoch" '+%F %T')
+    ar_members "$deb" >"$work/ar.txt"
+    wrong=$(awk -v t="$epoch" '$2 != t' "$work/ar.txt")
+    [[ -s $work/ar.txt && -z $wrong ]] || fail "archive members not at $epoch: ${wrong:-none read}"
+    for part in ctrl fsys; do
+        dpkg-deb --$part-tarfile "$deb" | TZ=UTC tar -tv --full-time >"$work/$part.txt"
+        wrong=$(awk -v t="$stamp" '$4 " " $5 != t' "$work/$part.txt")
+        [[ -s $work/$part.txt && -z $wrong ]] \
+            || fail "$(wc -l <<<"$wrong") files of the $part archive not at $stamp, as $(head -n 1 <<<"$wrong")"
+    done
+    pass "every time in the package is $stamp ($epoch)"
+else
+    fail "no SOURCE_DATE_EPOCH and no commit time in $source"
+fi
+# No folder: every compile of the tree maps the clone's folder and the build
+# tree's away (top CMakeLists.txt), so neither reaches the debug information
+# nor the build-id computed over it before the package strips it.
+commands=$(grep -c '"command":' "$build/compile_commands.json" 2>/dev/null)
+mapped=$(grep '"command":' "$build/compile_commands.json" 2>/dev/null | grep -F -- "-ffile-prefix-map=$source/=" \
+    | grep -F -- "-ffile-prefix-map=$binary=. " | grep -cF -- "-ffile-prefix-map=$binary/= ")
+((commands > 0 && mapped == commands)) \
+    && pass "all $commands compiles map the clone's and the build tree's folders away" \
+    || fail "$((commands - mapped)) of ${commands:-0} compiles in $build/compile_commands.json lack one of" \
+        "-ffile-prefix-map=$source/=..., -ffile-prefix-map=$binary=. and -ffile-prefix-map=$binary/="
+for program in app/quorix tests/sim/quorix-sim; do
+    if strings -a "$build/$program" | grep -qF -e "$source" -e "$binary"; then
+        fail "$program names the clone's folder before it is stripped"
+    fi
+done
 root=$work/root
 dpkg -x "$deb" "$root"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
@@ -135,11 +189,18 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 pass "installed files"
 
-# The validators: hints are advice; warnings and errors fail.
+# The validators: any hint, warning or error fails.
 out=$(desktop-file-validate "$root/usr/share/applications/$id.desktop" 2>&1)
 status=$?
-echo "$out" | grep -v ': hint: ' | grep -q . && status=1
+[[ -n $out ]] && status=1
 ((status == 0)) && pass "desktop-file-validate" || fail "desktop-file-validate: $out"
+# The metainfo's categories are the desktop entry's, in its order.
+entry_categories=$(sed -n 's/^Categories=//p' "$root/usr/share/applications/$id.desktop")
+metainfo_categories=$(sed -n 's:.*<category>\(.*\)</category>.*:\1;:p' "$root/usr/share/metainfo/$id.metainfo.xml" \
+    | tr -d '\n')
+[[ -n $entry_categories && $entry_categories == "$metainfo_categories" ]] \
+    && pass "the metainfo's categories are the desktop entry's: $entry_categories" \
+    || fail "categories: the desktop entry's $entry_categories, the metainfo's $metainfo_categories"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 \
     && pass "appstreamcli validate" || { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
 for page in quorix quorix-sim; do
