@@ -66,6 +66,8 @@ namespace qx {
 void InstallFileChooser();
 // What the presenter sets up before it runs the dialog: title, mode, filters,
 // the start folder (qx::ExistingStartFolder of the request's) and the name box
-// (the request's file name, or empty).
+// (the request's file name, or empty). Qt's own dialog lists sizes and dates
+// in the program's language (its default locale gives the types'); Qt's file
+// model alone would take the system's.
 void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request);
 } // namespace qx
