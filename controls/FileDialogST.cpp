@@ -171,10 +171,20 @@ FileChooserAnswer RunFileDialog(const FileChooserRequest& request)
 
 } // namespace
 
+bool UseDesktopFileDialog(bool chinese, const QLocale& system)
+{
+    if (chinese)
+        return SpeaksChinese(system);
+    return system.language() == QLocale::English || system.language() == QLocale::C;
+}
+
 void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request)
 {
     const bool chinese = g_bChinese != 0;
-    // Taken by Qt's own dialog only; the dialog owns it.
+    if (!UseDesktopFileDialog(chinese, CurrentSystemLocale()))
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Taken by Qt's own dialog only (the one chosen above, or the one a
+    // desktop without a dialog of its own gets); the dialog owns it.
     dialog.setProxyModel(new FileListInLocale(LanguageLocale(chinese), &dialog));
     // Qt's own list sizes the date's column for a short English date and
     // leaves the width beyond it empty: the date takes that width, so that it

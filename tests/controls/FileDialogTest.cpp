@@ -1,5 +1,5 @@
 // The file-dialog wrapper, answered by a scripted chooser, and the dialog its
-// presenter sets up: its list's texts.
+// presenter sets up: which one and its list's texts.
 #include "ControlsTestUtil.h"
 #include "harness/ScriptedFileChooser.h"
 
@@ -224,6 +224,32 @@ TEST_F(FileDialogTest, TheDialogStartsInAnExistingFolderWithAFileNameOnly)
         }
     }
     qx::SetDocumentsFolder({});
+}
+
+TEST_F(FileDialogTest, TheDesktopsDialogRunsOnlyWhereTheSystemSpeaksTheProgramsLanguage)
+{
+    struct Case {
+        bool chinese;
+        const char* system;
+        bool desktop;
+    };
+    const Case cases[] = {
+        {true, "zh_CN", true},   {true, "en_US", false}, {true, "zh_TW", false}, {true, "C", false},
+        {false, "en_US", true},  {false, "en_GB", true}, {false, "C", true},     {false, "zh_CN", false},
+        {false, "de_DE", false},
+    };
+    qxtest::QtSettingsInTemporaryFolder settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chinese ? "Chinese" : "English") + " on " + c.system);
+        const QLocale system(QString::fromLatin1(c.system));
+        EXPECT_EQ(qx::UseDesktopFileDialog(c.chinese, system), c.desktop);
+        // The presenter asks the program's language and its system locale.
+        g_bChinese = c.chinese;
+        SetLocaleSource([system] { return system; });
+        QFileDialog dialog;
+        qx::PrepareFileDialog(dialog, {});
+        EXPECT_EQ(dialog.testOption(QFileDialog::DontUseNativeDialog), !c.desktop);
+    }
 }
 
 // Qt's own file list takes its sizes and dates from the system's locale; the
