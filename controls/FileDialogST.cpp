@@ -191,7 +191,11 @@ void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request)
     // shows whole in either language.
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
         details->header()->setStretchLastSection(true);
-    dialog.setWindowTitle(request.title);
+    // Without a title of the request's Qt's own stays ("Open", "Save As", in
+    // the language of Qt's texts): an empty one would leave the window with
+    // the program's name.
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
     // Given as the dialog's folder, never as a path: QFileDialog takes a path
     // that is no folder for a file name.
     dialog.setDirectory(ExistingStartFolder(request.initialFolder));

@@ -67,7 +67,8 @@ namespace qx {
 // Makes the modal QFileDialog the presenter of the file chooser (start-up).
 void InstallFileChooser();
 // What the presenter sets up before it runs the dialog: which dialog
-// (UseDesktopFileDialog), title, mode, filters, the start folder
+// (UseDesktopFileDialog), the title (the request's, else Qt's own in the
+// program's language: "Open", "Save As"), mode, filters, the start folder
 // (qx::ExistingStartFolder of the request's) and the name box (the request's
 // file name, or empty). Qt's own dialog lists sizes and dates in the
 // program's language (its default locale gives the types'); Qt's file model

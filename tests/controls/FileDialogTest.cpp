@@ -1,5 +1,5 @@
 // The file-dialog wrapper, answered by a scripted chooser, and the dialog its
-// presenter sets up: which one and its list's texts.
+// presenter sets up: which one, its title and its list's texts.
 #include "ControlsTestUtil.h"
 #include "harness/ScriptedFileChooser.h"
 
@@ -249,6 +249,33 @@ TEST_F(FileDialogTest, TheDesktopsDialogRunsOnlyWhereTheSystemSpeaksTheProgramsL
         QFileDialog dialog;
         qx::PrepareFileDialog(dialog, {});
         EXPECT_EQ(dialog.testOption(QFileDialog::DontUseNativeDialog), !c.desktop);
+    }
+}
+
+TEST_F(FileDialogTest, AFileDialogHasATitleInTheProgramsLanguage)
+{
+    struct Case {
+        qx::FileChooserMode mode;
+        const char* title;
+        const char* english;
+        const char* chinese;
+    };
+    const Case cases[] = {
+        {qx::FileChooserMode::Open, "", "Open", "打开"},
+        {qx::FileChooserMode::Save, "", "Save As", "另存为"},
+        {qx::FileChooserMode::Folder, "", "Find Directory", "查找目录"},
+        {qx::FileChooserMode::Save, "Export", "Export", "Export"},
+    };
+    for (const bool chinese : {false, true}) {
+        g_bChinese = chinese;
+        ASSERT_TRUE(qx::UseQtTranslation(chinese));
+        for (const Case& c : cases) {
+            qx::FileChooserRequest request;
+            request.mode = c.mode;
+            request.title = QString::fromUtf8(c.title);
+            EXPECT_EQ(qxtest::PreparedFileDialogTitle(request), QString::fromUtf8(chinese ? c.chinese : c.english))
+                << c.english;
+        }
     }
 }
 

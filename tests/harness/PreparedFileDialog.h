@@ -1,6 +1,10 @@
 #pragma once
 // Qt file dialogs as the program's presenter sets them up, for a test to look
 // at without running them (qx::PrepareFileDialog, controls/FileDialogST.h).
+// Only for test programs that link the controls.
+#include "controls/FileDialogST.h"
+
+#include <QFileDialog>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,5 +28,14 @@ private:
     QTemporaryDir m_dir;
     QString m_old;
 };
+
+// The window title of the dialog the presenter would show for a request.
+inline QString PreparedFileDialogTitle(const qx::FileChooserRequest& request)
+{
+    QtSettingsInTemporaryFolder settings;
+    QFileDialog dialog;
+    qx::PrepareFileDialog(dialog, request);
+    return dialog.windowTitle();
+}
 
 } // namespace qxtest
