@@ -1,9 +1,17 @@
 #include "controls/FileDialogST.h"
 
+#include "model/SharedGlobals.h"
+#include "platform/QtTranslation.h"
 #include "platform/Shell.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QTreeView>
 
 using namespace qx;
 
@@ -109,6 +117,46 @@ namespace qx {
 
 namespace {
 
+// Qt's file dialog's list with its sizes and dates in a given locale: Qt's
+// file model formats them in the system's, whatever the program speaks. A
+// file's type is the MIME database's name for it in Qt's default locale;
+// Qt's model names a folder with a text its translations lack, so a folder
+// gets the database's name too.
+class FileListInLocale : public QIdentityProxyModel {
+public:
+    FileListInLocale(const QLocale& locale, QObject* parent)
+        : QIdentityProxyModel(parent),
+          m_locale(locale),
+          m_folderType(QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment())
+    {
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files && index.isValid()) {
+            const QModelIndex source = mapToSource(index);
+            // A folder has no size; Qt's model shows nothing there.
+            if (index.column() == kSizeColumn && !files->isDir(source))
+                return m_locale.formattedDataSize(files->size(source));
+            if (index.column() == kTypeColumn && files->isDir(source) && !m_folderType.isEmpty())
+                return m_folderType;
+            if (index.column() == kDateColumn)
+                return m_locale.toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    // The columns of Qt's file model: name, size, type, date modified.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kTypeColumn = 2;
+    static constexpr int kDateColumn = 3;
+
+    QLocale m_locale;
+    QString m_folderType;
+};
+
 FileChooserAnswer RunFileDialog(const FileChooserRequest& request)
 {
     QFileDialog dialog(QApplication::activeWindow());
@@ -123,9 +171,31 @@ FileChooserAnswer RunFileDialog(const FileChooserRequest& request)
 
 } // namespace
 
+bool UseDesktopFileDialog(bool chinese, const QLocale& system)
+{
+    if (chinese)
+        return SpeaksChinese(system);
+    return system.language() == QLocale::English || system.language() == QLocale::C;
+}
+
 void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request)
 {
-    dialog.setWindowTitle(request.title);
+    const bool chinese = g_bChinese != 0;
+    if (!UseDesktopFileDialog(chinese, CurrentSystemLocale()))
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Taken by Qt's own dialog only (the one chosen above, or the one a
+    // desktop without a dialog of its own gets); the dialog owns it.
+    dialog.setProxyModel(new FileListInLocale(LanguageLocale(chinese), &dialog));
+    // Qt's own list sizes the date's column for a short English date and
+    // leaves the width beyond it empty: the date takes that width, so that it
+    // shows whole in either language.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        details->header()->setStretchLastSection(true);
+    // Without a title of the request's Qt's own stays ("Open", "Save As", in
+    // the language of Qt's texts): an empty one would leave the window with
+    // the program's name.
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
     // Given as the dialog's folder, never as a path: QFileDialog takes a path
     // that is no folder for a file name.
     dialog.setDirectory(ExistingStartFolder(request.initialFolder));

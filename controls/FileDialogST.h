@@ -61,11 +61,22 @@ private:
     QString m_strFolder;
 };
 
+class QLocale;
+
 namespace qx {
 // Makes the modal QFileDialog the presenter of the file chooser (start-up).
 void InstallFileChooser();
-// What the presenter sets up before it runs the dialog: title, mode, filters,
-// the start folder (qx::ExistingStartFolder of the request's) and the name box
-// (the request's file name, or empty).
+// What the presenter sets up before it runs the dialog: which dialog
+// (UseDesktopFileDialog), the title (the request's, else Qt's own in the
+// program's language: "Open", "Save As"), mode, filters, the start folder
+// (qx::ExistingStartFolder of the request's) and the name box (the request's
+// file name, or empty). Qt's own dialog lists sizes and dates in the
+// program's language (its default locale gives the types'); Qt's file model
+// alone would take the system's.
 void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request);
+// Whether the desktop's own file dialog may run (else Qt's): it speaks the
+// system's language, so only where that is the program's: Chinese on the
+// system the program starts in Chinese on (SpeaksChinese), English on an
+// English or untranslated ("C", "POSIX") one.
+bool UseDesktopFileDialog(bool chinese, const QLocale& system);
 } // namespace qx

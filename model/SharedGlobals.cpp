@@ -103,15 +103,26 @@ void SetLocaleSource(std::function<QLocale()> source)
     s_localeSource = source ? std::move(source) : std::function<QLocale()>(SystemLocale);
 }
 
+QLocale CurrentSystemLocale()
+{
+    return s_localeSource();
+}
+
 unsigned SystemLocaleId()
 {
-    return LcidFromLocale(s_localeSource());
+    return LcidFromLocale(CurrentSystemLocale());
+}
+
+bool SpeaksChinese(const QLocale& system)
+{
+    return LcidFromLocale(system) == 0x0804;
 }
 
 void InitLanguageFromLocale()
 {
-    g_lcidSystem = SystemLocaleId();
-    g_bChinese = g_lcidSystem == 0x0804 ? 1 : 0;
+    const QLocale system = CurrentSystemLocale();
+    g_lcidSystem = LcidFromLocale(system);
+    g_bChinese = SpeaksChinese(system) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -29,10 +29,15 @@ unsigned LcidFromLocale(const QLocale& locale);
 // QLocale::system() (LC_ALL, then the locale variables, then LANG). Tests
 // install their own; {} restores the default.
 void SetLocaleSource(std::function<QLocale()> source);
-// g_lcidSystem from the locale source, g_bChinese = (g_lcidSystem == 0x0804).
+// g_lcidSystem from the locale source, g_bChinese = SpeaksChinese(it).
 void InitLanguageFromLocale();
+// The system locale, asked of the locale source now.
+QLocale CurrentSystemLocale();
 // The system default locale identifier, asked of the locale source now.
 unsigned SystemLocaleId();
+// Whether the program starts in Chinese on a system of this locale: zh_CN
+// (0x0804) only; anything else starts it in English.
+bool SpeaksChinese(const QLocale& system);
 
 // The Chinese or the English text by g_bChinese.
 inline const QString& LangText(const QString& cn, const QString& en)

@@ -18,8 +18,16 @@ bool g_installed = false;
 
 } // namespace
 
+QLocale LanguageLocale(bool chinese)
+{
+    return chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 bool UseQtTranslation(bool chinese)
 {
+    const QLocale locale = LanguageLocale(chinese);
+    if (QLocale() != locale)
+        QLocale::setDefault(locale);
     if (!g_chinese)
         g_installed = false; // it went with the application that owned it
     if (chinese == g_installed)

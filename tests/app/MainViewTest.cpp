@@ -280,6 +280,8 @@ TEST_F(MainViewTest, QtsDialogTextsFollowTheLanguage)
             EXPECT_EQ(QCoreApplication::translate(t.context, t.english),
                       QString::fromUtf8(chinese ? t.chinese : t.english))
                 << t.english << (chinese ? " in Chinese" : " in English");
+        // Qt's formats go with them (the file dialog's types).
+        EXPECT_EQ(QLocale().name(), chinese ? "zh_CN" : "en_US");
     };
     ASSERT_TRUE(qx::Settings::WriteString(QString::fromLatin1(kRegKeyDspMcu), "Language", "Chinese"));
     Start();

@@ -9,6 +9,7 @@
 #include "editors/OutputStrip.h"
 #include "fuzz/PresetSeeds.h"
 #include "harness/PresetFileFixture.h"
+#include "harness/PreparedFileDialog.h"
 #include "harness/ScriptedFileChooser.h"
 #include "model/InputSources.h"
 #include "model/DeviceData.h"
@@ -529,6 +530,30 @@ TEST_F(PresetFileCommandsTest, TheRememberedFoldersFollowTheDialogs)
     chooser.Cancel();
     EXPECT_EQ(view->PresetFiles().LoadAllPresetsFile(), 0);
     EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegAllFilePath), Tmp());
+}
+
+// The commands name no dialog: each has Qt's own title, in the program's
+// language.
+TEST_F(PresetFileCommandsTest, EveryFileDialogHasATitleInTheLanguage)
+{
+    for (const int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        g_bChinese = chinese;
+        view->SwitchLanguage(0);
+        chooser.requests.clear();
+        for (int k = 0; k < 4; ++k)
+            chooser.Cancel();
+        EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
+        EXPECT_EQ(view->PresetFiles().LoadPresetFromFile(), 0);
+        EXPECT_FALSE(view->PresetFiles().ChooseAllPresetsFile());
+        EXPECT_EQ(view->PresetFiles().LoadAllPresetsFile(), 0);
+        const QString save = chinese ? QStringLiteral("另存为") : QStringLiteral("Save As");
+        const QString open = chinese ? QStringLiteral("打开") : QStringLiteral("Open");
+        const QString titles[] = {save, open, save, open};
+        ASSERT_EQ(chooser.requests.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(qxtest::PreparedFileDialogTitle(chooser.requests[k]), titles[k]) << k;
+    }
 }
 
 TEST_F(PresetFileCommandsTest, TheDspMcuKeyIsNeverCreatedBySaving)

@@ -1,18 +1,26 @@
-// The file-dialog wrapper, answered by a scripted chooser.
+// The file-dialog wrapper, answered by a scripted chooser, and the dialog its
+// presenter sets up: which one, its title and its list's texts.
 #include "ControlsTestUtil.h"
 #include "harness/ScriptedFileChooser.h"
 
+#include "harness/PreparedFileDialog.h"
 #include "harness/ScopedEnv.h"
 
 #include "controls/FileDialogST.h"
+#include "model/SharedGlobals.h"
+#include "platform/QtTranslation.h"
 #include "platform/Shell.h"
 
+#include <QAbstractProxyModel>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <gtest/gtest-spi.h>
 #include <thread>
 
@@ -169,26 +177,6 @@ TEST_F(FileDialogTest, NothingIsShownOffTheUserInterfaceThread)
 
 } // namespace
 
-namespace {
-
-// QFileDialog keeps its state in the user's Qt settings when it goes: kept in
-// a temporary folder for the scope.
-class QtSettingsInTemporaryFolder {
-public:
-    QtSettingsInTemporaryFolder()
-        : m_old(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
-    }
-    ~QtSettingsInTemporaryFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_old); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_old;
-};
-
-} // namespace
-
 TEST_F(FileDialogTest, TheDialogStartsInAnExistingFolderWithAFileNameOnly)
 {
     QTemporaryDir root;
@@ -196,7 +184,7 @@ TEST_F(FileDialogTest, TheDialogStartsInAnExistingFolderWithAFileNameOnly)
     const QString remembered = root.filePath(QStringLiteral("presets")), gone = root.filePath(QStringLiteral("gone"));
     QDir().mkpath(remembered);
     QDir().mkpath(home);
-    QtSettingsInTemporaryFolder settings;
+    qxtest::QtSettingsInTemporaryFolder settings;
     struct Case {
         const char* what;
         bool documentsExist;
@@ -236,4 +224,114 @@ TEST_F(FileDialogTest, TheDialogStartsInAnExistingFolderWithAFileNameOnly)
         }
     }
     qx::SetDocumentsFolder({});
+}
+
+TEST_F(FileDialogTest, TheDesktopsDialogRunsOnlyWhereTheSystemSpeaksTheProgramsLanguage)
+{
+    struct Case {
+        bool chinese;
+        const char* system;
+        bool desktop;
+    };
+    const Case cases[] = {
+        {true, "zh_CN", true},   {true, "en_US", false}, {true, "zh_TW", false}, {true, "C", false},
+        {false, "en_US", true},  {false, "en_GB", true}, {false, "C", true},     {false, "zh_CN", false},
+        {false, "de_DE", false},
+    };
+    qxtest::QtSettingsInTemporaryFolder settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chinese ? "Chinese" : "English") + " on " + c.system);
+        const QLocale system(QString::fromLatin1(c.system));
+        EXPECT_EQ(qx::UseDesktopFileDialog(c.chinese, system), c.desktop);
+        // The presenter asks the program's language and its system locale.
+        g_bChinese = c.chinese;
+        SetLocaleSource([system] { return system; });
+        QFileDialog dialog;
+        qx::PrepareFileDialog(dialog, {});
+        EXPECT_EQ(dialog.testOption(QFileDialog::DontUseNativeDialog), !c.desktop);
+    }
+}
+
+TEST_F(FileDialogTest, AFileDialogHasATitleInTheProgramsLanguage)
+{
+    struct Case {
+        qx::FileChooserMode mode;
+        const char* title;
+        const char* english;
+        const char* chinese;
+    };
+    const Case cases[] = {
+        {qx::FileChooserMode::Open, "", "Open", "打开"},
+        {qx::FileChooserMode::Save, "", "Save As", "另存为"},
+        {qx::FileChooserMode::Folder, "", "Find Directory", "查找目录"},
+        {qx::FileChooserMode::Save, "Export", "Export", "Export"},
+    };
+    for (const bool chinese : {false, true}) {
+        g_bChinese = chinese;
+        ASSERT_TRUE(qx::UseQtTranslation(chinese));
+        for (const Case& c : cases) {
+            qx::FileChooserRequest request;
+            request.mode = c.mode;
+            request.title = QString::fromUtf8(c.title);
+            EXPECT_EQ(qxtest::PreparedFileDialogTitle(request), QString::fromUtf8(chinese ? c.chinese : c.english))
+                << c.english;
+        }
+    }
+}
+
+// Qt's own file list takes its sizes and dates from the system's locale; the
+// presenter's shows them, and the types, in the program's language, whatever
+// the system speaks (the suite runs under a Chinese system locale too).
+TEST_F(FileDialogTest, TheFileListSpeaksTheProgramsLanguage)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("a.qzas"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(27, '\0')), 27);
+        ASSERT_TRUE(file.flush()); // else the write at closing would date it again
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2023, 5, 6), QTime(7, 8)), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    struct Row {
+        const char* name;
+        const char* texts[2][3]; // size, type, date: English, Chinese
+    };
+    const Row rows[] = {
+        {"a.qzas", {{"27 bytes", "unknown", "5/6/23 7:08 AM"}, {"27 字节", "未知", "2023/5/6 07:08"}}},
+        {"sub", {{"", "folder", nullptr}, {"", "文件夹", nullptr}}},
+    };
+    qxtest::QtSettingsInTemporaryFolder settings;
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        g_bChinese = chinese;
+        ASSERT_TRUE(qx::UseQtTranslation(chinese));
+        qx::FileChooserRequest request;
+        request.initialFolder = folder.path();
+        QFileDialog dialog; // Qt's own: the offscreen platform has no other
+        qx::PrepareFileDialog(dialog, request);
+        const QAbstractProxyModel* list = dialog.proxyModel();
+        ASSERT_NE(list, nullptr);
+        auto* files = qobject_cast<QFileSystemModel*>(list->sourceModel());
+        ASSERT_NE(files, nullptr);
+        const auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        EXPECT_TRUE(details->header()->stretchLastSection()) << "the date takes the list's spare width";
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            const QModelIndex name = files->index(folder.filePath(QString::fromLatin1(row.name)));
+            const auto shown = [&](int column) {
+                return list->mapFromSource(name.siblingAtColumn(column)).data().toString();
+            };
+            // Qt's model learns the file's details on a thread of its own.
+            ASSERT_TRUE(WaitFor([&] { return !shown(2).isEmpty(); }, true, 10000));
+            const auto& texts = row.texts[chinese];
+            EXPECT_EQ(shown(1), QString::fromUtf8(texts[0]));
+            EXPECT_EQ(shown(2), QString::fromUtf8(texts[1]));
+            if (texts[2]) {
+                EXPECT_EQ(shown(3), QString::fromUtf8(texts[2]));
+            }
+        }
+    }
 }

@@ -88,7 +88,7 @@ void QxTest::SetUp()
     ResetGlobalData();
     ResetLinkGlobals();
     InitAllData();
-    // The language goes back to English above; Qt's texts go with it.
+    // The language goes back to English above; Qt's texts and formats go with it.
     qx::UseQtTranslation(false);
 
     m_boxForbidden = {};

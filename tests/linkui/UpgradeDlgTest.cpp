@@ -7,6 +7,7 @@
 #include "controls/QzGroupBox.h"
 #include "controls/TransparentStatic.h"
 #include "controls/UiThread.h"
+#include "harness/PreparedFileDialog.h"
 #include "harness/ScriptedFileChooser.h"
 #include "link/DeviceEndpoint.h"
 #include "link/FirmwareRunUtil.h"
@@ -543,6 +544,7 @@ TEST_F(UpgradeDlgTest, BrowseShowsTheChosenPath)
     EXPECT_EQ(chooser.requests[0].defaultSuffix, QStringLiteral("bin"));
     EXPECT_EQ(chooser.requests[0].filters, QStringList{QStringLiteral(".bin (*.bin)")});
     EXPECT_TRUE(chooser.requests[0].flags & OFN_FILEMUSTEXIST);
+    EXPECT_EQ(qxtest::PreparedFileDialogTitle(chooser.requests[0]), QStringLiteral("Open")) << "Qt's own title";
 }
 
 TEST_F(UpgradeDlgTest, TheViewsCommandRunsTheDialogModally)
