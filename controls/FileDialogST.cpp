@@ -173,9 +173,7 @@ FileChooserAnswer RunFileDialog(const FileChooserRequest& request)
 
 bool UseDesktopFileDialog(bool chinese, const QLocale& system)
 {
-    if (chinese)
-        return SpeaksChinese(system);
-    return system.language() == QLocale::English || system.language() == QLocale::C;
+    return chinese == SpeaksChinese(system);
 }
 
 void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request)

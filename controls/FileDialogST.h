@@ -75,8 +75,9 @@ void InstallFileChooser();
 // alone would take the system's.
 void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request);
 // Whether the desktop's own file dialog may run (else Qt's): it speaks the
-// system's language, so only where that is the program's: Chinese on the
-// system the program starts in Chinese on (SpeaksChinese), English on an
-// English or untranslated ("C", "POSIX") one.
+// system's language, so only where the program's language is the one the
+// program itself takes from that system (SpeaksChinese: Chinese on zh_CN,
+// English on any other). Elsewhere Qt's own dialog, whose every word follows
+// the program.
 bool UseDesktopFileDialog(bool chinese, const QLocale& system);
 } // namespace qx

@@ -226,7 +226,7 @@ TEST_F(FileDialogTest, TheDialogStartsInAnExistingFolderWithAFileNameOnly)
     qx::SetDocumentsFolder({});
 }
 
-TEST_F(FileDialogTest, TheDesktopsDialogRunsOnlyWhereTheSystemSpeaksTheProgramsLanguage)
+TEST_F(FileDialogTest, TheDesktopsDialogRunsOnlyWhereTheProgramSpeaksTheLanguageItTakesFromTheSystem)
 {
     struct Case {
         bool chinese;
@@ -236,7 +236,7 @@ TEST_F(FileDialogTest, TheDesktopsDialogRunsOnlyWhereTheSystemSpeaksTheProgramsL
     const Case cases[] = {
         {true, "zh_CN", true},   {true, "en_US", false}, {true, "zh_TW", false}, {true, "C", false},
         {false, "en_US", true},  {false, "en_GB", true}, {false, "C", true},     {false, "zh_CN", false},
-        {false, "de_DE", false},
+        {false, "de_DE", true}, // the program starts in English there: the desktop's dialog stays
     };
     qxtest::QtSettingsInTemporaryFolder settings;
     for (const Case& c : cases) {
