@@ -130,7 +130,7 @@ public:
         Outcome o;
         const int watch = grabFile.empty() ? -1 : inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         if (watch >= 0)
-            inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE);
+            inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO); // written in place, or renamed into it
         const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
         char buf[4096] __attribute__((aligned(__alignof__(inotify_event))));
         for (bool open = true; open;) {
