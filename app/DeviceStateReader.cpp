@@ -19,7 +19,7 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/TextFields.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Sync.h"

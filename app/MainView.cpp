@@ -34,7 +34,7 @@
 #include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
@@ -208,7 +208,7 @@ void MainView::OnInitialUpdate()
     m_pData = &GetDocument()->GetDeviceData();
     m_stateReader->GiveOutputsTheirRoles();
     m_strStartFolder = QDir::currentPath();
-    std::fill(std::begin(g_GroupTable.group), std::end(g_GroupTable.group), 0);
+    ClearGroupNumbers();
     m_strHelpCn = m_strStartFolder + QStringLiteral("/CH_Help.chm");
     m_strHelpEn = m_strStartFolder + QStringLiteral("/EN_Help.chm");
     SetFolder(kFolderFirmware, qx::DocumentsFolder());
@@ -216,10 +216,10 @@ void MainView::OnInitialUpdate()
 
     ReadDspMcuSettings();
     if (g_strLanguage.isEmpty()) {
-        g_strLanguage = g_bChinese ? QStringLiteral("Chinese") : QStringLiteral("English");
+        SetLanguage(g_bChinese != 0);
         SaveDspMcuSettings();
     } else {
-        g_bChinese = g_strLanguage == QLatin1String("Chinese") ? 1 : 0;
+        SetLanguage(g_strLanguage == QLatin1String(kLanguageChinese));
     }
 
     CreatePages();

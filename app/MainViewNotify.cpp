@@ -25,7 +25,7 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/TextFields.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Sync.h"
@@ -240,12 +240,10 @@ void MainView::SelectStripsOf(int output, BOOL selected)
 void MainView::OnSelectOutput(int output)
 {
     SelectStripsOf(g_nCurOutput, FALSE);
-    g_nCurOutput = output;
+    SetCurrentOutput(output);
     SelectStripsOf(output, TRUE);
-    if (m_strips[std::size_t(output)]->IsGroupDown()) {
-        g_bGroupSourceValid = 1;
-        g_nGroupSourceOutput = g_nCurOutput;
-    }
+    if (m_strips[std::size_t(output)]->IsGroupDown())
+        SetGroupSource(output);
     m_outputPage->RefreshChannel();
     if (m_gainStrip->GetMixerState()) {
         m_gainStrip->SetMixerState(FALSE);
@@ -257,17 +255,12 @@ void MainView::OnSelectOutput(int output)
 
 void MainView::OnStripLevel(int output, int level)
 {
-    OutputChannel* out = m_pData->GetOutput(output);
-    if (out->GetGain() != level) {
-        out->SetGain(level);
-        out->SetOn(1);
-        // A level moved on a switched-off output switches it on: the strip shows it.
+    // A level moved on a switched-off output switches it on: the strip shows it.
+    if (m_outputPage->SetOutputLevel(output, level))
         m_strips[std::size_t(output)]->SetOn(TRUE);
-    }
     for (const int i : OtherGroupMembers(output))
         SetLevelPos(i, m_pData->GetOutput(i)->GetGain());
-    if (IsOutput(g_nCurOutput))
-        g_bOutputModified[g_nCurOutput] = 1;
+    MarkOutputModified(g_nCurOutput);
 }
 
 void MainView::OnStripMix(int k, int output, int on)

@@ -24,7 +24,7 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "platform/Wnd.h"
 #include "platform/hw/HidBackend.h"
 

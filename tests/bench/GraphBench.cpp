@@ -16,7 +16,7 @@
 #include "model/ModelLifecycle.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Display.h"
 #include "res/Artwork.h"

@@ -9,7 +9,7 @@
 #include "editors/DelayUnitSelector.h"
 #include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "res/ResourceIds.h"
 
 #include <functional>

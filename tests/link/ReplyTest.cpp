@@ -6,7 +6,7 @@
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "sim/SimDevice.h"
 
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "model/DeviceData.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "sim/SimDevice.h"
 
 #include <cstring>

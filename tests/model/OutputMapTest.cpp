@@ -7,7 +7,7 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 
 #include <array>
 #include <cstring>
