@@ -33,6 +33,7 @@
 #include "model/OutputChannel.h"
 #include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
+#include "model/StateRead.h"
 #include "model/SystemItems.h"
 #include "model/ScreenState.h"
 #include "model/wire/LinkGlobals.h"
@@ -206,7 +207,7 @@ void MainView::OnInitialUpdate()
     g_pEditorHost = this;
     m_command.SetView(this);
     m_pData = &GetDocument()->GetDeviceData();
-    m_stateReader->GiveOutputsTheirRoles();
+    GiveOutputsTheirRoles(*m_pData);
     m_strStartFolder = QDir::currentPath();
     ClearGroupNumbers();
     m_strHelpCn = m_strStartFolder + QStringLiteral("/CH_Help.chm");

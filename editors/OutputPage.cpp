@@ -947,7 +947,7 @@ void OutputPage::CheckMapLockAfterLoad()
         KeepRoleOutputCurrent();
         return;
     }
-    g_bOutputMapLocked = 0;
+    ReleaseOutputMapLock();
     ApplyMapLock();
 }
 

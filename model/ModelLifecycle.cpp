@@ -5,9 +5,10 @@
 #include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetStore.h"
-#include "model/SharedGlobals.h"
-#include "model/SystemItems.h"
 #include "model/ScreenState.h"
+#include "model/SharedGlobals.h"
+#include "model/StateRead.h"
+#include "model/SystemItems.h"
 #include "model/wire/SendFrame.h"
 
 #include <algorithm>

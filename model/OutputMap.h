@@ -87,6 +87,9 @@ extern SpeakerGroupInfo g_SpeakerGroups;
 // has the output page refresh its role buttons once.
 extern int g_bMapRefreshPending;
 extern int& g_bOutputMapLocked;
+// The lock released (g_bOutputMapLocked = 0): true when it was set, and the
+// caller has the output page apply the change once (OutputPage::ApplyMapLock).
+bool ReleaseOutputMapLock();
 
 // All 36 bytes of the role table = free (3), the output roles too.
 void ResetRoleStates();

@@ -9,8 +9,6 @@ int g_nCurPage;
 int g_nCurOutput;
 int g_nInputMode;
 int g_nInputLayout;
-int g_nPollValues[16];
-int g_nSysReadItems[6];
 int g_bShowCurve[kOutputCount];
 int (&g_bCurveShown)[kOutputCount] = g_bShowCurve;
 std::atomic<int> g_bChinese;

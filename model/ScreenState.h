@@ -7,14 +7,11 @@
 // of the device.
 //
 // Windows read the globals and change them only through the setters below;
-// the state read sets the input mode and layout (model/StateRead.h). The
-// bookkeeping of the device's state reads (the last status reply, the
-// state-read list) lives here too until it has a unit of its own.
+// the state read sets the input mode and layout (model/StateRead.h).
 //
 // Load state and start-up values come from model/ModelLifecycle.h; the
 // language's load state from ResetSharedGlobals (model/SharedGlobals.h).
-// User-interface thread, except g_nPollValues, which the reply handling
-// writes, and g_bChinese, which any thread may read.
+// User-interface thread, except g_bChinese, which any thread may read.
 #include "model/PresetImage.h"
 
 #include <QString>
@@ -24,8 +21,6 @@ extern int g_nCurPage;     // 1 = the output page
 extern int g_nCurOutput;   // 0..7
 extern int g_nInputMode;   // 0..5
 extern int g_nInputLayout; // 0..2
-extern int g_nPollValues[16];  // data bytes of the last status reply
-extern int g_nSysReadItems[6]; // system items read when a link opens
 extern int g_bShowCurve[kOutputCount]; // the response graph also draws output i
 extern int (&g_bCurveShown)[kOutputCount];
 

@@ -19,6 +19,7 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/ScreenState.h"
+#include "model/StateRead.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"

@@ -9,8 +9,9 @@
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
-#include "model/SystemItems.h"
 #include "model/ScreenState.h"
+#include "model/StateRead.h"
+#include "model/SystemItems.h"
 #include "model/wire/SendFrame.h"
 
 #include <algorithm>
