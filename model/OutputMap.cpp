@@ -24,6 +24,12 @@ OutputMarks g_OutputMarks;
 int g_bMapRefreshPending;
 int& g_bOutputMapLocked = g_bMapRefreshPending;
 
+void RebuildSpeakerGroups()
+{
+    CModelLock lock;
+    g_SpeakerGroups.Build();
+}
+
 bool ReleaseOutputMapLock()
 {
     if (!g_bOutputMapLocked)

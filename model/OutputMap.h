@@ -82,6 +82,9 @@ struct SpeakerGroupInfo {
 };
 static_assert(sizeof(SpeakerGroupInfo) == 74 * sizeof(int));
 extern SpeakerGroupInfo g_SpeakerGroups;
+// g_SpeakerGroups rebuilt from the output roles, under the model lock (the
+// pages are reloaded from it).
+void RebuildSpeakerGroups();
 
 // 1 at start-up; the first application of the stored output map clears it and
 // has the output page refresh its role buttons once.

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kNameStored = PresetImage::kNameSize - 1; // a name reply's bytes
 constexpr int kNameKept = 13;                          // of them, the name's
-constexpr int kItemSize = 8;                           // items 2, 5 and 6
+constexpr int kSysItemBytes = 8;                           // items 2, 5 and 6
 constexpr int kStatusInputMode = 14;                   // bytes of a status reply
 constexpr int kStatusInputSource = 15;
 
@@ -49,10 +49,10 @@ PresetImage& BlockReplyImage(int preset, bool storedRead)
 
 bool StoreItem(std::span<BYTE> item, const BYTE* data, int length)
 {
-    if (length < kItemSize)
+    if (length < kSysItemBytes)
         return false;
     CModelLock lock;
-    std::copy_n(data, kItemSize, item.begin());
+    std::copy_n(data, kSysItemBytes, item.begin());
     return true;
 }
 
