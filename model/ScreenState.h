@@ -32,8 +32,8 @@ extern std::atomic<int> g_bChinese;
 // value (empty before the view has read it).
 extern QString g_strLanguage;
 
-// Per-output modified marks: every edit of an output's settings from the
-// pages and strips marks the current output (a strip's fader its own).
+// Per-output modified marks: the output page's edits and a strip's level mark
+// the current output, a strip's moved fader its own output.
 extern int g_bOutputModified[kOutputCount];
 
 // The output the pages edit. An output outside 0..7 changes nothing.
