@@ -7,10 +7,14 @@
 // (WM_PRESET_READ, WM_SYSTEM_READ, WM_INPUT_SOURCE_READ); the PC-file
 // commands apply a loaded output map through it. User-interface thread only.
 //
+// What each read changes in the model is the model's operation
+// (model/StateRead.h); the reader calls it, queues what goes back to the
+// device and brings the windows up to date.
+//
 // Locks: OnPresetRead and OnSystemRead hold g_csSendQueue for their whole run,
 // so the change scheduler never sees a half-loaded model and the writes they
-// queue never race the I/O thread; the model is read and written under the
-// model lock inside that hold. Nothing here shows a box.
+// queue never race the I/O thread; the model's operations take the model
+// lock inside that hold. Nothing here shows a box.
 class DeviceData;
 class CPresetViewHost;
 class LinkController;
@@ -34,8 +38,6 @@ public:
     // removed in the map, nothing queued); the map lock released unless
     // keepLock.
     void ApplyStoredOutputMap(int keepLock);
-    // Each output's own role from g_byOutputRole, without a change mark.
-    void GiveOutputsTheirRoles();
 
 private:
     DeviceData& m_data;

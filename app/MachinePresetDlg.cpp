@@ -20,7 +20,6 @@
 
 #include <QPushButton>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -42,14 +41,9 @@ QString ActionText(int mode)
     }
 }
 
-BYTE* NameField(PresetImage& image)
-{
-    return image.bytes + PresetImage::kNameOffset;
-}
-
 QString StoredName(int n)
 {
-    return FieldToString(NameField(g_StoredPresets[n - 1]), PresetImage::kNameSize);
+    return FieldToString(g_StoredPresets[n - 1].bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
 }
 
 std::pair<bool, QString> RunNameDialog(int preset)
@@ -143,7 +137,7 @@ void MachinePresetDlg::LoadPreset(int n)
         return; // no link, or a recalled preset is still being read back
     {
         qx::ScopedLock lock(g_csSendQueue);
-        std::memcpy(NameField(g_CurPresetImage), NameField(g_StoredPresets[n - 1]), PresetImage::kNameSize);
+        CopyStoredNameToCurrent(n);
     }
     if (m_pView)
         m_pView->LoadDevicePreset(n, 1);
@@ -181,8 +175,7 @@ void MachinePresetDlg::SavePresetAs(int n)
     }
     {
         qx::ScopedLock lock(g_csSendQueue);
-        std::memcpy(NameField(g_StoredPresets[n - 1]), field, sizeof field);
-        std::memcpy(NameField(g_CurPresetImage), field, sizeof field);
+        NameStoredPreset(n, field);
     }
     ShowStoredName(n, n);
     m_pView->ShowPresetName(1);
@@ -203,7 +196,7 @@ void MachinePresetDlg::DeletePreset(int n, int cellRow)
     m_strName.clear();
     {
         qx::ScopedLock lock(g_csSendQueue);
-        std::memset(NameField(g_StoredPresets[n - 1]), 0, PresetImage::kNameSize);
+        ClearStoredPresetName(n);
     }
     m_grid.SetItemText(cellRow, 1, QString());
     if (!m_pView)

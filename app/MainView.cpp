@@ -33,8 +33,9 @@
 #include "model/OutputChannel.h"
 #include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
+#include "model/StateRead.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
@@ -206,9 +207,9 @@ void MainView::OnInitialUpdate()
     g_pEditorHost = this;
     m_command.SetView(this);
     m_pData = &GetDocument()->GetDeviceData();
-    m_stateReader->GiveOutputsTheirRoles();
+    GiveOutputsTheirRoles(*m_pData);
     m_strStartFolder = QDir::currentPath();
-    std::fill(std::begin(g_GroupTable.group), std::end(g_GroupTable.group), 0);
+    ClearGroupNumbers();
     m_strHelpCn = m_strStartFolder + QStringLiteral("/CH_Help.chm");
     m_strHelpEn = m_strStartFolder + QStringLiteral("/EN_Help.chm");
     SetFolder(kFolderFirmware, qx::DocumentsFolder());
@@ -216,10 +217,10 @@ void MainView::OnInitialUpdate()
 
     ReadDspMcuSettings();
     if (g_strLanguage.isEmpty()) {
-        g_strLanguage = g_bChinese ? QStringLiteral("Chinese") : QStringLiteral("English");
+        SetLanguage(g_bChinese != 0);
         SaveDspMcuSettings();
     } else {
-        g_bChinese = g_strLanguage == QLatin1String("Chinese") ? 1 : 0;
+        SetLanguage(g_strLanguage == QLatin1String(kLanguageChinese));
     }
 
     CreatePages();

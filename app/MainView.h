@@ -106,11 +106,12 @@ public:
     void SetTitle();
 
     // ---- The current preset's name ----
-    // The display text (at most 12 or 13 bytes, never half a character) on
-    // the two holders, and the single-byte characters of the first 13 bytes
-    // (or "Custom") in the image's name field; the name is sent next.
+    // The current preset named (NameCurrentPreset, model/PresetStore.h: the
+    // single-byte characters of the first 13 bytes, or "Custom", in the
+    // image's name field, sent next) and its display text on the two holders.
     void SetPresetName(const QString& text) override;
-    // The image's name on the holders; g_bPresetNamePending = pending.
+    // The image's name on the holders; the name waits to be sent when
+    // pending (SetPresetNamePending).
     void ShowPresetName(int pending) override;
     void ShowPresetNameAfterRead() override;
     // The current image's name on the holders ("Custom" reads "自定义" in

@@ -25,7 +25,7 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/TextFields.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Sync.h"
@@ -34,14 +34,10 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcView, "quorix.view")
-
-constexpr int kNameBytesTaken = 13;        // of a preset name typed or loaded
-constexpr int kNameBytesShown = 12;
 
 // The text of the current image's name field.
 QString CurrentImageName()
@@ -165,10 +161,7 @@ void MainView::LoadStrips()
 
 void MainView::RefreshAllPages()
 {
-    {
-        CModelLock lock;
-        g_SpeakerGroups.Build();
-    }
+    RebuildSpeakerGroups();
     m_outputPage->RefreshAll();
     m_mixerPage->RefreshAll();
     m_gainStrip->SetLevel(MasterLevelInRange());
@@ -220,7 +213,7 @@ bool MainView::ChooseAllPresetsFile()
 void MainView::OnDeviceNameChanged()
 {
     SetPresetNameCaption(g_bChinese ? QStringLiteral("自定义") : g_strDefaultPresetName, true);
-    g_bPresetNamePending = 1;
+    SetPresetNamePending(1);
 }
 
 // ---------------------------------------------------------------------------
@@ -240,12 +233,10 @@ void MainView::SelectStripsOf(int output, BOOL selected)
 void MainView::OnSelectOutput(int output)
 {
     SelectStripsOf(g_nCurOutput, FALSE);
-    g_nCurOutput = output;
+    SetCurrentOutput(output);
     SelectStripsOf(output, TRUE);
-    if (m_strips[std::size_t(output)]->IsGroupDown()) {
-        g_bGroupSourceValid = 1;
-        g_nGroupSourceOutput = g_nCurOutput;
-    }
+    if (m_strips[std::size_t(output)]->IsGroupDown())
+        SetGroupSource(output);
     m_outputPage->RefreshChannel();
     if (m_gainStrip->GetMixerState()) {
         m_gainStrip->SetMixerState(FALSE);
@@ -257,17 +248,12 @@ void MainView::OnSelectOutput(int output)
 
 void MainView::OnStripLevel(int output, int level)
 {
-    OutputChannel* out = m_pData->GetOutput(output);
-    if (out->GetGain() != level) {
-        out->SetGain(level);
-        out->SetOn(1);
-        // A level moved on a switched-off output switches it on: the strip shows it.
+    // A level moved on a switched-off output switches it on: the strip shows it.
+    if (m_outputPage->SetOutputLevel(output, level))
         m_strips[std::size_t(output)]->SetOn(TRUE);
-    }
     for (const int i : OtherGroupMembers(output))
         SetLevelPos(i, m_pData->GetOutput(i)->GetGain());
-    if (IsOutput(g_nCurOutput))
-        g_bOutputModified[g_nCurOutput] = 1;
+    MarkOutputModified(g_nCurOutput);
 }
 
 void MainView::OnStripMix(int k, int output, int on)
@@ -336,49 +322,17 @@ bool MainView::IsPresetNameChecked() const
     return m_btnPresetName->GetCheck() != FALSE;
 }
 
-// The display text never ends in half a character, and the name field takes
-// whole single-byte characters only: a GBK trail byte below 0x80 is part of
-// its character, not a letter of its own.
 void MainView::SetPresetName(const QString& text)
 {
-    const QByteArray taken = qx::ToGbk(text).left(kNameBytesTaken);
-    const auto byteAt = [&taken](int i) { return static_cast<unsigned char>(taken[i]); };
-
-    QByteArray field;
-    bool boundaryAt12 = false; // a character starts at byte 12
-    for (int i = 0; i < taken.size();) {
-        if (i == kNameBytesShown)
-            boundaryAt12 = true;
-        if (qx::IsGbkLeadByte(byteAt(i))) {
-            i += 2;
-            continue;
-        }
-        if (byteAt(i) < 0x80)
-            field.append(char(byteAt(i)));
-        ++i;
-    }
-    int shown = int(taken.size());
-    if (shown == kNameBytesTaken && (byteAt(kNameBytesShown - 1) < 0x80 || boundaryAt12))
-        shown = kNameBytesShown;
-    const QString display = qx::FromGbk(taken.left(shown), false);
-
+    const QString display = NameCurrentPreset(text);
     SetPresetNameCaption(display, !display.isEmpty());
-    {
-        CModelLock lock;
-        BYTE* name = g_CurPresetImage.bytes + PresetImage::kNameOffset;
-        std::memset(name, 0, PresetImage::kNameSize);
-        const QByteArray stored = field.isEmpty() ? qx::ToGbk(g_strDefaultPresetName) : field;
-        std::memcpy(name, stored.constData(), std::size_t(std::min<qsizetype>(stored.size(), kNameBytesTaken)));
-    }
-    g_strPresetDisplayName = display;
-    g_bPresetNamePending = 1;
 }
 
 void MainView::ShowPresetName(int pending)
 {
     const QString name = CurrentImageName();
     SetPresetNameCaption(name, !name.isEmpty());
-    g_bPresetNamePending = pending;
+    SetPresetNamePending(pending);
 }
 
 void MainView::ShowPresetNameAfterRead()
@@ -398,5 +352,5 @@ void MainView::ShowCurrentPresetName()
     const QString name = CurrentImageName();
     const bool custom = g_bChinese && name == g_strDefaultPresetName;
     SetPresetNameCaption(custom ? QStringLiteral("自定义") : name, !name.isEmpty());
-    g_bPresetNamePending = 1;
+    SetPresetNamePending(1);
 }

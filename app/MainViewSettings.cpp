@@ -16,6 +16,7 @@
 #include "link/DeviceEndpoint.h"
 #include "model/ChangeMark.h"
 #include "model/PresetStore.h"
+#include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "platform/QtTranslation.h"
@@ -36,9 +37,6 @@ namespace {
 constexpr int kGainBackCn = 739, kGainBackEn = 853;
 constexpr unsigned kLocaleChinese = 0x0804;
 constexpr int kStripBackCn = 851, kStripBackEn = 852;
-
-const QString kChinese = QStringLiteral("Chinese");
-const QString kEnglish = QStringLiteral("English");
 
 QString Key(const char* key)
 {
@@ -152,7 +150,7 @@ BOOL MainView::ReadDspMcuSettings()
     // The update file's chooser starts there.
     m_link->Update().File().m_szUpdateFolder = Folder(kFolderFirmware);
     if (const std::optional<QString> language = ReadValue(kRegKeyDspMcu, kRegLanguage, kRegLanguageReadSize))
-        g_strLanguage = *language;
+        SetLanguageName(*language);
     return TRUE;
 }
 
@@ -182,7 +180,7 @@ BOOL MainView::ReadLineSetting()
 void MainView::SwitchLanguage(int toggle)
 {
     if (toggle)
-        g_bChinese = g_bChinese ? 0 : 1;
+        SetLanguage(!g_bChinese);
     ApplyLanguage();
     RepaintView();
 }
@@ -193,7 +191,7 @@ void MainView::ApplyLanguage()
     for (CBitButton* page : m_btnPages)
         page->ShowWindow(SW_HIDE);
     m_linkStatus->ShowWindow(SW_HIDE);
-    g_strLanguage = cn ? kChinese : kEnglish;
+    SetLanguage(cn);
     // Qt's own dialog texts (the file dialogs) in the same language.
     qx::UseQtTranslation(cn);
 

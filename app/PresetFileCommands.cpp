@@ -16,7 +16,7 @@
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 #include "model/TextFields.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
 #include "platform/CheckedFile.h"

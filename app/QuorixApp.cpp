@@ -15,6 +15,7 @@
 #include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
+#include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
 #include "platform/MsgBox.h"
 #include "platform/Resources.h"
@@ -37,8 +38,6 @@
 QuorixApp theApp;
 
 namespace {
-
-constexpr int kClearedSlots = kMaxGroup; // start-up clears the slots of groups 1..8
 
 // The absolute path of the running program; empty when it cannot be told.
 QString ProgramPath()
@@ -134,10 +133,8 @@ BOOL QuorixApp::InitInstance()
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     g_liPerfFreq = qx::CounterFrequency();
-    std::fill_n(g_bOutputModified, kOutputCount, 0);
-    std::fill_n(m_bGroupUsed, kClearedSlots, 0);
-    std::fill_n(m_nGroupCount, kClearedSlots, 0);
-    std::fill_n(m_nGroupMask, kClearedSlots, 0);
+    ClearOutputModified();
+    ClearGroupSlots();
     InitAllData();
     if (!ApplyDeviceOverride()) {
         std::fprintf(stderr,

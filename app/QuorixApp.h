@@ -83,8 +83,8 @@ public:
     void ResetState();
 
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
-    // The editors' group bookkeeping (group slot g = group g + 1), kept
-    // with g_bOutputModified in the model.
+    // The editors' group bookkeeping (group slot g = group g + 1), kept in
+    // the model (g_GroupBook, model/OutputGroups.h).
     int (&m_bGroupUsed)[GroupBook::kSlots];
     int (&m_nGroupCount)[GroupBook::kSlots];
     int (&m_nGroupMask)[GroupBook::kSlots];

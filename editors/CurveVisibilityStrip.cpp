@@ -4,7 +4,7 @@
 #include "editors/ResponseGraph.h"
 #include "editors/OutputPage.h"
 #include "editors/OutputPageLayout.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
@@ -38,7 +38,7 @@ void CurveVisibilityStrip::Toggle(int k)
     if (!button)
         return;
     const int shown = button->GetCheck() ? 0 : 1;
-    g_bCurveShown[k - 1] = shown;
+    SetCurveShown(k - 1, shown);
     button->SetCheck(shown);
     if (k - 1 != g_nCurOutput && m_pOwner)
         m_pOwner->RefreshChannel();

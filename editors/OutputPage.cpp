@@ -20,7 +20,7 @@
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
 #include "model/TextFields.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
@@ -435,7 +435,7 @@ void OutputPage::SelectOutput(int n)
         return;
     if (m_pHost)
         m_pHost->SetStripSelected(g_nCurOutput, false);
-    g_nCurOutput = n;
+    SetCurrentOutput(n);
     RefreshChannel();
     if (m_pHost)
         m_pHost->SetStripSelected(n, true);
@@ -531,8 +531,7 @@ void OutputPage::ClearBandHighlight()
 
 void OutputPage::SetModified()
 {
-    if (IsOutputIndex(g_nCurOutput))
-        g_bOutputModified[g_nCurOutput] = 1;
+    MarkOutputModified(g_nCurOutput);
 }
 
 bool OutputPage::Ask(const QString& chinese, const QString& english, UINT defaultButton)
@@ -948,7 +947,7 @@ void OutputPage::CheckMapLockAfterLoad()
         KeepRoleOutputCurrent();
         return;
     }
-    g_bOutputMapLocked = 0;
+    ReleaseOutputMapLock();
     ApplyMapLock();
 }
 
@@ -956,6 +955,12 @@ void OutputPage::SetOutputOn(int output, int on)
 {
     if (OutputChannel* out = Output(output); out && out->GetOn() != on)
         out->SetOn(on);
+}
+
+bool OutputPage::SetOutputLevel(int output, int level)
+{
+    OutputChannel* out = Output(output);
+    return out && out->SetLevelAndSwitchOn(level);
 }
 
 void OutputPage::SetOutputPhase(int output, int phase)

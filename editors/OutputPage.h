@@ -129,6 +129,10 @@ public:
     void ApplyMapLock();
     void CheckMapLockAfterLoad();
     void SetOutputOn(int output, int on);
+    // A strip's level: an equal level writes nothing; another is the output's
+    // gain with its group's copy, and the output switched on
+    // (OutputChannel::SetLevelAndSwitchOn). True when it was written.
+    bool SetOutputLevel(int output, int level);
     void SetOutputPhase(int output, int phase);
     void SetOutputDelay(int output, int position);
     void SetOutputMix1(int output, int on) { SetOutputMix(1, output, on); }

@@ -7,14 +7,12 @@
 #include "editors/ResponseGraph.h"
 #include "editors/OutputPage.h"
 #include "editors/PublishedWindows.h"
-#include "model/OutputChannel.h"
 #include "model/GroupDecision.h"
-#include "model/ModelLock.h"
+#include "model/OutputChannel.h"
 #include "model/OutputGroups.h"
 #include "model/PresetImage.h"
-#include "model/PresetStore.h"
+#include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
-#include "model/ViewState.h"
 #include "platform/Display.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
@@ -321,13 +319,7 @@ void OutputStrip::OnGroupButton(int event)
         return;
 
     GroupState state{};
-    {
-        CModelLock lock;
-        ReadGroupTables(state, g_GroupTable, g_GroupBook, g_bOutputModified);
-    }
-    state.sourceValid = g_bGroupSourceValid;
-    state.sourceOutput = g_nGroupSourceOutput;
-    state.current = g_nCurOutput;
+    ReadModelGroupState(state);
     for (int i = 0; i < kOutputCount; ++i) {
         const OutputStrip* strip = host->GetStrip(i);
         state.titleDown[i] = strip && strip->IsSelected();
@@ -337,14 +329,7 @@ void OutputStrip::OnGroupButton(int event)
     if (result.row == 0)
         return;
     const GroupState& s = result.state;
-    {
-        // The I/O thread's frame builders read the table.
-        CModelLock lock;
-        WriteGroupTables(s, g_GroupTable, g_GroupBook, g_bOutputModified);
-    }
-    g_bGroupSourceValid = s.sourceValid;
-    g_nGroupSourceOutput = s.sourceOutput;
-    g_nCurOutput = s.current;
+    WriteModelGroupState(s);
     m_nGroup = GroupNumberOf(s, n);
 
     for (const GroupAction& action : result.actions) {
@@ -362,13 +347,8 @@ void OutputStrip::OnGroupButton(int event)
             SetGroupCheckedBitmap(GroupColourBitmap(action.slot, g_bChinese != 0));
             break;
         case GroupAction::kFinish:
-            {
-                CModelLock lock;
-                g_OutImage[n][OutRec::kGroup] = BYTE(m_nGroup);
-            }
-            // Item 35 carries the group byte to the device.
             if (m_pOutput)
-                m_pOutput->SetLimiterChanged(1);
+                m_pOutput->SetGroupNumber(m_nGroup);
             SetGroupDown(action.down ? TRUE : FALSE);
             break;
         }
@@ -386,10 +366,6 @@ void OutputStrip::CopyIntoThis(int from, int group)
     OutputPage* page = host->GetOutputPage();
     host->CopyOutputForGroup(from, m_nIndex);
     host->SyncGroupStrips(from, group);
-    {
-        CModelLock lock;
-        g_GroupTable.anyGrouped = 1;
-    }
     // The copied curve, with no band highlighted.
     if (page && page->Graph())
         page->Graph()->Refresh(-1);
@@ -462,8 +438,7 @@ void OutputStrip::OnSlider(UINT msg, int id)
     if (msg == WM_SLIDER_MOVED)
         m_pLevelEdit->setFocus(Qt::OtherFocusReason);
     PostToOwner(WM_STRIP_LEVEL, level);
-    if (m_nIndex >= 0 && m_nIndex < kOutputCount)
-        g_bOutputModified[m_nIndex] = 1;
+    MarkOutputModified(m_nIndex);
 }
 
 // --- Painting and input ----------------------------------------------------------------

@@ -6,7 +6,9 @@
 // The strip never writes a channel value into the model: it posts what the
 // user did to its owner (the main view), which applies it, and shows the
 // value. Only the LINK button changes the output groups itself, through the
-// pure decision of model/GroupDecision.h.
+// model: the group state read, decided (the pure decision of
+// model/GroupDecision.h) and written back there, the group byte stored by
+// the output (OutputChannel::SetGroupNumber).
 //
 // Everything here runs on the user-interface thread. The view owns the eight
 // strips; a strip owns its controls.
@@ -132,7 +134,7 @@ public:
     // 516 right press. Decides the new output groups (DecideGroup), writes
     // them back and carries out what the decision asks: the copy into this
     // output muted around it, a new current output, the button's look and
-    // its final state.
+    // its final state with the output's group byte.
     void OnGroupButton(int event);
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -8,7 +8,7 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Display.h"
 #include "platform/GeometryQt.h"

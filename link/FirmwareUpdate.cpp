@@ -23,8 +23,8 @@
 #include "link/UsbDiscovery.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
+#include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
-#include "model/ViewState.h"
 #include "platform/Wnd.h"
 #include "platform/hw/HidBackend.h"
 

@@ -19,7 +19,7 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 

@@ -6,8 +6,7 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
-#include "model/SystemItems.h"
-#include "model/ViewState.h"
+#include "model/StateRead.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Wnd.h"
@@ -28,10 +27,6 @@ namespace {
 
 // Kept-frame index of a wire offset.
 constexpr int F(int wire) { return ReplyFrame::Stored(wire); }
-
-constexpr int kNameKept = 13; // name bytes a name reply keeps
-
-bool IsStoredPreset(int preset) { return preset >= 1 && preset <= kStoredPresetCount; }
 
 } // namespace
 
@@ -222,39 +217,15 @@ void PendingQueue::OnDataReply()
     AcceptFrame();
 }
 
-namespace {
-
-// The image a block reply lands in: stored preset p for a 0x77 read of
-// p = 1..6, else the current image.
-PresetImage& BlockReplyImage(int preset, int itemByte)
-{
-    if (itemByte == SendFrame::kStoredRead && IsStoredPreset(preset))
-        return g_StoredPresets[preset - 1];
-    return g_CurPresetImage;
-}
-
-} // namespace
-
 bool PendingQueue::OnInputBlockReply()
 {
-    if (m_nChannel >= PresetImage::kInputCount || m_nDataLen > PresetImage::kInputSize
-        || m_nPreset > kStoredPresetCount)
-        return false;
-    CModelLock lock;
-    std::memcpy(BlockReplyImage(m_nPreset, m_nItemByte).Input(m_nChannel).data(), Data(), std::size_t(m_nDataLen));
-    return true;
+    return StoreInputBlock(m_nPreset, m_nItemByte == SendFrame::kStoredRead, m_nChannel, Data(), m_nDataLen);
 }
 
 bool PendingQueue::OnOutputBlockReply()
 {
-    if (m_nChannel >= PresetImage::kOutputCount || m_nDataLen > PresetImage::kOutputSize
-        || m_nPreset > kStoredPresetCount)
+    if (!StoreOutputBlock(m_nPreset, m_nItemByte == SendFrame::kStoredRead, m_nChannel, Data(), m_nDataLen))
         return false;
-    {
-        CModelLock lock;
-        std::memcpy(BlockReplyImage(m_nPreset, m_nItemByte).Output(m_nChannel).data(), Data(),
-                    std::size_t(m_nDataLen));
-    }
     if (m_nChannel != PresetImage::kOutputCount - 1)
         return true;
     if (m_nItemByte != SendFrame::kStoredRead)
@@ -266,76 +237,43 @@ bool PendingQueue::OnOutputBlockReply()
     return true;
 }
 
+// What a system reply brings is stored by the model (model/StateRead.h); the
+// notices are posted here. The identity is the link's own.
 bool PendingQueue::OnSystemReply()
 {
     const int n = m_nDataLen;
     const BYTE* data = Data();
-    // Copies `size` data bytes into a payload when the reply has them.
-    auto store = [&](std::span<BYTE> to, int size) {
-        if (n < size)
-            return false;
-        CModelLock lock;
-        std::copy_n(data, size, to.begin());
-        return true;
-    };
-
     switch (m_nChannel) {
-    case SendFrame::kNameItem: {
-        if (n < PresetImage::kNameSize - 1 || m_nPreset > kStoredPresetCount)
-            return false;
-        CModelLock lock;
-        BYTE* name = ImageOf(m_nPreset)->bytes + PresetImage::kNameOffset;
-        for (int k = 0; k < PresetImage::kNameSize - 1; ++k)
-            name[k] = k < kNameKept && data[k] >= 32 && data[k] <= 127 ? data[k] : 0;
-        return true;
-    }
+    case SendFrame::kNameItem:
+        return StorePresetName(m_nPreset, data, n);
     case SendFrame::kSysItem2:
-        return store(g_bySysItem2, 8);
+        return StoreSysItem2(data, n);
     case SendFrame::kStatusItem:
-        if (n > SendFrame::kStatusSize)
+        if (!StoreStatus(data, n))
             return false;
-        {
-            CModelLock lock;
-            std::copy_n(data, n, g_nPollValues);
-        }
         Post(WM_INPUT_SOURCE_READ, 0, n);
         return true;
     case SendFrame::kIdentityItem:
-        if (!store(std::span<BYTE>(g_byDeviceId), kDeviceTagLength))
+        if (n < kDeviceTagLength)
             return false;
+        {
+            CModelLock lock;
+            std::copy_n(data, kDeviceTagLength, g_byDeviceId);
+        }
         Post(WM_DEVICE_ID, 0, 0);
         return true;
     case SendFrame::kSysItem5:
-        if (!store(g_bySysItem5, 8))
-            return false;
-        {
-            CModelLock lock;
-            g_bySysItem5[SysItem5::kNoiseSend] = g_bySysItem5[SysItem5::kNoise];
-        }
-        return true;
+        return StoreSysItem5(data, n);
     case SendFrame::kOutputMapItem:
-        if (!store(g_byOutputMap, 8))
+        if (!StoreOutputMap(data, n))
             return false;
         Post(WM_SYSTEM_READ, 0, 0);
         return true;
-    case SendFrame::kPresetSelectItem: {
-        const int b = data[0];
-        if (b > kStoredPresetCount)
-            return false;
-        CModelLock lock;
-        if (IsStoredPreset(b))
-            std::copy_n(g_StoredPresets[b - 1].bytes + PresetImage::kNameOffset, PresetImage::kNameSize - 1,
-                        g_CurPresetImage.bytes + PresetImage::kNameOffset);
-        g_byPresetSelect = BYTE(b);
-        return true;
-    }
+    case SendFrame::kPresetSelectItem:
+        return StorePresetSelect(data[0]);
     case SendFrame::kModeBlockItem:
-        if (n > kSysModeBlockSize)
+        if (!StoreModeBlock(data, n))
             return false;
-        {
-            CModelLock lock;
-            std::copy_n(data, n, g_SysModeBlock);
-        }
         Post(WM_SYSTEM_READ, 0, 0);
         return true;
     default: // the handshake outside its gate among them: nothing stored

@@ -7,7 +7,8 @@
 // 71 71 71 EE, collects the frame behind it and checks its end byte and
 // checksum; the dispatcher then acts on its type: Q pops the head packet,
 // R rewinds it for a resend, S carries data into the model's images and
-// system payloads and pops it. The stored reply frame starts at the EE byte:
+// system payloads through the state read's stores (model/StateRead.h) and
+// pops it. The stored reply frame starts at the EE byte:
 //
 //   wire  frame  content
 //      3    [0]  EE
@@ -26,8 +27,8 @@
 // holds g_csSendQueue around every feed and every dispatch; producers hold it
 // around every build-and-append. The I/O thread's normal exchange assembles
 // its replies in an assembler of its own without the lock and hands a
-// complete frame to DispatchReply under it. Stores into the model are made under the model lock;
-// notices are posted after it is released. Nothing here waits for, or
+// complete frame to DispatchReply under it. The model's stores take the
+// model lock; notices are posted after it is released. Nothing here waits for, or
 // touches, a window.
 #include "link/ReplyAssembler.h"
 #include "link/SendDataQueue.h"

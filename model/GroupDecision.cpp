@@ -1,5 +1,8 @@
 #include "model/GroupDecision.h"
 
+#include "model/ModelLock.h"
+#include "model/ScreenState.h"
+
 #include <algorithm>
 
 namespace {
@@ -304,4 +307,23 @@ void WriteGroupTables(const GroupState& state, GroupTable& table, GroupBook& boo
         book.m_nGroupCount[j] = state.count[j];
         book.m_nGroupMask[j] = state.mask[j];
     }
+}
+
+void ReadModelGroupState(GroupState& state)
+{
+    CModelLock lock;
+    ReadGroupTables(state, g_GroupTable, g_GroupBook, g_bOutputModified);
+    state.sourceValid = g_bGroupSourceValid;
+    state.sourceOutput = g_nGroupSourceOutput;
+    state.current = g_nCurOutput;
+}
+
+void WriteModelGroupState(const GroupState& state)
+{
+    // The I/O thread's frame builders read the table.
+    CModelLock lock;
+    WriteGroupTables(state, g_GroupTable, g_GroupBook, g_bOutputModified);
+    g_bGroupSourceValid = state.sourceValid;
+    g_nGroupSourceOutput = state.sourceOutput;
+    SetCurrentOutput(state.current);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // What a click on a channel strip's LINK button does to the output groups,
 // decided as one pure function over a copy of the group state: no widget, no
-// global and no lock. The strip snapshots the state, asks DecideGroup,
-// writes the new state back and runs the returned actions in order (the copy
-// of the source's settings into the joining output, the new current output,
-// the button's look and its final up or down state).
+// global and no lock. The strip snapshots the state (ReadModelGroupState),
+// asks DecideGroup, writes the new state back (WriteModelGroupState) and runs
+// the returned actions in order (the copy of the source's settings into the
+// joining output, the new current output, the button's look and its final up
+// or down state, whose group byte the output stores: OutputChannel::
+// SetGroupNumber).
 //
 // The rules, first match wins, for output n and its slot g (group - 1):
 //   1 right press, up:    nothing.
@@ -56,7 +58,7 @@ struct GroupState {
     int used[kGroupSlots], count[kGroupSlots], mask[kGroupSlots]; // slots 0..7 of g_GroupBook
     GroupEntry outputEntry[kOutputCount]; // {linked = rejoin flag, group = slot}
     int sourceValid, sourceOutput;      // g_bGroupSourceValid, g_nGroupSourceOutput
-    int modified[kOutputCount];         // g_bOutputModified
+    int modified[kOutputCount];         // g_bOutputModified (model/ScreenState.h)
     int current;                        // g_nCurOutput
     int titleDown[kOutputCount];        // the strips' titles held down
 
@@ -95,3 +97,10 @@ void ReadGroupTables(GroupState& state, const GroupTable& table, const GroupBook
                     const int (&modified)[kOutputCount]);
 void WriteGroupTables(const GroupState& state, GroupTable& table, GroupBook& book,
                      int (&modified)[kOutputCount]);
+
+// The same between the model's own tables and the state, each under one hold
+// of the model lock, with the group source and the current output (screen
+// state) besides. The titles are the strips': read leaves them as the caller
+// set them, and write takes none.
+void ReadModelGroupState(GroupState& state);
+void WriteModelGroupState(const GroupState& state);

@@ -5,9 +5,10 @@
 #include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetStore.h"
+#include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
+#include "model/StateRead.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
 #include "model/wire/SendFrame.h"
 
 #include <algorithm>
@@ -138,7 +139,7 @@ void InitAllData()
     constexpr BYTE kItem5[8] = {60, 0, 0, 0, 0, 0, 1, 0};
     std::ranges::copy(kItem2, g_bySysItem2.begin());
     std::ranges::copy(kItem5, g_bySysItem5.begin());
-    // 8. View state.
+    // 8. Screen state.
     g_nCurPage = 1;
     g_nCurOutput = 0;
     g_nInputMode = 0;

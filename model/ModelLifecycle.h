@@ -1,8 +1,8 @@
 #pragma once
 // The lifecycle of the model's globals: the preset images, the system item
 // payloads, the output map and group tables, the input sources, the send-frame
-// build state, the preset names, the change mark and the view state. They
-// live for the whole process.
+// build state, the preset names, the change mark, the screen state and the
+// state read's bookkeeping. They live for the whole process.
 //
 // Their load state (what they hold before start-up) is set by
 // ResetGlobalData(), which also runs during static initialisation;

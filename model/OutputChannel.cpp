@@ -305,6 +305,16 @@ void OutputChannel::SetOn(int on)
     m_nMainChanged = g_nChangeMark;
 }
 
+bool OutputChannel::SetLevelAndSwitchOn(int step)
+{
+    CModelLock lock;
+    if (GetGain() == step)
+        return false;
+    SetGain(step);
+    SetOn(1);
+    return true;
+}
+
 void OutputChannel::SetDelay(int step)
 {
     CModelLock lock;
@@ -494,6 +504,14 @@ CrossoverRecord OutputChannel::GetCrossover() const
 
 // ---------------------------------------------------------------------------
 // Change flags
+
+void OutputChannel::SetGroupNumber(int group)
+{
+    CModelLock lock;
+    Record()[OutRec::kGroup] = BYTE(group);
+    // Item 35 carries the group byte.
+    m_nLimiterChanged = 1;
+}
 
 void OutputChannel::SetNameChanged(int value) { StoreFlag(m_nNameChanged, value); }
 void OutputChannel::SetMainChanged(int value) { StoreFlag(m_nMainChanged, value); }

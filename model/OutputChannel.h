@@ -98,6 +98,10 @@ public:
     void SetPhase(int phase);        // main; linked: gain, EQ mode
     void SetEqMode(int mode);        // main; the 31 band locks; linked: gain, EQ mode
     void SetOn(int on);              // main
+    // A level moved by the user: an equal gain (GetGain) writes nothing and
+    // gives false; another is SetGain, then the output switched on (SetOn
+    // (1)), under one hold of the model lock, and gives true.
+    bool SetLevelAndSwitchOn(int step);
     void SetDelay(int step);         // main
     void SetCompLevel(int value);    // compressor; an equal value changes nothing; linked
     void SetCompAttack(int value);   // compressor; linked
@@ -138,6 +142,13 @@ public:
     // Current frequencies, classes and slopes.
     CrossoverRecord GetCrossover() const;
     CrossoverRecord& GetCrossover(CrossoverRecord& out) const { return out = GetCrossover(); }
+
+    // --- Output groups -----------------------------------------------------
+    // The output's group as a LINK button leaves it (0 none, 1..8): byte 287
+    // of its record, and the limiter block marked changed (flag 1), since
+    // item 35 carries the group byte to the device; under one hold of the
+    // model lock. Who shares the group is g_GroupTable's (model/OutputGroups.h).
+    void SetGroupNumber(int group);
 
     // --- Change flags ------------------------------------------------------
     void SetNameChanged(int value);

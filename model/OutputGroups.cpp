@@ -2,19 +2,19 @@
 
 #include "model/ModelLock.h"
 #include "model/PresetStore.h"
+#include "model/ScreenState.h"
 
 #include <algorithm>
 #include <iterator>
 
 GroupTable g_GroupTable;
-int g_bOutputModified[kOutputCount];
 GroupBook g_GroupBook;
 int g_bGroupSourceValid;
 int g_nGroupSourceOutput;
 
 void ResetGroupGlobals()
 {
-    std::fill(std::begin(g_bOutputModified), std::end(g_bOutputModified), 0);
+    ClearOutputModified();
     g_GroupBook = {};
     g_bGroupSourceValid = 0;
     g_nGroupSourceOutput = -1;
@@ -33,7 +33,13 @@ void BuildGroupTable(const std::array<OutputChannel*, kOutputCount>& outputs)
         any = IsOutputGrouped(j);
     g_GroupTable.anyGrouped = any;
 
-    std::fill(std::begin(g_bOutputModified), std::end(g_bOutputModified), 0);
+    ClearOutputModified();
+    ClearGroupSlots();
+}
+
+void ClearGroupSlots()
+{
+    CModelLock lock;
     std::fill_n(g_GroupBook.m_bGroupUsed, kMaxGroup, 0);
     std::fill_n(g_GroupBook.m_nGroupCount, kMaxGroup, 0);
     std::fill_n(g_GroupBook.m_nGroupMask, kMaxGroup, 0);
@@ -107,4 +113,18 @@ void BookGroupMembers(bool sourceValid)
         g_GroupBook.m_OutputEntry[i] = {0, slot};
     }
     g_bGroupSourceValid = sourceValid ? 1 : 0;
+}
+
+void SetGroupSource(int output)
+{
+    if (output < 0 || output >= kOutputCount)
+        return;
+    g_bGroupSourceValid = 1;
+    g_nGroupSourceOutput = output;
+}
+
+void ClearGroupNumbers()
+{
+    CModelLock lock;
+    std::fill(std::begin(g_GroupTable.group), std::end(g_GroupTable.group), 0);
 }

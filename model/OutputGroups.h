@@ -23,9 +23,6 @@ struct GroupTable {
 };
 extern GroupTable g_GroupTable;
 
-// Per-output modified flags that every output edit of the editors sets.
-extern int g_bOutputModified[kOutputCount];
-
 // The editors' bookkeeping of the groups: group g at index g - 1 (groups 1..8
 // use the first eight of ten entries).
 struct GroupEntry
@@ -48,6 +45,18 @@ extern GroupBook g_GroupBook;
 extern int g_bGroupSourceValid;
 extern int g_nGroupSourceOutput;
 
+// Output `output` (0..7) is the group source: a LINK button held down on the
+// current output (the view's selection of an output).
+void SetGroupSource(int output);
+
+// The bookkeeping of groups 1..8 cleared: used, count and mask (the outputs'
+// entries and slots 8 and 9 are kept). Under the model lock.
+void ClearGroupSlots();
+
+// Every output's group in g_GroupTable = 0, the records' bytes kept (the
+// view's start: no group counts before the first rebuild).
+void ClearGroupNumbers();
+
 // After a rebuild of g_GroupTable (which cleared the book's groups 1..8):
 // each output with a group is entered in its group's slot (used, counted, in
 // the mask, its entry {0, slot}); the group source is valid as the caller
@@ -56,8 +65,8 @@ void BookGroupMembers(bool sourceValid);
 
 // Rebuilds g_GroupTable from byte 287 of the eight output records of the
 // current image (a byte outside 1..8 counts as no group and stays as it is
-// in the record) and the given outputs; clears g_bOutputModified and the
-// bookkeeping of groups 1..8.
+// in the record) and the given outputs; clears the outputs' modified marks
+// (model/ScreenState.h) and the bookkeeping of groups 1..8.
 void BuildGroupTable(const std::array<OutputChannel*, kOutputCount>& outputs);
 
 // Who shares an output's group: the other outputs that share its nonzero group
@@ -78,7 +87,7 @@ int IsOutputGrouped(int output);
 // and 33, 0 for every other id. A block write carries IsOutputGrouped.
 int OutputGroupFlag(int output, int id);
 
-// The modified flags, the bookkeeping and the group source back to the load
-// state (all zero, no source output);
+// The outputs' modified marks, the bookkeeping and the group source back to
+// the load state (all zero, no source output);
 // g_GroupTable's load state is set by ResetGlobalData() (model/ModelLifecycle.h).
 void ResetGroupGlobals();

@@ -23,6 +23,20 @@ SpeakerGroupInfo g_SpeakerGroups;
 OutputMarks g_OutputMarks;
 int g_bMapRefreshPending;
 int& g_bOutputMapLocked = g_bMapRefreshPending;
+
+void RebuildSpeakerGroups()
+{
+    CModelLock lock;
+    g_SpeakerGroups.Build();
+}
+
+bool ReleaseOutputMapLock()
+{
+    if (!g_bOutputMapLocked)
+        return false;
+    g_bOutputMapLocked = 0;
+    return true;
+}
 BYTE g_CrossoverTable[kOutputCount][8];
 
 static_assert(kRoleStateSize + kOutputCount + 2 == kRoleTableSize);

@@ -82,11 +82,17 @@ struct SpeakerGroupInfo {
 };
 static_assert(sizeof(SpeakerGroupInfo) == 74 * sizeof(int));
 extern SpeakerGroupInfo g_SpeakerGroups;
+// g_SpeakerGroups rebuilt from the output roles, under the model lock (the
+// pages are reloaded from it).
+void RebuildSpeakerGroups();
 
 // 1 at start-up; the first application of the stored output map clears it and
 // has the output page refresh its role buttons once.
 extern int g_bMapRefreshPending;
 extern int& g_bOutputMapLocked;
+// The lock released (g_bOutputMapLocked = 0): true when it was set, and the
+// caller has the output page apply the change once (OutputPage::ApplyMapLock).
+bool ReleaseOutputMapLock();
 
 // All 36 bytes of the role table = free (3), the output roles too.
 void ResetRoleStates();

@@ -4,7 +4,7 @@
 #include "model/DeviceData.h"
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
 

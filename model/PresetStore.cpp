@@ -1,5 +1,10 @@
 #include "model/PresetStore.h"
 
+#include "model/ModelLock.h"
+#include "model/wire/LinkGlobals.h"
+#include "platform/Text.h"
+
+#include <QByteArray>
 #include <algorithm>
 #include <cstring>
 
@@ -39,4 +44,92 @@ bool IsPresetNameTaken(int skip, const BYTE* name, int /*flag*/, int length)
             return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------
+// Names a window gives
+
+namespace {
+
+constexpr int kNameBytesTaken = 13; // of a preset name typed or loaded
+constexpr int kNameBytesShown = 12;
+
+BYTE* NameBytesOf(PresetImage& image)
+{
+    return image.bytes + PresetImage::kNameOffset;
+}
+
+bool IsStoredPresetNumber(int preset)
+{
+    return preset >= 1 && preset <= kStoredPresetCount;
+}
+
+} // namespace
+
+// The display text never ends in half a character, and the name field takes
+// whole single-byte characters only: a GBK trail byte below 0x80 is part of
+// its character, not a letter of its own.
+QString NameCurrentPreset(const QString& text)
+{
+    const QByteArray taken = qx::ToGbk(text).left(kNameBytesTaken);
+    const auto byteAt = [&taken](int i) { return static_cast<unsigned char>(taken[i]); };
+
+    QByteArray field;
+    bool boundaryAt12 = false; // a character starts at byte 12
+    for (int i = 0; i < taken.size();) {
+        if (i == kNameBytesShown)
+            boundaryAt12 = true;
+        if (qx::IsGbkLeadByte(byteAt(i))) {
+            i += 2;
+            continue;
+        }
+        if (byteAt(i) < 0x80)
+            field.append(char(byteAt(i)));
+        ++i;
+    }
+    int shown = int(taken.size());
+    if (shown == kNameBytesTaken && (byteAt(kNameBytesShown - 1) < 0x80 || boundaryAt12))
+        shown = kNameBytesShown;
+    const QString display = qx::FromGbk(taken.left(shown), false);
+
+    {
+        CModelLock lock;
+        BYTE* name = NameBytesOf(g_CurPresetImage);
+        std::memset(name, 0, PresetImage::kNameSize);
+        const QByteArray stored = field.isEmpty() ? qx::ToGbk(g_strDefaultPresetName) : field;
+        std::memcpy(name, stored.constData(), std::size_t(std::min<qsizetype>(stored.size(), kNameBytesTaken)));
+    }
+    g_strPresetDisplayName = display;
+    SetPresetNamePending(1);
+    return display;
+}
+
+void SetPresetNamePending(int pending)
+{
+    g_bPresetNamePending = pending;
+}
+
+void CopyStoredNameToCurrent(int preset)
+{
+    if (!IsStoredPresetNumber(preset))
+        return;
+    CModelLock lock;
+    std::memcpy(NameBytesOf(g_CurPresetImage), NameBytesOf(g_StoredPresets[preset - 1]), PresetImage::kNameSize);
+}
+
+void NameStoredPreset(int preset, const BYTE* field)
+{
+    if (!IsStoredPresetNumber(preset) || !field)
+        return;
+    CModelLock lock;
+    std::memcpy(NameBytesOf(g_StoredPresets[preset - 1]), field, PresetImage::kNameSize);
+    std::memcpy(NameBytesOf(g_CurPresetImage), field, PresetImage::kNameSize);
+}
+
+void ClearStoredPresetName(int preset)
+{
+    if (!IsStoredPresetNumber(preset))
+        return;
+    CModelLock lock;
+    std::memset(NameBytesOf(g_StoredPresets[preset - 1]), 0, PresetImage::kNameSize);
 }

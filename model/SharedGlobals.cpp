@@ -11,7 +11,6 @@
 // Definitions. Mutable globals get their load state from ResetSharedGlobals()
 // below, not from initialisers.
 
-std::atomic<int> g_bChinese;
 unsigned g_lcidSystem;
 
 const QString g_strPresetExt = QStringLiteral("qzas");
@@ -23,7 +22,6 @@ const QString g_strAllPresetsFilter = QStringLiteral(".qzaa|*.qzaa||");
 const QString g_strMapFilter = QStringLiteral(".qzac|*.qzac||");
 const QString g_strBinFilter = QStringLiteral(".bin|*.bin||");
 
-QString g_strLanguage;
 QString g_strAllPresetsPath;
 int g_nInputPageFlag;
 int g_nLineSetting = kRegLineSetDefault;

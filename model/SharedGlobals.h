@@ -1,10 +1,11 @@
 #pragma once
-// Process-wide values the whole program shares: the UI language, file
+// Process-wide values the whole program shares: the system's locale, file
 // extensions and filters, the settings-store names, a few numbers the views
 // keep and two small helpers. What windows draw with (fonts, brush, colours,
 // captions) is res/SharedLooks.h; where the device is, link/DeviceEndpoint.h.
 //
 // Everything here exists from static initialisation on.
+#include "model/ScreenState.h"
 #include "platform/WinTypes.h"
 #include <QLocale>
 #include <QString>
@@ -14,11 +15,9 @@
 #include <functional>
 
 // ---------------------------------------------------------------------------
-// UI language
+// UI language (g_bChinese and g_strLanguage are screen state, with their
+// setters in model/ScreenState.h)
 
-// Nonzero for Chinese. Set at start-up from the system locale (only 0x0804
-// gives Chinese), later from the settings and the language menu.
-extern std::atomic<int> g_bChinese;
 extern unsigned g_lcidSystem; // the system default locale identifier
 
 // The Windows locale identifier of a locale: zh_CN 0x0804, zh_TW 0x0404,
@@ -29,7 +28,8 @@ unsigned LcidFromLocale(const QLocale& locale);
 // QLocale::system() (LC_ALL, then the locale variables, then LANG). Tests
 // install their own; {} restores the default.
 void SetLocaleSource(std::function<QLocale()> source);
-// g_lcidSystem from the locale source, g_bChinese = SpeaksChinese(it).
+// g_lcidSystem from the locale source, g_bChinese = SpeaksChinese(it) (the
+// settings' language name is left to the view).
 void InitLanguageFromLocale();
 // The system locale, asked of the locale source now.
 QLocale CurrentSystemLocale();
@@ -54,7 +54,6 @@ extern const QString g_strPresetFilter, g_strAllPresetsFilter, g_strMapFilter, g
 // ---------------------------------------------------------------------------
 // Texts and values that change
 
-extern QString g_strLanguage;       // "Chinese" or "English" after start-up
 extern QString g_strAllPresetsPath; // the all-presets file being saved
 
 extern int g_nInputPageFlag;   // kept by the input page, 1 at load

@@ -10,7 +10,7 @@
 #include "model/OutputGroups.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/LinkGlobals.h"
 
 #include <string>

@@ -12,7 +12,7 @@
 #include "editors/OutputPage.h"
 #include "editors/MixStrip.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "res/ResourceIds.h"
 
 #include <QTest>

@@ -19,7 +19,7 @@
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "res/ResourceIds.h"
 
 #include <QTest>

@@ -21,7 +21,7 @@
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"

@@ -10,7 +10,7 @@
 #include "model/OutputMap.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "platform/Settings.h"
 #include "platform/Sync.h"
 #include "res/SharedLooks.h"

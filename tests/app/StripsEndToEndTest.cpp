@@ -18,7 +18,7 @@
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "platform/GeometryQt.h"
 #include "res/ArtKit.h"
 #include "res/Palette.h"

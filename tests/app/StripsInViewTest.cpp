@@ -24,7 +24,7 @@
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
 #include "res/ResourceIds.h"

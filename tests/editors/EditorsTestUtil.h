@@ -9,8 +9,8 @@
 #include "model/OutputGroups.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
+#include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
-#include "model/ViewState.h"
 #include "model/wire/SendFrame.h"
 
 #include <initializer_list>

@@ -9,7 +9,7 @@
 #include "model/DeviceData.h"
 #include "model/OutputChannel.h"
 #include "model/OutputMap.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 #include "platform/RecordingWnd.h"
 #include "res/Artwork.h"
 #include "res/SharedLooks.h"
@@ -78,7 +78,7 @@ protected:
 
 } // namespace
 
-TEST_F(OutputPageServicesTest, TheOnPhaseAndDelaySettersWriteOnlyAChangedValue)
+TEST_F(OutputPageServicesTest, TheOnLevelPhaseAndDelaySettersWriteOnlyAChangedValue)
 {
     struct Case {
         const char* name;
@@ -88,6 +88,7 @@ TEST_F(OutputPageServicesTest, TheOnPhaseAndDelaySettersWriteOnlyAChangedValue)
     };
     const Case cases[] = {
         {"on", [&](int v) { page->SetOutputOn(2, v); }, [&] { return Output(2)->GetOn(); }, 0},
+        {"level", [&](int v) { page->SetOutputLevel(2, v); }, [&] { return Output(2)->GetGain(); }, 300},
         {"phase", [&](int v) { page->SetOutputPhase(2, v); }, [&] { return Output(2)->GetPhase(); }, 1},
         {"delay", [&](int v) { page->SetOutputDelay(2, v); }, [&] { return Output(2)->GetDelay(); }, 480},
     };
@@ -117,6 +118,7 @@ TEST_F(OutputPageServicesTest, AMixSetterStoresThePendingLevelOrZero)
     data->ClearChanges(0);
     page->SetOutputMix(7, 1, 1); // no such row
     page->SetOutputOn(8, 0);     // no such output
+    EXPECT_FALSE(page->SetOutputLevel(8, 100));
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(Output(i)->GetMixChanged() + Output(i)->GetMainChanged(), 0) << i;
 }

@@ -8,8 +8,8 @@
 #include "controls/PreTranslate.h"
 #include "editors/DelayUnitSelector.h"
 #include "model/OutputGroups.h"
+#include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
-#include "model/ViewState.h"
 #include "res/ResourceIds.h"
 
 #include <functional>

@@ -8,7 +8,7 @@
 #include "model/CurveTables.h"
 #include "model/ModelLock.h"
 #include "model/OutputGroups.h"
-#include "model/ViewState.h"
+#include "model/ScreenState.h"
 
 #include <cstring>
 

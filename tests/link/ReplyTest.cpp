@@ -4,9 +4,10 @@
 #include "link/LinkRuntime.h"
 #include "model/ModelLifecycle.h"
 #include "model/PresetStore.h"
+#include "model/ScreenState.h"
+#include "model/StateRead.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
 #include "sim/SimDevice.h"
 
 #include <cstring>

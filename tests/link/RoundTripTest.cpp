@@ -6,8 +6,9 @@
 #include "model/ChangeMark.h"
 #include "model/DeviceData.h"
 #include "model/PresetStore.h"
+#include "model/ScreenState.h"
+#include "model/StateRead.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
 #include "sim/SimDevice.h"
 
 #include <cstring>

@@ -1,7 +1,9 @@
 // The link button's decision table, row by row and for the states that once
 // went wrong, and a random walk over presses, double clicks, right presses,
 // edits, selections and rebuilds that keeps the group bookkeeping sound.
+#include "harness/QxTest.h"
 #include "model/GroupDecision.h"
+#include "model/ScreenState.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +398,41 @@ TEST(GroupDecisionTest, TablesRoundTripWithoutSlotsEightAndNine)
     EXPECT_EQ(table.out[3], pointer);
     for (int j = 8; j < GroupBook::kSlots; ++j)
         EXPECT_EQ(book.m_bGroupUsed[j] + book.m_nGroupCount[j] + book.m_nGroupMask[j], 3 * 77) << j;
+}
+
+class GroupDecisionModelTest : public QxTest {};
+
+TEST_F(GroupDecisionModelTest, TheModelsStateRoundTripsWithSourceAndCurrentOutput)
+{
+    for (int j = 8; j < GroupBook::kSlots; ++j)
+        g_GroupBook.m_bGroupUsed[j] = g_GroupBook.m_nGroupCount[j] = g_GroupBook.m_nGroupMask[j] = 77;
+    OutputChannel* const held = g_GroupTable.out[3];
+    const State s = With(Grouped25(), [](State& st) {
+        st.modified[6] = 1;
+        st.sourceValid = 1;
+        st.sourceOutput = 5;
+        st.current = 5;
+        st.titleDown[3] = 1;
+    });
+    WriteModelGroupState(s);
+    EXPECT_EQ(g_nCurOutput, 5);
+    EXPECT_EQ(g_bGroupSourceValid, 1);
+    EXPECT_EQ(g_nGroupSourceOutput, 5);
+    EXPECT_EQ(g_bOutputModified[6], 1);
+    EXPECT_EQ(g_GroupTable.anyGrouped, 1);
+    EXPECT_EQ(g_GroupTable.out[3], held) << "the table's outputs stay";
+    for (int j = 8; j < GroupBook::kSlots; ++j)
+        EXPECT_EQ(g_GroupBook.m_bGroupUsed[j] + g_GroupBook.m_nGroupCount[j] + g_GroupBook.m_nGroupMask[j], 3 * 77);
+
+    // The titles are the strips': a read keeps what the caller put there.
+    State back = Clean();
+    back.titleDown[7] = 1;
+    ReadModelGroupState(back);
+    State expected = s;
+    std::copy(std::begin(back.titleDown), std::end(back.titleDown), expected.titleDown);
+    EXPECT_EQ(back, expected);
+    EXPECT_EQ(back.titleDown[7], 1);
+    EXPECT_EQ(back.titleDown[3], 0);
 }
 
 // The bookkeeping rules every state reachable from a clean start keeps.

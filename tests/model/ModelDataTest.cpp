@@ -9,8 +9,10 @@
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
+#include "model/ScreenState.h"
+#include "model/StateRead.h"
 #include "model/SystemItems.h"
-#include "model/ViewState.h"
+#include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 
 #include <algorithm>
@@ -220,6 +222,51 @@ TEST_F(ModelDataTest, PresetNameTaken)
         std::strncpy(reinterpret_cast<char*>(name), c.name, 16);
         EXPECT_EQ(IsPresetNameTaken(c.skip, name, 1, c.length), c.taken) << c.name;
     }
+}
+
+TEST_F(ModelDataTest, StoredPresetNamesMoveAsWholeFields)
+{
+    auto name = [](const PresetImage& image) { return Bytes(std::span(image.bytes, 16)); };
+    for (int k = 0; k < 16; ++k) {
+        g_CurPresetImage.bytes[k] = BYTE(0x10 + k);
+        for (int p = 0; p < kStoredPresetCount; ++p)
+            g_StoredPresets[p].bytes[k] = BYTE(0x40 + 0x10 * p + k);
+    }
+    const std::vector<int> current = name(g_CurPresetImage);
+    const std::vector<int> fourth = name(g_StoredPresets[3]);
+    const QByteArray stored(reinterpret_cast<const char*>(g_StoredPresets), sizeof g_StoredPresets);
+
+    // Presets outside 1..6 change nothing.
+    for (const int n : {0, 7, -1}) {
+        const BYTE field[16] = {'X'};
+        CopyStoredNameToCurrent(n);
+        NameStoredPreset(n, field);
+        ClearStoredPresetName(n);
+        EXPECT_EQ(name(g_CurPresetImage), current) << n;
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g_StoredPresets), sizeof g_StoredPresets), stored) << n;
+    }
+
+    CopyStoredNameToCurrent(3); // a load of preset 3
+    EXPECT_EQ(name(g_CurPresetImage), name(g_StoredPresets[2]));
+    EXPECT_EQ(g_CurPresetImage.bytes[16], 0) << "the name field only";
+
+    const BYTE field[16] = {'B', 'a', 's', 's'};
+    NameStoredPreset(5, field); // preset 5 stored under that name
+    EXPECT_EQ(name(g_StoredPresets[4]), Bytes(field));
+    EXPECT_EQ(name(g_CurPresetImage), Bytes(field));
+    EXPECT_EQ(name(g_StoredPresets[3]), fourth);
+
+    ClearStoredPresetName(5); // deleted
+    EXPECT_EQ(name(g_StoredPresets[4]), std::vector<int>(16, 0));
+    EXPECT_EQ(name(g_CurPresetImage), Bytes(field)) << "the current image keeps its name";
+
+    // A name typed waits to be sent; the text shown is returned.
+    SetPresetNamePending(0);
+    EXPECT_EQ(NameCurrentPreset(QStringLiteral("Road")), QStringLiteral("Road"));
+    EXPECT_EQ(g_bPresetNamePending, 1);
+    EXPECT_EQ(g_strPresetDisplayName, QStringLiteral("Road"));
+    SetPresetNamePending(0);
+    EXPECT_EQ(g_bPresetNamePending, 0);
 }
 
 TEST_F(ModelDataTest, SysItem2FlagBits)

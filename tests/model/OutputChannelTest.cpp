@@ -465,3 +465,73 @@ TEST_F(OutputChannelTest, PackAllBlockSendsTheWholeRecord)
     EXPECT_EQ(std::vector<int>(frame.begin() + 14, frame.begin() + 14 + 296), Bytes(g_OutImage[2]));
     EXPECT_EQ(GetU16(g_OutImage[2].data() + OutRec::kGain), 345);
 }
+
+TEST_F(OutputChannelTest, AStripLevelWritesTheGainWithItsGroupAndSwitchesOn)
+{
+    struct Case {
+        const char* name;
+        int gain;  // stored gain before (0 mutes)
+        int on;    // on flag before
+        int level; // the strip's level
+        bool written;
+        int gainAfter, onAfter;
+    };
+    const Case cases[] = {
+        {"another level", 450, 1, 300, true, 300, 1},
+        {"another level on a switched-off output", 450, 0, 300, true, 300, 1},
+        {"the same level", 450, 0, 450, false, 450, 0},
+        {"a muted output reads 0: level 0 is the same", 0, 0, 0, false, 0, 0},
+        {"a muted output taken up", 0, 0, 120, true, 120, 1},
+        {"level 0 mutes", 450, 1, 0, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        DeviceData data;
+        SetGroups({0, 2, 0, 0, 2, 0, 0, 0});
+        data.RebuildGroupTable();
+        OutputChannel& out = *data.GetOutput(1);
+        OutputChannel& member = *data.GetOutput(4);
+        out.SetGain(c.gain);
+        out.SetOn(c.on);
+        member.SetOn(0);
+        data.ClearChanges(0);
+        g_nChangeMark = 1;
+
+        EXPECT_EQ(out.SetLevelAndSwitchOn(c.level), c.written) << c.name;
+        EXPECT_EQ(out.GetGain(), c.gainAfter) << c.name;
+        EXPECT_EQ(out.IsMuted(), c.gainAfter == 0 ? 1 : 0) << c.name;
+        EXPECT_EQ(out.GetOn(), c.onAfter) << c.name;
+        EXPECT_EQ(out.GetMainChanged(), c.written ? 1 : 0) << c.name;
+        // The group takes the gain, never the on flag.
+        EXPECT_EQ(member.GetGain(), c.written ? c.gainAfter : c.gain) << c.name;
+        EXPECT_EQ(member.GetOn(), 0) << c.name;
+        EXPECT_EQ(member.GetMainChanged(), c.written ? 1 : 0) << c.name;
+        EXPECT_EQ(data.GetOutput(0)->GetMainChanged(), 0) << c.name << ": no other output";
+    }
+}
+
+TEST_F(OutputChannelTest, TheGroupNumberGoesOutInTheLimiterItem)
+{
+    for (const int mark : {0, 1}) {
+        OutputChannel out;
+        Build(out, 5);
+        g_nChangeMark = mark;
+        out.SetLimiterChanged(0);
+        const std::vector<int> before = Bytes(g_OutImage[5]);
+        const std::vector<int> neighbour = Bytes(g_OutImage[4]);
+
+        out.SetGroupNumber(3);
+        std::vector<int> expected = before;
+        expected[OutRec::kGroup] = 3;
+        EXPECT_EQ(Bytes(g_OutImage[5]), expected) << "byte 287 alone, mark " << mark;
+        EXPECT_EQ(Bytes(g_OutImage[4]), neighbour) << "no other record";
+        // Marked whether or not edits count: the group byte always follows.
+        EXPECT_EQ(out.GetLimiterChanged(), 1) << mark;
+        const auto item = out.PackLimiter(1);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Frame()[SendFrame::kItem], OutputChannel::kLimiterId);
+        EXPECT_EQ(Payload(*item)[7], 3) << "item 35 carries the group byte";
+
+        out.SetGroupNumber(0);
+        EXPECT_EQ(g_OutImage[5][OutRec::kGroup], 0) << "leaving the group";
+    }
+}

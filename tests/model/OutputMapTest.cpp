@@ -6,8 +6,8 @@
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
+#include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
-#include "model/ViewState.h"
 
 #include <array>
 #include <cstring>
