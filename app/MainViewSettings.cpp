@@ -148,7 +148,7 @@ BOOL MainView::ReadDspMcuSettings()
     const std::optional<QString> path = ReadValue(kRegKeyDspMcu, kRegPath, kRegPathReadSize);
     SetFolder(kFolderFirmware, IsFolder(path) ? *path : qx::DocumentsFolder());
     // The update file's chooser starts there.
-    m_link->Update().File().m_szUpdateFolder = Folder(kFolderFirmware);
+    m_link->Update().File().SetUpdateFolder(Folder(kFolderFirmware));
     if (const std::optional<QString> language = ReadValue(kRegKeyDspMcu, kRegLanguage, kRegLanguageReadSize))
         SetLanguageName(*language);
     return TRUE;
@@ -157,7 +157,7 @@ BOOL MainView::ReadDspMcuSettings()
 BOOL MainView::SaveDspMcuSettings()
 {
     // The folder of the update file chosen last.
-    if (const QString& folder = m_link->Update().File().m_szUpdateFolder; !folder.isEmpty())
+    if (const QString& folder = m_link->Update().File().UpdateFolder(); !folder.isEmpty())
         SetFolder(kFolderFirmware, folder);
     if (qx::Settings::KeyExists(Key(kRegKeyDspMcu))) {
         qx::Settings::WriteStrings(Key(kRegKeyDspMcu), {{QString::fromLatin1(kRegName), g_strUpdateFileName},

@@ -102,14 +102,14 @@ CFirmwareUpdate::CFirmwareUpdate(LinkController& link, LinkUi& ui, NetSide& net,
 
 BOOL CFirmwareUpdate::BrowseUpdateFile()
 {
-    const QString path = m_ui.ChooseUpdateFile(m_file.m_szUpdateFolder);
+    const QString path = m_ui.ChooseUpdateFile(m_file.UpdateFolder());
     if (path.isEmpty())
         return FALSE;
     g_strUpdateFile = path;
     const QFileInfo info(path);
     if (info.suffix() != g_strBinExt) // exactly "bin": a ".BIN" is refused, its path kept
         return FALSE;
-    m_file.m_szUpdateFolder = info.absolutePath();
+    m_file.SetUpdateFolder(info.absolutePath());
     m_ui.SaveDspMcuSettings();
     return TRUE;
 }

@@ -106,10 +106,15 @@ public:
     std::span<const BYTE> DspLeft() const;
     std::span<const BYTE> McuLeft() const;
 
-    std::vector<BYTE> m_arrDspImage;
-    std::vector<BYTE> m_arrMcuImage;
-    BYTE m_byMcuChecksum = UpdateLayout::kChecksumSeed;
-    QString m_szUpdateFolder; // folder of the last chosen file
+    // The loaded parts, whole, and the end frame's checksum.
+    const std::vector<BYTE>& DspImage() const { return m_arrDspImage; }
+    const std::vector<BYTE>& McuImage() const { return m_arrMcuImage; }
+    BYTE McuChecksum() const { return m_byMcuChecksum; }
+
+    // The folder of the last chosen file (the update file's chooser starts
+    // there; the settings keep it).
+    const QString& UpdateFolder() const { return m_szUpdateFolder; }
+    void SetUpdateFolder(const QString& folder) { m_szUpdateFolder = folder; }
 
 private:
     // Appends one frame with the next sequence number.
@@ -121,4 +126,9 @@ private:
     std::size_t m_nMcuTaken = 0;
     int m_nSequence = 0; // the handshake is 1; the dispatcher counts nonzero ones
     int m_nQueued = 0;   // by the current build call
+
+    std::vector<BYTE> m_arrDspImage;
+    std::vector<BYTE> m_arrMcuImage;
+    BYTE m_byMcuChecksum = UpdateLayout::kChecksumSeed;
+    QString m_szUpdateFolder; // folder of the last chosen file
 };

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CUpdateFile update;
     update.Load(std::move(parts));
     UpdateCheck check(file);
-    check.Loaded(ok, update.m_arrDspImage, update.m_arrMcuImage, update.m_byMcuChecksum);
+    check.Loaded(ok, update.DspImage(), update.McuImage(), update.McuChecksum());
 
     cmd.ClearPackets();
     // Each packet is checked as it leaves the queue, none is kept.

@@ -339,7 +339,7 @@ TEST_F(UpdateFileTest, ChooserStoresThePathAndOnlyABinFileCounts)
     ui.updateFileAnswer = PathOf(QStringLiteral("a.bin"));
     EXPECT_EQ(link->Update().BrowseUpdateFile(), 1);
     EXPECT_EQ(g_strUpdateFile, PathOf(QStringLiteral("a.bin")));
-    EXPECT_EQ(link->Update().File().m_szUpdateFolder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(link->Update().File().UpdateFolder(), QDir(dir.path()).absolutePath());
     EXPECT_EQ(ui.Calls("SaveDspMcuSettings"), 1);
 
     // The next chooser starts in that folder; capitals are refused, the path kept.
