@@ -31,7 +31,7 @@ void CDeviceStateReader::OnPresetRead(int preset)
     qx::ScopedLock lock(g_csSendQueue);
     TakePresetRead(m_data, preset);
     ClearChangeSent();
-    m_link.RefreshGroups();
+    m_view.RefreshGroups();
     m_view.RefreshAllPages();
     m_view.ShowPresetNameAfterRead();
     StartMarkingChanges();
@@ -48,10 +48,10 @@ void CDeviceStateReader::OnSystemRead()
 {
     qx::ScopedLock lock(g_csSendQueue);
     if (TakeSystemItems(m_data))
-        m_link.SendCommand(SendFrame::kOutputMapItem, 0);
+        m_link.Sender().SendCommand(SendFrame::kOutputMapItem, 0);
     if (ReleaseOutputMapLock())
         m_view.GetOutputPage()->ApplyMapLock();
-    m_link.SendCommand(SendFrame::kNameItem, 0);
+    m_link.Sender().SendCommand(SendFrame::kNameItem, 0);
 }
 
 void CDeviceStateReader::ApplyStoredOutputMap(int keepLock)
@@ -65,7 +65,7 @@ void CDeviceStateReader::ApplyStoredOutputMap(int keepLock)
 // status reply applies its source again.
 void CDeviceStateReader::OnInputSourceRead(int length)
 {
-    if (!m_link.m_bLinked || length != kStatusLength)
+    if (!m_link.Transport().IsLinkUp() || length != kStatusLength)
         return;
     if (!TakeStatusInputSource())
         return;

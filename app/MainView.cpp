@@ -73,6 +73,19 @@ CMainFrame* MainFrameOf(QWidget* widget)
     return dynamic_cast<CMainFrame*>(widget->window());
 }
 
+bool IsViewOutput(int i)
+{
+    return i >= 0 && i < kOutputCount;
+}
+
+// The group a strip shows: its output's number in the group table, 0 for
+// none (or a number outside 1..kMaxGroup).
+int GroupOfStrip(int output)
+{
+    const int group = g_GroupTable.group[output];
+    return group >= 1 && group <= kMaxGroup ? group : 0;
+}
+
 } // namespace
 
 // The reply side's transfer positions, from any thread: the bar queues its
@@ -164,7 +177,7 @@ MainView::MainView(CChildFrame* frame, QuorixDoc* document)
           theApp.GetLinkEnvironment().timings)),
       m_stateReader(std::make_unique<CDeviceStateReader>(document->GetDeviceData(), *m_link, *this)),
       m_presetFiles(std::make_unique<CPresetFileCommands>(*document, *m_link, *m_stateReader, *this, this)),
-      m_bLinked(m_link->m_bLinked),
+      m_channels(std::make_unique<ChannelCommands>(document->GetDeviceData(), m_link->Sender())),
       m_command(m_link->Command()),
       m_msgBox(std::make_unique<CMsgBox>()),
       m_environment(theApp.GetLinkEnvironment())
@@ -192,6 +205,7 @@ MainView::~MainView()
     }
     if (g_pCommMonitorDlg == m_lockDataDlg)
         g_pCommMonitorDlg = nullptr;
+    m_channels.reset();
     m_presetFiles.reset();
     m_stateReader.reset();
     m_link.reset();
@@ -213,7 +227,7 @@ void MainView::OnInitialUpdate()
     m_strHelpCn = m_strStartFolder + QStringLiteral("/CH_Help.chm");
     m_strHelpEn = m_strStartFolder + QStringLiteral("/EN_Help.chm");
     SetFolder(kFolderFirmware, qx::DocumentsFolder());
-    m_bLinked = 0;
+    m_link->Transport().SetLinkUp(0);
 
     ReadDspMcuSettings();
     if (g_strLanguage.isEmpty()) {
@@ -228,8 +242,7 @@ void MainView::OnInitialUpdate()
     SelectPage(g_nCurPage, 0);
     if (environment.arrivalSource)
         RegisterHidNotification();
-    m_link->m_bIoThreadAlive = 0;
-    m_link->m_bIoThreadAwake = 1;
+    m_link->Thread().ClearRunFlags();
     SetTitle();
     g_pPendingQueue = &m_command;
     g_pNotifyView = this;
@@ -382,7 +395,7 @@ void MainView::RunCloseSteps()
     if (m_bClosed)
         return;
     m_bClosed = true;
-    m_link->ExitLink();
+    m_link->Lifecycle().ExitLink();
 }
 
 void MainView::OnDestroy()
@@ -608,4 +621,52 @@ void MainView::RedrawGroupMarks()
 void MainView::RefreshBands()
 {
     m_outputPage->RefreshBands();
+}
+
+// ---------------------------------------------------------------------------
+// The strips' side of the output groups
+
+void MainView::RefreshGroups()
+{
+    {
+        // The frame builders read the table on the I/O thread.
+        qx::ScopedLock lock(g_csSendQueue);
+        GetDocument()->GetDeviceData().RebuildGroupTable();
+    }
+    const int current = IsViewOutput(g_nCurOutput) ? g_nCurOutput : 0;
+    for (int i = 0; i < kStripCount; ++i) {
+        SetStripSelected(i, false);
+        SetStripGroup(i, GroupOfStrip(i));
+    }
+    for (const int i : GroupMembers(current))
+        SetStripSelected(i, true);
+    for (int i = 0; i < kStripCount; ++i) {
+        const int group = GroupOfStrip(i);
+        SetGroupButton(i, group, group != 0);
+    }
+    BookGroupMembers(IsGroupButtonSet(current));
+    RedrawGroupMarks();
+}
+
+void MainView::SyncGroupStrips(int output, int group)
+{
+    if (!IsViewOutput(output) || group < 1 || group > kMaxGroup)
+        return;
+    bool mark = false;
+    for (int i = 0; i < kStripCount; ++i)
+        mark = mark || (GroupOfStrip(i) == group && IsGroupButtonSet(i));
+    const int level = GetDocument()->GetDeviceData().GetOutput(output)->GetGain();
+    for (int i = 0; i < kStripCount; ++i) {
+        if (GroupOfStrip(i) != group)
+            continue;
+        SetStripSelected(i, mark);
+        if (i != output)
+            SetLevelPos(i, level);
+    }
+}
+
+void MainView::SendSelectedOutput()
+{
+    m_channels->ResetOutputGroupFreqs();
+    RefreshBands();
 }

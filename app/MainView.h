@@ -5,10 +5,13 @@
 // every page and strip of the screen, the buttons along its top edge and the
 // menus they open. Pages, strips and the link report to it with posted
 // messages; it applies them to the model and mirrors them on the other
-// windows. It is the link's LinkUi and the editors' host. Two jobs are
-// classes of their own that it owns and forwards to: the device's state read
-// into the model (CDeviceStateReader) and the PC preset files
-// (CPresetFileCommands); both reach back only through CPresetViewHost.
+// windows. It is the link's LinkUi and the editors' host, and it keeps the
+// strips' side of the output groups (RefreshGroups, SyncGroupStrips: titles,
+// LINK buttons, faders). Three jobs are classes of their own that it owns
+// and forwards to: the device's state read into the model
+// (CDeviceStateReader), the PC preset files (CPresetFileCommands), both
+// reaching back only through CPresetViewHost, and the copies and resets of
+// whole channels (ChannelCommands).
 //
 // Threads: everything here runs on the user-interface thread. The I/O thread
 // only posts to the view (g_pNotifyView) and hands the transfer bar's
@@ -17,6 +20,7 @@
 // Message dispatch: every message goes to the view's own table first (the
 // notifications of pages, strips and the reply side, and its commands), then
 // to the link's OnLinkMessage; what neither takes is logged and dropped.
+#include "app/ChannelCommands.h"
 #include "app/DocTemplate.h"
 #include "app/MachinePresetDlgOwner.h"
 #include "app/LinkEnvironment.h"
@@ -62,10 +66,11 @@ class MainView : public CView, public qx::Wnd, public LinkUi, public CEditorHost
     std::unique_ptr<qx::HidBackend> m_noDevices; // when the environment gives none
     std::unique_ptr<NetSide> m_noNet;            // likewise
     std::unique_ptr<LinkController> m_link;
-    // Built on the link: the device's state read into the model, and the PC
-    // preset files.
+    // Built on the link: the device's state read into the model, the PC
+    // preset files, and the copies and resets of whole channels.
     std::unique_ptr<CDeviceStateReader> m_stateReader;
     std::unique_ptr<CPresetFileCommands> m_presetFiles;
+    std::unique_ptr<ChannelCommands> m_channels;
 
 public:
     static constexpr int kWidth = 1250;
@@ -142,11 +147,10 @@ public:
     void OnAbout();
     void OnFirmwareUpdate();
     void OnConnectButton();
-    // ---- The device's state and the PC preset files ----
+    // ---- The device's state, the PC preset files, the channel commands ----
     CDeviceStateReader& StateReader() { return *m_stateReader; }
     CPresetFileCommands& PresetFiles() { return *m_presetFiles; }
-    // The link's prompt before the stored presets are read (the file commands').
-    bool ChooseAllPresetsFile() override;
+    ChannelCommands& Channels() { return *m_channels; }
 
     // ---- Notifications ----
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -187,29 +191,53 @@ public:
 
     // ---- The link (thin forwards) ----
     LinkController& Link() { return *m_link; }
-    int StopLink(int reset) { return m_link->StopLink(reset); }
-    int StartLink() { return m_link->StartLink(); }
-    int ForgetUsbDevice() { return m_link->ForgetUsbDevice(); }
-    void CreateUsbRegKey() { m_link->CreateUsbRegKey(); }
-    bool RegisterHidNotification() { return m_link->RegisterHidNotification(); }
-    void RefreshGroups() override { m_link->RefreshGroups(); }
-    void SyncGroupStrips(int output, int group) override { m_link->SyncGroupStrips(output, group); }
-    void SendCommand(int item, int arg) override { m_link->SendCommand(item, arg); }
-    void StorePresetToDevice(int n, int pack) override { m_link->StorePresetToDevice(n, pack); }
-    void LoadDevicePreset(int n, int unused = 0) override { m_link->LoadDevicePreset(n, unused); }
-    void DeleteActivePreset(int n) override { m_link->DeleteActivePreset(n); }
-    void SendAllPresets() { m_link->SendAllPresets(); }
-    int ReadAllPresetsFromDevice() { return m_link->ReadAllPresetsFromDevice(); }
-    void SendOutputChannel(int output, int unused) { m_link->SendOutputChannel(output, unused); }
-    // ---- IOutputPageHost (SetStripSelected is LinkUi's too) ----
-    void SendOutputChannel(int output) override { m_link->SendOutputChannel(output, 0); }
-    void SendSelectedOutput() override { m_link->SendSelectedOutput(); }
-    void SendOutputGroup() { m_link->SendOutputGroup(); }
-    void CopyOutputForGroup(int from, int to) override { m_link->CopyOutputForGroup(from, to); }
-    void MuteForTransfer(int restore) { m_link->MuteForTransfer(restore); }
-    void ShowLinkState(int connected) { m_link->ShowLinkState(connected); }
-    void ShowNotConnected() override { m_link->ShowNotConnected(); }
-    bool IsLinkOpen() const override { return m_bLinked != 0; }
+    int StopLink(int reset) { return m_link->Lifecycle().StopLink(reset); }
+    int StartLink() { return m_link->Lifecycle().StartLink(); }
+    int ForgetUsbDevice() { return m_link->Discovery().ForgetUsbDevice(); }
+    void CreateUsbRegKey() { m_link->Discovery().CreateUsbRegKey(); }
+    bool RegisterHidNotification() { return m_link->Discovery().RegisterHidNotification(); }
+    void SendCommand(int item, int arg) override { m_link->Sender().SendCommand(item, arg); }
+    void StorePresetToDevice(int n, int pack) override { m_link->Sender().StorePresetToDevice(n, pack); }
+    void LoadDevicePreset(int n, int unused = 0) override { m_link->Sender().LoadDevicePreset(n, unused); }
+    void DeleteActivePreset(int n) override { m_link->Sender().DeleteActivePreset(n); }
+    void SendAllPresets() { m_link->Sender().SendAllPresets(); }
+    // The all-presets file asked for, then the stored presets read (the file
+    // commands').
+    int ReadAllPresetsFromDevice();
+    void SendOutputChannel(int output, int unused) { m_link->Sender().SendOutputChannel(output, unused); }
+    // ---- IOutputPageHost ----
+    void SendOutputChannel(int output) override { m_link->Sender().SendOutputChannel(output, 0); }
+    // The current output's group reset (the channel commands), then the page's bands.
+    void SendSelectedOutput() override;
+    void SendOutputGroup() { SendSelectedOutput(); }
+    void ShowLinkState(int connected) { m_link->Lifecycle().ShowLinkState(connected); }
+    void ShowNotConnected() override { m_link->Lifecycle().ShowNotConnected(); }
+    bool IsLinkOpen() const override { return m_link->Transport().IsLinkUp(); }
+
+    // ---- The strips' side of the output groups ----
+    // Rebuilds the group table from the current image (under g_csSendQueue:
+    // the frame builders read it on the I/O thread), then the strips: the
+    // current output's group selected, each strip's group, the LINK buttons'
+    // captions and set states; the slots booked from the current output's
+    // button (BookGroupMembers); the group marks redrawn. Also the state
+    // reader's and the file commands' (CPresetViewHost) and the output
+    // page's (CEditorHost).
+    void RefreshGroups() override;
+    // The titles of group's strips selected when a LINK button of the group
+    // is set (else cleared), and their faders at output's level.
+    void SyncGroupStrips(int output, int group) override;
+    void SetStripSelected(int output, bool selected) override;
+    void SetStripGroup(int output, int group);
+    // The strip's LINK button: the caption of group (0: no group) and its
+    // set state.
+    void SetGroupButton(int output, int group, bool set);
+    bool IsGroupButtonSet(int output);
+    void SetLevelPos(int output, int pos);
+    // Redraws the output page's group mark and the strip bar.
+    void RedrawGroupMarks();
+    void RefreshBands();
+    // ---- CEditorHost's copy (the channel commands') ----
+    void CopyOutputForGroup(int from, int to) override { m_channels->CopyOutputForGroup(from, to); }
 
     // ---- LinkUi ----
     void SetLinkBitmaps(int first, int second) override;
@@ -220,7 +248,6 @@ public:
     void ShowProgress(int fromDialog) override;
     void HideProgress() override;
     void SetFactoryResetMode() override;
-    bool IsAdvancedDlgOpen() override { return g_pAdvancedDlg != nullptr; }
     void EnableResetButton(int enable) override;
     void RefreshNetwork() override;
     bool UpdateDlgExists() override;
@@ -229,13 +256,6 @@ public:
     // update folder.
     QString ChooseUpdateFile(const QString& startFolder) override;
     int ShowConnectPopup(const std::vector<MenuEntry>& entries) override;
-    void SetStripSelected(int output, bool selected) override;
-    void SetStripGroup(int output, int group) override;
-    void SetGroupButton(int output, int group, bool set) override;
-    bool IsGroupButtonSet(int output) override;
-    void SetLevelPos(int output, int pos) override;
-    void RedrawGroupMarks() override;
-    void RefreshBands() override;
 
     // ---- CEditorHost ----
     OutputStrip* GetStrip(int output) override;
@@ -267,7 +287,6 @@ public:
     bool LinkStatusBlinks() const;
     bool IsDragging() const { return m_bDragging; }
 
-    std::atomic<int>& m_bLinked; // a link is up and exchanges run
     PendingQueue& m_command;
     DeviceData* m_pData = nullptr;
 

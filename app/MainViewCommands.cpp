@@ -49,7 +49,7 @@ void MainView::OnPresetMenuButton()
         case ID_SAVE_MACHINE_PRESET:
         case ID_DELETE_MACHINE_PRESET:
         case ID_LOAD_ALL_PRESETS:
-        case ID_SAVE_ALL_PRESETS: item.enabled = m_bLinked != 0; break;
+        case ID_SAVE_ALL_PRESETS: item.enabled = IsLinkOpen(); break;
         default: break;
         }
     }
@@ -86,7 +86,7 @@ bool MainView::OnCommand(int id)
     default: break;
     }
     if (id == kCmdConnectUsb || id == kCmdConnectNet || (id >= kCmdConnectUsbFirst && id <= kCmdConnectUsbLast)) {
-        m_link->OnConnectCommand(id);
+        m_link->Connect().OnConnectCommand(id);
         return true;
     }
     return false;
@@ -94,14 +94,14 @@ bool MainView::OnCommand(int id)
 
 void MainView::OnConnectButton()
 {
-    m_link->OnConnectButton();
+    m_link->Connect().OnConnectButton();
 }
 
 void MainView::OnMachinePresetMenu(int mode)
 {
     MachinePresetDlg dialog;
     dialog.m_pView = this;
-    dialog.m_bLinked = m_bLinked ? TRUE : FALSE;
+    dialog.m_bLinked = IsLinkOpen() ? TRUE : FALSE;
     dialog.m_nMode = mode;
     dialog.exec();
     g_pMachinePresetDlg = nullptr;

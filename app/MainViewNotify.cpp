@@ -186,7 +186,7 @@ void MainView::ReportStateReadDone()
     if (m_bReadReported)
         return;
     m_bReadReported = true;
-    m_environment.stateReadDone(CurrentImageName(), m_bLinked != 0);
+    m_environment.stateReadDone(CurrentImageName(), IsLinkOpen());
 }
 
 void MainView::OnStoredPresetsRead()
@@ -205,9 +205,9 @@ void MainView::OnInputSourceRead(int length)
     m_stateReader->OnInputSourceRead(length);
 }
 
-bool MainView::ChooseAllPresetsFile()
+int MainView::ReadAllPresetsFromDevice()
 {
-    return m_presetFiles->ChooseAllPresetsFile();
+    return m_presetFiles->ReadAllPresetsFromDevice();
 }
 
 void MainView::OnDeviceNameChanged()

@@ -215,7 +215,7 @@ void MainView::ApplyLanguage()
 
     // The link state on screen follows the link itself: during a state read
     // the change mark is still 0 while the link is up.
-    ShowLinkState(m_bLinked ? 1 : 0);
+    ShowLinkState(IsLinkOpen() ? 1 : 0);
 
     if (g_nChangeMark && g_byCurrentPreset == 0) {
         if (cn && PresetNameCaption() == g_strCustomName)

@@ -165,9 +165,9 @@ int CPresetFileCommands::LoadPresetFromFile()
     if (path.isEmpty())
         return 0;
     const QString failure = LoadFormat(m_document, &QuorixDoc::SavePresetFile, false, path, [this, &path] {
-        m_link.RefreshGroups();
+        m_view.RefreshGroups();
         m_view.SetPresetName(FileTitle(path));
-        m_link.StorePresetToDevice(0, 0);
+        m_link.Sender().StorePresetToDevice(0, 0);
         m_view.RefreshAllPages();
         m_view.GetOutputPage()->CheckMapLockAfterLoad();
     });
@@ -187,6 +187,16 @@ bool CPresetFileCommands::ChooseAllPresetsFile()
     return true;
 }
 
+int CPresetFileCommands::ReadAllPresetsFromDevice()
+{
+    // The file is asked for only when the link may read; otherwise the link
+    // refuses, and says why when no link is up.
+    LinkSender& sender = m_link.Sender();
+    if (sender.SendAllowed() && !ChooseAllPresetsFile())
+        return 0;
+    return sender.ReadAllPresetsFromDevice();
+}
+
 int CPresetFileCommands::WriteAllPresetsFile()
 {
     const QString& path = g_strAllPresetsPath;
@@ -204,9 +214,9 @@ int CPresetFileCommands::LoadAllPresetsFile()
     if (path.isEmpty())
         return 0;
     const QString failure = LoadFormat(m_document, &QuorixDoc::SaveAllPresetsFile, true, path, [this] {
-        m_link.RefreshGroups();
+        m_view.RefreshGroups();
         m_reader.ApplyStoredOutputMap(0);
-        m_link.SendAllPresets();
+        m_link.Sender().SendAllPresets();
         m_view.RefreshAllPages();
         m_view.GetOutputPage()->CheckMapLockAfterLoad();
         m_view.ShowCurrentPresetName();

@@ -3,8 +3,9 @@
 // load one, choose the ".qzaa" file before the device's presets are read and
 // write it once they have arrived, or load one and send it all to the device.
 //
-// The main view owns one; its menu items, the link's all-presets prompt and
-// the end of the stored presets' read land here. User-interface thread only.
+// The main view owns one; its menu items (the all-presets read from the
+// device among them) and the end of the stored presets' read land here.
+// User-interface thread only.
 //
 // Loads read the file first (a regular file only, never more than a format
 // needs), then take g_csSendQueue and hand the bytes to the document, which
@@ -36,6 +37,12 @@ public:
     // The all-presets file's name, asked before the stored presets are read
     // (g_strAllPresetsPath); no file is made yet.
     bool ChooseAllPresetsFile();
+    // The stored presets read from the device into the all-presets file: the
+    // file is chosen first, then the link queues the reads (the file is
+    // written once they have arrived). 1 queued; 0 when the dialog was
+    // cancelled, or the link may not read (without a link it says so, and no
+    // dialog opens).
+    int ReadAllPresetsFromDevice();
     // The file at g_strAllPresetsPath, once the stored presets have arrived.
     int WriteAllPresetsFile();
     int LoadAllPresetsFile();

@@ -1,8 +1,8 @@
 #pragma once
 // What the device-state reader and the PC-file commands ask of the main view,
-// and nothing else: the view's windows reloaded from the model, the current
-// preset's name on its holders, the output page, and the remembered folders
-// of the file dialogs. The view implements it; everything here runs on the
+// and nothing else: the view's windows reloaded from the model, the output
+// groups rebuilt with the strips, the current preset's name on its holders,
+// the output page, and the remembered folders of the file dialogs. The view implements it; everything here runs on the
 // user-interface thread.
 #include "platform/WinTypes.h"
 
@@ -21,6 +21,9 @@ public:
     // from the model.
     virtual void RefreshAllPages() = 0;
     virtual OutputPage* GetOutputPage() = 0;
+    // Rebuilds the output groups from the current image, and the strips'
+    // titles and LINK buttons with them.
+    virtual void RefreshGroups() = 0;
 
     // The preset's name: a file's title made the preset's name (sent next);
     // the name a state read brought; the current image's name (sent next).

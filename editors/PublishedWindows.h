@@ -40,7 +40,7 @@ public:
     virtual void RepaintView() = 0;
     // The source output's settings into an output that joins its group, and
     // its whole block queued while the link is up, with the output switched
-    // off around it (see LinkController::CopyOutputForGroup).
+    // off around it (the view's ChannelCommands::CopyOutputForGroup).
     virtual void CopyOutputForGroup(int from, int to) = 0;
     // The titles of a group's members made equal and their faders set to the
     // source's level.

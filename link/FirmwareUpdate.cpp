@@ -14,13 +14,13 @@
 #include "link/FirmwareUpdate.h"
 
 #include "link/DeviceEndpoint.h"
-#include "link/LinkController.h"
 #include "link/LinkNotice.h"
 #include "link/LinkRuntime.h"
 #include "link/LinkUi.h"
 #include "link/LinkUiHook.h"
 #include "link/NetSide.h"
-#include "link/UsbDiscovery.h"
+#include "link/PendingQueue.h"
+#include "link/UpdateLink.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/ScreenState.h"
@@ -84,16 +84,11 @@ bool IsEmptyReport(const BYTE* report)
     return std::all_of(report + 1, report + kHidReportSize, [](BYTE b) { return b == 0; });
 }
 
-// The I/O thread's wait: false, at once, when the thread is to end.
-bool WaitUnlessExit(int ms)
-{
-    return LinkController::WaitUnlessExit(ms);
-}
-
 } // namespace
 
-CFirmwareUpdate::CFirmwareUpdate(LinkController& link, LinkUi& ui, NetSide& net, qx::Wnd* view)
-    : m_link(link), m_command(link.Command()), m_timings(link.Timings()), m_ui(ui), m_net(net), m_pView(view)
+CFirmwareUpdate::CFirmwareUpdate(UpdateLink& link, PendingQueue& command, const LinkTimings& timings, LinkUi& ui,
+                                 NetSide& net, qx::Wnd* view)
+    : m_link(link), m_command(command), m_timings(timings), m_ui(ui), m_net(net), m_pView(view)
 {
 }
 
@@ -189,7 +184,7 @@ BOOL CFirmwareUpdate::OpenUpdateLink(int quiet)
             return TRUE;
         if (quiet) {
             UpdateText(QStringLiteral("连接Usb"), QStringLiteral("Connected Usb"));
-            m_link.Discovery().ForgetUsbDevice();
+            m_link.ForgetUsbDevice();
         }
         return FALSE;
     case kLinkNet:
@@ -217,10 +212,7 @@ void CFirmwareUpdate::StartFirmwareLink(bool net)
 
 int CFirmwareUpdate::ConnectUsbForUpdate(const QString& path)
 {
-    if (!m_link.Discovery().IsUsbPathFree(path))
-        return 0;
-    SetHidPath(path);
-    if (!m_link.OpenUsbDevice())
+    if (!m_link.OpenUsbPath(path))
         return 0;
     StartFirmwareLink(false);
     return 1;
@@ -248,7 +240,7 @@ void CFirmwareUpdate::StartUpdateLink(BOOL opened, BOOL last)
         m_command.ClearPackets();
     }
     if (g_nLinkType == kLinkUsb) {
-        m_link.ShowNotConnected();
+        ShowNotConnected();
         if (m_ui.UpdateDlgExists())
             Notice(QStringLiteral("固件更新失败!"), QStringLiteral("The firmware update failed!"), kWarningMs);
         // No link is open: hot-plug and the WiFi watch may open one again.
@@ -285,9 +277,9 @@ void CFirmwareUpdate::OnUpdateDone(LPARAM lParam)
 
 void CFirmwareUpdate::OnUpdateLinkFailed()
 {
-    m_link.ShowNotConnected();
+    ShowNotConnected();
     Notice(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"), kWarningMs);
-    if (!m_link.m_bLinkUp)
+    if (!m_link.IsLinkUp())
         g_nLinkType = kLinkNone;
 }
 
@@ -312,7 +304,7 @@ bool CFirmwareUpdate::IsModuleReachable()
 
 void CFirmwareUpdate::CloseUnusedUpdateLink()
 {
-    if (m_link.m_bLinkUp || g_bFirmwareMode)
+    if (m_link.IsLinkUp() || g_bFirmwareMode)
         return;
     if (m_link.IsUsbOpen())
         m_link.CloseUsbLink();
@@ -321,12 +313,25 @@ void CFirmwareUpdate::CloseUnusedUpdateLink()
     g_nLinkType = kLinkNone;
 }
 
-void CFirmwareUpdate::RestoreNetReadTimeout()
+// ---------------------------------------------------------------------------
+// What the link tells the update
+
+void CFirmwareUpdate::OnLinkFailed()
+{
+    ReportUpdateFailed(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"));
+}
+
+void CFirmwareUpdate::OnNetLinkClosing()
 {
     if (m_bNetReadSliced) {
         m_net.SetRecvTimeout(m_timings.netRecvTimeout); // kept for the next connection
         m_bNetReadSliced = false;
     }
+}
+
+void CFirmwareUpdate::OnLinkClosed()
+{
+    m_nCurUpdateCode = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -417,7 +422,7 @@ int CFirmwareUpdate::UsbWriteHexReport()
         FailUpdateExchange();
         return 0;
     }
-    m_link.ClientSocket().LogData(report, kHidReportSize);
+    m_link.LogReport(report, kHidReportSize);
     return g_bUsbRunning ? 1 : 0;
 }
 
@@ -429,7 +434,7 @@ int CFirmwareUpdate::UsbHandshake(qx::HidDevice& device)
         if (!g_bUsbRunning)
             return 0;
         device.Write(report, kHidReportSize); // not waited for: a lost one changes nothing
-        m_link.ClientSocket().LogData(report, kHidReportSize);
+        m_link.LogReport(report, kHidReportSize);
         if (!WaitUnlessExit(m_timings.fwUsbHandshakeGap))
             return 0;
         UpdateText(QStringLiteral("连接Usb"), QStringLiteral("Connected Usb"));
@@ -456,7 +461,7 @@ int CFirmwareUpdate::UsbReadHexReport()
 
     for (;;) {
         const int n = m_link.ReadReport(*device, std::max(budget - ElapsedMs(), 0));
-        if (n == LinkController::kReadAbandoned) {
+        if (n == kReadAbandoned) {
             if (ExitRequested())
                 return 0;
             return apply ? RestartAfterApply() : 1; // the transport stopped (a removal)
@@ -517,7 +522,7 @@ int CFirmwareUpdate::RestartAfterApply()
     }
     if (!WaitUnlessExit(m_timings.fwApplyPause))
         return 0;
-    m_link.Discovery().ForgetUsbDevice();
+    m_link.ForgetUsbDevice();
     // The device leaves the bus and comes back, maybe under another path:
     // ReopenUsb enumerates afresh.
     if (m_link.ReopenUsb()) {
@@ -598,7 +603,7 @@ int CFirmwareUpdate::NetWriteHexPacket()
             ReconnectForUpdate(m_timings.fwNetSendRetryPause);
             return 0;
         }
-        m_link.ClientSocket().LogData(report, kHidReportSize);
+        m_link.LogReport(report, kHidReportSize);
     }
 }
 
@@ -611,7 +616,7 @@ int CFirmwareUpdate::NetHandshake()
         if (!m_net.IsReachable() || ExitRequested())
             return 0;
         if (m_net.Send(report, kHidReportSize, 0)) {
-            m_link.ClientSocket().LogData(report, kHidReportSize);
+            m_link.LogReport(report, kHidReportSize);
         } else {
             DropNetConnection();
             if (!WaitUnlessExit(m_timings.fwNetReconnectPause))

@@ -3,10 +3,12 @@
 // loader and the packets built from it), opening the update link (at once,
 // or through the update dialog's poller), the firmware exchanges over USB
 // and over TCP that the I/O thread runs in its firmware branch, and the end
-// or failure of an update. The link controller owns one (Update ()) and
-// dispatches the update's messages to it; the update works the link through
-// the controller's public side: its USB device and report reader, its
-// thread control and its close paths.
+// or failure of an update. The link controller owns one (Update ()),
+// dispatches the update's messages to it and wires it both ways: the update
+// drives the link only through UpdateLink (start, stop, close, connect,
+// reopen, the open device and its reports), and the link sees the update only
+// as its FirmwareSide (the firmware passes, a failure or a close of the link,
+// the code in hand).
 //
 // Threads. The file is chosen and loaded on the user-interface thread before
 // any link is touched. The exchanges (UsbHexExchange, NetHexExchange and what
@@ -20,6 +22,7 @@
 // g_bFirmwareMode is set only the update's builders add packets. The code in
 // hand is written by the I/O thread and read by the user-interface thread (a
 // removal of the device): atomic.
+#include "link/FirmwareSide.h"
 #include "link/UpdateFile.h"
 #include "platform/WinTypes.h"
 
@@ -28,8 +31,8 @@
 
 class PendingQueue;
 class CSendData;
-class LinkController;
 class LinkUi;
+class UpdateLink;
 struct LinkTimings;
 class NetSide;
 namespace qx {
@@ -37,15 +40,13 @@ class HidDevice;
 class Wnd;
 } // namespace qx
 
-// Command code of the firmware update's handshake packet.
-constexpr int kFirmwareHandshake = 255;
-
-class CFirmwareUpdate
+class CFirmwareUpdate : public FirmwareSide
 {
 public:
-    // link: the owner, whose transports the update works; view: where the
-    // update's notices are posted. All of them outlive the update.
-    CFirmwareUpdate(LinkController& link, LinkUi& ui, NetSide& net, qx::Wnd* view);
+    // link: what the update drives; command and timings: the link's; view:
+    // where the update's notices are posted. All of them outlive the update.
+    CFirmwareUpdate(UpdateLink& link, PendingQueue& command, const LinkTimings& timings, LinkUi& ui, NetSide& net,
+                    qx::Wnd* view);
     CFirmwareUpdate(const CFirmwareUpdate&) = delete;
     CFirmwareUpdate& operator=(const CFirmwareUpdate&) = delete;
 
@@ -105,20 +106,25 @@ public:
     void ReportUpdateFailed(const QString& cn, const QString& en);
 
     // ---- The exchanges (I/O thread, firmware branch) ----
-    int UsbHexExchange();
-    int NetHexExchange();
+    int UsbHexExchange() override;
+    int NetHexExchange() override;
     int UsbWriteHexReport();
     int UsbReadHexReport();
     int NetWriteHexPacket();
     int NetReadHexReply();
-    // The network link closes: the TCP client gets its usual receive time-out
-    // back if the reader changed it.
-    void RestoreNetReadTimeout();
 
+    // ---- What the link tells the update ----
+    // The failure's warning, also in the update dialog.
+    void OnLinkFailed() override;
+    // The TCP client gets its usual receive time-out back if the reader
+    // changed it.
+    void OnNetLinkClosing() override;
+    // No packet in hand.
+    void OnLinkClosed() override;
     // Command code of the update packet in hand: it stays 0x36 through the
     // pause and the reopen after the apply frame, while the head is already
     // the next packet.
-    std::atomic<int> m_nCurUpdateCode{0};
+    int CodeInHand() const override { return m_nCurUpdateCode.load(); }
 
 private:
     // Opened: an empty queue, firmware mode (with the network link's state
@@ -152,7 +158,7 @@ private:
     int UsbHandshake(qx::HidDevice& device);
     int NetHandshake();
 
-    LinkController& m_link;
+    UpdateLink& m_link;
     PendingQueue& m_command;      // the link's
     const LinkTimings& m_timings; // the link's
     LinkUi& m_ui;
@@ -163,4 +169,6 @@ private:
     // keeps its budgets itself). I/O thread during an update; the close of
     // the network link puts the usual time-out back.
     bool m_bNetReadSliced = false;
+    // Written by the I/O thread, read by the user-interface thread.
+    std::atomic<int> m_nCurUpdateCode{0};
 };

@@ -1,40 +1,44 @@
-// The link controller: construction, the link's messages, and the I/O thread
-// with its control (start, stop, suspension, the passes).
+// The link controller: its parts built and wired, the link's messages
+// dispatched to them, and what the firmware update asks of the link handed
+// to the part that does it.
 #include "link/LinkController.h"
 
 #include "link/LinkRuntime.h"
-#include "link/LinkUi.h"
-#include "link/NetSide.h"
 #include "model/DeviceData.h"
 #include "platform/Wnd.h"
 
 LinkController::LinkController(DeviceData& data, qx::Wnd* view, qx::HidBackend& hid, LinkUi& ui, NetSide& net,
                                const LinkTimings& timings)
-    : m_data(data), m_pView(view), m_hid(hid), m_ui(ui), m_net(net), m_timings(timings),
-      m_discovery(hid, m_timings.arrivalPoll, [this](bool arrived, const QString& path) { OnDeviceChange(arrived, path); }),
-      m_update(*this, ui, net, view)
+    : m_timings(timings),
+      m_discovery(hid, m_timings.arrivalPoll,
+                  [this](bool arrived, const QString& path) { m_lifecycle.OnDeviceChange(arrived, path); }),
+      m_transport(data, m_pending, view, hid, net, m_discovery, m_timings),
+      m_thread(m_transport, m_timings),
+      m_sender(data, m_pending, m_transport, ui),
+      m_lifecycle({data, m_pending, view, m_transport, m_thread, m_sender, m_discovery, m_clientSocket, m_serial, ui,
+                   net, m_timings}),
+      m_connect(m_lifecycle, m_transport, m_discovery, ui, net, m_timings),
+      m_update(*this, m_pending, m_timings, ui, net, view)
 {
     m_pending.SetView(view);
     g_pPendingQueue = &m_pending;
     m_clientSocket.SetOwner(&m_pending);
     m_serial.SetTimings(m_timings);
+    m_thread.SetFirmwareSide(&m_update);
+    m_lifecycle.SetFirmwareSide(&m_update);
 }
 
 LinkController::~LinkController()
 {
     m_discovery.StopArrival();
-    if (m_pIoThread.joinable()) {
-        g_hLinkEvents[kEventExit].Set();
-        m_resume.Set();
-        m_pIoThread.join();
-    }
+    m_thread.Join();
     if (g_pPendingQueue == &m_pending)
         g_pPendingQueue = nullptr;
 }
 
 bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
 {
-    if (m_bExited) {
+    if (m_lifecycle.HasExited()) {
         switch (msg) {
         case WM_LINK_LOST: case WM_FIRST_CONNECT: case WM_NEED_FIRMWARE: case WM_DEVICE_ID:
         case WM_LONG_COMMAND_DONE: case WM_NET_REACHABLE: case WM_NET_CONNECTED: case WM_UPDATE_DONE:
@@ -46,25 +50,25 @@ bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
     }
     switch (msg) {
     case WM_LINK_LOST:
-        OnLinkLost();
+        m_lifecycle.OnLinkLost();
         return true;
     case WM_FIRST_CONNECT:
-        OnFirstConnect();
+        m_lifecycle.OnFirstConnect();
         return true;
     case WM_NEED_FIRMWARE:
-        OnNeedFirmware();
+        m_lifecycle.OnNeedFirmware();
         return true;
     case WM_DEVICE_ID:
-        OnDeviceId();
+        m_lifecycle.OnDeviceId();
         return true;
     case WM_LONG_COMMAND_DONE:
-        OnLongCommandDone(int(lParam));
+        m_lifecycle.OnLongCommandDone(int(lParam));
         return true;
     case WM_NET_REACHABLE:
-        OnNetReachable();
+        m_lifecycle.OnNetReachable();
         return true;
     case WM_NET_CONNECTED:
-        OnNetConnected();
+        m_lifecycle.OnNetConnected();
         return true;
     case WM_UPDATE_DONE:
         m_update.OnUpdateDone(lParam);
@@ -73,7 +77,7 @@ bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
         m_update.OnUpdateLinkFailed();
         return true;
     case WM_SEND_PROGRESS:
-        OnSendProgress();
+        m_lifecycle.OnSendProgress();
         return true;
     default:
         return false;
@@ -81,166 +85,74 @@ bool LinkController::OnLinkMessage(UINT msg, WPARAM, LPARAM lParam)
 }
 
 // ---------------------------------------------------------------------------
-// Thread control
+// UpdateLink: what the firmware update asks of the link
 
-int LinkController::CreateIoThread()
+bool LinkController::IsLinkUp() const
 {
-    for (qx::Event& event : g_hLinkEvents)
-        event.Reset();
-    m_resume.Reset();
-    m_bIoThreadAlive = 1;
-    m_bIoThreadAwake = 0;
-    m_pIoThread = std::thread([this] { DeviceIoThread(); });
-    return 1;
+    return m_transport.IsLinkUp();
 }
 
 int LinkController::StartLink()
 {
-    g_bLinkHold = 0;
-    g_bUsbRunning = 1;
-    m_bLinkUp = 1;
-    if (!m_pIoThread.joinable()) {
-        CreateIoThread();
-        g_hLinkEvents[g_bFirmwareMode ? kEventFirmware : kEventNormal].Set();
-    }
-    if (m_ui.IsAdvancedDlgOpen())
-        m_ui.EnableResetButton(1);
-    return 1;
+    return m_lifecycle.StartLink();
 }
 
 int LinkController::StopLink(int reset)
 {
-    // The thread may be waiting for the lock: joining it while holding the
-    // lock would never return.
-    Q_ASSERT_X(!g_csSendQueue.HeldByCurrentThread(), "LinkController::StopLink",
-               "called holding g_csSendQueue");
-    if (m_pIoThread.joinable()) {
-        // Exit first: a resumed thread then ends instead of suspending again.
-        g_hLinkEvents[kEventExit].Set();
-        m_resume.Set();
-        m_pIoThread.join();
-        m_resume.Reset();
-    }
-    if (!reset)
-        return 0;
-    m_bIoThreadAlive = 0;
-    m_bIoThreadAwake = 1;
-    for (qx::Event& event : g_hLinkEvents)
-        event.Reset();
-    g_bUsbRunning = 0;
-    m_bLinkUp = 0;
-    m_net.StartWatch();
-    if (m_ui.IsAdvancedDlgOpen())
-        m_ui.EnableResetButton(0);
-    return 1;
+    return m_lifecycle.StopLink(reset);
 }
 
-// ---------------------------------------------------------------------------
-// The I/O thread
-
-void LinkController::DeviceIoThread()
+void LinkController::CloseLink()
 {
-    const qx::Event* const events[kLinkEventCount] = {&g_hLinkEvents[0], &g_hLinkEvents[1], &g_hLinkEvents[2],
-                                                      &g_hLinkEvents[3]};
-    for (;;) {
-        ++m_nPasses;
-        m_bIoThreadAlive = 1;
-        m_bIoThreadAwake = 1;
-        switch (qx::WaitForAny(std::span<const qx::Event* const>(events), m_timings.waitAny)) {
-        case kEventExit:
-            m_bIoThreadAlive = 0;
-            return;
-        case kEventSuspend:
-            // Suspended until StopLink resumes it (or sets the exit event).
-            m_bIoThreadAwake = 0;
-            qx::WaitForAny({&g_hLinkEvents[kEventExit], &m_resume}, qx::kInfinite);
-            break;
-        case kEventFirmware:
-            FirmwarePass();
-            break;
-        case kEventNormal:
-            NormalPass();
-            break;
-        default: // time-out: look again
-            break;
-        }
-    }
+    m_lifecycle.CloseLink();
 }
 
-void LinkController::NormalPass()
+void LinkController::CloseByType()
 {
-    if (g_bLinkPause || g_bLinkHold) {
-        qx::Sleep(m_timings.passSleep);
-        return;
-    }
-    // The exchanges take g_csSendQueue for their queue steps only.
-    switch (g_nLinkType) {
-    case kLinkUsb:
-        UsbExchange();
-        break;
-    case kLinkNet:
-        if (g_nNetLinkState[0])
-            NetExchange();
-        else
-            qx::Sleep(m_timings.netNotConnected);
-        break;
-    default:
-        break;
-    }
-    qx::Sleep(m_timings.passSleep);
+    m_lifecycle.CloseByType();
 }
 
-void LinkController::BeginFlight(const CSendData& head)
+int LinkController::ConnectUsb()
 {
-    const unsigned generation = m_pending.Generation();
-    const unsigned connection = m_nConnection.load();
-    // Bytes of a cleared packet's reply are nobody's, and half a reply on a
-    // connection that is gone never completes: the answer on the new one
-    // must not be read as its rest.
-    if (generation != m_flight.generation || connection != m_flight.connection)
-        m_reply.Reset();
-    m_flight.generation = generation;
-    m_flight.connection = connection;
-    m_flight.longWait = head.GetLongWait() != 0;
-    m_flight.reports.clear();
-    m_flight.frame.clear();
+    return m_transport.ConnectUsb();
 }
 
-LinkController::Reply LinkController::FeedReply(const BYTE* bytes, int count)
+int LinkController::OpenUsbPath(const QString& path)
 {
-    if (!m_reply.Feed(bytes, count))
-        return Reply::kPending;
-    qx::ScopedLock lock(g_csSendQueue);
-    if (!FlightCurrent()) {
-        m_reply.Reset();
-        return Reply::kStale;
-    }
-    if (m_pending.DispatchReply(m_reply) == 1)
-        return Reply::kHandled;
-    return m_pending.LastWasResend() ? Reply::kResend : Reply::kPending;
+    return m_transport.OpenUsbPath(path);
 }
 
-void LinkController::FirmwarePass()
+bool LinkController::IsUsbOpen() const
 {
-    if (g_bUpdateFinished) {
-        g_hLinkEvents[kEventFirmware].Reset();
-        return;
-    }
-    switch (g_nLinkType) {
-    case kLinkUsb:
-        if (g_bUsbRunning)
-            m_update.UsbHexExchange();
-        else
-            qx::Sleep(m_timings.firmwareNotRunning);
-        break;
-    case kLinkNet:
-        if (g_nNetLinkState[0])
-            m_update.NetHexExchange();
-        else
-            qx::Sleep(m_timings.firmwareNotRunning);
-        break;
-    default:
-        qx::Sleep(m_timings.firmwareNotRunning); // no link: nothing to exchange, no busy loop
-        break;
-    }
+    return m_transport.IsUsbOpen();
+}
+
+void LinkController::CloseUsbLink()
+{
+    m_lifecycle.CloseUsbLink();
+}
+
+int LinkController::ReopenUsb()
+{
+    return m_transport.ReopenUsb();
+}
+
+int LinkController::ForgetUsbDevice()
+{
+    return m_discovery.ForgetUsbDevice();
+}
+
+std::shared_ptr<qx::HidDevice> LinkController::Device() const
+{
+    return m_transport.Device();
+}
+
+int LinkController::ReadReport(qx::HidDevice& device, int timeoutMs)
+{
+    return m_transport.ReadReport(device, timeoutMs);
+}
+
+void LinkController::LogReport(const BYTE* report, int length)
+{
+    m_clientSocket.LogData(report, length);
 }

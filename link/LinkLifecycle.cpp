@@ -1,31 +1,31 @@
-// The link's lifecycle: connecting (at start, from the connect command, on
-// an arrival), the identity check and the state read,
-// and the close and failure paths.
-#include "link/DeviceEndpoint.h"
-#include "link/LinkController.h"
+// The link's lifecycle: start and stop, connecting (at start, on an arrival,
+// when the WiFi watch finds the module), the identity check and the state
+// read it starts, and the close and failure paths.
+#include "link/LinkLifecycle.h"
 
+#include "link/ClientSocket.h"
+#include "link/DeviceEndpoint.h"
+#include "link/FirmwareSide.h"
 #include "link/LinkNotice.h"
 #include "link/LinkRuntime.h"
-#include "link/LinkTexts.h"
+#include "link/LinkSender.h"
+#include "link/LinkThread.h"
+#include "link/LinkTimings.h"
+#include "link/LinkTransport.h"
 #include "link/LinkUi.h"
 #include "link/NetSide.h"
+#include "link/PendingQueue.h"
+#include "link/SerialPort.h"
+#include "link/UsbDiscovery.h"
 #include "model/ChangeMark.h"
 #include "model/DeviceData.h"
 #include "model/ModelLock.h"
-#include "model/PresetImage.h"
-#include "model/PresetStore.h"
-#include "model/StateRead.h"
 #include "model/SharedGlobals.h"
-#include "model/SystemItems.h"
 #include "model/wire/LinkGlobals.h"
-#include "model/wire/SendFrame.h"
-#include "platform/MsgBox.h"
+#include "platform/Wnd.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
 #include <cstring>
-
-Q_LOGGING_CATEGORY(lcLife, "quorix.link", QtInfoMsg)
 
 namespace {
 
@@ -44,177 +44,183 @@ constexpr int kLinkOffEn[2] = {8753, 8742};
 
 } // namespace
 
-// ---------------------------------------------------------------------------
-// Opening
+LinkLifecycle::LinkLifecycle(const Parts& parts)
+    : m_data(parts.data), m_pending(parts.pending), m_pView(parts.view), m_transport(parts.transport),
+      m_thread(parts.thread), m_sender(parts.sender), m_discovery(parts.discovery),
+      m_clientSocket(parts.clientSocket), m_serial(parts.serial), m_ui(parts.ui), m_net(parts.net),
+      m_timings(parts.timings)
+{
+}
 
-void LinkController::PrepareConnect()
+// ---------------------------------------------------------------------------
+// Start and stop
+
+int LinkLifecycle::StartLink()
+{
+    g_bLinkHold = 0;
+    g_bUsbRunning = 1;
+    m_transport.SetLinkUp(1);
+    m_thread.Start();
+    m_ui.EnableResetButton(1);
+    return 1;
+}
+
+int LinkLifecycle::StopLink(int reset)
+{
+    // The thread may be waiting for the lock: joining it while holding the
+    // lock would never return.
+    Q_ASSERT_X(!g_csSendQueue.HeldByCurrentThread(), "LinkLifecycle::StopLink", "called holding g_csSendQueue");
+    m_thread.Join();
+    if (!reset)
+        return 0;
+    m_thread.MarkStopped();
+    g_bUsbRunning = 0;
+    m_transport.SetLinkUp(0);
+    m_net.StartWatch();
+    m_ui.EnableResetButton(0);
+    return 1;
+}
+
+void LinkLifecycle::PrepareConnect()
 {
     {
         qx::ScopedLock lock(g_csSendQueue);
         m_pending.ClearPackets();
     }
     m_data.ClearChangesForConnect();
-    m_nTransferSeq = 0;
-    m_bLinkUp = 1;
+    m_sender.ResetTransferSeq();
+    m_transport.SetLinkUp(1);
 }
 
-void LinkController::StartUsbLink()
+// ---------------------------------------------------------------------------
+// Connecting
+
+void LinkLifecycle::StartUsbLink()
 {
     PrepareConnect();
     g_nLinkType = kLinkUsb;
     {
         qx::ScopedLock lock(g_csSendQueue);
-        RequestDeviceState(0);
+        m_sender.RequestDeviceState(0);
         std::memset(g_byHidInReport, 0, sizeof g_byHidInReport);
     }
     ShowLinkState(1);
     StartLink();
 }
 
-void LinkController::OnFirstConnect()
+void LinkLifecycle::OnFirstConnect()
 {
-    if (ConnectUsb())
-        StartUsbLink();
+    ConnectUsbLink();
     m_net.StartWatch();
 }
 
-int LinkController::ConnectUsbPath(const QString& path)
+int LinkLifecycle::ConnectUsbLink()
 {
-    if (!m_discovery.IsUsbPathFree(path))
-        return 0;
-    SetHidPath(path);
-    if (!OpenUsbDevice())
+    if (!m_transport.ConnectUsb())
         return 0;
     StartUsbLink();
     return 1;
 }
 
-void LinkController::OnConnectMenu()
+int LinkLifecycle::ConnectUsbPath(const QString& path)
 {
-    g_bHandshakePending = 0;
-    if (m_bLinkUp) {
-        StopLink(1);
-        qx::Sleep(m_timings.disconnectSleep);
-        CloseByType();
-        return;
+    if (!m_transport.OpenUsbPath(path))
+        return 0;
+    StartUsbLink();
+    return 1;
+}
+
+BOOL LinkLifecycle::ConnectNetwork()
+{
+    if (g_nLinkType != kLinkNone)
+        return FALSE; // a link is open
+    g_nLinkType = kLinkNet;
+    if (m_net.IsDeviceSubnet() && m_net.Connect()) {
+        m_transport.NoteConnectionChange();
+        g_nReconnectCount = 0;
+        g_nTimeoutCount = 0;
+        m_pending.SetView(m_pView);
+        PrepareConnect();
+        {
+            qx::ScopedLock lock(g_csSendQueue);
+            g_nNetLinkState[0] = 1;
+            m_sender.RequestDeviceState(0);
+        }
+        StartLink();
+        ShowLinkState(1);
+        return TRUE;
     }
-    g_arrMenuPaths.clear();
-    m_discovery.EnumHidDevices();
-    for (const QString& path : HidPaths()) {
-        if (m_discovery.IsUsbPathFree(path))
-            g_arrMenuPaths << path;
+    ShowNotConnected(); // the WiFi connection-failure message
+    g_nLinkType = kLinkNone;
+    return FALSE;
+}
+
+LRESULT LinkLifecycle::OnNetReachable()
+{
+    if (ConnectNetwork())
+        qx::PostMessage(m_pView, WM_NET_CONNECTED, 0, 0);
+    return 0;
+}
+
+LRESULT LinkLifecycle::OnNetConnected()
+{
+    m_net.StopWatch(TRUE);
+    return 0;
+}
+
+BOOL LinkLifecycle::OnDeviceChange(bool arrived, const QString& path)
+{
+    const bool up = m_transport.IsLinkUp();
+    if (arrived) {
+        // Only a device of ours is opened, and only while no link is open.
+        if (g_nLinkType == kLinkNone && !up && !g_bUpdateRunning && m_discovery.IsMatchingDevice(path))
+            ConnectUsbPath(path);
+        return TRUE;
     }
-    const bool reachable = m_net.IsReachable();
-    const int count = int(g_arrMenuPaths.size());
-    if (count == 0) {
-        if (reachable)
-            ConnectNetwork();
-        else
-            Notice(QStringLiteral("没有连接可以打开"), QStringLiteral("No connection can be opened"), kPromptMs);
-        return;
+    // Removal. The device in use is recognised whatever g_bUsbRunning says:
+    // a failed read or an enumeration may have cleared it already.
+    if (path != HidPath() || !up || g_nLinkType != kLinkUsb) {
+        m_discovery.EnumHidDevices();
+        return TRUE;
     }
-    std::vector<LinkUi::MenuEntry> entries;
-    if (count == 1 && reachable) {
-        entries = {{kCmdConnectUsb, QStringLiteral("USB")}, {kCmdConnectNet, QStringLiteral("WIFI")}};
-    } else if (count == 1) {
-        if (!ConnectUsbPath(g_arrMenuPaths[0]))
-            ShowUsbFailure();
-        return;
+    int code = 0;
+    if (g_bFirmwareMode) {
+        // During an update the device leaves the bus and comes back; a late
+        // notice for a device that is back under the same path ends nothing.
+        if (m_discovery.IsMatchingDevice(path)) {
+            m_discovery.EnumHidDevices();
+            return TRUE;
+        }
+        // The packet being exchanged: after the apply frame it stays the
+        // apply frame through the pause and the reopen.
+        code = m_pFirmware ? m_pFirmware->CodeInHand() : 0;
     } else {
-        for (int i = 0; i < count && kCmdConnectUsbFirst + i <= kCmdConnectUsbLast; ++i)
-            entries.emplace_back(kCmdConnectUsbFirst + i, QStringLiteral("USB%1").arg(i + 1));
-        if (reachable)
-            entries.emplace_back(kCmdConnectNet, GetDeviceEndpoint().ip);
-    }
-    if (const int id = m_ui.ShowConnectPopup(entries))
-        OnConnectCommand(id);
-}
-
-void LinkController::OnConnectCommand(int id)
-{
-    if (id == kCmdConnectUsb) {
-        g_nLinkType = kLinkUsb;
-        if (ConnectUsb()) {
-            StartUsbLink();
-        } else {
-            g_nLinkType = kLinkNone; // a failed connect leaves no link type behind
-            ShowUsbFailure();
-        }
-    } else if (id == kCmdConnectNet) {
-        OnNetworkMenu();
-    } else if (id >= kCmdConnectUsbFirst && id <= kCmdConnectUsbLast) {
-        const int i = id - kCmdConnectUsbFirst;
-        if (i >= g_arrMenuPaths.size()) {
-            qCWarning(lcLife) << "connect command" << id << "names no device path";
-            return;
-        }
-        if (!ConnectUsbPath(g_arrMenuPaths[i]))
-            ShowUsbFailure();
-    }
-}
-
-// ---------------------------------------------------------------------------
-// State read
-
-void LinkController::RequestDeviceState(int which)
-{
-    qx::ScopedLock lock(g_csSendQueue);
-    if (which == 0) {
-        g_bHandshakePending = 1;
-        Queue(BuildSystemRead(SendFrame::kHandshakeItem, 0));
-        Queue(BuildSystemRead(g_nSysReadItems[5], 0)); // the identity
-        return;
-    }
-    for (int p = 1; p <= kStoredPresetCount; ++p)
-        QueueBatch(BuildSystemRead(SendFrame::kNameItem, p));
-    for (int k = 0; k < 5; ++k)
-        QueueBatch(BuildSystemRead(g_nSysReadItems[k], 0));
-}
-
-void LinkController::LoadDevicePreset(int n, int)
-{
-    if (n < 0 || n > kStoredPresetCount) {
-        qCWarning(lcLife) << "load of device preset" << n << "refused";
-        return;
-    }
-    StopMarkingChanges();
-    if (!m_bLinkUp) {
-        ShowNotConnected();
-        return;
-    }
-    ClearChangeSent();
-    {
         qx::ScopedLock lock(g_csSendQueue);
-        SetPresetSelect(n);
-        if (n > 0) {
-            m_nTransferSeq = 0;
-            MuteForTransfer(0);
-        }
-        for (int i = 0; i < PresetImage::kInputCount; ++i)
-            QueueBatch(BuildReadRequest(n, SendFrame::kClassMusic, i, 1));
-        for (int i = 0; i < PresetImage::kOutputCount; ++i) {
-            std::unique_ptr<CSendData> read = BuildReadRequest(n, SendFrame::kClassOutput, i, 1);
-            const bool last = i == PresetImage::kOutputCount - 1;
-            read->SetLastPacket(last ? 1 : 0);
-            QueueBatch(std::move(read), !last);
-        }
-        m_ui.SetProgressRange(m_nTransferSeq);
-        g_bLongCommand = 1;
-        if (n > 0) {
-            QueueBatch(BuildSystemWrite(SendFrame::kNameItem, 0));
-            MuteForTransfer(1);
-        }
+        if (const CSendData* head = m_pending.GetHeadPacket())
+            code = head->GetCommandCode();
     }
-    m_ui.ShowProgress(n > 0 ? 1 : 0);
-    ClearChangeSent();
+    if (code == FirmwareCode::kHexApply) { // the device restarts after applying an update
+        StopUsbRunningFor(path);
+        return TRUE;
+    }
+    if (code == kFirmwareHandshake)
+        return TRUE;
+    g_bUsbRunning = 0;
+    CloseLinkForFailure();
+    ShowConnectFailed();
+    m_discovery.ForgetUsbDevice();
+    m_discovery.EnumHidDevices();
+    g_bFirmwareMode = 0;
+    SetHidPath({});
+    return TRUE;
 }
 
 // ---------------------------------------------------------------------------
-// Identity check
+// Identity
 
-void LinkController::OnDeviceId()
+void LinkLifecycle::OnDeviceId()
 {
-    if (!m_bLinkUp)
+    if (!m_transport.IsLinkUp())
         return; // a notice of a link that has closed since
     BYTE id[kDeviceIdSize];
     {
@@ -226,8 +232,8 @@ void LinkController::OnDeviceId()
     if (family && major == BYTE(kDeviceTag[kFamilyLength])) {
         {
             qx::ScopedLock lock(g_csSendQueue);
-            RequestDeviceState(1);
-            LoadDevicePreset(0);
+            m_sender.RequestDeviceState(1);
+            m_sender.LoadDevicePreset(0);
         }
         StartMarkingChanges();
         return;
@@ -246,7 +252,7 @@ void LinkController::OnDeviceId()
     std::fill(std::begin(g_byDeviceId), std::end(g_byDeviceId), BYTE(0x20));
 }
 
-void LinkController::CheckVersion()
+void LinkLifecycle::CheckVersion()
 {
     BYTE major;
     {
@@ -275,32 +281,32 @@ void LinkController::CheckVersion()
 }
 
 // ---------------------------------------------------------------------------
-// Closing and failures
+// Ends
 
-void LinkController::OnLinkLost()
+void LinkLifecycle::OnLinkLost()
 {
-    if (!m_bLinkUp)
+    if (!m_transport.IsLinkUp())
         return;
     ++m_nLinkLost;
     StopLink(1);
-    if (g_bFirmwareMode.exchange(0))
-        m_update.ReportUpdateFailed(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"));
+    if (g_bFirmwareMode.exchange(0) && m_pFirmware)
+        m_pFirmware->OnLinkFailed();
     ShowNotConnected();
     CloseByType();
     qx::ScopedLock lock(g_csSendQueue);
     m_pending.ClearPackets();
 }
 
-void LinkController::OnNeedFirmware()
+void LinkLifecycle::OnNeedFirmware()
 {
-    if (m_bLinkUp) {
+    if (m_transport.IsLinkUp()) {
         StopLink(1);
         CloseByType();
     }
     Notice(QStringLiteral("设备异常 请更新固件!"), QStringLiteral("Please Update the Firmware!"), kWarningMs);
 }
 
-void LinkController::CloseByType()
+void LinkLifecycle::CloseByType()
 {
     switch (g_nLinkType) {
     case kLinkUsb:
@@ -317,25 +323,26 @@ void LinkController::CloseByType()
     }
 }
 
-void LinkController::CloseLink()
+void LinkLifecycle::CloseLink()
 {
-    if (!m_bLinkUp)
+    if (!m_transport.IsLinkUp())
         return;
     StopLink(1);
     CloseByType();
 }
 
-void LinkController::CloseLinkForFailure()
+void LinkLifecycle::CloseLinkForFailure()
 {
     CloseLink();
-    if (g_bFirmwareMode)
-        m_update.ReportUpdateFailed(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"));
+    if (g_bFirmwareMode && m_pFirmware)
+        m_pFirmware->OnLinkFailed();
 }
 
-void LinkController::ResetAfterClose()
+void LinkLifecycle::ResetAfterClose()
 {
-    m_bLinkUp = 0;
-    m_update.m_nCurUpdateCode = 0;
+    m_transport.SetLinkUp(0);
+    if (m_pFirmware)
+        m_pFirmware->OnLinkClosed();
     g_bLongCommand = 0;
     StopMarkingChanges();
     m_ui.SetTransferPos(0);
@@ -345,88 +352,34 @@ void LinkController::ResetAfterClose()
     ShowLinkState(0);
 }
 
-void LinkController::CloseNetLink()
+void LinkLifecycle::CloseUsbLink()
+{
+    m_transport.CloseDevice();
+    ResetAfterClose();
+    m_discovery.ForgetUsbDevice();
+    g_nLinkType = kLinkNone;
+    ClearUsbLinkState();
+}
+
+void LinkLifecycle::CloseNetLink()
 {
     m_net.CloseOldClient();
     m_clientSocket.Close();
-    m_update.RestoreNetReadTimeout();
+    if (m_pFirmware)
+        m_pFirmware->OnNetLinkClosing();
     m_net.Close();
-    NoteConnectionChange();
+    m_transport.NoteConnectionChange();
     ResetAfterClose();
     g_nLinkType = kLinkNone;
     ClearNetLinkState();
 }
 
-BOOL LinkController::OpenSerial()
-{
-    if (!m_serial.InitPort(nullptr, g_strSerialPort, 57600, 'N', 8, 1, kSerialEventMask, kSerialWriteBuffer))
-        return FALSE;
-    m_serial.StartMonitoring();
-    g_nLinkType = kLinkSerial;
-    m_bLinkUp = 1;
-    return TRUE;
-}
-
-void LinkController::CloseSerial()
-{
-    m_serial.ClosePort();
-    m_bLinkUp = 0;
-    StopMarkingChanges();
-    m_ui.SetTransferPos(0);
-    m_ui.BlankStatusTexts();
-    m_data.ClearChanges(0);
-    g_bLongCommand = 0;
-    if (g_nLinkType == kLinkSerial)
-        g_nLinkType = kLinkNone;
-}
-
-void LinkController::ExitLink()
-{
-    m_bExited = true;
-    StopLink(0);
-    m_discovery.ForgetUsbDevice();
-    m_net.StopWatch(FALSE); // the watch thread ends
-}
-
-void LinkController::OnSendProgress()
-{
-    g_bLongCommand = 0;
-}
-
-// ---------------------------------------------------------------------------
-// Messages and the link state on screen
-
-void LinkController::ShowNotConnected()
-{
-    if (g_nLinkType == kLinkUsb)
-        ShowUsbFailure();
-    else if (g_nLinkType == kLinkNet)
-        Notice(g_strWifiFailCn, g_strWifiFailEn, kPromptMs);
-}
-
-void LinkController::ShowConnectFailed()
-{
-    if (!g_bFirmwareMode)
-        ShowUsbFailure();
-}
-
-void LinkController::ShowLinkState(int connected)
-{
-    const bool cn = g_bChinese;
-    const int* bitmaps = connected ? (cn ? kLinkOnCn : kLinkOnEn) : (cn ? kLinkOffCn : kLinkOffEn);
-    m_ui.SetLinkBitmaps(bitmaps[0], bitmaps[1]);
-    if (connected)
-        m_ui.SetLinkStatus(LangText(g_strConnectedCn, g_strConnectedEn), false);
-    else
-        m_ui.SetLinkStatus(LangText(g_strNotConnectedCn, g_strNotConnectedEn), true);
-}
-
-void LinkController::ResetFactoryAddress()
+void LinkLifecycle::ResetFactoryAddress()
 {
     ResetDeviceEndpoint(); // the factory pair: a device named in the environment stays the device
 }
 
-void LinkController::OnLongCommandDone(int ack)
+void LinkLifecycle::OnLongCommandDone(int ack)
 {
     switch (g_nLinkType) {
     case kLinkUsb:
@@ -437,8 +390,7 @@ void LinkController::OnLongCommandDone(int ack)
         }
         Notice(g_strWifiResetOkCn, g_strWifiResetOkEn, kPromptMs);
         ResetFactoryAddress(); // the module has reset, whether its dialog is open or not
-        if (m_ui.IsAdvancedDlgOpen())
-            m_ui.RefreshNetwork();
+        m_ui.RefreshNetwork();
         return;
     case kLinkNet:
         // The module has reset itself, so the link is gone.
@@ -446,11 +398,74 @@ void LinkController::OnLongCommandDone(int ack)
         g_bHandshakePending = 0;
         CloseLink();
         m_net.ClearReachable();
-        if (m_ui.IsAdvancedDlgOpen())
-            m_ui.RefreshNetwork();
+        m_ui.RefreshNetwork();
         Notice(g_strWifiFailCn, g_strWifiFailEn, kPromptMs);
         return;
     default:
         return;
     }
+}
+
+void LinkLifecycle::OnSendProgress()
+{
+    g_bLongCommand = 0;
+}
+
+void LinkLifecycle::ExitLink()
+{
+    m_bExited = true;
+    StopLink(0);
+    m_discovery.ForgetUsbDevice();
+    m_net.StopWatch(FALSE); // the watch thread ends
+}
+
+// ---------------------------------------------------------------------------
+// Serial transport
+
+BOOL LinkLifecycle::OpenSerial()
+{
+    if (!m_serial.InitPort(nullptr, g_strSerialPort, 57600, 'N', 8, 1, kSerialEventMask, kSerialWriteBuffer))
+        return FALSE;
+    m_serial.StartMonitoring();
+    g_nLinkType = kLinkSerial;
+    m_transport.SetLinkUp(1);
+    return TRUE;
+}
+
+void LinkLifecycle::CloseSerial()
+{
+    m_serial.ClosePort();
+    m_transport.SetLinkUp(0);
+    StopMarkingChanges();
+    m_ui.SetTransferPos(0);
+    m_ui.BlankStatusTexts();
+    m_data.ClearChanges(0);
+    g_bLongCommand = 0;
+    if (g_nLinkType == kLinkSerial)
+        g_nLinkType = kLinkNone;
+}
+
+// ---------------------------------------------------------------------------
+// What the link shows
+
+void LinkLifecycle::ShowNotConnected()
+{
+    linknotice::ShowNotConnected();
+}
+
+void LinkLifecycle::ShowConnectFailed()
+{
+    if (!g_bFirmwareMode)
+        ShowUsbFailure();
+}
+
+void LinkLifecycle::ShowLinkState(int connected)
+{
+    const bool cn = g_bChinese;
+    const int* bitmaps = connected ? (cn ? kLinkOnCn : kLinkOnEn) : (cn ? kLinkOffCn : kLinkOffEn);
+    m_ui.SetLinkBitmaps(bitmaps[0], bitmaps[1]);
+    if (connected)
+        m_ui.SetLinkStatus(LangText(g_strConnectedCn, g_strConnectedEn), false);
+    else
+        m_ui.SetLinkStatus(LangText(g_strNotConnectedCn, g_strNotConnectedEn), true);
 }

@@ -2,6 +2,7 @@
 // The link's short notices: a text in the user's language through the
 // message-box service, with a mode that picks the caption and whether the box
 // closes by itself.
+#include "link/LinkRuntime.h"
 #include "link/LinkTexts.h"
 #include "model/SharedGlobals.h"
 #include "platform/MsgBox.h"
@@ -25,6 +26,16 @@ inline void Notice(const QString& cn, const QString& en, int mode)
 inline void ShowUsbFailure()
 {
     Notice(g_strUsbFailCn, g_strUsbFailEn, kPromptMs);
+}
+
+// The failure message of the link type: USB's or the WiFi connection's
+// (no link type: none).
+inline void ShowNotConnected()
+{
+    if (g_nLinkType == kLinkUsb)
+        ShowUsbFailure();
+    else if (g_nLinkType == kLinkNet)
+        Notice(g_strWifiFailCn, g_strWifiFailEn, kPromptMs);
 }
 
 } // namespace linknotice

@@ -32,6 +32,11 @@ std::atomic<int> g_nNetLinkState[3];
 UpdateFileInfo g_UpdateFileInfo;
 BYTE g_bySendStatus[kSendStatusSize];
 
+bool WaitUnlessExit(int ms)
+{
+    return !g_hLinkEvents[kEventExit].Wait(ms);
+}
+
 namespace {
 std::mutex g_pathMutex; // g_strHidPath, g_arrHidPaths
 QString g_strHidPath;      // the USB device in use

@@ -41,6 +41,13 @@ constexpr int kEventFirmware = 2;
 constexpr int kEventNormal = 3;
 constexpr int kLinkEventCount = 4;
 extern qx::Event g_hLinkEvents[kLinkEventCount];
+// Waits ms unless the I/O thread is to end (its exit event); false when it
+// is: then the exchange that waits returns at once and posts nothing. The
+// normal and the firmware exchanges wait through it.
+bool WaitUnlessExit(int ms);
+// What a report read returns when the I/O thread is to end or the USB
+// transport stopped, besides 1 (a report), 0 (a time-out) and -1 (an error).
+constexpr int kReadAbandoned = -2;
 
 // Start of the current USB exchange and the time of its last report (the
 // I/O thread's own).

@@ -1,7 +1,10 @@
 #pragma once
-// What the link does on screen, as the main view provides it. The link calls
-// these on the user-interface thread only. NullLinkUi does nothing and
-// answers "no" to every question.
+// What the link says on screen or asks the user, as the main view provides
+// it: the link's status (the link button and the status text), the progress
+// of a transfer, what the Advanced dialog shows of the link, the firmware
+// update dialog, and the choice of device to connect. The link calls these
+// on the user-interface thread only. NullLinkUi does nothing and answers "no"
+// to every question.
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -33,9 +36,11 @@ public:
     virtual void HideProgress() = 0;
     virtual void SetFactoryResetMode() = 0;
 
-    // ---- Advanced dialog ----
-    virtual bool IsAdvancedDlgOpen() = 0;
+    // ---- What the Advanced dialog shows of the link (nothing while it is
+    // closed) ----
+    // A link is up (1) or down (0): the module's reset button follows it.
     virtual void EnableResetButton(int enable) = 0;
+    // The WiFi module's address has changed (its reset).
     virtual void RefreshNetwork() = 0;
 
     // ---- Firmware update dialog ----
@@ -48,24 +53,10 @@ public:
     // settings store (key DspMcu).
     virtual BOOL SaveDspMcuSettings() = 0;
 
-    // ---- Menus and files ----
+    // ---- The choice of device ----
     // Shows the connect popup below the view's connect button; the chosen
     // command id, or 0 when none was chosen.
     virtual int ShowConnectPopup(const std::vector<MenuEntry>& entries) = 0;
-    // The save dialog for the all-presets file; false when cancelled.
-    virtual bool ChooseAllPresetsFile() = 0;
-
-    // ---- Channel strips and the output page ----
-    virtual void SetStripSelected(int output, bool selected) = 0;
-    virtual void SetStripGroup(int output, int group) = 0;
-    // The strip's LINK button: the caption of group (0: no group) and its
-    // set state.
-    virtual void SetGroupButton(int output, int group, bool set) = 0;
-    virtual bool IsGroupButtonSet(int output) = 0;
-    virtual void SetLevelPos(int output, int pos) = 0;
-    // Redraws the output page's group mark and the strip bar.
-    virtual void RedrawGroupMarks() = 0;
-    virtual void RefreshBands() = 0;
 };
 
 class NullLinkUi : public LinkUi
@@ -79,7 +70,6 @@ public:
     void ShowProgress(int) override {}
     void HideProgress() override {}
     void SetFactoryResetMode() override {}
-    bool IsAdvancedDlgOpen() override { return false; }
     void EnableResetButton(int) override {}
     void RefreshNetwork() override {}
     bool UpdateDlgExists() override { return false; }
@@ -87,12 +77,4 @@ public:
     QString ChooseUpdateFile(const QString&) override { return {}; }
     BOOL SaveDspMcuSettings() override { return TRUE; }
     int ShowConnectPopup(const std::vector<MenuEntry>&) override { return 0; }
-    bool ChooseAllPresetsFile() override { return false; }
-    void SetStripSelected(int, bool) override {}
-    void SetStripGroup(int, int) override {}
-    void SetGroupButton(int, int, bool) override {}
-    bool IsGroupButtonSet(int) override { return false; }
-    void SetLevelPos(int, int) override {}
-    void RedrawGroupMarks() override {}
-    void RefreshBands() override {}
 };

@@ -60,6 +60,8 @@ constexpr int kHexEnd = 0x39;
 constexpr int kDspRequestInfo = 0x3A;
 constexpr int kDspUpdateStart = 0x3B;
 } // namespace FirmwareCode
+// Command code of the firmware update's handshake packet.
+constexpr int kFirmwareHandshake = 255;
 
 class PendingQueue
 {

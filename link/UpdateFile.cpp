@@ -1,7 +1,7 @@
 #include "link/UpdateFile.h"
 
 #include "link/PendingQueue.h"
-#include "link/LinkController.h"
+#include "link/LinkRuntime.h"
 #include "model/wire/SendFrame.h"
 
 #include <algorithm>

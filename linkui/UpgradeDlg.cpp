@@ -176,7 +176,7 @@ void CUpgradeDlg::OnInitDialog()
 void CUpgradeDlg::FillComPortList()
 {
     std::vector<ComPortInfo> ports;
-    EnumComPorts(ports, FALSE, &m_link.SerialBackend());
+    EnumComPorts(ports, FALSE, &m_link.SerialPort().Backend());
     m_comboPorts->clear();
     int chosen = -1;
     int firstUsb = -1;
@@ -314,7 +314,7 @@ void CUpgradeDlg::StartUpdate(int linkType, const QString& path)
     m_progress->SetRange(0, g_nUpdateProgressRange);
     m_progress->SetPos(0);
     m_stStatus->SetText(QString());
-    m_link.CloseLink();
+    m_link.Lifecycle().CloseLink();
     g_nLinkType = linkType;
     CFirmwareUpdate& update = m_link.Update();
     update.PrepareUpdate();

@@ -93,7 +93,7 @@ protected:
     {
         if (MainView* view = View()) {
             view->StopLink(1);
-            EXPECT_FALSE(view->Link().HasIoThread()) << "an I/O thread was left running";
+            EXPECT_FALSE(view->Link().Thread().HasIoThread()) << "an I/O thread was left running";
         }
         theApp.ResetState();
         qx::SetPopupRunner(m_previousRunner);

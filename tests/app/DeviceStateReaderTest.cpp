@@ -22,6 +22,7 @@ namespace {
 class RecordingHost : public CPresetViewHost {
 public:
     void RefreshAllPages() override { Note("RefreshAllPages"); }
+    void RefreshGroups() override { Note("RefreshGroups"); }
     OutputPage* GetOutputPage() override
     {
         Note("GetOutputPage");
@@ -68,7 +69,7 @@ TEST_F(DeviceStateReaderTest, APresetReadUnpacksTheImageAndReloadsTheWindowsThro
     reader.OnPresetRead(0);
 
     EXPECT_EQ(data->GetOutput(2)->GetGain(), 480);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"RefreshAllPages", "ShowPresetNameAfterRead"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"RefreshGroups", "RefreshAllPages", "ShowPresetNameAfterRead"}));
     EXPECT_TRUE(host.allUnderLock);
     EXPECT_FALSE(g_csSendQueue.HeldByCurrentThread());
     EXPECT_EQ(g_nChangeMark, 1) << "edits are marked from now on";

@@ -167,7 +167,7 @@ TEST_F(LevelEditorsOnThreads, TheNoiseThresholdAsksForItem5OnlyWhenItChangesAndT
     EXPECT_EQ(g_SystemBytes[11], 40);
     EXPECT_EQ(g_bSysItem5Pending, 0);
 
-    view->Link().CloseLink();
+    view->Link().Lifecycle().CloseLink();
     Commit(dialog->Edit(IDC_ADV_NOISE), QStringLiteral("-70"));
     EXPECT_EQ(g_SystemBytes[11], 50);
     EXPECT_EQ(g_SystemBytes[15], 50);

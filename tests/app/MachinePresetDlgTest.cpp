@@ -405,7 +405,7 @@ TEST_F(MachinePresetDlgTest, TheNameDialogShowsTheStoredNameAndTakesThirteenSing
 TEST_F(MachinePresetDlgTest, TheViewRunsTheDialogAndQueuesItsRequests)
 {
     MainView* view = View();
-    view->Link().m_bLinkUp = 1;
+    view->Link().Transport().SetLinkUp(1);
     bool seen = false;
     WhenLoopRuns([&] {
         auto* d = dynamic_cast<MachinePresetDlg*>(QApplication::activeModalWidget());
@@ -431,5 +431,5 @@ TEST_F(MachinePresetDlgTest, TheViewRunsTheDialogAndQueuesItsRequests)
     EXPECT_GT(view->Link().Command().GetPacketCount(), 14);
     EXPECT_EQ(g_bLongCommand, 1);
     view->HideProgress();
-    view->Link().m_bLinkUp = 0;
+    view->Link().Transport().SetLinkUp(0);
 }

@@ -166,8 +166,8 @@ TEST_F(MainViewTest, TheFirstConnectRunsOnceAndFindsNoDevice)
     ProcessEvents();
     EXPECT_EQ(net.startWatch, 1) << "one first connect";
     EXPECT_EQ(fake->Opens(), 0);
-    EXPECT_EQ(view->m_bLinked, 0);
-    EXPECT_FALSE(view->Link().HasIoThread());
+    EXPECT_FALSE(view->IsLinkOpen());
+    EXPECT_FALSE(view->Link().Thread().HasIoThread());
     const qx::button::XPBitmaps& ids = view->ConnectButton()->GetBitmaps();
     for (int state : {0, 1}) {
         EXPECT_EQ(ids.normal[std::size_t(state)], 8753u) << state;
@@ -298,12 +298,12 @@ TEST_F(MainViewTest, QtsDialogTextsFollowTheLanguage)
 TEST_F(MainViewTest, TheLanguageOfALiveLinkShowsTheLinkWhileTheChangeMarkIsStillClear)
 {
     Start();
-    view->Link().m_bLinkUp = 1;
+    view->Link().Transport().SetLinkUp(1);
     g_nChangeMark = 0; // a state read is still running
     view->SwitchLanguage(1);
     EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8741, 8750, 8750}));
     EXPECT_EQ(view->LinkStatusText(), "已连接设备");
-    view->Link().m_bLinkUp = 0;
+    view->Link().Transport().SetLinkUp(0);
 }
 
 TEST_F(MainViewTest, TheCustomNameFollowsTheLanguageOnceTheDeviceStateIsRead)
@@ -460,7 +460,7 @@ TEST_F(MainViewTest, ThePresetMenuOpensBelowItsButtonWithTheLinkedItemsOnlyWhile
     Start();
     for (const int linked : {0, 1}) {
         popups.clear();
-        view->Link().m_bLinkUp = linked;
+        view->Link().Transport().SetLinkUp(linked);
         QTest::mouseClick(view->PresetMenuButton(), Qt::LeftButton);
         ASSERT_EQ(popups.size(), 1u) << linked;
         EXPECT_EQ(popups[0].at, view->mapToGlobal(QPoint(8, 30)));
@@ -475,7 +475,7 @@ TEST_F(MainViewTest, ThePresetMenuOpensBelowItsButtonWithTheLinkedItemsOnlyWhile
             EXPECT_EQ(item.enabled, linked || item.id == 723 || item.id == 725) << item.id << " linked " << linked;
         }
     }
-    view->Link().m_bLinkUp = 0;
+    view->Link().Transport().SetLinkUp(0);
 }
 
 TEST_F(MainViewTest, TheMenusCarryTheTextsOfTheLanguage)
@@ -551,7 +551,7 @@ TEST_F(MainViewTest, TheConnectPopupOpensBelowTheConnectButton)
     ASSERT_EQ(popups[0].items.size(), 2u);
     EXPECT_EQ(popups[0].items[0].id, 6600u);
     EXPECT_EQ(popups[0].items[1].id, 6601u);
-    EXPECT_EQ(view->m_bLinked, 0) << "dismissed: nothing connects";
+    EXPECT_FALSE(view->IsLinkOpen()) << "dismissed: nothing connects";
 }
 
 TEST_F(MainViewTest, TheMachinePresetItemsOpenTheDialogInTheirModes)
@@ -559,7 +559,7 @@ TEST_F(MainViewTest, TheMachinePresetItemsOpenTheDialogInTheirModes)
     Start();
     for (const int id : {ID_LOAD_MACHINE_PRESET, ID_SAVE_MACHINE_PRESET, ID_DELETE_MACHINE_PRESET}) {
         for (const int linked : {0, 1}) {
-            view->Link().m_bLinkUp = linked;
+            view->Link().Transport().SetLinkUp(linked);
             int mode = -1;
             BOOL seenGrouped = -1;
             WhenLoopRuns([&] {
@@ -580,7 +580,7 @@ TEST_F(MainViewTest, TheMachinePresetItemsOpenTheDialogInTheirModes)
             EXPECT_EQ(g_pMachinePresetDlg, nullptr);
         }
     }
-    view->Link().m_bLinkUp = 0;
+    view->Link().Transport().SetLinkUp(0);
 }
 
 TEST_F(MainViewTest, TheAdvancedItemOpensTheAdvancedDialog)

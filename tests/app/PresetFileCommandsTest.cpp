@@ -11,6 +11,7 @@
 #include "harness/PresetFileFixture.h"
 #include "harness/PreparedFileDialog.h"
 #include "harness/ScriptedFileChooser.h"
+#include "link/LinkTexts.h"
 #include "model/InputSources.h"
 #include "model/DeviceData.h"
 #include "model/OutputChannel.h"
@@ -77,7 +78,7 @@ protected:
     void TearDown() override
     {
         SetFileWriterFactory({});
-        view->Link().m_bLinkUp = 0;
+        view->Link().Transport().SetLinkUp(0);
         AppTest::TearDown();
     }
 
@@ -230,6 +231,36 @@ TEST_F(PresetFileCommandsTest, AnAppendedExtensionNamingAFileAsksBeforeReplacing
     EXPECT_EQ(ReadAll(Tmp("x.txt.qzas")).size(), 4408);
 }
 
+// The all-presets file is chosen before the link reads the stored presets:
+// without a link no dialog opens and the link says it is not connected; a
+// cancelled dialog queues nothing; a chosen file, the six presets' reads.
+TEST_F(PresetFileCommandsTest, TheStoredPresetsAreReadOnlyOnceTheirFileIsChosen)
+{
+    g_nLinkType = kLinkUsb;
+    EXPECT_EQ(view->PresetFiles().ReadAllPresetsFromDevice(), 0);
+    EXPECT_TRUE(chooser.requests.empty()) << "no dialog without a link";
+    const std::vector<RecordedBox> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, g_strUsbFailEn);
+
+    view->Link().Transport().SetLinkUp(1);
+    chooser.Cancel();
+    EXPECT_EQ(view->PresetFiles().ReadAllPresetsFromDevice(), 0);
+    EXPECT_EQ(Queued(), 0);
+
+    chooser.Answer({Tmp("all")});
+    EXPECT_EQ(view->PresetFiles().ReadAllPresetsFromDevice(), 1);
+    EXPECT_EQ(g_strAllPresetsPath, Tmp("all.qzaa"));
+    EXPECT_EQ(Queued(), 84);
+    EXPECT_EQ(chooser.requests.size(), 2u);
+    EXPECT_TRUE(TakeBoxes().empty());
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        view->Link().Command().ClearPackets();
+    }
+    g_nLinkType = kLinkNone;
+}
+
 TEST_F(PresetFileCommandsTest, ASinglePresetFileOfTheOriginalLayoutLoads)
 {
     const QByteArray file = SingleFile(RoadImage(m_base));
@@ -277,7 +308,7 @@ TEST_F(PresetFileCommandsTest, AnAllPresetsFileOfTheOriginalLayoutLoadsAndIsSent
         SCOPED_TRACE(linked);
         g_SystemBytes[2] = 3;
         g_bLongCommand = 0;
-        view->Link().m_bLinkUp = linked;
+        view->Link().Transport().SetLinkUp(linked);
         chooser.Answer({Tmp("all.qzaa")});
         EXPECT_EQ(view->PresetFiles().LoadAllPresetsFile(), 1);
         EXPECT_EQ(g_SystemBytes[0], 2);

@@ -13,8 +13,10 @@
 #include "editors/DelayUnitSelector.h"
 #include "editors/OutputStrip.h"
 #include "editors/OutputPage.h"
+#include "editors/ResponseGraph.h"
 #include "link/LinkRunUtil.h"
 #include "model/ChangeMark.h"
+#include "model/CurveTables.h"
 #include "model/DeviceData.h"
 #include "model/OutputChannel.h"
 #include "model/GroupDecision.h"
@@ -57,7 +59,7 @@ protected:
     // The link up without its thread: copies queue their blocks.
     void LinkUpWithoutThread()
     {
-        view->Link().m_bLinkUp = 1;
+        view->Link().Transport().SetLinkUp(1);
         g_nLinkType = kLinkUsb;
     }
 
@@ -382,7 +384,7 @@ TEST_F(StripsInViewTest, TheOutputsRolesFollowTheMap)
         EXPECT_EQ(Output(i)->GetRole(), g_byOutputRole[std::size_t(i)]) << i;
     ASSERT_EQ(g_byOutputRole[0], 1) << "a tweeter";
     Output(1)->GetHPF()->SetFreq(80, 0);
-    view->Link().CopyOutputForRole(1, 0);
+    view->Channels().CopyOutputForRole(1, 0);
     EXPECT_EQ(Output(0)->GetHPF()->GetFreq(), 1000);
 
     g_byOutputMap[1] = 13; // rear left tweeter
@@ -427,4 +429,92 @@ TEST_F(StripsInViewTest, AJoinOfTheSourcesGroupKeepsTheCurrentTitleAlone)
     EXPECT_FALSE(Strip(2)->IsSelected());
     EXPECT_FALSE(Strip(5)->IsSelected());
     EXPECT_TRUE(Strip(5)->IsGroupDown());
+}
+
+// The groups the current image's bytes give, on the strips: each strip's
+// group and LINK button, the current output's group selected, the slots
+// booked from its button, the graph's group marks redrawn.
+TEST_F(StripsInViewTest, TheGroupsFromTheDeviceBytesReachTheStrips)
+{
+    constexpr int kGroupByte = 287;
+    const BYTE groups[kOutputCount] = {2, 2, 9, 255, 0, 2, 1, 1};
+    for (int i = 0; i < kOutputCount; ++i)
+        g_OutImage[i][kGroupByte] = groups[i];
+    g_nCurOutput = 1;
+    ResponseGraph* graph = view->GetOutputPage()->Graph();
+    graph->LastScene();
+    const int drawn = graph->PlotDrawCount();
+    view->RefreshGroups();
+
+    const std::array<int, 8> expected = {2, 2, 0, 0, 0, 2, 1, 1};
+    const std::array<bool, 8> selected = {true, true, false, false, false, true, false, false};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const int g = expected[std::size_t(i)];
+        EXPECT_EQ(Strip(i)->GetGroup(), g);
+        EXPECT_EQ(Strip(i)->IsGroupDown(), g != 0);
+        EXPECT_EQ(Strip(i)->GetGroupLook(), OutputStrip::GroupColourBitmap(g - 1, false));
+        EXPECT_EQ(Strip(i)->IsSelected() != FALSE, selected[std::size_t(i)]);
+    }
+    EXPECT_EQ(g_GroupBook.m_nGroupMask[1], 0b100011);
+    EXPECT_EQ(g_GroupBook.m_nGroupCount[1], 3);
+    EXPECT_EQ(g_GroupBook.m_nGroupCount[0], 2);
+    EXPECT_EQ(g_GroupBook.m_bGroupUsed[8], 0);
+    EXPECT_EQ(g_bGroupSourceValid, 1);
+    graph->LastScene();
+    EXPECT_GT(graph->PlotDrawCount(), drawn) << "the group marks redrawn";
+}
+
+// A group's strips follow its source: their titles held only while a LINK
+// button of the group is, their faders at the source's level (the source's
+// own and the other strips' faders stay).
+TEST_F(StripsInViewTest, SyncGroupStripsFollowsTheSource)
+{
+    const BYTE groups[kOutputCount] = {3, 0, 3, 0, 3, 0, 0, 0};
+    for (int i = 0; i < kOutputCount; ++i)
+        g_OutImage[i][287] = groups[i];
+    view->RefreshGroups();
+    ASSERT_TRUE(Strip(0)->IsSelected());
+    Output(2)->SetGain(420);
+    for (int i = 0; i < 8; ++i) {
+        Strip(i)->SetGroupDown(FALSE);
+        Strip(i)->SetLevelPos(77);
+    }
+    view->SyncGroupStrips(2, 3);
+    EXPECT_FALSE(Strip(0)->IsSelected());
+    EXPECT_FALSE(Strip(4)->IsSelected());
+    EXPECT_EQ(Strip(0)->GetLevelPos(), OutputStrip::LevelFromModel(420));
+    EXPECT_EQ(Strip(4)->GetLevelPos(), OutputStrip::LevelFromModel(420));
+    EXPECT_EQ(Strip(2)->GetLevelPos(), 77);
+    EXPECT_EQ(Strip(1)->GetLevelPos(), 77);
+
+    Strip(4)->SetGroupDown(TRUE);
+    view->SyncGroupStrips(2, 3);
+    EXPECT_TRUE(Strip(0)->IsSelected());
+    EXPECT_TRUE(Strip(2)->IsSelected());
+    EXPECT_FALSE(Strip(1)->IsSelected());
+}
+
+// The output page's band reset goes to the current output's group, and the
+// page shows the bands reset.
+TEST_F(StripsInViewTest, AGroupResetShowsTheResetBandsOnThePage)
+{
+    g_OutImage[0][287] = 4;
+    g_OutImage[3][287] = 4;
+    view->RefreshGroups();
+    Post(WM_SELECT_OUTPUT, 3);
+    ASSERT_EQ(g_nCurOutput, 3);
+    LinkUpWithoutThread();
+    OutputPage* page = view->GetOutputPage();
+    Output(3)->GetBand(4)->SetFreq(7000, 0);
+    Output(0)->GetBand(4)->SetFreq(7000, 0);
+    page->RefreshBands();
+    ASSERT_EQ(page->ShownValue(IDC_BAND_FREQ_SPIN + 4), 7000);
+    view->SendSelectedOutput();
+    const std::vector<Packet> packets = TakeQueue();
+    ASSERT_EQ(packets.size(), 4u) << "both outputs' blocks inside the outputs' mute";
+    EXPECT_EQ(packets[1].Channel(), 3);
+    EXPECT_EQ(packets[2].Channel(), 0);
+    EXPECT_EQ(Output(0)->GetBand(4)->GetFreq(), g_nIsoFreqs[4]);
+    EXPECT_EQ(page->ShownValue(IDC_BAND_FREQ_SPIN + 4), g_nIsoFreqs[4]);
 }

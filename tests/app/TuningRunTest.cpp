@@ -369,9 +369,9 @@ TEST_F(TuningRun, WholeRun)
     // 12. The link is lost: the device is pulled out.
     ASSERT_TRUE(TakeBoxes().empty());
     fake->RemoveDevice(viewrun::kPath);
-    ASSERT_TRUE(WaitUntil([this] { return view->Link().LinkLostCount() == 1 && !view->Link().HasIoThread(); }));
+    ASSERT_TRUE(WaitUntil([this] { return view->Link().Lifecycle().LinkLostCount() == 1 && !view->Link().Thread().HasIoThread(); }));
     DeliverPosted();
-    EXPECT_EQ(view->Link().LinkLostCount(), 1);
+    EXPECT_EQ(view->Link().Lifecycle().LinkLostCount(), 1);
     const auto lost = TakeBoxes();
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(lost[0].text, QStringLiteral("Connection failure!"));
@@ -408,7 +408,7 @@ TEST_F(TuningRun, WholeRun)
     // 14. Disconnect, then close.
     ASSERT_TRUE(WaitIdle());
     Click(view->ConnectButton());
-    EXPECT_FALSE(view->Link().HasIoThread());
+    EXPECT_FALSE(view->Link().Thread().HasIoThread());
     EXPECT_TRUE(ImagesAgree());
     const std::array<BYTE, 8> item5 = fake->WithSim([](SimDevice& sim) { return sim.item5; });
     EXPECT_EQ(item5, (std::array<BYTE, 8>{0x2D, 0x00, 0x00, 0x28, 0x00, 0x00, 0x01, 0x28}));
@@ -468,7 +468,7 @@ TEST_F(TuningRun, Soak)
     int nextLoss = kSilence;
     while (edits < kMaxEdits && std::chrono::steady_clock::now() - start < kMaxTime) {
         if (Below(25) == 0) {
-            const int lostBefore = view->Link().LinkLostCount();
+            const int lostBefore = view->Link().Lifecycle().LinkLostCount();
             const int kind = nextLoss;
             nextLoss = (nextLoss + 1) % kLossKinds;
             InjectLoss(kind);
@@ -476,7 +476,7 @@ TEST_F(TuningRun, Soak)
             for (int i = Between(1, 3); i > 0; --i, ++edits)
                 RandomEdit();
             ASSERT_TRUE(WaitUntil([&] {
-                return view->Link().LinkLostCount() == lostBefore + 1 && !view->Link().HasIoThread();
+                return view->Link().Lifecycle().LinkLostCount() == lostBefore + 1 && !view->Link().Thread().HasIoThread();
             })) << "loss " << losses << " (kind " << kind << ") not noticed";
             DeliverPosted();
             const auto boxes = TakeBoxes();
@@ -506,7 +506,7 @@ TEST_F(TuningRun, Soak)
         RandomEdit();
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(ImagesAgree());
-    EXPECT_EQ(view->Link().LinkLostCount(), losses);
+    EXPECT_EQ(view->Link().Lifecycle().LinkLostCount(), losses);
     EXPECT_TRUE(TakeBoxes().empty());
     EXPECT_EQ(fake->WithSim([](SimDevice& sim) { return sim.BadCount(); }), 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

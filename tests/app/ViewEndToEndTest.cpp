@@ -169,8 +169,8 @@ TEST_F(MainViewOnThreads, ChineseDisconnectReconnectAndClose)
     EXPECT_TRUE(ConnectButtonShows(window, IDB_LINK_ON_CN));
 
     QTest::mouseClick(view->ConnectButton(), Qt::LeftButton);
-    EXPECT_EQ(view->m_bLinked, 0);
-    EXPECT_FALSE(view->Link().HasIoThread());
+    EXPECT_FALSE(view->IsLinkOpen());
+    EXPECT_FALSE(view->Link().Thread().HasIoThread());
     EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8751, 8740, 8740}));
     EXPECT_EQ(view->LinkStatusText(), "未连接设备");
     EXPECT_TRUE(view->LinkStatusBlinks());

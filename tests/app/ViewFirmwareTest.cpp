@@ -61,7 +61,7 @@ protected:
         WhenLoopRuns([&] {
             CUpgradeDlg* dlg = Dialog();
             const QString done = g_bChinese ? QStringLiteral("更新完成") : QStringLiteral("Update successfully");
-            if (!dlg || dlg->StatusText()->GetWindowText() != done || view->Link().HasIoThread())
+            if (!dlg || dlg->StatusText()->GetWindowText() != done || view->Link().Thread().HasIoThread())
                 return false;
             ended(*dlg);
             dlg->OnQuit();

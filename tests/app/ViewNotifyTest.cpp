@@ -311,14 +311,14 @@ TEST_F(ViewNotifyTest, TheSystemReadRemovesDuplicateRolesAndQueuesTheMapAndTheNa
     const BYTE corrected[8] = {1, 5, 7, 0, 15, 18, 21, 24};
     std::copy(std::begin(duplicated), std::end(duplicated), g_byOutputMap.begin());
     ASSERT_EQ(g_bOutputMapLocked, 1);
-    view->Link().m_bLinkUp = 1;
+    view->Link().Transport().SetLinkUp(1);
     Post(WM_SYSTEM_READ, 0, 0);
     EXPECT_TRUE(std::equal(g_byOutputMap.begin(), g_byOutputMap.end(), std::begin(corrected)));
     EXPECT_EQ(Output(3)->GetRole(), 0);
     EXPECT_EQ(g_bOutputMapLocked, 0);
     EXPECT_EQ(QueuedSystemWrites(), (std::vector<int>{SendFrame::kOutputMapItem, SendFrame::kNameItem}));
 
-    view->Link().m_bLinkUp = 0;
+    view->Link().Transport().SetLinkUp(0);
     std::copy(std::begin(duplicated), std::end(duplicated), g_byOutputMap.begin());
     Post(WM_SYSTEM_READ, 0, 0);
     EXPECT_TRUE(std::equal(g_byOutputMap.begin(), g_byOutputMap.end(), std::begin(corrected)));
@@ -329,7 +329,7 @@ TEST_F(ViewNotifyTest, AStoredMapFromAFileIsCorrectedWithoutQueueingIt)
 {
     const BYTE duplicated[8] = {1, 5, 7, 5, 15, 18, 21, 24};
     const BYTE corrected[8] = {1, 5, 7, 0, 15, 18, 21, 24};
-    view->Link().m_bLinkUp = 1;
+    view->Link().Transport().SetLinkUp(1);
     for (const int keepLock : {1, 0}) {
         std::copy(std::begin(duplicated), std::end(duplicated), g_byOutputMap.begin());
         g_bOutputMapLocked = 1;
@@ -339,7 +339,7 @@ TEST_F(ViewNotifyTest, AStoredMapFromAFileIsCorrectedWithoutQueueingIt)
         EXPECT_EQ(g_bOutputMapLocked, keepLock);
         EXPECT_TRUE(QueuedSystemWrites().empty());
     }
-    view->Link().m_bLinkUp = 0;
+    view->Link().Transport().SetLinkUp(0);
 }
 
 TEST_F(ViewNotifyTest, AStatusReplyAppliesTheSourceOnlyWhileLinkedAndTheModeDiffers)
@@ -356,12 +356,12 @@ TEST_F(ViewNotifyTest, AStatusReplyAppliesTheSourceOnlyWhileLinkedAndTheModeDiff
         g_bySysItem2[SysItem2::kInputSource] = 0;
         g_nPollValues[14] = c.mode;
         g_nPollValues[15] = c.source;
-        view->Link().m_bLinkUp = c.linked;
+        view->Link().Transport().SetLinkUp(c.linked);
         Post(WM_INPUT_SOURCE_READ, 0, c.length);
         EXPECT_EQ(g_bySysItem2[SysItem2::kInputSource], c.applied ? c.source : 0) << c.linked << c.length << c.mode;
         EXPECT_EQ(g_nInputMode, 1) << "the mode itself is left";
     }
-    view->Link().m_bLinkUp = 0;
+    view->Link().Transport().SetLinkUp(0);
 }
 
 TEST_F(ViewNotifyTest, SetPresetNameKeepsWholeCharactersAndSingleByteLettersOnly)

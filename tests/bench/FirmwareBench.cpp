@@ -151,7 +151,7 @@ bool Update(const char* name, const Settings& s, LinkController& link, qxsim::Vi
     view.onArrival = [&](UINT msg, WPARAM, LPARAM) {
         if (msg == WM_UPDATE_DONE && done == Clock::time_point{}) {
             done = Clock::now();
-            cpu = ThreadCpuMs(link.IoThreadHandle());
+            cpu = ThreadCpuMs(link.Thread().IoThreadHandle());
         }
     };
     const auto begin = Clock::now();
@@ -160,7 +160,7 @@ bool Update(const char* name, const Settings& s, LinkController& link, qxsim::Vi
         std::printf("%s: the update link did not open\n", name);
         return false;
     }
-    const auto ended = [&] { return (view.Count(WM_UPDATE_DONE) > 0 || view.Count(WM_LINK_LOST) > 0) && !link.HasIoThread(); };
+    const auto ended = [&] { return (view.Count(WM_UPDATE_DONE) > 0 || view.Count(WM_LINK_LOST) > 0) && !link.Thread().HasIoThread(); };
     if (!RunUntil(ended, 300)) {
         std::printf("%s: the update did not end\n", name);
         return false;

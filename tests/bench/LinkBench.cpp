@@ -88,14 +88,14 @@ bool Measure(const char* name, int passSleep, int edits, DeviceData& data, LinkC
              const std::function<std::vector<Arrival>()>& arrivals)
 {
     const auto start = Clock::now();
-    const long passesBefore = link.PassCount();
+    const long passesBefore = link.Thread().PassCount();
     connect();
     if (!RunUntil([&] { return view.Count(WM_PRESET_READ) > 0; })) {
         std::printf("%s: state read did not finish\n", name);
         return false;
     }
     const double readMs = Ms(Clock::now() - start);
-    const long passes = link.PassCount() - passesBefore;
+    const long passes = link.Thread().PassCount() - passesBefore;
     int exchanges = 0, polls = 0;
     for (const Arrival& a : arrivals())
         ++(IsStatusPoll(a.request) ? polls : exchanges);
@@ -181,7 +181,7 @@ bool RunTcp(int passSleep, int edits)
         "TCP", passSleep, edits, rig.data, rig.link, rig.view,
         [&] {
             rig.socket.m_bReachable = 1;
-            rig.link.ConnectNetwork();
+            rig.link.Lifecycle().ConnectNetwork();
         },
         [&] {
             std::vector<Arrival> arrivals;

@@ -76,8 +76,8 @@ struct UsbRig {
     }
     ~UsbRig()
     {
-        link.StopLink(1);
-        link.CloseUsbLink();
+        link.Lifecycle().StopLink(1);
+        link.Lifecycle().CloseUsbLink();
         view.controller = nullptr;
         g_pNotifyView = nullptr;
     }
@@ -100,9 +100,9 @@ struct NetRig {
     }
     ~NetRig()
     {
-        link.StopLink(1);
+        link.Lifecycle().StopLink(1);
         socket.StopWatch(FALSE);
-        link.CloseNetLink();
+        link.Lifecycle().CloseNetLink();
         view.controller = nullptr;
         g_pNotifyView = nullptr;
     }

@@ -53,7 +53,7 @@ double Round(End end, bool offSubnet, int idleMs)
         return -1;
     qxbench::NetRig rig(LossTimings()); // closed before the server stops
     rig.socket.m_bReachable = 1;
-    rig.link.ConnectNetwork();
+    rig.link.Lifecycle().ConnectNetwork();
     if (!RunUntil([&] { return rig.view.Count(WM_PRESET_READ) > 0; })) {
         std::printf("  state read did not finish\n");
         return -1;
@@ -67,7 +67,7 @@ double Round(End end, bool offSubnet, int idleMs)
     else
         server.WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, -1}); });
     const auto stopped = Clock::now();
-    if (!RunUntil([&] { return rig.view.Count(WM_LINK_LOST) > 0 && rig.link.m_bLinkUp == 0; }, kGuardSeconds)) {
+    if (!RunUntil([&] { return rig.view.Count(WM_LINK_LOST) > 0 && !rig.link.Transport().IsLinkUp(); }, kGuardSeconds)) {
         std::printf("  the link was not lost within %d s\n", kGuardSeconds);
         return -1;
     }

@@ -104,7 +104,7 @@ bool Measure(const char* transport, Behaviour b, int seconds, LinkController& li
         const auto asked = Clock::now();
         g_csSendQueue.Lock();
         waits.push_back(Ms(Clock::now() - asked));
-        link.SendOutputChannel(k % kOutputCount);
+        link.Sender().SendOutputChannel(k % kOutputCount);
         g_csSendQueue.Unlock();
         RunUntil([&] { return Clock::now() >= next; });
     }
@@ -139,7 +139,7 @@ bool RunTcp(Behaviour b, int seconds, int passSleep)
         return false;
     qxbench::NetRig rig(WaitTimings(passSleep)); // closed before the server stops
     rig.socket.m_bReachable = 1;
-    rig.link.ConnectNetwork();
+    rig.link.Lifecycle().ConnectNetwork();
     return Measure("TCP", b, seconds, rig.link, rig.view, [&] {
         Misbehave(
             b, [&](SimFault fault) { server.WithSim([&](SimDevice& sim) { sim.AddFault(std::move(fault)); }); },

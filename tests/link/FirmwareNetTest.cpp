@@ -25,7 +25,7 @@ protected:
         EXPECT_EQ(view.Count(WM_UPDATE_DONE), 1u);
         EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
         ExpectBoxes({{kDoneEn, 2000}});
-        EXPECT_FALSE(link->HasIoThread());
+        EXPECT_FALSE(link->Thread().HasIoThread());
         EXPECT_FALSE(socket->IsOpen());
         EXPECT_EQ(g_nLinkType, kLinkNone);
         EXPECT_EQ(g_bFirmwareMode, 0);

@@ -94,7 +94,7 @@ protected:
 
     void TearDown() override
     {
-        this->link->StopLink(1);
+        this->link->Lifecycle().StopLink(1);
         SetLinkUiHook(nullptr);
         Base::TearDown();
     }
@@ -124,7 +124,7 @@ protected:
     // (over USB to this path). Whether it opened.
     bool StartUpdate(const QString& path = linkrun::kPath1)
     {
-        this->link->CloseLink();
+        this->link->Lifecycle().CloseLink();
         g_nLinkType = kNet ? kLinkNet : kLinkUsb;
         this->link->Update().PrepareUpdate();
         if constexpr (kNet) {
@@ -142,7 +142,7 @@ protected:
         return this->WaitUntil(
             [&] {
                 return this->view.Count(WM_UPDATE_DONE) + this->view.Count(WM_LINK_LOST) > 0
-                       && !this->link->HasIoThread();
+                       && !this->link->Thread().HasIoThread();
             },
             ms);
     }
@@ -201,15 +201,15 @@ protected:
         ASSERT_TRUE(this->WaitQuietly(reached));
         qx::Sleep(20); // well into the wait
         const auto start = std::chrono::steady_clock::now();
-        this->link->StopLink(1);
+        this->link->Lifecycle().StopLink(1);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         this->ProcessEvents();
         EXPECT_TRUE(this->view.messages.empty()) << ::testing::PrintToString(this->view.messages);
         if constexpr (kNet) {
-            this->link->CloseNetLink();
+            this->link->Lifecycle().CloseNetLink();
             this->socket->StopWatch(FALSE);
         } else {
-            this->link->CloseUsbLink();
+            this->link->Lifecycle().CloseUsbLink();
         }
         g_bFirmwareMode = 0;
         EXPECT_TRUE(this->TakeBoxes().empty());

@@ -1,6 +1,8 @@
 // Firmware updates over USB, end to end: the real I/O thread, the fake HID
 // backend and the simulated device, which checks what it received.
 #include "FirmwareRunUtil.h"
+#include "link/ChannelMute.h"
+#include "link/DeviceMute.h"
 
 #include <numeric>
 
@@ -26,7 +28,7 @@ protected:
                 EXPECT_EQ(m, (qx::RecordingWnd::Message{WM_UPDATE_DONE, 0, 57}));
             }
         }
-        EXPECT_FALSE(link->HasIoThread());
+        EXPECT_FALSE(link->Thread().HasIoThread());
         EXPECT_EQ(g_nLinkType, kLinkNone);
         EXPECT_EQ(g_bFirmwareMode, 0);
         EXPECT_FALSE(Mark(kPath1));
@@ -85,20 +87,23 @@ TEST_F(FirmwareUsbTest, OnlyUpdatePacketsReachADeviceInUpdateMode)
     // The send operations queue nothing while an update owns the link.
     LinkUpWithoutThread();
     g_bFirmwareMode = 1;
-    link->SendCommand(SendFrame::kSysItem2, 0);
-    link->SendOutputChannel(2);
-    link->StorePresetToDevice(3, 1);
-    link->MuteForTransfer(0);
-    link->ResetOutputGroupFreqs();
+    link->Sender().SendCommand(SendFrame::kSysItem2, 0);
+    link->Sender().SendOutputChannel(2);
+    link->Sender().StorePresetToDevice(3, 1);
+    link->Sender().SendOutputBlock(2);
+    {
+        DeviceMute outputsOff(link->Sender());
+        ChannelMute outputOff(link->Sender(), *data->GetOutput(2));
+    }
     EXPECT_EQ(link->Command().GetPacketCount(), 0);
     EXPECT_TRUE(TakeBoxes().empty());
-    link->m_bLinkUp = 0;
+    link->Transport().SetLinkUp(0);
     g_bFirmwareMode = 0;
     g_nLinkType = kLinkNone;
 
     // A normal packet left at the head is dropped, never sent.
     ASSERT_EQ(LoadFile(qxsim::McuOnlyFile()), 1);
-    link->CloseLink();
+    link->Lifecycle().CloseLink();
     g_nLinkType = kLinkUsb;
     link->Update().PrepareUpdate();
     ASSERT_EQ(link->Update().ConnectUsbForUpdate(kPath1), 1);
@@ -142,9 +147,9 @@ TEST_F(FirmwareUsbTest, TheDeviceComesBackUnderANewPathAfterTheApplyFrame)
         // only stops the transport.
         ASSERT_TRUE(WaitQuietly([&] { return FramesOf(0x36) == 1 && fake->Enumerate(0x0483, 0x5750).size() == 1
                                              && fake->Enumerate(0x0483, 0x5750)[0].path == kPath2; }));
-        link->OnDeviceChange(false, kPath1);
+        link->Lifecycle().OnDeviceChange(false, kPath1);
         EXPECT_EQ(g_bUsbRunning, 0);
-        EXPECT_EQ(link->m_bLinkUp, 1);
+        EXPECT_TRUE(link->Transport().IsLinkUp());
         EXPECT_TRUE(TakeBoxes().empty());
 
         ASSERT_TRUE(WaitForEnd());
@@ -237,15 +242,15 @@ TEST_F(FirmwareUsbTest, RemovalDuringTheHandshakeChangesNothing)
     ASSERT_TRUE(StartUpdate());
     ASSERT_TRUE(WaitQuietly([&] { return !fake->HandshakeReports().empty(); }));
     fake->RemoveDevice(kPath1);
-    link->OnDeviceChange(false, kPath1);
+    link->Lifecycle().OnDeviceChange(false, kPath1);
     EXPECT_EQ(g_bUsbRunning, 1);
-    EXPECT_EQ(link->m_bLinkUp, 1);
+    EXPECT_TRUE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_bFirmwareMode, 1);
-    link->StopLink(1);
+    link->Lifecycle().StopLink(1);
     ProcessEvents();
     EXPECT_TRUE(TakeBoxes().empty());
     EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
-    link->CloseUsbLink();
+    link->Lifecycle().CloseUsbLink();
 }
 
 // Removal of the device in the data stage, with the loss seen first by the
@@ -264,12 +269,12 @@ TEST_P(RemovalInDataTest, ClosesWithOneFailureBox)
     if (readFailedFirst) {
         ASSERT_TRUE(WaitQuietly([] { return g_bUsbRunning == 0; }));
     }
-    link->OnDeviceChange(false, kPath1);
+    link->Lifecycle().OnDeviceChange(false, kPath1);
     ProcessEvents();
-    EXPECT_FALSE(link->HasIoThread());
+    EXPECT_FALSE(link->Thread().HasIoThread());
     EXPECT_EQ(g_nLinkType, kLinkNone);
     EXPECT_EQ(g_bFirmwareMode, 0);
-    EXPECT_FALSE(link->IsUsbOpen());
+    EXPECT_FALSE(link->Transport().IsUsbOpen());
     ExpectBoxes({{kFailedEn, 2001}});
 }
 
@@ -290,7 +295,7 @@ TEST_F(FirmwareUsbTest, StopIsPromptInEveryWait)
          [](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, 1, Code(0x3A)}); },
          [&] { return FramesOf(0x3A) == 1; }},
         {"the pause after the apply frame", [](LinkTimings& t) { t.fwApplyPause = 60000; }, {},
-         [&] { return FramesOf(0x36) == 1 && link->Update().m_nCurUpdateCode == 0x36; }},
+         [&] { return FramesOf(0x36) == 1 && link->Update().CodeInHand() == 0x36; }},
         {"the handshake", [](LinkTimings& t) { t.fwUsbHandshake = 60000; }, {},
          [&] { return !fake->HandshakeReports().empty(); }},
     };

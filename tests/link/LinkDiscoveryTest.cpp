@@ -24,7 +24,7 @@ protected:
     // Connects to kPath1 and waits until the device has been read whole.
     void ConnectAndRead()
     {
-        ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
+        ASSERT_EQ(link->Lifecycle().ConnectUsbPath(kPath1), 1);
         ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_PRESET_READ) == 1; }));
     }
     bool HandshakeAndIdentityWent()
@@ -39,12 +39,12 @@ TEST_F(LinkDiscoveryTest, ConnectSkipsPathTakenByAnotherCopy)
 {
     fake->AddDevice(kPath2);
     qx::Settings::WriteString(kUsbKey, kPath1, QStringLiteral("0"));
-    ASSERT_EQ(link->ConnectUsb(), 1);
+    ASSERT_EQ(link->Transport().ConnectUsb(), 1);
     EXPECT_EQ(g_nLinkType, kLinkUsb);
     EXPECT_EQ(HidPath(), kPath2);
     EXPECT_EQ(Mark(kPath2), OwnPid());
     EXPECT_EQ(Mark(kPath1), QStringLiteral("0"));
-    link->CloseUsbLink();
+    link->Lifecycle().CloseUsbLink();
     EXPECT_FALSE(Mark(kPath2));
 }
 
@@ -129,27 +129,27 @@ TEST_F(LinkDiscoveryTest, RememberedPath)
 {
     // A remembered free path that opens is used without enumerating.
     SetHidPath(kPath1);
-    ASSERT_EQ(link->ConnectUsb(), 1);
+    ASSERT_EQ(link->Transport().ConnectUsb(), 1);
     EXPECT_TRUE(HidPaths().isEmpty());
-    link->CloseUsbLink();
+    link->Lifecycle().CloseUsbLink();
 
     // One that has gone is replaced through a fresh enumeration.
     SetHidPath(QStringLiteral("/dev/hidraw9"));
-    ASSERT_EQ(link->ConnectUsb(), 1);
+    ASSERT_EQ(link->Transport().ConnectUsb(), 1);
     EXPECT_EQ(HidPath(), kPath1);
-    EXPECT_TRUE(link->IsUsbOpen());
-    link->CloseUsbLink();
+    EXPECT_TRUE(link->Transport().IsUsbOpen());
+    link->Lifecycle().CloseUsbLink();
 }
 
 TEST_F(LinkDiscoveryTest, ReopenAttachesTheDeviceAgain)
 {
-    ASSERT_EQ(link->ConnectUsb(), 1);
-    EXPECT_EQ(link->ReopenUsb(), 1);
+    ASSERT_EQ(link->Transport().ConnectUsb(), 1);
+    EXPECT_EQ(link->Transport().ReopenUsb(), 1);
     EXPECT_EQ(fake->Opens(), 2);
     EXPECT_EQ(fake->Closes(), 1);
     EXPECT_EQ(HidPath(), kPath1);
     EXPECT_EQ(Mark(kPath1), OwnPid());
-    link->CloseUsbLink();
+    link->Lifecycle().CloseUsbLink();
 }
 
 TEST_F(LinkDiscoveryTest, ArrivalOpensOnlyOurDevice)
@@ -163,23 +163,23 @@ TEST_F(LinkDiscoveryTest, ArrivalOpensOnlyOurDevice)
     for (const auto& s : strangers) {
         SCOPED_TRACE(s.name);
         fake->AddDevice(kPath2, s.vendor, qxsim::FakeHidBackend::kProduct, s.release);
-        EXPECT_EQ(link->OnDeviceChange(true, kPath2), TRUE);
+        EXPECT_EQ(link->Lifecycle().OnDeviceChange(true, kPath2), TRUE);
         EXPECT_EQ(fake->Opens(), 0);
         EXPECT_EQ(g_nLinkType, kLinkNone);
-        EXPECT_FALSE(link->HasIoThread());
+        EXPECT_FALSE(link->Thread().HasIoThread());
     }
 }
 
 TEST_F(LinkDiscoveryTest, ArrivalConnectsWhileClosedOnly)
 {
-    EXPECT_EQ(link->OnDeviceChange(true, kPath1), TRUE);
+    EXPECT_EQ(link->Lifecycle().OnDeviceChange(true, kPath1), TRUE);
     EXPECT_EQ(g_nLinkType, kLinkUsb);
-    EXPECT_EQ(link->m_bLinkUp, 1);
-    EXPECT_TRUE(link->HasIoThread());
+    EXPECT_TRUE(link->Transport().IsLinkUp());
+    EXPECT_TRUE(link->Thread().HasIoThread());
     EXPECT_TRUE(WaitUntil([&] { return HandshakeAndIdentityWent(); }));
 
     fake->AddDevice(kPath2);
-    link->OnDeviceChange(true, kPath2);
+    link->Lifecycle().OnDeviceChange(true, kPath2);
     EXPECT_EQ(fake->Opens(), 1);
     EXPECT_EQ(HidPath(), kPath1);
 }
@@ -200,12 +200,12 @@ TEST_F(LinkDiscoveryTest, RemovalOfAnotherDeviceLeavesTheLink)
     ConnectAndRead();
     fake->AddDevice(kPath2);
     fake->RemoveDevice(kPath2);
-    link->OnDeviceChange(false, kPath2);
+    link->Lifecycle().OnDeviceChange(false, kPath2);
     EXPECT_EQ(fake->Opens(), 1);
     EXPECT_EQ(fake->Closes(), 0);
     const int frames = fake->FrameCount();
     EXPECT_TRUE(WaitUntil([&] { return fake->FrameCount() >= frames + 2; }));
-    EXPECT_EQ(link->m_bLinkUp, 1);
+    EXPECT_TRUE(link->Transport().IsLinkUp());
     EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
 }
 
@@ -223,15 +223,15 @@ TEST_P(RemovalTest, ClosesWithOneBox)
     if (noticeFirst) {
         // The reader has failed already (and posted), the view has not run yet.
         ASSERT_TRUE(WaitQuietly([] { return g_bUsbRunning == 0; }));
-        link->OnDeviceChange(false, kPath1);
+        link->Lifecycle().OnDeviceChange(false, kPath1);
     } else {
-        ASSERT_TRUE(WaitUntil([&] { return link->m_bLinkUp == 0; }));
-        link->OnDeviceChange(false, kPath1);
+        ASSERT_TRUE(WaitUntil([&] { return !link->Transport().IsLinkUp(); }));
+        link->Lifecycle().OnDeviceChange(false, kPath1);
     }
     ProcessEvents();
     EXPECT_EQ(g_nLinkType, kLinkNone);
-    EXPECT_FALSE(link->HasIoThread());
-    EXPECT_FALSE(link->IsUsbOpen());
+    EXPECT_FALSE(link->Thread().HasIoThread());
+    EXPECT_FALSE(link->Transport().IsUsbOpen());
     EXPECT_FALSE(Mark(kPath1));
     const auto boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -251,51 +251,51 @@ TEST_F(LinkDiscoveryTest, RemovalDuringFirmwareUpdateKeepsItsRules)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         SetHidPath(kPath1);
-        ASSERT_EQ(link->OpenUsbDevice(), 1);
+        ASSERT_EQ(link->Transport().OpenUsbDevice(), 1);
         LinkUpWithoutThread();
         auto packet = BuildSystemRead(SendFrame::kHandshakeItem, 0);
         packet->SetCommandCode(c.code);
         link->Command().AddPacket(std::move(packet));
-        link->OnDeviceChange(false, kPath1);
+        link->Lifecycle().OnDeviceChange(false, kPath1);
         EXPECT_EQ(g_bUsbRunning, c.running);
-        EXPECT_EQ(link->m_bLinkUp, 1);
+        EXPECT_TRUE(link->Transport().IsLinkUp());
         EXPECT_EQ(g_nLinkType, kLinkUsb);
         link->Command().ClearPackets();
-        link->CloseLink();
+        link->Lifecycle().CloseLink();
     }
 }
 
 TEST_F(LinkDiscoveryTest, FailedWriteIsOneLoss)
 {
     SetHidPath(kPath1);
-    ASSERT_EQ(link->OpenUsbDevice(), 1);
-    link->RequestDeviceState(0);
+    ASSERT_EQ(link->Transport().OpenUsbDevice(), 1);
+    link->Sender().RequestDeviceState(0);
     fake->RemoveDevice(kPath1);
     for (int pass = 0; pass < 3; ++pass) {
         qx::ScopedLock lock(g_csSendQueue);
-        EXPECT_EQ(link->UsbWriteReport(), 0);
+        EXPECT_EQ(link->Transport().UsbWriteReport(), 0);
     }
     EXPECT_EQ(g_bUsbRunning, 0);
     view.controller = nullptr; // only count
     ProcessEvents();
     EXPECT_EQ(view.Count(WM_LINK_LOST), 1u);
-    link->CloseUsbLink();
+    link->Lifecycle().CloseUsbLink();
 }
 
 TEST_F(LinkDiscoveryTest, FirstConnectAlwaysStartsTheWatch)
 {
     // No device at start-up: nothing is said, the watch looks for the module.
     fake->RemoveDevice(kPath1);
-    link->OnFirstConnect();
+    link->Lifecycle().OnFirstConnect();
     EXPECT_EQ(g_nLinkType, kLinkNone);
-    EXPECT_FALSE(link->HasIoThread());
+    EXPECT_FALSE(link->Thread().HasIoThread());
     EXPECT_TRUE(TakeBoxes().empty());
     EXPECT_EQ(net.startWatch, 1);
 
     fake->AddDevice(kPath1);
-    link->OnFirstConnect();
+    link->Lifecycle().OnFirstConnect();
     EXPECT_EQ(g_nLinkType, kLinkUsb);
-    EXPECT_TRUE(link->HasIoThread());
+    EXPECT_TRUE(link->Thread().HasIoThread());
     EXPECT_EQ(net.startWatch, 2);
 }
 
@@ -307,42 +307,42 @@ TEST_F(LinkDiscoveryTest, ConnectCommandChoosesByWhatIsThere)
     SetDeviceEndpoint({QStringLiteral("127.0.0.1"), 8899});
 
     // One free device, module not reachable: connects at once.
-    link->OnConnectMenu();
+    link->Connect().OnConnectMenu();
     EXPECT_EQ(ui.Calls("ShowConnectPopup"), 0);
-    EXPECT_EQ(link->m_bLinkUp, 1);
-    link->OnConnectMenu(); // the toggle disconnects
-    EXPECT_EQ(link->m_bLinkUp, 0);
+    EXPECT_TRUE(link->Transport().IsLinkUp());
+    link->Connect().OnConnectMenu(); // the toggle disconnects
+    EXPECT_FALSE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_nLinkType, kLinkNone);
 
     // Reachable: the popup offers USB and WIFI.
     net.reachable = true;
-    link->OnConnectMenu();
+    link->Connect().OnConnectMenu();
     ASSERT_EQ(ui.popups.size(), 1u);
     EXPECT_EQ(ui.popups[0], (Entries{{732, "USB"}, {733, "WIFI"}}));
 
     // Two devices: numbered entries and the module's address.
     fake->AddDevice(kPath2);
-    link->OnConnectMenu();
+    link->Connect().OnConnectMenu();
     ASSERT_EQ(ui.popups.size(), 2u);
     EXPECT_EQ(ui.popups[1], (Entries{{6600, "USB1"}, {6601, "USB2"}, {733, "127.0.0.1"}}));
-    EXPECT_EQ(link->m_bLinkUp, 0);
+    EXPECT_FALSE(link->Transport().IsLinkUp());
 
     // Choosing an entry connects to its path.
     ui.popupAnswer = 6601;
-    link->OnConnectMenu();
+    link->Connect().OnConnectMenu();
     EXPECT_EQ(HidPath(), kPath2);
-    EXPECT_EQ(link->m_bLinkUp, 1);
-    link->CloseLink();
+    EXPECT_TRUE(link->Transport().IsLinkUp());
+    link->Lifecycle().CloseLink();
 
     // An entry beyond the list does nothing.
-    link->OnConnectCommand(6600 + 5);
-    EXPECT_EQ(link->m_bLinkUp, 0);
+    link->Connect().OnConnectCommand(6600 + 5);
+    EXPECT_FALSE(link->Transport().IsLinkUp());
 }
 
 TEST_F(LinkDiscoveryTest, NothingToConnectTo)
 {
     fake->RemoveDevice(kPath1);
-    link->OnConnectMenu();
+    link->Connect().OnConnectMenu();
     auto boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("No connection can be opened"));
@@ -352,7 +352,7 @@ TEST_F(LinkDiscoveryTest, NothingToConnectTo)
     // WiFi message).
     net.reachable = true;
     net.subnet = true;
-    link->OnConnectMenu();
+    link->Connect().OnConnectMenu();
     EXPECT_EQ(net.subnetCalls, 1);
     EXPECT_EQ(net.connects, 1);
     EXPECT_EQ(g_nLinkType, kLinkNone);
@@ -365,9 +365,9 @@ TEST_F(LinkDiscoveryTest, NothingToConnectTo)
 TEST_F(LinkDiscoveryTest, FailedUsbCommandLeavesNoLinkType)
 {
     fake->RemoveDevice(kPath1);
-    link->OnConnectCommand(kCmdConnectUsb);
+    link->Connect().OnConnectCommand(kCmdConnectUsb);
     EXPECT_EQ(g_nLinkType, kLinkNone);
-    EXPECT_EQ(link->m_bLinkUp, 0);
+    EXPECT_FALSE(link->Transport().IsLinkUp());
     const auto boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Connection failure!"));

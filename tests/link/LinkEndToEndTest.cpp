@@ -67,9 +67,9 @@ protected:
     void ExpectLinkClosed()
     {
         EXPECT_EQ(g_nLinkType, kLinkNone);
-        EXPECT_EQ(link->m_bLinkUp, 0);
-        EXPECT_FALSE(link->HasIoThread());
-        EXPECT_FALSE(link->IsUsbOpen());
+        EXPECT_FALSE(link->Transport().IsLinkUp());
+        EXPECT_FALSE(link->Thread().HasIoThread());
+        EXPECT_FALSE(link->Transport().IsUsbOpen());
         EXPECT_FALSE(Mark(kPath1));
     }
 
@@ -138,7 +138,7 @@ TEST_F(LinkEndToEndTest, AMarkedItem2ReachesTheWireOnce)
         g_bySysItem2[SysItem2::kAdvanced3] = 7;
     }
 
-    link->LoadDevicePreset(3);
+    link->Sender().LoadDevicePreset(3);
     ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_PRESET_READ) >= 2; }));
     ASSERT_EQ(g_nChangeMark, 0);
     MarkSysItem2(true);
@@ -171,7 +171,7 @@ TEST_F(LinkEndToEndTest, AReplyToAPacketClearedInFlightDoesNothing)
     {
         qx::ScopedLock lock(g_csSendQueue);
         link->Command().ClearPackets();
-        link->RequestDeviceState(0);
+        link->Sender().RequestDeviceState(0);
     }
     ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_DEVICE_ID) > identified || view.Count(WM_LINK_LOST) > 0; }));
     EXPECT_GT(view.Count(WM_DEVICE_ID), identified);
@@ -233,7 +233,7 @@ TEST_F(LinkEndToEndTest, ReportsThatNeverCompleteEndByTheOverallLimit)
         sim.AddFault({SimFault::kStrayBefore, 1, {}, 0, Bytes(qx::HidDevice::kInputSize, 0)}); // a report of zeros first
     });
     qx::PostMessage(&view, WM_FIRST_CONNECT, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && !link->Transport().IsLinkUp(); }));
 
     ProcessEvents();
     EXPECT_EQ(view.Count(WM_LINK_LOST), 1u);
@@ -252,7 +252,7 @@ TEST_F(LinkEndToEndTest, LongCommandWaitsLonger)
     fake->DelayReplies(3 * kPerReport, [](const SimRequest& r) {
         return r.command == SendFrame::kWrite && r.cls == SendFrame::kClassSystem && r.wire8 == SendFrame::kWifiResetItem;
     });
-    link->SendCommand(SendFrame::kWifiResetItem, 0);
+    link->Sender().SendCommand(SendFrame::kWifiResetItem, 0);
     EXPECT_EQ(ui.Calls("SetFactoryResetMode"), 1);
     ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LONG_COMMAND_DONE) == 1; }));
 
@@ -261,7 +261,7 @@ TEST_F(LinkEndToEndTest, LongCommandWaitsLonger)
               view.messages.end());
     EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
     EXPECT_EQ(g_bLongCommand, 0);
-    EXPECT_EQ(link->m_bLinkUp, 1);
+    EXPECT_TRUE(link->Transport().IsLinkUp());
     ExpectOneBox(QStringLiteral("Load WIFI factory default success"), 2000);
 }
 

@@ -4,6 +4,7 @@
 #include "LinkTestUtil.h"
 #include "link/DeviceEndpoint.h"
 #include "link/LinkRuntime.h"
+#include "link/LinkTexts.h"
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/ModelLock.h"
@@ -44,7 +45,7 @@ TEST_F(LinkQueueTest, HandshakeAndIdentityReads)
 {
     {
         qx::ScopedLock lock(g_csSendQueue);
-        link->RequestDeviceState(0);
+        link->Sender().RequestDeviceState(0);
     }
     EXPECT_EQ(g_bHandshakePending, 1);
     const auto packets = TakeQueue();
@@ -58,7 +59,7 @@ TEST_F(LinkQueueTest, IdentifiedDeviceIsReadWhole)
 {
     LinkUpWithoutThread();
     SetDeviceId("MPQZ-VI1.00");
-    link->OnDeviceId();
+    link->Lifecycle().OnDeviceId();
 
     const auto packets = TakeQueue();
     ASSERT_EQ(packets.size(), 25u);
@@ -111,11 +112,11 @@ TEST_F(LinkQueueTest, OtherVersionClosesWithItsMessage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         g_bChinese = c.chinese;
-        ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
-        link->StopLink(0); // the queue is read here, not by the thread
+        ASSERT_EQ(link->Lifecycle().ConnectUsbPath(kPath1), 1);
+        link->Lifecycle().StopLink(0); // the queue is read here, not by the thread
         SetDeviceId(c.id);
-        link->OnDeviceId();
-        EXPECT_EQ(link->m_bLinkUp, 0);
+        link->Lifecycle().OnDeviceId();
+        EXPECT_FALSE(link->Transport().IsLinkUp());
         EXPECT_EQ(g_nLinkType, kLinkNone);
         EXPECT_EQ(link->Command().GetPacketCount(), 0);
         EXPECT_TRUE(std::all_of(std::begin(g_byDeviceId), std::end(g_byDeviceId), [](BYTE b) { return b == 0x20; }));
@@ -130,11 +131,11 @@ TEST_F(LinkQueueTest, OtherFamilyClosesSilently)
 {
     for (const char* id : {"ABCD-VI1.00", "MPQZ-VIX.00"}) {
         SCOPED_TRACE(id);
-        ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
-        link->StopLink(0);
+        ASSERT_EQ(link->Lifecycle().ConnectUsbPath(kPath1), 1);
+        link->Lifecycle().StopLink(0);
         SetDeviceId(id);
-        link->OnDeviceId();
-        EXPECT_EQ(link->m_bLinkUp, 0);
+        link->Lifecycle().OnDeviceId();
+        EXPECT_FALSE(link->Transport().IsLinkUp());
         EXPECT_EQ(link->Command().GetPacketCount(), 0);
         EXPECT_EQ(g_byDeviceId[0], 0x20);
         EXPECT_TRUE(TakeBoxes().empty());
@@ -147,7 +148,7 @@ TEST_F(LinkQueueTest, LateIdentityNoticeIsIgnored)
     for (const char* id : {"MPQZ-VI1.00", "MPQZ-VI2.00"}) {
         SCOPED_TRACE(id);
         SetDeviceId(id);
-        link->OnDeviceId();
+        link->Lifecycle().OnDeviceId();
         EXPECT_EQ(link->Command().GetPacketCount(), 0);
         EXPECT_EQ(g_nChangeMark, 0);
         EXPECT_EQ(g_bLongCommand, 0);
@@ -160,12 +161,12 @@ TEST_F(LinkQueueTest, ConnectDropsWhatWasPending)
     g_bChangeSent = 1;
     g_bPresetNamePending = 1;
     g_bSysItem5Pending = 1;
-    ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
+    ASSERT_EQ(link->Lifecycle().ConnectUsbPath(kPath1), 1);
     EXPECT_EQ(g_bChangeSent, 0);
     EXPECT_EQ(g_bPresetNamePending, 0);
     EXPECT_EQ(g_bSysItem5Pending, 0);
-    link->StopLink(0);
-    EXPECT_EQ(link->m_nTransferSeq, 0);
+    link->Lifecycle().StopLink(0);
+    EXPECT_EQ(link->Sender().TransferSeq(), 0);
 }
 
 TEST_F(LinkQueueTest, ModuleResetOverWifiClosesWithoutReconnecting)
@@ -175,7 +176,7 @@ TEST_F(LinkQueueTest, ModuleResetOverWifiClosesWithoutReconnecting)
     ui.advancedOpen = true;
     SetFactoryEndpoint({QStringLiteral("127.0.0.1"), 18899});
     SetDeviceEndpoint({QStringLiteral("127.0.0.2"), 1});
-    link->OnLongCommandDone(1); // the link is already down
+    link->Lifecycle().OnLongCommandDone(1); // the link is already down
     EXPECT_EQ(ui.Calls("ShowConnectPopup"), 0);
     EXPECT_EQ(fake->Opens(), 0);
     EXPECT_EQ(net.connects, 0);
@@ -191,7 +192,7 @@ TEST_F(LinkQueueTest, LoadDevicePresetMutesAroundTheRecall)
 {
     LinkUpWithoutThread();
     g_bySysItem5[SysItem5::kOutputOn] = 1;
-    link->LoadDevicePreset(3);
+    link->Sender().LoadDevicePreset(3);
 
     const auto packets = TakeQueue();
     ASSERT_EQ(packets.size(), 17u);
@@ -215,19 +216,19 @@ TEST_F(LinkQueueTest, LoadDevicePresetMutesAroundTheRecall)
     EXPECT_EQ(packets[16].Byte(SendFrame::kPayload + 6), 1);
     EXPECT_EQ(g_nChangeMark, 0);
     EXPECT_EQ(g_byPresetSelect, 3);
-    EXPECT_EQ(link->m_nTransferSeq, 14);
+    EXPECT_EQ(link->Sender().TransferSeq(), 14);
     EXPECT_EQ(ui.progressUpper, 13);
     EXPECT_EQ(ui.showProgress, std::vector<int>{1});
 }
 
 TEST_F(LinkQueueTest, FactoryResetOfTheModule)
 {
-    link->SendCommand(65, 0);
+    link->Sender().SendCommand(65, 0);
     EXPECT_EQ(link->Command().GetPacketCount(), 0);
     EXPECT_EQ(g_bLongCommand, 0);
 
     LinkUpWithoutThread();
-    link->SendCommand(65, 0);
+    link->Sender().SendCommand(65, 0);
     const auto packets = TakeQueue();
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_EQ(packets[0].frame, Hex("71 71 71 EE A1 01 00 09 41 00 00 00 08 00 00x8 E0 AA"));
@@ -241,7 +242,7 @@ TEST_F(LinkQueueTest, StorePresetWritesTheCurrentSettingsIntoIt)
 {
     LinkUpWithoutThread();
     g_bySysItem5[SysItem5::kOutputOn] = 1;
-    link->StorePresetToDevice(3, 0);
+    link->Sender().StorePresetToDevice(3, 0);
 
     const auto packets = TakeQueue();
     ASSERT_EQ(packets.size(), 17u);
@@ -270,7 +271,7 @@ TEST_F(LinkQueueTest, SendAllPresetsSendsEveryImage)
     LinkUpWithoutThread();
     g_bySysItem5[SysItem5::kOutputOn] = 1;
     g_StoredPresets[4].bytes[PresetImage::kOutputOffset] = 0x5A; // preset 5, output 0
-    link->SendAllPresets();
+    link->Sender().SendAllPresets();
 
     const auto packets = TakeQueue();
     ASSERT_EQ(packets.size(), 108u);
@@ -299,14 +300,14 @@ TEST_F(LinkQueueTest, PresetNumbersOutsideTheDeviceAreRefused)
 {
     LinkUpWithoutThread();
     for (int n : {7, -1}) {
-        link->LoadDevicePreset(n);
-        link->StorePresetToDevice(n, 0);
-        link->DeleteActivePreset(n);
+        link->Sender().LoadDevicePreset(n);
+        link->Sender().StorePresetToDevice(n, 0);
+        link->Sender().DeleteActivePreset(n);
     }
     EXPECT_EQ(link->Command().GetPacketCount(), 0);
     EXPECT_TRUE(ui.showProgress.empty());
 
-    link->DeleteActivePreset(2);
+    link->Sender().DeleteActivePreset(2);
     const auto packets = TakeQueue();
     ASSERT_EQ(packets.size(), 2u);
     EXPECT_TRUE(packets[0].IsSystemWrite(SendFrame::kNameItem));
@@ -314,15 +315,18 @@ TEST_F(LinkQueueTest, PresetNumbersOutsideTheDeviceAreRefused)
     EXPECT_TRUE(packets[1].IsSystemWrite(SendFrame::kPresetSelectItem));
 }
 
-TEST_F(LinkQueueTest, ReadAllPresetsAsksForTheFileFirst)
+// The file they go to is chosen before (the view's file commands).
+TEST_F(LinkQueueTest, ReadAllPresetsQueuesTheStoredPresetsReads)
 {
-    LinkUpWithoutThread();
-    ui.chooseFileAnswer = false;
-    EXPECT_EQ(link->ReadAllPresetsFromDevice(), 0);
+    g_nLinkType = kLinkUsb;
+    EXPECT_EQ(link->Sender().ReadAllPresetsFromDevice(), 0) << "no link";
     EXPECT_EQ(link->Command().GetPacketCount(), 0);
+    const auto boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, g_strUsbFailEn);
 
-    ui.chooseFileAnswer = true;
-    EXPECT_EQ(link->ReadAllPresetsFromDevice(), 1);
+    LinkUpWithoutThread();
+    EXPECT_EQ(link->Sender().ReadAllPresetsFromDevice(), 1);
     const auto packets = TakeQueue();
     ASSERT_EQ(packets.size(), 84u);
     ExpectNumbered(packets, 0, 84, 0);
@@ -330,50 +334,14 @@ TEST_F(LinkQueueTest, ReadAllPresetsAsksForTheFileFirst)
     EXPECT_EQ(packets.back().Preset(), 6);
     EXPECT_EQ(packets.front().Byte(SendFrame::kItem), 0x77);
     EXPECT_EQ(ui.progressUpper, 83);
-}
-
-TEST_F(LinkQueueTest, LinkGroupsFromDeviceBytes)
-{
-    constexpr int kGroupByte = 287;
-    const BYTE groups[kOutputCount] = {2, 2, 9, 255, 0, 2, 1, 1};
-    for (int i = 0; i < kOutputCount; ++i)
-        g_OutImage[i][kGroupByte] = groups[i];
-    g_nCurOutput = 1;
-    link->RefreshGroups();
-
-    const std::array<int, 8> expected = {2, 2, 0, 0, 0, 2, 1, 1};
-    EXPECT_EQ(ui.buttonGroup, expected);
-    EXPECT_EQ(ui.group, expected);
-    EXPECT_EQ(ui.selected, (std::array<bool, 8>{true, true, false, false, false, true, false, false}));
-    EXPECT_EQ(g_GroupBook.m_nGroupMask[1], 0b100011);
-    EXPECT_EQ(g_GroupBook.m_nGroupCount[1], 3);
-    EXPECT_EQ(g_GroupBook.m_nGroupCount[0], 2);
-    EXPECT_EQ(g_GroupBook.m_bGroupUsed[8], 0);
-    EXPECT_EQ(g_bGroupSourceValid, 1);
-    EXPECT_EQ(ui.Calls("RedrawGroupMarks"), 1);
-}
-
-TEST_F(LinkQueueTest, SyncGroupStripsFollowsTheSource)
-{
-    const BYTE groups[kOutputCount] = {3, 0, 3, 0, 3, 0, 0, 0};
-    for (int i = 0; i < kOutputCount; ++i)
-        g_OutImage[i][287] = groups[i];
-    link->RefreshGroups();
-    data->GetOutput(2)->SetGain(420);
-    ui.linkButtonSet = {};
-    link->SyncGroupStrips(2, 3);
-    EXPECT_EQ(ui.selected[0], false);
-    EXPECT_EQ(ui.levelPos[0], 420);
-    EXPECT_EQ(ui.levelPos[4], 420);
-    EXPECT_EQ(ui.levelPos[2], -1);
-    EXPECT_EQ(ui.levelPos[1], -1);
+    EXPECT_TRUE(TakeBoxes().empty());
 }
 
 TEST_F(LinkQueueTest, ChannelBlocksGoOutWithTheChannelSwitchedOff)
 {
     LinkUpWithoutThread();
     g_nChangeMark = 1; // an identified device: the on/off writes mark the main block
-    link->SendOutputChannel(5);
+    link->Sender().SendOutputChannel(5);
     auto packets = TakeQueue();
     ASSERT_EQ(packets.size(), 3u);
     EXPECT_EQ(packets[1].Class(), SendFrame::kClassOutput);
@@ -384,7 +352,7 @@ TEST_F(LinkQueueTest, ChannelBlocksGoOutWithTheChannelSwitchedOff)
     EXPECT_EQ(packets[2].Byte(SendFrame::kPayload), 1);  // on again
     EXPECT_EQ(data->GetOutput(5)->GetMainChanged(), 0);
 
-    link->SendInputChannel(2);
+    link->Sender().SendInputChannel(2);
     packets = TakeQueue();
     ASSERT_EQ(packets.size(), 5u); // muted around it
     EXPECT_TRUE(packets[0].IsSystemWrite(SendFrame::kSysItem5));
@@ -392,42 +360,6 @@ TEST_F(LinkQueueTest, ChannelBlocksGoOutWithTheChannelSwitchedOff)
     EXPECT_EQ(packets[2].frame.size(), 304u);
     EXPECT_TRUE(packets[4].IsSystemWrite(SendFrame::kSysItem5));
     EXPECT_EQ(data->GetMusic(2)->GetMainChanged(), 0); // the block is not sent twice
-}
-
-TEST_F(LinkQueueTest, CopyToTweeterRaisesItsHighPass)
-{
-    OutputChannel& from = *data->GetOutput(1);
-    CrossoverRecord crossover = from.GetCrossover();
-    crossover.hpFreq = 80;
-    crossover.lpFreq = 500;
-    crossover.hpSlope = 7;
-    from.SetCrossover(crossover);
-    data->GetOutput(0)->SetRoleOnly(1); // a tweeter
-    link->CopyOutputForRole(1, 0);
-    const CrossoverRecord copied = data->GetOutput(0)->GetCrossover();
-    EXPECT_EQ(copied.hpFreq, 1000);
-    EXPECT_EQ(copied.lpFreq, 20000);
-    EXPECT_EQ(copied.hpSlope, 6);
-    EXPECT_EQ(link->Command().GetPacketCount(), 0); // no link, nothing queued
-}
-
-TEST_F(LinkQueueTest, GroupResetMutesAndRefreshesTheBands)
-{
-    g_OutImage[0][287] = 4;
-    g_OutImage[3][287] = 4;
-    link->RefreshGroups();
-    g_nCurOutput = 3;
-    LinkUpWithoutThread();
-    data->GetOutput(0)->GetBand(4)->SetFreq(7000, 0);
-    link->SendSelectedOutput();
-    const auto packets = TakeQueue();
-    ASSERT_EQ(packets.size(), 4u);
-    EXPECT_TRUE(packets[0].IsSystemWrite(SendFrame::kSysItem5));
-    EXPECT_EQ(packets[1].Channel(), 3);
-    EXPECT_EQ(packets[2].Channel(), 0);
-    EXPECT_TRUE(packets[3].IsSystemWrite(SendFrame::kSysItem5));
-    EXPECT_EQ(data->GetOutput(0)->GetBand(4)->GetFreq(), g_nIsoFreqs[4]);
-    EXPECT_EQ(ui.Calls("RefreshBands"), 1);
 }
 
 } // namespace

@@ -160,8 +160,8 @@ protected:
 
     void TearDown() override
     {
-        link->StopLink(1);
-        EXPECT_FALSE(link->HasIoThread());
+        link->Lifecycle().StopLink(1);
+        EXPECT_FALSE(link->Thread().HasIoThread());
         view.controller = nullptr;
         link.reset();
         g_pNotifyView = nullptr;
@@ -200,7 +200,7 @@ protected:
     // The link up without a thread, as the send operations need it.
     void LinkUpWithoutThread()
     {
-        link->m_bLinkUp = 1;
+        link->Transport().SetLinkUp(1);
         g_nLinkType = kLinkUsb;
     }
 

@@ -22,25 +22,25 @@ class LinkThreadTest : public LinkRunTest
 
 TEST_F(LinkThreadTest, StartLinkTwiceKeepsOneThreadAndItsEvents)
 {
-    link->StartLink();
-    ASSERT_TRUE(link->HasIoThread());
-    const std::thread::id first = link->IoThreadId();
+    link->Lifecycle().StartLink();
+    ASSERT_TRUE(link->Thread().HasIoThread());
+    const std::thread::id first = link->Thread().IoThreadId();
     EXPECT_TRUE(g_hLinkEvents[kEventNormal].IsSet());
     g_hLinkEvents[kEventNormal].Reset(); // an existing thread's events are left alone
 
-    link->StartLink();
-    EXPECT_EQ(link->IoThreadId(), first);
+    link->Lifecycle().StartLink();
+    EXPECT_EQ(link->Thread().IoThreadId(), first);
     EXPECT_FALSE(g_hLinkEvents[kEventNormal].IsSet());
     EXPECT_FALSE(g_hLinkEvents[kEventFirmware].IsSet());
 }
 
 TEST_F(LinkThreadTest, StopLinkWithoutThreadDoesNothing)
 {
-    link->m_bLinkUp = 1;
+    link->Transport().SetLinkUp(1);
     g_bUsbRunning = 1;
-    EXPECT_EQ(link->StopLink(0), 0);
-    EXPECT_FALSE(link->HasIoThread());
-    EXPECT_EQ(link->m_bLinkUp, 1);
+    EXPECT_EQ(link->Lifecycle().StopLink(0), 0);
+    EXPECT_FALSE(link->Thread().HasIoThread());
+    EXPECT_TRUE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_bUsbRunning, 1);
     EXPECT_EQ(net.startWatch, 0);
     EXPECT_TRUE(ui.calls.empty());
@@ -49,19 +49,19 @@ TEST_F(LinkThreadTest, StopLinkWithoutThreadDoesNothing)
 
 TEST_F(LinkThreadTest, StopLinkZeroEndsTheThreadOnly)
 {
-    ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
-    EXPECT_EQ(link->StopLink(0), 0);
-    EXPECT_FALSE(link->HasIoThread());
-    EXPECT_EQ(link->m_bLinkUp, 1);
+    ASSERT_EQ(link->Lifecycle().ConnectUsbPath(kPath1), 1);
+    EXPECT_EQ(link->Lifecycle().StopLink(0), 0);
+    EXPECT_FALSE(link->Thread().HasIoThread());
+    EXPECT_TRUE(link->Transport().IsLinkUp());
     EXPECT_EQ(net.startWatch, 0);
 }
 
 TEST_F(LinkThreadTest, ExitLinkEndsTheThreadForgetsTheDeviceAndEndsTheWatch)
 {
-    ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
+    ASSERT_EQ(link->Lifecycle().ConnectUsbPath(kPath1), 1);
     ASSERT_TRUE(Mark(kPath1));
-    link->ExitLink();
-    EXPECT_FALSE(link->HasIoThread());
+    link->Lifecycle().ExitLink();
+    EXPECT_FALSE(link->Thread().HasIoThread());
     EXPECT_FALSE(Mark(kPath1));
     EXPECT_EQ(net.stopWatchEnd, 1);
 }
@@ -78,22 +78,22 @@ TEST_F(LinkThreadTest, HeldLinkSendsNothingAndDoesNotSpin)
     for (std::atomic<int>* flag : {&g_bLinkHold, &g_bLinkPause}) {
         SCOPED_TRACE(flag == &g_bLinkHold ? "hold" : "pause");
         SetHidPath(kPath1);
-        ASSERT_EQ(link->OpenUsbDevice(), 1);
+        ASSERT_EQ(link->Transport().OpenUsbDevice(), 1);
         link->Command().ClearPackets(); // as every connect does
-        link->RequestDeviceState(0);
-        link->StartLink(); // no link type yet: the passes exchange nothing
+        link->Sender().RequestDeviceState(0);
+        link->Lifecycle().StartLink(); // no link type yet: the passes exchange nothing
         *flag = 1;
         g_nLinkType = kLinkUsb;
-        const long passes = link->PassCount();
+        const long passes = link->Thread().PassCount();
         qx::Sleep(200);
         // A held pass sleeps: some hundreds of passes at most, never a spin.
-        EXPECT_LT(link->PassCount() - passes, 1000);
+        EXPECT_LT(link->Thread().PassCount() - passes, 1000);
         EXPECT_EQ(fake->FrameCount(), 0);
 
         *flag = 0; // released, the queued reads go out
         EXPECT_TRUE(WaitQuietly([&] { return fake->FrameCount() >= 2; }));
-        link->StopLink(1);
-        link->CloseUsbLink();
+        link->Lifecycle().StopLink(1);
+        link->Lifecycle().CloseUsbLink();
         fake->ClearFrames();
     }
 }
@@ -103,9 +103,9 @@ TEST_F(LinkThreadTest, NetworkLinkExchangesThroughNetSide)
     g_nLinkType = kLinkNet;
     g_nNetLinkState[0] = 1;
     net.subnet = true; // no reply: reconnect and send again
-    link->StartLink();
-    EXPECT_TRUE(WaitQuietly([&] { return link->NetExchangeCount() > 2 && net.sends > 1; }));
-    link->StopLink(1);
+    link->Lifecycle().StartLink();
+    EXPECT_TRUE(WaitQuietly([&] { return link->Transport().NetExchangeCount() > 2 && net.sends > 1; }));
+    link->Lifecycle().StopLink(1);
     EXPECT_EQ(fake->Opens(), 0);
 }
 
@@ -144,12 +144,12 @@ TEST_P(NetReceiveTest, EndsTheExchangeAsTheReceiveSays)
     net.receiveAnswer = c.result;
     net.subnet = c.subnet;
     net.connectAnswer = TRUE;
-    link->StartLink();
+    link->Lifecycle().StartLink();
     if (c.subnet)
         ASSERT_TRUE(WaitQuietly([&] { return net.sends >= 2; }));
     else
         ASSERT_TRUE(WaitQuietly([] { return g_nNetLinkState[0] == 0; }));
-    link->StopLink(1); // the controller below sees a link already down
+    link->Lifecycle().StopLink(1); // the controller below sees a link already down
 
     using Call = qxsim::RecordingNetSide::Call;
     const auto events = net.Events();
@@ -205,9 +205,9 @@ TEST_F(LinkThreadTest, AFirmwarePacketIsNeitherSentNorCountedOverTcp)
     firmware->SetCommandCode(FirmwareCode::kHexData);
     const CSendData* head = firmware.get();
     link->Command().AddPacket(std::move(firmware));
-    link->StartLink();
-    EXPECT_TRUE(WaitQuietly([&] { return link->NetExchangeCount() > 5; }));
-    link->StopLink(1);
+    link->Lifecycle().StartLink();
+    EXPECT_TRUE(WaitQuietly([&] { return link->Transport().NetExchangeCount() > 5; }));
+    link->Lifecycle().StopLink(1);
     EXPECT_EQ(net.sends, 0);
     ASSERT_EQ(link->Command().GetHeadPacket(), head);
     EXPECT_EQ(head->GetRetryCount(), 0);
@@ -247,35 +247,35 @@ TEST_P(StopLinkTest, EndsThreadPromptlyAndQuietly)
 
     switch (GetParam()) {
     case ThreadState::Held:
-        ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
+        ASSERT_EQ(link->Lifecycle().ConnectUsbPath(kPath1), 1);
         g_bLinkHold = 1;
         break;
     case ThreadState::Suspended:
-        ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
+        ASSERT_EQ(link->Lifecycle().ConnectUsbPath(kPath1), 1);
         g_hLinkEvents[kEventSuspend].Set();
-        ASSERT_TRUE(WaitQuietly([&] { return link->m_bIoThreadAwake == 0; }));
+        ASSERT_TRUE(WaitQuietly([&] { return !link->Thread().IsAwake(); }));
         break;
     case ThreadState::MidRead:
         fake->WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, -1}); });
-        ASSERT_EQ(link->ConnectUsbPath(kPath1), 1);
+        ASSERT_EQ(link->Lifecycle().ConnectUsbPath(kPath1), 1);
         ASSERT_TRUE(WaitQuietly([&] { return fake->FrameCount() >= 1; })); // the handshake is out
         break;
     }
 
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(link->StopLink(1), 1);
+    EXPECT_EQ(link->Lifecycle().StopLink(1), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, kHangBound);
 
     ProcessEvents();
     EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
-    EXPECT_FALSE(link->HasIoThread());
-    EXPECT_EQ(link->m_bLinkUp, 0);
+    EXPECT_FALSE(link->Thread().HasIoThread());
+    EXPECT_FALSE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_bUsbRunning, 0);
     EXPECT_TRUE(AllEventsClear());
     EXPECT_EQ(net.startWatch, 1);
     ASSERT_FALSE(ui.resetButton.empty());
     EXPECT_EQ(ui.resetButton.back(), 0);
-    link->CloseUsbLink();
+    link->Lifecycle().CloseUsbLink();
 }
 
 INSTANTIATE_TEST_SUITE_P(States, StopLinkTest,

@@ -114,10 +114,10 @@ protected:
     void ExpectClosedAfterLoss()
     {
         ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
-        EXPECT_FALSE(link->HasIoThread());
+        EXPECT_FALSE(link->Thread().HasIoThread());
         EXPECT_EQ(g_nLinkType, kLinkNone);
         EXPECT_EQ(g_nNetLinkState[0], 0);
-        EXPECT_EQ(link->m_bLinkUp, 0);
+        EXPECT_FALSE(link->Transport().IsLinkUp());
         EXPECT_EQ(link->Command().GetPacketCount(), 0);
         EXPECT_EQ(ui.statusText, QStringLiteral("Not connected devices"));
         EXPECT_TRUE(ui.statusBlinks);
@@ -133,7 +133,7 @@ TEST_F(NetEndToEndTest, AfterTheExitTheLinksMessagesDoNothing)
 {
     socket->m_bReachable = 1;
     PointAt(ClosedPort());
-    link->ExitLink();
+    link->Lifecycle().ExitLink();
     EXPECT_FALSE(socket->WatchThread().IsAlive());
     const int connects = net.connects, watches = net.startWatch, subnets = net.subnetCalls;
     for (const UINT msg : {WM_NET_REACHABLE, WM_FIRST_CONNECT, WM_NET_CONNECTED, WM_LINK_LOST})
@@ -144,7 +144,7 @@ TEST_F(NetEndToEndTest, AfterTheExitTheLinksMessagesDoNothing)
     EXPECT_EQ(net.subnetCalls, subnets);
     EXPECT_EQ(net.startWatch, watches);
     EXPECT_EQ(g_nLinkType, kLinkNone);
-    EXPECT_FALSE(link->HasIoThread());
+    EXPECT_FALSE(link->Thread().HasIoThread());
 }
 
 TEST_F(NetEndToEndTest, ConnectNetworkThatFailsSaysSoOnce)
@@ -153,15 +153,15 @@ TEST_F(NetEndToEndTest, ConnectNetworkThatFailsSaysSoOnce)
     PointAt(ClosedPort());
     for (const int chinese : {0, 1}) {
         g_bChinese = chinese;
-        EXPECT_FALSE(link->ConnectNetwork());
+        EXPECT_FALSE(link->Lifecycle().ConnectNetwork());
         ExpectOneBox(chinese ? g_strWifiFailCn : g_strWifiFailEn, 2000);
         EXPECT_EQ(g_nLinkType, kLinkNone);
-        EXPECT_FALSE(link->HasIoThread());
+        EXPECT_FALSE(link->Thread().HasIoThread());
     }
     // While another link is open nothing is tried and nothing said.
     g_nLinkType = kLinkUsb;
     const int connects = net.connects;
-    EXPECT_FALSE(link->ConnectNetwork());
+    EXPECT_FALSE(link->Lifecycle().ConnectNetwork());
     EXPECT_EQ(net.connects, connects);
     EXPECT_EQ(g_nLinkType, kLinkUsb);
     g_nLinkType = kLinkNone;
@@ -258,7 +258,7 @@ TEST_F(NetEndToEndTest, HalfAReplyEndsWithItsConnection)
     EXPECT_EQ(on[1], on[0] + 1);
     ProcessEvents();
     EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
-    EXPECT_EQ(link->m_bLinkUp, 1);
+    EXPECT_TRUE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_nNetLinkState[0], 1);
     EXPECT_TRUE(TakeBoxes().empty());
     SimDevice sim = Device();
@@ -318,7 +318,7 @@ TEST_F(NetEndToEndTest, OffTheSubnetTheLinkIsLostWithoutReconnecting)
     const int connections = server->ConnectionCount();
     adapters.Set({});
     const Clock::time_point from = SilenceFromNow();
-    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && !link->Transport().IsLinkUp(); }));
 
     EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 0}));
     EXPECT_EQ(ServedSince(from).size(), 1u);
@@ -343,7 +343,7 @@ TEST_F(NetEndToEndTest, OffTheSubnetAPeerThatHangsUpIsLostAtOnce)
         const std::size_t seen = net.Events().size();
         adapters.Set({});
         server->DropConnection(SimServer::Drop::BeforeAnswer, -1, {}, fin);
-        ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && !link->Transport().IsLinkUp(); }));
 
         EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 2}));
         EXPECT_EQ(server->ConnectionCount(), connections);
@@ -430,12 +430,12 @@ TEST_F(NetEndToEndTest, AModuleThatHangsUpIsConnectedAgainAtOnce)
         }
         ProcessEvents();
         EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
-        EXPECT_EQ(link->m_bLinkUp, 1);
+        EXPECT_TRUE(link->Transport().IsLinkUp());
         EXPECT_EQ(g_nNetLinkState[0], 1);
         EXPECT_TRUE(TakeBoxes().empty());
 
-        link->StopLink(1);
-        link->CloseNetLink();
+        link->Lifecycle().StopLink(1);
+        link->Lifecycle().CloseNetLink();
         server->ClearLog();
         view.Take();
     }
@@ -457,7 +457,7 @@ TEST_F(NetEndToEndTest, WithNoModuleBehindItTheLinkIsLostAfterTheReconnects)
     const std::size_t seen = net.Events().size();
     server->SetRefusing(true);
     server->DropConnection(SimServer::Drop::AfterAnswer, 1, {}, true);
-    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && !link->Transport().IsLinkUp(); }));
 
     EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 0}));
     EXPECT_EQ(server->ConnectionCount(), connections);
@@ -494,7 +494,7 @@ TEST_F(NetEndToEndTest, ATricklingModuleStillEndsByTheOverallLimit)
     adapters.Set({});
     server->SetReplyChunks(1, 20);
     server->WithSim([](SimDevice& sim) { sim.AddFault({SimFault::kStrayBefore, -1, {}, 0, Bytes(400, 0x5A)}); });
-    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && link->m_bLinkUp == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && !link->Transport().IsLinkUp(); }));
 
     EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 2}));
     EXPECT_EQ(g_nTimeoutCount, timeouts);
@@ -527,7 +527,7 @@ TEST_F(NetEndToEndTest, APeerThatResetsAfterAnsweringIsReconnected)
     const auto log = server->Log();
     EXPECT_EQ(log.back().connection, connections + 1) << "answered on a new connection";
     EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
-    EXPECT_EQ(link->m_bLinkUp, 1);
+    EXPECT_TRUE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_nNetLinkState[0], 1);
 }
 
@@ -545,7 +545,7 @@ TEST_F(NetEndToEndTest, TheModuleResetIsSentOnceAndTheWatchFindsTheModuleAgain)
     };
     view.controller = nullptr; // the view handles it late, below
     SetDeviceEndpoint({QStringLiteral("127.0.0.2"), 1}); // the module's address as a user set it
-    link->SendCommand(SendFrame::kWifiResetItem, 0);
+    link->Sender().SendCommand(SendFrame::kWifiResetItem, 0);
     ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LONG_COMMAND_DONE) == 1; }));
     qx::Sleep(10 * (timings.longCommandWait + timings.longCommandTail));
     ProcessEvents();
@@ -574,7 +574,7 @@ TEST_F(NetEndToEndTest, TheModuleResetIsSentOnceAndTheWatchFindsTheModuleAgain)
     ExpectOneBox(QStringLiteral("Connection failure!"), 2000);
     EXPECT_EQ(GetDeviceEndpoint(), GetFactoryEndpoint());
     EXPECT_EQ(g_nLinkType, kLinkNone);
-    EXPECT_FALSE(link->HasIoThread());
+    EXPECT_FALSE(link->Thread().HasIoThread());
     ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_PRESET_READ) >= 2 && view.Count(WM_NET_CONNECTED) >= 2; }));
     EXPECT_EQ(view.Count(WM_NET_REACHABLE), 2u);
     EXPECT_EQ(ConnectionsOf(IsModuleReset).size(), 1u);
@@ -631,7 +631,7 @@ TEST_F(NetEndToEndTest, StopIsPromptInEveryWait)
             ASSERT_TRUE(WaitQuietly([&] { return net.closes > closes; }));
             break;
         case Where::LongCommand:
-            link->SendCommand(SendFrame::kWifiResetItem, 0);
+            link->Sender().SendCommand(SendFrame::kWifiResetItem, 0);
             ASSERT_TRUE(WaitQuietly([&] { return !ConnectionsOf(IsModuleReset).empty(); }));
             break;
         case Where::ReconnectPing:
@@ -642,15 +642,15 @@ TEST_F(NetEndToEndTest, StopIsPromptInEveryWait)
         }
         view.Take();
         const auto start = Clock::now();
-        link->StopLink(1);
+        link->Lifecycle().StopLink(1);
         EXPECT_LT(Clock::now() - start, kHangGuard);
-        EXPECT_FALSE(link->HasIoThread());
+        EXPECT_FALSE(link->Thread().HasIoThread());
         ProcessEvents();
         EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
         EXPECT_EQ(view.Count(WM_LONG_COMMAND_DONE), 0u);
 
         // Ready for the next case.
-        link->CloseNetLink();
+        link->Lifecycle().CloseNetLink();
         probe.SetBlocking(false);
         server->WithSim([](SimDevice& sim) { sim.ClearFaults(); });
         server->ClearLog();

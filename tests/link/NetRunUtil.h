@@ -77,9 +77,9 @@ protected:
 
     void TearDown() override
     {
-        link->StopLink(1);
+        link->Lifecycle().StopLink(1);
         socket->StopWatch(FALSE);
-        EXPECT_FALSE(link->HasIoThread());
+        EXPECT_FALSE(link->Thread().HasIoThread());
         EXPECT_FALSE(socket->WatchThread().IsAlive());
         server->Stop();
         EXPECT_FALSE(server->IsRunning());
@@ -110,7 +110,7 @@ protected:
     void ConnectNow()
     {
         socket->m_bReachable = 1;
-        ASSERT_TRUE(link->ConnectNetwork());
+        ASSERT_TRUE(link->Lifecycle().ConnectNetwork());
     }
 
     // Waits (running the view's messages) until the state read is in.

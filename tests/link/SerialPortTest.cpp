@@ -102,8 +102,8 @@ bool IsBandWrite(const qxsim::SimRequest& r)
 
 TEST_F(SerialPortTest, AnAnsweredPacketGoesOnceAndIsPopped)
 {
-    ASSERT_EQ(link->OpenSerial(), 1);
-    EXPECT_EQ(link->m_bLinkUp, 1);
+    ASSERT_EQ(link->Lifecycle().OpenSerial(), 1);
+    EXPECT_TRUE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_nLinkType, kLinkSerial);
     InFlight(BuildItemWrite(SendFrame::kClassOutput, 2, 5));
     ASSERT_TRUE(WaitQuietly([] { return g_pCurSendData == nullptr; }));
@@ -116,7 +116,7 @@ TEST_F(SerialPortTest, AnAnsweredPacketGoesOnceAndIsPopped)
 TEST_F(SerialPortTest, ASilentDeviceGetsTheFrameTwiceThenTheLinkIsLost)
 {
     pty.WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, -1, IsBandWrite}); });
-    ASSERT_EQ(link->OpenSerial(), 1);
+    ASSERT_EQ(link->Lifecycle().OpenSerial(), 1);
     InFlight(BuildItemWrite(SendFrame::kClassOutput, 2, 5));
     ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) > 0; }));
     qx::Sleep(3 * timings.serialWaitNormal); // nothing more comes
@@ -125,7 +125,7 @@ TEST_F(SerialPortTest, ASilentDeviceGetsTheFrameTwiceThenTheLinkIsLost)
     EXPECT_EQ(view.messages.back(), (qx::RecordingWnd::Message{WM_LINK_LOST, 0, 3}));
     EXPECT_EQ(pty.FramesMatching(IsBandWrite), 2);
     // The view's handler closed the serial link.
-    EXPECT_EQ(link->m_bLinkUp, 0);
+    EXPECT_FALSE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_nLinkType, kLinkNone);
     EXPECT_FALSE(link->SerialPort().IsThreadAlive());
 }
@@ -135,7 +135,7 @@ TEST_F(SerialPortTest, TheApplyFrameIsFollowedByThePause)
     LinkTimings t = timings;
     t.serialWaitNormal = 5000; // the answer is never waited out
     Rebuild(t);
-    ASSERT_EQ(link->OpenSerial(), 1);
+    ASSERT_EQ(link->Lifecycle().OpenSerial(), 1);
     static constexpr BYTE kZeros[16] = {};
     const auto start = std::chrono::steady_clock::now();
     InFlight(BuildUpdateFrame(0x36, kZeros));
@@ -151,7 +151,7 @@ TEST_F(SerialPortTest, ClosingIsPromptAndClosesTheLinkState)
     LinkTimings t = timings;
     t.serialWaitNormal = 60000;
     Rebuild(t);
-    ASSERT_EQ(link->OpenSerial(), 1);
+    ASSERT_EQ(link->Lifecycle().OpenSerial(), 1);
     pty.WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, -1, IsBandWrite}); });
     InFlight(BuildItemWrite(SendFrame::kClassOutput, 2, 5));
     ASSERT_TRUE(WaitQuietly([&] { return pty.FramesMatching(IsBandWrite) == 1; }));
@@ -159,10 +159,10 @@ TEST_F(SerialPortTest, ClosingIsPromptAndClosesTheLinkState)
     g_bLongCommand = 1;
     data->GetOutput(2)->SetMainChanged(1);
     const auto start = std::chrono::steady_clock::now();
-    link->CloseSerial();
+    link->Lifecycle().CloseSerial();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)); // a hang check
     EXPECT_FALSE(link->SerialPort().IsThreadAlive());
-    EXPECT_EQ(link->m_bLinkUp, 0);
+    EXPECT_FALSE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_nChangeMark, 0);
     EXPECT_EQ(g_bLongCommand, 0);
     EXPECT_EQ(data->GetOutput(2)->GetMainChanged(), 0);
@@ -174,9 +174,9 @@ TEST_F(SerialPortTest, ClosingIsPromptAndClosesTheLinkState)
 TEST_F(SerialPortTest, AMissingPortOpensNothingAndSaysNothing)
 {
     g_strSerialPort = QStringLiteral("/dev/pts/999999");
-    EXPECT_EQ(link->OpenSerial(), 0);
+    EXPECT_EQ(link->Lifecycle().OpenSerial(), 0);
     EXPECT_FALSE(link->SerialPort().IsThreadAlive());
-    EXPECT_EQ(link->m_bLinkUp, 0);
+    EXPECT_FALSE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_nLinkType, kLinkNone);
     EXPECT_TRUE(TakeBoxes().empty());
 
@@ -184,15 +184,15 @@ TEST_F(SerialPortTest, AMissingPortOpensNothingAndSaysNothing)
     qxsim::FakeSerialBackend fake;
     fake.SetPorts({{QStringLiteral("/dev/ttyX"), QStringLiteral("ttyX"), QStringLiteral("X (ttyX)"), QString(), false}});
     fake.FailSettings({{QStringLiteral("SetCommState()"), QStringLiteral("Invalid argument")}});
-    link->SetSerialBackend(&fake);
+    link->SerialPort().SetBackend(&fake);
     g_strSerialPort = QStringLiteral("/dev/ttyX");
-    EXPECT_EQ(link->OpenSerial(), 1);
+    EXPECT_EQ(link->Lifecycle().OpenSerial(), 1);
     const auto boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
               QStringLiteral("WARNING:  SetCommState() Failed with the following error: \nInvalid argument\nPort: /dev/ttyX\n"));
-    link->CloseSerial();
-    link->SetSerialBackend(nullptr);
+    link->Lifecycle().CloseSerial();
+    link->SerialPort().SetBackend(nullptr);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ protected:
         SetLinkUiHook(&uiHook);
         ui.updateDlgQuery = [] { return UpgradeDlgExists(); };
         ui.updateStatusSink = [](const QString& text) { ShowUpdateStatus(text); };
-        link->SetSerialBackend(&serial);
+        link->SerialPort().SetBackend(&serial);
         qx::SetPopupRunner([this](const std::vector<qx::PopupItem>& items, const QPoint& at) {
             popups.push_back(items);
             popupPoints.push_back(at);
@@ -61,7 +61,7 @@ protected:
     {
         dlg.reset();
         qx::SetPopupRunner({});
-        link->StopLink(1);
+        link->Lifecycle().StopLink(1);
         SetLinkUiHook(nullptr);
         ProcessEvents();
         qx::SetWrongThreadReporter({});
@@ -74,7 +74,7 @@ protected:
     void RebuildWith(const LinkTimings& t)
     {
         Rebuild(t);
-        link->SetSerialBackend(&serial);
+        link->SerialPort().SetBackend(&serial);
     }
 
     void Open()
@@ -333,7 +333,7 @@ TEST_F(UpgradeDlgTest, ADeviceThatNeverOpensFailsAfterTheLastTry)
     EXPECT_EQ(g_nLinkType, kLinkNone);
     EXPECT_EQ(g_bUpdateRunning, 0);
     EXPECT_EQ(g_bFirmwareMode, 0);
-    EXPECT_FALSE(link->HasIoThread());
+    EXPECT_FALSE(link->Thread().HasIoThread());
 }
 
 TEST_F(UpgradeDlgTest, ANewRunShowsNothingOfTheLastOne)
@@ -415,7 +415,7 @@ TEST_F(UpgradeDlgTest, QuitWhileTheLinkIsTriedEndsThePoller)
     EXPECT_FALSE(dlg->Poller()->IsAlive());
     EXPECT_EQ(g_bUpdateRunning, 0);
     EXPECT_EQ(g_nLinkType, kLinkNone);
-    EXPECT_FALSE(link->IsUsbOpen());
+    EXPECT_FALSE(link->Transport().IsUsbOpen());
     ProcessEvents();
     EXPECT_TRUE(TakeBoxes().empty());
 }
@@ -434,7 +434,7 @@ TEST_F(UpgradeDlgTest, QuitDuringTheUpdateAsksAndAbortsPromptly)
     EXPECT_EQ(boxes[0].type, UINT(MB_YESNO | MB_DEFBUTTON2)) << "Enter says No";
     EXPECT_EQ(boxes[0].mode, -4);
     EXPECT_TRUE(dlg->isVisible());
-    EXPECT_TRUE(link->HasIoThread());
+    EXPECT_TRUE(link->Thread().HasIoThread());
     EXPECT_EQ(g_bFirmwareMode, 1);
 
     // "Yes" in the middle of the erase wait: given up at once.
@@ -448,8 +448,8 @@ TEST_F(UpgradeDlgTest, QuitDuringTheUpdateAsksAndAbortsPromptly)
     EXPECT_EQ(boxes[1].text, QStringLiteral("The firmware update failed!"));
     EXPECT_EQ(boxes[1].mode, 2001);
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_FALSE(link->HasIoThread());
-    EXPECT_FALSE(link->IsUsbOpen());
+    EXPECT_FALSE(link->Thread().HasIoThread());
+    EXPECT_FALSE(link->Transport().IsUsbOpen());
     EXPECT_EQ(g_bLinkPause, 0);
     EXPECT_EQ(g_bFirmwareMode, 0);
     EXPECT_EQ(g_nLinkType, kLinkNone);
@@ -485,7 +485,7 @@ TEST_F(UpgradeDlgTest, EnterOnTheQuitQuestionKeepsTheUpdateRunning)
         EXPECT_EQ(caption, QStringLiteral("警告")) << "the caption stays Chinese in both languages";
         EXPECT_EQ(focused, chinese ? QStringLiteral("否") : QStringLiteral("NO"));
         EXPECT_TRUE(dlg->isVisible());
-        EXPECT_TRUE(link->HasIoThread());
+        EXPECT_TRUE(link->Thread().HasIoThread());
         EXPECT_EQ(g_bFirmwareMode, 1);
     }
     qx::SetMessageBoxPresenter({});

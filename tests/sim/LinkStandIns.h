@@ -59,13 +59,11 @@ public:
     bool advancedOpen = false;
     bool updateDlgExists = false;
     int popupAnswer = 0;
-    bool chooseFileAnswer = true;
     QString updateFileAnswer; // ChooseUpdateFile's path (empty: cancelled)
     // When set, UpdateDlgExists asks it, and SetUpdateStatus hands the text
     // on (a real update dialog behind the stand-in).
     std::function<bool()> updateDlgQuery;
     std::function<void(const QString&)> updateStatusSink;
-    std::array<bool, 8> linkButtonSet{};
 
     // ---- Record ----
     std::map<QString, int> calls; // calls per hook name
@@ -75,14 +73,10 @@ public:
     int progressUpper = -1;
     int transferPos = -1;
     std::vector<int> showProgress;    // the fromDialog of each call
-    std::vector<int> resetButton;     // each EnableResetButton argument
+    std::vector<int> resetButton;     // each EnableResetButton argument while the dialog is open
     QString updateStatus;
     std::vector<QString> updateFolders; // the start folder of each ChooseUpdateFile
     std::vector<std::vector<MenuEntry>> popups;
-    std::array<bool, 8> selected{};
-    std::array<int, 8> group{};
-    std::array<int, 8> buttonGroup{};
-    std::array<int, 8> levelPos{-1, -1, -1, -1, -1, -1, -1, -1};
 
     int Calls(const char* name) const
     {
@@ -103,9 +97,19 @@ public:
     void ShowProgress(int fromDialog) override { Note("ShowProgress"); showProgress.push_back(fromDialog); }
     void HideProgress() override { Note("HideProgress"); }
     void SetFactoryResetMode() override { Note("SetFactoryResetMode"); }
-    bool IsAdvancedDlgOpen() override { return advancedOpen; }
-    void EnableResetButton(int enable) override { Note("EnableResetButton"); resetButton.push_back(enable); }
-    void RefreshNetwork() override { Note("RefreshNetwork"); }
+    // As the view does: the Advanced dialog shows these while it is open.
+    void EnableResetButton(int enable) override
+    {
+        if (!advancedOpen)
+            return;
+        Note("EnableResetButton");
+        resetButton.push_back(enable);
+    }
+    void RefreshNetwork() override
+    {
+        if (advancedOpen)
+            Note("RefreshNetwork");
+    }
     bool UpdateDlgExists() override { return updateDlgQuery ? updateDlgQuery() : updateDlgExists; }
     void SetUpdateStatus(const QString& text) override
     {
@@ -131,18 +135,6 @@ public:
         popups.push_back(entries);
         return popupAnswer;
     }
-    bool ChooseAllPresetsFile() override { Note("ChooseAllPresetsFile"); return chooseFileAnswer; }
-    void SetStripSelected(int output, bool on) override { selected.at(std::size_t(output)) = on; }
-    void SetStripGroup(int output, int g) override { group.at(std::size_t(output)) = g; }
-    void SetGroupButton(int output, int g, bool set) override
-    {
-        buttonGroup.at(std::size_t(output)) = g;
-        linkButtonSet.at(std::size_t(output)) = set;
-    }
-    bool IsGroupButtonSet(int output) override { return linkButtonSet.at(std::size_t(output)); }
-    void SetLevelPos(int output, int pos) override { levelPos.at(std::size_t(output)) = pos; }
-    void RedrawGroupMarks() override { Note("RedrawGroupMarks"); }
-    void RefreshBands() override { Note("RefreshBands"); }
 
 private:
     void Note(const char* name) { ++calls[QString::fromLatin1(name)]; }
