@@ -40,11 +40,11 @@ bool Octets(const QString& text, BYTE (&octets)[4])
 } // namespace
 
 WifiClient::WifiClient(qx::NetAdapterSource& adapters, qx::PingProbe& probe, const LinkTimings& timings)
-    : m_nSendTimeout(timings.netSendTimeout),
-      m_nRecvTimeout(timings.netRecvTimeout),
-      m_adapters(adapters),
+    : m_adapters(adapters),
       m_probe(probe),
       m_timings(timings),
+      m_nSendTimeout(timings.netSendTimeout),
+      m_nRecvTimeout(timings.netRecvTimeout),
       m_pWatchThread(std::make_unique<WifiWatch>(this, timings.watchStopStep))
 {
 }
@@ -199,7 +199,7 @@ BOOL WifiClient::PingDevice()
 
 void WifiClient::StartWatch()
 {
-    m_pWatchThread->m_pOwner = this;
+    m_pWatchThread->SetOwner(this);
     m_pWatchThread->StartTimer(m_timings.watchPeriod);
 }
 

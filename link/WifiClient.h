@@ -69,9 +69,11 @@ public:
     WifiWatch& WatchThread() { return *m_pWatchThread; }
     bool IsOpen() const { return m_socket.IsOpen(); }
 
-    std::atomic<int> m_bReachable{0};
-    int m_nSendTimeout;
-    int m_nRecvTimeout;
+    // The module held for reachable, as a tick that found it leaves it (a
+    // test or a benchmark stands in for the watch with it).
+    void SetReachable(bool reachable) { m_bReachable = reachable ? 1 : 0; }
+    // The receive time-out the connections get (SetRecvTimeout keeps it).
+    int RecvTimeout() const { return m_nRecvTimeout; }
 
 private:
     BOOL Ping(const QString& address, const std::function<bool()>& stop);
@@ -88,6 +90,9 @@ private:
     qx::NetAdapterSource& m_adapters;
     qx::PingProbe& m_probe;
     const LinkTimings m_timings;
+    std::atomic<int> m_bReachable{0};
+    int m_nSendTimeout;
+    int m_nRecvTimeout;
     qx::TcpSocket m_socket;
     std::unique_ptr<WifiWatch> m_pWatchThread;
     // The answer of the tick that last found the module: where and when.

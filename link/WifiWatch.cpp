@@ -6,7 +6,7 @@
 #include <algorithm>
 
 WifiWatch::WifiWatch(WifiClient* owner, int stopStepMs)
-    : m_pOwner(owner), m_stopStep(std::max(stopStepMs, 1)), m_thread([this] { Run(); })
+    : m_stopStep(std::max(stopStepMs, 1)), m_pOwner(owner), m_thread([this] { Run(); })
 {
 }
 

@@ -13,8 +13,8 @@
 // destructor stops, ends and joins the thread if nobody did.
 //
 // Threads: StartTimer, StopTimer, Quit and Join run on the user-interface
-// thread; the ticks on the watch thread. m_bRunning, m_bBusy and m_nTimerId
-// are the hand-over between them.
+// thread; the ticks on the watch thread. The running and busy flags and the
+// current timer's id are the hand-over between them (atomic).
 #include "platform/ThreadQueue.h"
 #include "platform/WinTypes.h"
 
@@ -50,10 +50,12 @@ public:
     long TickCount() const { return m_nTicks.load(); }      // ticks that ran a watch tick
     long StaleTickCount() const { return m_nStale.load(); } // ticks of an older timer (none expected)
 
-    std::atomic<WifiClient*> m_pOwner;
-    std::atomic<int> m_bRunning{0};  // the timer runs
-    std::atomic<int> m_bBusy{0};     // a tick runs
-    std::atomic<UINT> m_nTimerId{0}; // the current timer, 0 = none
+    // Whose watch tick the ticks run (any thread).
+    void SetOwner(WifiClient* owner) { m_pOwner = owner; }
+    // The timer runs; a tick runs; the current timer (0: none).
+    bool IsRunning() const { return m_bRunning.load() != 0; }
+    bool IsBusy() const { return m_bBusy.load() != 0; }
+    UINT TimerId() const { return m_nTimerId.load(); }
 
 private:
     void Run();
@@ -65,5 +67,9 @@ private:
     std::atomic<bool> m_alive{true};
     std::atomic<long> m_nTicks{0};
     std::atomic<long> m_nStale{0};
-    std::thread m_thread;
+    std::atomic<WifiClient*> m_pOwner;
+    std::atomic<int> m_bRunning{0};  // the timer runs
+    std::atomic<int> m_bBusy{0};     // a tick runs
+    std::atomic<UINT> m_nTimerId{0}; // the current timer, 0 = none
+    std::thread m_thread;            // last: it starts on what is above
 };

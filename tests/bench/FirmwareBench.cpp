@@ -291,7 +291,7 @@ bool RunTcp(const Settings& s)
             "TCP", s, rig.link, rig.view,
             [&] {
                 g_nLinkType = kLinkNet;
-                rig.socket.m_bReachable = 1;
+                rig.socket.SetReachable(true);
                 return rig.link.Update().ConnectNetForUpdate() == 1;
             },
             [&] {

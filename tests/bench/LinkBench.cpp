@@ -180,7 +180,7 @@ bool RunTcp(int passSleep, int edits)
     return Measure(
         "TCP", passSleep, edits, rig.data, rig.link, rig.view,
         [&] {
-            rig.socket.m_bReachable = 1;
+            rig.socket.SetReachable(true);
             rig.link.Lifecycle().ConnectNetwork();
         },
         [&] {

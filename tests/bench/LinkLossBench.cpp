@@ -52,7 +52,7 @@ double Round(End end, bool offSubnet, int idleMs)
     if (!qxbench::ServeOnLoopback(server))
         return -1;
     qxbench::NetRig rig(LossTimings()); // closed before the server stops
-    rig.socket.m_bReachable = 1;
+    rig.socket.SetReachable(true);
     rig.link.Lifecycle().ConnectNetwork();
     if (!RunUntil([&] { return rig.view.Count(WM_PRESET_READ) > 0; })) {
         std::printf("  state read did not finish\n");

@@ -138,7 +138,7 @@ bool RunTcp(Behaviour b, int seconds, int passSleep)
     if (!qxbench::ServeOnLoopback(server))
         return false;
     qxbench::NetRig rig(WaitTimings(passSleep)); // closed before the server stops
-    rig.socket.m_bReachable = 1;
+    rig.socket.SetReachable(true);
     rig.link.Lifecycle().ConnectNetwork();
     return Measure("TCP", b, seconds, rig.link, rig.view, [&] {
         Misbehave(

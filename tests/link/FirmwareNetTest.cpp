@@ -33,7 +33,7 @@ protected:
         // again and the program connects anew to the restarted device.
         EXPECT_EQ(net.clearReachable, clearsBefore + 1);
         // The next connection receives with the usual time-out again.
-        EXPECT_EQ(socket->m_nRecvTimeout, timings.netRecvTimeout);
+        EXPECT_EQ(socket->RecvTimeout(), timings.netRecvTimeout);
     }
 
     int clearsBefore = 0;
@@ -127,7 +127,7 @@ TEST_F(FirmwareNetTest, ASilentDataFrameIsSentTwiceThenTheUpdateFails)
     ExpectBoxes({{kFailedEn, 2001}, {kWifiFailEn, 2000}});
     EXPECT_EQ(g_nLinkType, kLinkNone);
     EXPECT_FALSE(socket->IsOpen());
-    EXPECT_EQ(socket->m_nRecvTimeout, timings.netRecvTimeout);
+    EXPECT_EQ(socket->RecvTimeout(), timings.netRecvTimeout);
 }
 
 // Every long wait gives up at once when the link stops, and posts nothing.

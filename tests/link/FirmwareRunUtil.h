@@ -128,7 +128,7 @@ protected:
         g_nLinkType = kNet ? kLinkNet : kLinkUsb;
         this->link->Update().PrepareUpdate();
         if constexpr (kNet) {
-            this->socket->m_bReachable = 1;
+            this->socket->SetReachable(true);
             return this->link->Update().ConnectNetForUpdate() == 1;
         } else {
             return this->link->Update().ConnectUsbForUpdate(path) == 1;

@@ -49,7 +49,7 @@ TEST_F(NetClientTest, OnlyADottedAddressIsPingedOrConnected)
     };
     qx::SystemPingProbe ping(QString::fromUtf8(qxbuild::kFakePing), 10);
     WifiClient client(adapters, ping, timings);
-    client.m_bReachable = 1;
+    client.SetReachable(true);
 
     SetDeviceEndpoint({QStringLiteral("127.0.0.1"), server->Port()});
     EXPECT_TRUE(client.PingDevice());
@@ -110,7 +110,7 @@ TEST_F(NetClientTest, TheWatchsAnswerStandsForTheNextConnectsPing)
     };
     struct Step { const char* what; std::function<void()> before; int pings; };
     const std::vector<Step> steps = {
-        {"no tick yet", [&] { socket->m_bReachable = 1; }, 1},
+        {"no tick yet", [&] { socket->SetReachable(true); }, 1},
         {"after a tick", tick, 0},
         {"the tick's answer used", [] {}, 1},
         {"a ping of the client's own", [&] { socket->PingDevice(); }, 1},
@@ -147,7 +147,7 @@ TEST_F(NetClientTest, TheWatchsAnswerStandsForTheNextConnectsPing)
 
 TEST_F(NetClientTest, ConnectLeavesNoDescriptorBehind)
 {
-    socket->m_bReachable = 1;
+    socket->SetReachable(true);
     PointAt(ClosedPort());
     const int descriptors = OpenDescriptors();
     for (int i = 0; i < 20; ++i)
@@ -156,12 +156,12 @@ TEST_F(NetClientTest, ConnectLeavesNoDescriptorBehind)
 
     // Not reachable: no connect at all.
     PointAt(server->Port());
-    socket->m_bReachable = 0;
+    socket->SetReachable(false);
     EXPECT_FALSE(socket->Connect());
     EXPECT_EQ(server->ConnectionCount(), 0);
 
     // A second connect closes the first connection.
-    socket->m_bReachable = 1;
+    socket->SetReachable(true);
     EXPECT_TRUE(socket->Connect());
     EXPECT_TRUE(socket->Connect());
     EXPECT_TRUE(WaitUntil([&] {
@@ -177,7 +177,7 @@ TEST_F(NetClientTest, ReceiveTimesOutAndAResetPeerFailsTheSend)
     LinkTimings t = NetTimings();
     t.netRecvTimeout = 100;
     Build(t);
-    socket->m_bReachable = 1;
+    socket->SetReachable(true);
     ASSERT_TRUE(socket->Connect());
     int length = 0;
     EXPECT_EQ(socket->Receive(&length), kNetTimeout);
@@ -232,7 +232,7 @@ TEST_F(NetClientTest, AClosedOrResetPeerHasAResultOfItsOwn)
     for (const Case c : {Case{true, false, kNetClosed, 0}, Case{true, true, kNetClosed, 0},
                          Case{false, false, kNetReset, -1}, Case{false, true, kNetReset, -1}}) {
         SCOPED_TRACE(testing::Message() << "fin " << c.fin << ", short " << c.shortRead);
-        socket->m_bReachable = 1;
+        socket->SetReachable(true);
         ASSERT_TRUE(socket->Connect());
         server->DropConnection(qxsim::SimServer::Drop::BeforeAnswer, 1, {}, c.fin);
         ASSERT_TRUE(socket->Send(poll.data(), int(poll.size()), 0));

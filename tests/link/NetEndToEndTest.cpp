@@ -121,7 +121,7 @@ protected:
         EXPECT_EQ(link->Command().GetPacketCount(), 0);
         EXPECT_EQ(ui.statusText, QStringLiteral("Not connected devices"));
         EXPECT_TRUE(ui.statusBlinks);
-        EXPECT_EQ(socket->WatchThread().m_bRunning, 1) << "the watch was started again";
+        EXPECT_TRUE(socket->WatchThread().IsRunning()) << "the watch was started again";
         EXPECT_FALSE(socket->IsOpen());
     }
 };
@@ -131,7 +131,7 @@ protected:
 // link and shows no failure, which would hold the close for its 2 s.
 TEST_F(NetEndToEndTest, AfterTheExitTheLinksMessagesDoNothing)
 {
-    socket->m_bReachable = 1;
+    socket->SetReachable(true);
     PointAt(ClosedPort());
     link->Lifecycle().ExitLink();
     EXPECT_FALSE(socket->WatchThread().IsAlive());
@@ -149,7 +149,7 @@ TEST_F(NetEndToEndTest, AfterTheExitTheLinksMessagesDoNothing)
 
 TEST_F(NetEndToEndTest, ConnectNetworkThatFailsSaysSoOnce)
 {
-    socket->m_bReachable = 1;
+    socket->SetReachable(true);
     PointAt(ClosedPort());
     for (const int chinese : {0, 1}) {
         g_bChinese = chinese;

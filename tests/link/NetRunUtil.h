@@ -109,7 +109,7 @@ protected:
     // Connects as the watch would have it: the module held for reachable.
     void ConnectNow()
     {
-        socket->m_bReachable = 1;
+        socket->SetReachable(true);
         ASSERT_TRUE(link->Lifecycle().ConnectNetwork());
     }
 

@@ -40,11 +40,11 @@ TEST_F(NetWatchTest, OneTick)
         SCOPED_TRACE(testing::Message() << c.before << " " << c.subnet << " " << c.answers);
         adapters.Set(c.subnet ? std::vector<qx::NetAdapter>{qxsim::kLoopbackAdapter} : std::vector<qx::NetAdapter>{});
         probe.SetAnswer(c.answers);
-        socket->m_bReachable = c.before;
+        socket->SetReachable(c.before != 0);
         const int pings = probe.CallCount();
         view.Take();
         EXPECT_EQ(socket->WatchLink(running), c.after);
-        EXPECT_EQ(socket->m_bReachable, c.after);
+        EXPECT_EQ(socket->IsReachable(), c.after != 0);
         EXPECT_EQ(probe.CallCount() - pings, c.pinged ? 1 : 0);
         ProcessEvents();
         if (c.posted)
@@ -75,14 +75,14 @@ TEST_F(NetWatchTest, AClearDuringATickStands)
 {
     // The module reset clears the flag while a tick that found it reachable
     // runs: the tick must not put it back.
-    socket->m_bReachable = 1;
+    socket->SetReachable(true);
     adapters.SetOnCall([&] { socket->ClearReachable(); });
     socket->WatchLink(running);
     adapters.SetOnCall({});
-    EXPECT_EQ(socket->m_bReachable, 0);
+    EXPECT_FALSE(socket->IsReachable());
     // The next tick pings and reports it again.
     socket->WatchLink(running);
-    EXPECT_EQ(socket->m_bReachable, 1);
+    EXPECT_TRUE(socket->IsReachable());
     ProcessEvents();
     EXPECT_EQ(view.Count(WM_NET_REACHABLE), 1u);
 }
@@ -110,8 +110,8 @@ TEST_F(NetWatchTest, StopDuringAPing)
     socket->StopWatch(TRUE);
     EXPECT_LT(Clock::now() - start, kWatchHangGuard);
     EXPECT_FALSE(probe.IsWaiting()) << "StopWatch returned after the tick ended";
-    EXPECT_EQ(socket->WatchThread().m_bBusy, 0);
-    EXPECT_EQ(socket->m_bReachable, 0);
+    EXPECT_FALSE(socket->WatchThread().IsBusy());
+    EXPECT_FALSE(socket->IsReachable());
     ProcessEvents();
     EXPECT_EQ(view.Count(WM_NET_REACHABLE), 0u);
     EXPECT_TRUE(socket->WatchThread().IsAlive());
@@ -124,7 +124,7 @@ TEST_F(NetWatchTest, RestartsNeverPileTimersUp)
     UINT last = 0;
     for (int i = 0; i < 100; ++i)
         last = watch.StartTimer(timings.watchPeriod);
-    EXPECT_EQ(watch.m_nTimerId, last);
+    EXPECT_EQ(watch.TimerId(), last);
     EXPECT_EQ(watch.ActiveTimers(), 1);
     // A timer's first tick is due at once: those of the timers the restarts
     // replaced may still be queued, and are dropped as stale. Once the
