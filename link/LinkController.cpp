@@ -11,12 +11,13 @@ LinkController::LinkController(DeviceData& data, qx::Wnd* view, qx::HidBackend& 
                                const LinkTimings& timings)
     : m_timings(timings),
       m_discovery(hid, m_timings.arrivalPoll,
-                  [this](bool arrived, const QString& path) { m_lifecycle.OnDeviceChange(arrived, path); }),
+                  [this](bool arrived, const QString& path) { m_hotplug.OnDeviceChange(arrived, path); }),
       m_transport(data, m_pending, view, hid, net, m_discovery, m_timings),
       m_thread(m_transport, m_timings),
       m_sender(data, m_pending, m_transport, ui),
       m_lifecycle({data, m_pending, view, m_transport, m_thread, m_sender, m_discovery, m_clientSocket, m_serial, ui,
                    net, m_timings}),
+      m_hotplug(m_lifecycle, m_transport, m_discovery, m_pending),
       m_connect(m_lifecycle, m_transport, m_discovery, ui, net, m_timings),
       m_update(*this, m_pending, m_timings, ui, net, view)
 {
@@ -26,6 +27,7 @@ LinkController::LinkController(DeviceData& data, qx::Wnd* view, qx::HidBackend& 
     m_serial.SetTimings(m_timings);
     m_thread.SetFirmwareSide(&m_update);
     m_lifecycle.SetFirmwareSide(&m_update);
+    m_hotplug.SetFirmwareSide(&m_update);
 }
 
 LinkController::~LinkController()

@@ -7,6 +7,7 @@
 //                   exchange over either, the packet in flight and its reply
 //   LinkThread      the I/O thread and its passes
 //   LinkLifecycle   start and stop, connect, the identity check, every end
+//   UsbHotplug      what a USB device's arrival or removal does to the link
 //   ConnectMenu     the connect button's choice of device
 //   LinkSender      the frames the program asks for, with the scoped mutes
 //                   (DeviceMute, ChannelMute)
@@ -17,7 +18,8 @@
 // the serial transport and the socket client the communication monitor
 // logs to. The controller wires the update both ways: it implements
 // UpdateLink for it (each call goes to the part that does it), and hands the
-// update, as the FirmwareSide, to the thread and the lifecycle. The view
+// update, as the FirmwareSide, to the thread, the lifecycle and the hot-plug
+// handling. The view
 // reaches the parts through the accessors below.
 //
 // Threads: each part's header tells its own. The controller's own code (the
@@ -37,6 +39,7 @@
 #include "link/SerialPort.h"
 #include "link/UpdateLink.h"
 #include "link/UsbDiscovery.h"
+#include "link/UsbHotplug.h"
 #include "platform/WinTypes.h"
 
 class DeviceData;
@@ -76,6 +79,7 @@ public:
     const LinkTransport& Transport() const { return m_transport; }
     LinkThread& Thread() { return m_thread; }
     LinkLifecycle& Lifecycle() { return m_lifecycle; }
+    UsbHotplug& Hotplug() { return m_hotplug; }
     ConnectMenu& Connect() { return m_connect; }
     LinkSender& Sender() { return m_sender; }
     CUsbDiscovery& Discovery() { return m_discovery; }
@@ -113,6 +117,7 @@ private:
     LinkThread m_thread;
     LinkSender m_sender;
     LinkLifecycle m_lifecycle;
+    UsbHotplug m_hotplug;
     ConnectMenu m_connect;
     CFirmwareUpdate m_update;
 };

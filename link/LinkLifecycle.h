@@ -2,9 +2,10 @@
 // The link's lifecycle: starting and stopping it, connecting (at start, from
 // the connect popup, when a device arrives or the WiFi watch finds the
 // module), the identity check that starts the state read, and every way a
-// link ends (the user's disconnect, a loss, a failure, a removal of the
-// device, the module's reset, the program's exit), with what the link shows
-// of it (the link button, the status text, the boxes). It opens and closes
+// link ends (the user's disconnect, a loss, a failure, the module's reset,
+// the program's exit), with what the link shows of it (the link button, the
+// status text, the boxes). A device's arrival and removal are UsbHotplug's,
+// which connects and closes through it. It opens and closes
 // through the transport, starts and joins the I/O thread, asks the sender
 // for the state read's frames, and tells the firmware side (FirmwareSide) of
 // a failure or a close while an update owns the link.
@@ -88,8 +89,6 @@ public:
     LRESULT OnNetReachable();
     // WM_NET_CONNECTED: the watch timer stops (its thread stays).
     LRESULT OnNetConnected();
-    // A device node arrived (true) or went (false). Answers TRUE.
-    BOOL OnDeviceChange(bool arrived, const QString& path);
 
     // ---- Identity ----
     // WM_DEVICE_ID: our device of this major version is read whole (the

@@ -147,7 +147,7 @@ TEST_F(FirmwareUsbTest, TheDeviceComesBackUnderANewPathAfterTheApplyFrame)
         // only stops the transport.
         ASSERT_TRUE(WaitQuietly([&] { return FramesOf(0x36) == 1 && fake->Enumerate(0x0483, 0x5750).size() == 1
                                              && fake->Enumerate(0x0483, 0x5750)[0].path == kPath2; }));
-        link->Lifecycle().OnDeviceChange(false, kPath1);
+        link->Hotplug().OnDeviceChange(false, kPath1);
         EXPECT_EQ(g_bUsbRunning, 0);
         EXPECT_TRUE(link->Transport().IsLinkUp());
         EXPECT_TRUE(TakeBoxes().empty());
@@ -242,7 +242,7 @@ TEST_F(FirmwareUsbTest, RemovalDuringTheHandshakeChangesNothing)
     ASSERT_TRUE(StartUpdate());
     ASSERT_TRUE(WaitQuietly([&] { return !fake->HandshakeReports().empty(); }));
     fake->RemoveDevice(kPath1);
-    link->Lifecycle().OnDeviceChange(false, kPath1);
+    link->Hotplug().OnDeviceChange(false, kPath1);
     EXPECT_EQ(g_bUsbRunning, 1);
     EXPECT_TRUE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_bFirmwareMode, 1);
@@ -269,7 +269,7 @@ TEST_P(RemovalInDataTest, ClosesWithOneFailureBox)
     if (readFailedFirst) {
         ASSERT_TRUE(WaitQuietly([] { return g_bUsbRunning == 0; }));
     }
-    link->Lifecycle().OnDeviceChange(false, kPath1);
+    link->Hotplug().OnDeviceChange(false, kPath1);
     ProcessEvents();
     EXPECT_FALSE(link->Thread().HasIoThread());
     EXPECT_EQ(g_nLinkType, kLinkNone);

@@ -163,7 +163,7 @@ TEST_F(LinkDiscoveryTest, ArrivalOpensOnlyOurDevice)
     for (const auto& s : strangers) {
         SCOPED_TRACE(s.name);
         fake->AddDevice(kPath2, s.vendor, qxsim::FakeHidBackend::kProduct, s.release);
-        EXPECT_EQ(link->Lifecycle().OnDeviceChange(true, kPath2), TRUE);
+        EXPECT_EQ(link->Hotplug().OnDeviceChange(true, kPath2), TRUE);
         EXPECT_EQ(fake->Opens(), 0);
         EXPECT_EQ(g_nLinkType, kLinkNone);
         EXPECT_FALSE(link->Thread().HasIoThread());
@@ -172,14 +172,14 @@ TEST_F(LinkDiscoveryTest, ArrivalOpensOnlyOurDevice)
 
 TEST_F(LinkDiscoveryTest, ArrivalConnectsWhileClosedOnly)
 {
-    EXPECT_EQ(link->Lifecycle().OnDeviceChange(true, kPath1), TRUE);
+    EXPECT_EQ(link->Hotplug().OnDeviceChange(true, kPath1), TRUE);
     EXPECT_EQ(g_nLinkType, kLinkUsb);
     EXPECT_TRUE(link->Transport().IsLinkUp());
     EXPECT_TRUE(link->Thread().HasIoThread());
     EXPECT_TRUE(WaitUntil([&] { return HandshakeAndIdentityWent(); }));
 
     fake->AddDevice(kPath2);
-    link->Lifecycle().OnDeviceChange(true, kPath2);
+    link->Hotplug().OnDeviceChange(true, kPath2);
     EXPECT_EQ(fake->Opens(), 1);
     EXPECT_EQ(HidPath(), kPath1);
 }
@@ -200,7 +200,7 @@ TEST_F(LinkDiscoveryTest, RemovalOfAnotherDeviceLeavesTheLink)
     ConnectAndRead();
     fake->AddDevice(kPath2);
     fake->RemoveDevice(kPath2);
-    link->Lifecycle().OnDeviceChange(false, kPath2);
+    link->Hotplug().OnDeviceChange(false, kPath2);
     EXPECT_EQ(fake->Opens(), 1);
     EXPECT_EQ(fake->Closes(), 0);
     const int frames = fake->FrameCount();
@@ -223,10 +223,10 @@ TEST_P(RemovalTest, ClosesWithOneBox)
     if (noticeFirst) {
         // The reader has failed already (and posted), the view has not run yet.
         ASSERT_TRUE(WaitQuietly([] { return g_bUsbRunning == 0; }));
-        link->Lifecycle().OnDeviceChange(false, kPath1);
+        link->Hotplug().OnDeviceChange(false, kPath1);
     } else {
         ASSERT_TRUE(WaitUntil([&] { return !link->Transport().IsLinkUp(); }));
-        link->Lifecycle().OnDeviceChange(false, kPath1);
+        link->Hotplug().OnDeviceChange(false, kPath1);
     }
     ProcessEvents();
     EXPECT_EQ(g_nLinkType, kLinkNone);
@@ -256,7 +256,7 @@ TEST_F(LinkDiscoveryTest, RemovalDuringFirmwareUpdateKeepsItsRules)
         auto packet = BuildSystemRead(SendFrame::kHandshakeItem, 0);
         packet->SetCommandCode(c.code);
         link->Command().AddPacket(std::move(packet));
-        link->Lifecycle().OnDeviceChange(false, kPath1);
+        link->Hotplug().OnDeviceChange(false, kPath1);
         EXPECT_EQ(g_bUsbRunning, c.running);
         EXPECT_TRUE(link->Transport().IsLinkUp());
         EXPECT_EQ(g_nLinkType, kLinkUsb);
