@@ -6,13 +6,11 @@
 #include "model/wire/SendFrame.h"
 
 DeviceMute::DeviceMute(LinkSender& sender)
-    : m_lock(g_csSendQueue), m_sender(sender), m_byOutputsOn(SwitchOutputsOff())
+    : m_lock(g_csSendQueue), m_sender(sender), m_byOutputsOn(sender.SwitchOutputsOffAndQueue())
 {
-    m_sender.Queue(BuildSystemWrite(SendFrame::kSysItem5, 0));
 }
 
 DeviceMute::~DeviceMute()
 {
-    RestoreOutputsOn(m_byOutputsOn);
-    m_sender.Queue(BuildSystemWrite(SendFrame::kSysItem5, 0));
+    m_sender.RestoreOutputsOnAndQueue(m_byOutputsOn);
 }

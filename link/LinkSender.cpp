@@ -102,6 +102,35 @@ void LinkSender::SendCommand(int item, int arg)
     }
 }
 
+BYTE LinkSender::SwitchOutputsOffAndQueue()
+{
+    qx::ScopedLock lock(g_csSendQueue);
+    const BYTE found = SwitchOutputsOff();
+    Queue(BuildSystemWrite(SendFrame::kSysItem5, 0));
+    return found;
+}
+
+void LinkSender::RestoreOutputsOnAndQueue(BYTE outputsOn)
+{
+    qx::ScopedLock lock(g_csSendQueue);
+    RestoreOutputsOn(outputsOn);
+    Queue(BuildSystemWrite(SendFrame::kSysItem5, 0));
+}
+
+void LinkSender::MuteForTransfer(int restore)
+{
+    qx::ScopedLock lock(g_csSendQueue);
+    if (!restore) {
+        m_outputsOnSaved.push_back(SwitchOutputsOffAndQueue());
+    } else if (!m_outputsOnSaved.empty()) {
+        const BYTE saved = m_outputsOnSaved.back();
+        m_outputsOnSaved.pop_back();
+        RestoreOutputsOnAndQueue(saved);
+    } else {
+        Queue(BuildSystemWrite(SendFrame::kSysItem5, 0)); // nothing to put back
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Channel blocks
 

@@ -18,6 +18,7 @@
 #include "model/wire/SendData.h"
 
 #include <memory>
+#include <vector>
 
 class DeviceData;
 class LinkTransport;
@@ -50,6 +51,19 @@ public:
     // Item written with arg; the module's factory reset (65) waits long and
     // shows the transfer window in its reset mode.
     void SendCommand(int item, int arg);
+    // The device-wide mute in two calls: restore 0 switches the outputs-on
+    // byte off and queues item 5, keeping the byte it found; restore 1 puts
+    // back the byte the matching earlier call kept (the latest one not put
+    // back yet, so the calls nest) and queues item 5 again. A restore with no
+    // mute open leaves the byte as it is. The scoped DeviceMute does the same
+    // for a transfer within one function; this is for a mute that spans
+    // calls. Queues whether or not a link is up.
+    void MuteForTransfer(int restore);
+    // The two halves of a device-wide mute (DeviceMute and MuteForTransfer):
+    // the byte switched off and item 5 queued, returning the byte found; the
+    // byte put back and item 5 queued. Each takes g_csSendQueue.
+    BYTE SwitchOutputsOffAndQueue();
+    void RestoreOutputsOnAndQueue(BYTE outputsOn);
 
     // ---- Channel blocks ----
     // The input's whole block, the outputs muted and the input switched off
@@ -99,4 +113,5 @@ private:
     const LinkTransport& m_transport;
     LinkUi& m_ui;
     int m_nTransferSeq = 0; // user-interface thread
+    std::vector<BYTE> m_outputsOnSaved; // MuteForTransfer's open mutes, innermost last
 };

@@ -69,6 +69,22 @@ TEST_F(SendMutesTest, NestedDeviceMutesEachRestoreTheByteTheyFound)
     EXPECT_EQ(TakeWords(), (Words{"5:0", "5:0", "block", "5:0", "2", "5:1"}));
 }
 
+// The same mute in two calls: the calls nest, each restore puts back what
+// its own mute found, and a restore with no mute open changes nothing.
+TEST_F(SendMutesTest, MuteForTransferCallsNestAndRestoreTheirOwnByte)
+{
+    Sender().MuteForTransfer(0);
+    Sender().MuteForTransfer(0);
+    Sender().SendOutputBlock(3);
+    Sender().MuteForTransfer(1);
+    EXPECT_EQ(OutputsOn(), 0) << "the inner restore put back the outer mute's off";
+    Sender().MuteForTransfer(1);
+    EXPECT_EQ(OutputsOn(), 1);
+    Sender().MuteForTransfer(1);
+    EXPECT_EQ(OutputsOn(), 1) << "nothing open: the byte stays";
+    EXPECT_EQ(TakeWords(), (Words{"5:0", "5:0", "block", "5:0", "5:1", "5:1"}));
+}
+
 TEST_F(SendMutesTest, NestedChannelMutesEachRestoreTheOnValueTheyFound)
 {
     Output(4).SetOn(1);
