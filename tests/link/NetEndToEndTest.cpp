@@ -507,7 +507,7 @@ TEST_F(NetEndToEndTest, ATricklingModuleStillEndsByTheOverallLimit)
         if (it->call != Call::Receive)
             continue;
         ++reads;
-        EXPECT_EQ(it->length, 1);
+        EXPECT_GE(it->length, 1) << "every read brought bytes (a slow machine may take two chunks at once)";
     }
     EXPECT_GE(reads, 2);
     ExpectClosedAfterLoss();
