@@ -1,44 +1,39 @@
 #pragma once
-// The firmware update as the link runs it: the update file (its chooser, its
+// The firmware update as the user runs it: the update file (its chooser, its
 // loader and the packets built from it), opening the update link (at once,
-// or through the update dialog's poller), the firmware exchanges over USB
-// and over TCP that the I/O thread runs in its firmware branch, and the end
-// or failure of an update. The link controller owns one (Update ()),
+// or through the update dialog's poller), and the end or failure of an
+// update. The exchanges with the device during an update are a part of
+// their own (FirmwareExchange), which the update owns and hands the link's
+// firmware passes to. The link controller owns the update (Update ()),
 // dispatches the update's messages to it and wires it both ways: the update
 // drives the link only through UpdateLink (start, stop, close, connect,
-// reopen, the open device and its reports), and the link sees the update only
-// as its FirmwareSide (the firmware passes, a failure or a close of the link,
-// the code in hand).
+// reopen, the open device and its reports), and the link sees the update
+// only as its FirmwareSide (the firmware passes, a failure or a close of the
+// link, the code in hand).
 //
 // Threads. The file is chosen and loaded on the user-interface thread before
-// any link is touched. The exchanges (UsbHexExchange, NetHexExchange and what
-// they call) run on the I/O thread and build the packets a step at a time
-// whenever the queue is empty; they take g_csSendQueue around their queue
-// steps only (build, peek, pop, rewind, feeding a reply), never across a
-// wait or a transfer, and every wait of theirs gives up at once when the
-// thread is to end, and then posts nothing. OpenUpdateLink makes its
-// transport attempts on the update dialog's poller thread while nothing else
-// opens a link; everything else runs on the user-interface thread. While
-// g_bFirmwareMode is set only the update's builders add packets. The code in
-// hand is written by the I/O thread and read by the user-interface thread (a
-// removal of the device): atomic.
+// any link is touched. OpenUpdateLink makes its transport attempts on the
+// update dialog's poller thread while nothing else opens a link; the
+// firmware passes (UsbHexExchange, NetHexExchange) run on the I/O thread,
+// inside the exchange; CodeInHand is read on any thread; everything else
+// runs on the user-interface thread. While g_bFirmwareMode is set only the
+// update's builders add packets (BuildNextUpdatePacket and the exchange's
+// own, which hold g_csSendQueue).
+#include "link/FirmwareExchange.h"
 #include "link/FirmwareSide.h"
 #include "link/UpdateFile.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
-#include <atomic>
 
 class PendingQueue;
-class CSendData;
 class LinkUi;
 class UpdateLink;
 struct LinkTimings;
 class NetSide;
 namespace qx {
-class HidDevice;
 class Wnd;
-} // namespace qx
+}
 
 class CFirmwareUpdate : public FirmwareSide
 {
@@ -105,70 +100,30 @@ public:
     // A failed update: the warning, also in the update dialog.
     void ReportUpdateFailed(const QString& cn, const QString& en);
 
-    // ---- The exchanges (I/O thread, firmware branch) ----
+    // ---- The link's side (FirmwareSide) ----
+    // The firmware passes of the I/O thread: the exchange's.
     int UsbHexExchange() override;
     int NetHexExchange() override;
-    int UsbWriteHexReport();
-    int UsbReadHexReport();
-    int NetWriteHexPacket();
-    int NetReadHexReply();
-
-    // ---- What the link tells the update ----
     // The failure's warning, also in the update dialog.
     void OnLinkFailed() override;
-    // The TCP client gets its usual receive time-out back if the reader
-    // changed it.
+    // The exchange gives the TCP client its usual receive time-out back.
     void OnNetLinkClosing() override;
     // No packet in hand.
     void OnLinkClosed() override;
-    // Command code of the update packet in hand: it stays 0x36 through the
-    // pause and the reopen after the apply frame, while the head is already
-    // the next packet.
-    int CodeInHand() const override { return m_nCurUpdateCode.load(); }
+    // The exchange's code of the update packet in hand.
+    int CodeInHand() const override { return m_exchange.CodeInHand(); }
 
 private:
     // Opened: an empty queue, firmware mode (with the network link's state
     // set for a TCP link), the link started.
     void StartFirmwareLink(bool net);
-    // The update's status text from any thread (through the UI hook).
-    static void UpdateText(const QString& cn, const QString& en);
-    // The firmware exchange cannot go on: the thread suspends and
-    // WM_LINK_LOST (0, 0) is posted, once.
-    void FailUpdateExchange();
-    // The head packet for a firmware writer (holding g_csSendQueue): built
-    // when the queue is empty; a head that is no update packet is dropped.
-    CSendData* FirmwareHead();
-    // A writer takes the head: its code (now the code in hand) and the
-    // number of this attempt, counted; rewound to its first byte when asked
-    // (an earlier R then answered). False, after a pause, when there is
-    // nothing to send.
-    bool TakeFirmwareHead(int& code, int& attempt, bool rewind);
-    // After the apply frame over USB: the pause while the device restarts,
-    // then the device opened again (wherever it came back); 1 when it is.
-    int RestartAfterApply();
-    // Inside the TCP firmware exchange: close, pause, connect again when the
-    // module is reachable; false (and WM_LINK_LOST) when it is not, or when
-    // the thread is to end (then nothing is posted).
-    bool ReconnectForUpdate(int pauseMs);
-    // Closes the update's TCP connection and empties the reply assembler:
-    // half a reply on it never meets the next connection's bytes.
-    void DropNetConnection();
-    // The handshake floods (the writers' code 255): 0, the packet popped
-    // once the flood's time is up.
-    int UsbHandshake(qx::HidDevice& device);
-    int NetHandshake();
 
     UpdateLink& m_link;
-    PendingQueue& m_command;      // the link's
-    const LinkTimings& m_timings; // the link's
+    PendingQueue& m_command; // the link's
     LinkUi& m_ui;
     NetSide& m_net;
     qx::Wnd* m_pView;
     CUpdateFile m_file;
-    // The TCP client's receive time-out is one slice (the firmware reader
-    // keeps its budgets itself). I/O thread during an update; the close of
-    // the network link puts the usual time-out back.
-    bool m_bNetReadSliced = false;
-    // Written by the I/O thread, read by the user-interface thread.
-    std::atomic<int> m_nCurUpdateCode{0};
+    // Builds its packets from m_file, built before it.
+    FirmwareExchange m_exchange;
 };

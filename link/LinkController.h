@@ -12,7 +12,8 @@
 //   LinkSender      the frames the program asks for, with the scoped mutes
 //                   (DeviceMute, ChannelMute)
 //   CUsbDiscovery   which devices are ours, the marks, device arrival
-//   CFirmwareUpdate the firmware update
+//   CFirmwareUpdate the firmware update (its exchanges with the device:
+//                   FirmwareExchange, which it owns)
 //
 // besides the command object (PendingQueue, published in g_pPendingQueue),
 // the serial transport and the socket client the communication monitor

@@ -3,6 +3,8 @@
 // dialog's bar and its status text. Link code runs on the I/O thread and never
 // touches a widget; it hands each position or text to the installed hook,
 // whose owner queues them to the user-interface thread. No hook, no effect.
+#include "model/SharedGlobals.h"
+
 #include <QString>
 
 class CLinkUiHook
@@ -25,6 +27,11 @@ CLinkUiHook* GetLinkUiHook();
 // (the USB handshake alone two hundred times a second) and the reply side on
 // every data packet. Any thread.
 void ShowUpdateText(const QString& text);
+// The same in the user's language.
+inline void ShowUpdateText(const QString& cn, const QString& en)
+{
+    ShowUpdateText(LangText(cn, en));
+}
 // The next status text is handed over whatever the last one was (a new
 // update starts).
 void ForgetUpdateText();
