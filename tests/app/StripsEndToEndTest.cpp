@@ -84,7 +84,7 @@ protected:
         });
     }
 
-    OutputStrip* Strip(int i) const { return view->GetStrip(i); }
+    OutputStrip* Strip(int i) const { return view->Strips().GetStrip(i); }
 
     bool Received(const std::function<bool(const SimRequest&)>& match) const { return CountOf(match) >= 1; }
 

@@ -110,7 +110,7 @@ protected:
     // double-click timer ticks (fired here rather than waited for).
     void PressLink(int i)
     {
-        CBitButton* link = view->GetStrip(i)->GroupButton();
+        CBitButton* link = view->Strips().GetStrip(i)->GroupButton();
         QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
         ASSERT_TRUE(link->HasTimer(CBitButton::kClickTimer));
         link->OnTimer(CBitButton::kClickTimer);
