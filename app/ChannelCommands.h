@@ -9,8 +9,9 @@
 // mutes the device expects around them: a copy still goes as one block write
 // between its mute and unmute.
 //
-// The main view owns one; the output strips' group join and the output page's
-// band reset reach it through the view. User-interface thread only. Each
+// The main view owns one; the output strips' group join reaches it through
+// the strip bar (the editors' host), the output page's band reset through the
+// page's host side (OutputPageCommands). User-interface thread only. Each
 // command holds g_csSendQueue from its first frame to its last (the mutes
 // hold it), and takes the model lock inside through the model's operations.
 class DeviceData;

@@ -3,9 +3,9 @@
 // read (the current preset's image, the system items, the status poll's input
 // mode) unpacked into the model, and the view's windows brought up to date.
 //
-// The main view owns one and forwards its reply-side messages to it
-// (WM_PRESET_READ, WM_SYSTEM_READ, WM_INPUT_SOURCE_READ); the PC-file
-// commands apply a loaded output map through it. User-interface thread only.
+// The main view owns one, and its message table hands the reply side's
+// messages to it (WM_PRESET_READ, WM_SYSTEM_READ, WM_INPUT_SOURCE_READ); the
+// PC-file commands apply a loaded output map through it. User-interface thread only.
 //
 // What each read changes in the model is the model's operation
 // (model/StateRead.h); the reader calls it, queues what goes back to the

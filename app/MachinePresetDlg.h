@@ -2,13 +2,13 @@
 // The machine-preset dialog (template 170): the six presets stored in the
 // device in a grid, and the three actions on them: load one as the device's
 // current settings, save the current settings as one under a new name, or
-// delete one. The main view runs it modally in one of three modes (0 load,
-// 1 save as, 2 delete); whatever the mode, a right click on a row offers all
-// three actions, a double click runs the mode's action and the action button
-// runs it on the focused row.
+// delete one. The view's MachinePresetCommands runs it modally in one of
+// three modes (0 load, 1 save as, 2 delete); whatever the mode, a right click
+// on a row offers all three actions, a double click runs the mode's action
+// and the action button runs it on the focused row.
 //
-// The dialog itself queues nothing: it asks its owner (the main view) for the
-// transfers. It is published in g_pMachinePresetDlg from its initialisation; the
+// The dialog itself queues nothing: it asks its owner (MachinePresetCommands)
+// for the transfers. It is published in g_pMachinePresetDlg from its initialisation; the
 // opener clears the pointer when it has ended. Enter and Escape never close
 // it; Quit and the close box do. User-interface thread only.
 #include "app/MachinePresetDlgOwner.h"

@@ -1,6 +1,7 @@
 #pragma once
-// What the machine-preset dialog asks of its owner, the main view: the
-// link's state and the transfers of whole presets (the view queues them).
+// What the machine-preset dialog asks of its owner, the view's
+// MachinePresetCommands: the link's state and the transfers of whole presets
+// (the link's sender queues them), and the preset's name shown.
 // Tests put a recording owner in its place.
 class MachinePresetDlgOwner {
 public:

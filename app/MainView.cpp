@@ -1,47 +1,45 @@
-// The main view: construction, layout, painting, the mouse, the close steps
-// and the link's and the editors' hooks.
+// The main view: its parts built and wired, construction, layout, painting,
+// the mouse, the keys and the close steps.
 #include "app/MainView.h"
 
+#include "app/ChannelCommands.h"
 #include "app/ChildFrm.h"
 #include "app/DeviceStateReader.h"
-#include "app/TransferProgressDlg.h"
+#include "app/LinkPresenter.h"
+#include "app/MachinePresetCommands.h"
 #include "app/MainFrm.h"
+#include "app/OutputPageCommands.h"
+#include "app/PresetFileCommands.h"
+#include "app/PresetNameDisplay.h"
+#include "app/PresetViewHost.h"
 #include "app/QuorixApp.h"
 #include "app/QuorixDoc.h"
-#include "app/PresetFileCommands.h"
+#include "app/StripBar.h"
+#include "app/ViewSettings.h"
 #include "controls/BitButton.h"
 #include "controls/Control.h"
 #include "controls/EnTabCtrl.h"
 #include "controls/GradientProgressCtrl.h"
-#include "controls/MessageBox.h"
 #include "controls/LinkStatusLabel.h"
-#include "controls/TextFormat.h"
+#include "controls/MessageBox.h"
 #include "controls/TwoStateButton.h"
-#include "editors/AdvancedDlg.h"
-#include "editors/ResponseGraph.h"
-#include "editors/MasterLevelStrip.h"
 #include "editors/MixerPage.h"
-#include "editors/OutputStrip.h"
 #include "editors/OutputPage.h"
-#include "link/PendingQueue.h"
+#include "editors/PublishedWindows.h"
+#include "link/LinkController.h"
 #include "link/LinkTexts.h"
 #include "link/NetSide.h"
+#include "link/PendingQueue.h"
 #include "linkui/CommMonitorDlg.h"
-#include "linkui/UpdateUiHook.h"
-#include "linkui/UpgradeDlg.h"
 #include "model/DeviceData.h"
-#include "model/OutputChannel.h"
 #include "model/OutputGroups.h"
+#include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
 #include "model/StateRead.h"
-#include "model/SystemItems.h"
-#include "model/ScreenState.h"
 #include "model/wire/LinkGlobals.h"
-#include "platform/Resources.h"
 #include "platform/Shell.h"
 #include "platform/hw/HidBackend.h"
 #include "res/ResourceIds.h"
-#include "res/SharedLooks.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -50,7 +48,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
-#include <algorithm>
 
 namespace {
 
@@ -73,38 +70,34 @@ CMainFrame* MainFrameOf(QWidget* widget)
     return dynamic_cast<CMainFrame*>(widget->window());
 }
 
-bool IsViewOutput(int i)
-{
-    return i >= 0 && i < kOutputCount;
-}
-
-// The group a strip shows: its output's number in the group table, 0 for
-// none (or a number outside 1..kMaxGroup).
-int GroupOfStrip(int output)
-{
-    const int group = g_GroupTable.group[output];
-    return group >= 1 && group <= kMaxGroup ? group : 0;
-}
-
 } // namespace
 
-// The reply side's transfer positions, from any thread: the bar queues its
-// own repaint. The update's bar and text are queued to the update dialog on
-// the user-interface thread, while it exists.
-class MainView::TransferHook : public CLinkUiHook {
+// What the state reader and the PC-file commands ask of the view, answered
+// by the part that does each: the view's pages, the strip bar's group
+// rebuild, the name holders and the settings' folders.
+class MainView::PresetSide : public CPresetViewHost {
 public:
-    explicit TransferHook(CGradientProgressCtrl* bar) : m_pBar(bar) {}
-    void SetTransferPos(int pos) override
+    PresetSide(MainView& view, StripBar& strips, PresetNameDisplay& names, ViewSettings& settings)
+        : m_view(view), m_strips(strips), m_names(names), m_settings(settings)
     {
-        if (m_pBar)
-            m_pBar->SetPos(pos);
     }
-    void SetUpdatePos(int pos) override { m_update.SetUpdatePos(pos); }
-    void SetUpdateText(const QString& text) override { m_update.SetUpdateText(text); }
+
+    void RefreshAllPages() override { m_view.RefreshAllPages(); }
+    OutputPage* GetOutputPage() override { return m_view.GetOutputPage(); }
+    void RefreshGroups() override { m_strips.RefreshGroups(); }
+    void SetPresetName(const QString& text) override { m_names.SetPresetName(text); }
+    void ShowPresetNameAfterRead() override { m_names.ShowPresetNameAfterRead(); }
+    void ShowCurrentPresetName() override { m_names.ShowCurrentPresetName(); }
+    BOOL LoadFolderSetting(int kind) override { return m_settings.LoadFolderSetting(kind); }
+    BOOL SaveFolderSetting(int kind) override { return m_settings.SaveFolderSetting(kind); }
+    const QString& Folder(int kind) const override { return m_settings.Folder(kind); }
+    void SetFolder(int kind, const QString& folder) override { m_settings.SetFolder(kind, folder); }
 
 private:
-    CGradientProgressCtrl* const m_pBar;
-    CUpdateUiHook m_update;
+    MainView& m_view;
+    StripBar& m_strips;
+    PresetNameDisplay& m_names;
+    ViewSettings& m_settings;
 };
 
 // ---------------------------------------------------------------------------
@@ -140,29 +133,6 @@ QRect MainView::PlaceOf(int id)
     return {};
 }
 
-QRect MainView::StripRect(int i)
-{
-    return QRect(140 * i + 126, 452, OutputStrip::kWidth, OutputStrip::kHeight);
-}
-
-// ---------------------------------------------------------------------------
-// The update dialog's part of the LinkUi
-
-bool MainView::UpdateDlgExists()
-{
-    return UpgradeDlgExists();
-}
-
-void MainView::SetUpdateStatus(const QString& text)
-{
-    ShowUpdateStatus(text);
-}
-
-QString MainView::ChooseUpdateFile(const QString& startFolder)
-{
-    return RunUpdateFileChooser(startFolder.isEmpty() ? Folder(kFolderFirmware) : startFolder);
-}
-
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -170,18 +140,25 @@ MainView::MainView(CChildFrame* frame, QuorixDoc* document)
     : CView(frame, document),
       m_noDevices(std::make_unique<NoHidDevices>()),
       m_noNet(std::make_unique<NullNetSide>()),
+      m_settings(std::make_unique<ViewSettings>()),
+      m_presenter(std::make_unique<LinkPresenter>(*m_settings, theApp.GetLinkEnvironment().statusShown)),
       m_link(std::make_unique<LinkController>(
           document->GetDeviceData(), this,
-          theApp.GetLinkEnvironment().hid ? *theApp.GetLinkEnvironment().hid : *m_noDevices, *this,
+          theApp.GetLinkEnvironment().hid ? *theApp.GetLinkEnvironment().hid : *m_noDevices, *m_presenter,
           theApp.GetLinkEnvironment().net ? *theApp.GetLinkEnvironment().net : *m_noNet,
           theApp.GetLinkEnvironment().timings)),
-      m_stateReader(std::make_unique<CDeviceStateReader>(document->GetDeviceData(), *m_link, *this)),
-      m_presetFiles(std::make_unique<CPresetFileCommands>(*document, *m_link, *m_stateReader, *this, this)),
+      m_names(std::make_unique<PresetNameDisplay>()),
       m_channels(std::make_unique<ChannelCommands>(document->GetDeviceData(), m_link->Sender())),
+      m_strips(std::make_unique<StripBar>(document->GetDeviceData(), *m_channels, *this)),
+      m_presetSide(std::make_unique<PresetSide>(*this, *m_strips, *m_names, *m_settings)),
+      m_stateReader(std::make_unique<CDeviceStateReader>(document->GetDeviceData(), *m_link, *m_presetSide)),
+      m_presetFiles(std::make_unique<CPresetFileCommands>(*document, *m_link, *m_stateReader, *m_presetSide, this)),
+      m_machinePresets(std::make_unique<MachinePresetCommands>(*m_link, *m_names)),
       m_command(m_link->Command()),
       m_msgBox(std::make_unique<CMsgBox>()),
       m_environment(theApp.GetLinkEnvironment())
 {
+    m_settings->SetUpdateFile(&m_link->Update().File());
     setGeometry(0, 0, kWidth, kHeight);
     setFocusPolicy(Qt::ClickFocus);
     m_readDoneWatch.setInterval(20);
@@ -191,23 +168,26 @@ MainView::MainView(CChildFrame* frame, QuorixDoc* document)
 MainView::~MainView()
 {
     RunCloseSteps();
-    if (m_transferHook && GetLinkUiHook() == m_transferHook.get())
-        SetLinkUiHook(nullptr);
+    m_presenter->Withdraw();
     if (g_pMainView == this)
         g_pMainView = nullptr;
-    if (g_pEditorHost == this)
+    if (g_pEditorHost == m_strips.get())
         g_pEditorHost = nullptr;
     if (g_pNotifyView == this)
         g_pNotifyView = nullptr;
-    if (g_pTransferProgressDlg == m_displayDlg) {
-        g_pTransferProgressDlg = nullptr;
-        g_pTransferProgress = nullptr;
-    }
     if (g_pCommMonitorDlg == m_lockDataDlg)
         g_pCommMonitorDlg = nullptr;
-    m_channels.reset();
+    // The pages and strips outlive the parts (the view deletes its children
+    // last): the page calls no host from here on.
+    if (m_outputPage)
+        m_outputPage->SetHost(nullptr);
+    m_pageCommands.reset();
+    m_machinePresets.reset();
     m_presetFiles.reset();
     m_stateReader.reset();
+    m_presetSide.reset();
+    m_strips.reset();
+    m_channels.reset();
     m_link.reset();
 }
 
@@ -218,7 +198,7 @@ void MainView::OnInitialUpdate()
     CreateControls();
     GetParentFrame()->ShrinkTo(size());
     g_pMainView = this;
-    g_pEditorHost = this;
+    g_pEditorHost = m_strips.get();
     m_command.SetView(this);
     m_pData = &GetDocument()->GetDeviceData();
     GiveOutputsTheirRoles(*m_pData);
@@ -226,13 +206,13 @@ void MainView::OnInitialUpdate()
     ClearGroupNumbers();
     m_strHelpCn = m_strStartFolder + QStringLiteral("/CH_Help.chm");
     m_strHelpEn = m_strStartFolder + QStringLiteral("/EN_Help.chm");
-    SetFolder(kFolderFirmware, qx::DocumentsFolder());
+    m_settings->SetFolder(CPresetViewHost::kFolderFirmware, qx::DocumentsFolder());
     m_link->Transport().SetLinkUp(0);
 
-    ReadDspMcuSettings();
+    m_settings->ReadDspMcuSettings();
     if (g_strLanguage.isEmpty()) {
         SetLanguage(g_bChinese != 0);
-        SaveDspMcuSettings();
+        m_settings->SaveDspMcuSettings();
     } else {
         SetLanguage(g_strLanguage == QLatin1String(kLanguageChinese));
     }
@@ -241,22 +221,21 @@ void MainView::OnInitialUpdate()
     SwitchLanguage(0);
     SelectPage(g_nCurPage, 0);
     if (environment.arrivalSource)
-        RegisterHidNotification();
+        m_link->Discovery().RegisterHidNotification();
     m_link->Thread().ClearRunFlags();
     SetTitle();
     g_pPendingQueue = &m_command;
     g_pNotifyView = this;
-    m_transferHook = std::make_unique<TransferHook>(g_pTransferProgress);
-    SetLinkUiHook(m_transferHook.get());
+    m_presenter->InstallHook();
 
     m_lockDataDlg = new CommMonitorDlg(this);
     g_pCommMonitorDlg = m_lockDataDlg;
     m_msgBox->EnsureWindow(this, this);
 
-    ReadDspMcuSettings();
-    CreateUsbRegKey();
-    SaveFolderSetting(0);
-    ReadLineSetting();
+    m_settings->ReadDspMcuSettings();
+    m_link->Discovery().CreateUsbRegKey();
+    m_settings->SaveFolderSetting(0);
+    m_settings->ReadLineSetting();
 
     m_rcDrag = rect();
     m_bDragging = false;
@@ -279,22 +258,20 @@ void MainView::CreateControls()
     m_linkStatus->SetText(LangText(g_strNotConnectedCn, g_strNotConnectedEn));
 
     // Hidden in the template.
-    m_btnPresetName = new CBitButton(this, IDC_BTN_PRESET_NAME, PlaceOf(IDC_BTN_PRESET_NAME));
-    m_btnPresetName->ShowWindow(SW_HIDE);
-    m_editName = new QLineEdit(this);
-    m_editName->setGeometry(PlaceOf(IDC_EDIT_PRESET_NAME));
-    m_editName->hide();
+    auto* nameButton = new CBitButton(this, IDC_BTN_PRESET_NAME, PlaceOf(IDC_BTN_PRESET_NAME));
+    nameButton->ShowWindow(SW_HIDE);
+    auto* nameEdit = new QLineEdit(this);
+    nameEdit->setGeometry(PlaceOf(IDC_EDIT_PRESET_NAME));
+    nameEdit->hide();
+    m_names->Attach(nameButton, nameEdit);
     m_progress = new CGradientProgressCtrl(this, IDC_PROGRESS_VIEW, PlaceOf(IDC_PROGRESS_VIEW));
     m_progress->hide();
+    m_presenter->Attach(m_btnConnect, m_linkStatus, m_progress);
 }
 
 void MainView::CreatePages()
 {
-    m_btnPresetName->SetDisabledBitmaps(IDB_PRESET_NAME, IDB_PRESET_NAME_CHECKED);
-    m_btnPresetName->SetDisabledTextFormat(DT_LEFT);
-    m_btnPresetName->SetDisabledTextOffset(65);
-    m_btnPresetName->setEnabled(false);
-    SetPresetNameCaption(QString(), false);
+    m_names->SetUp();
     m_linkStatus->StartBlink();
     m_btnMinimize->SetBitmaps(IDB_MINIMIZE, IDB_MINIMIZE_HOVER, IDB_MINIMIZE_HOVER, 0, 0, 0);
     m_btnClose->SetBitmaps(IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_HOVER, 0, 0, 0);
@@ -307,16 +284,14 @@ void MainView::CreatePages()
                                        | CEnTabCtrl::kLookGradient | CEnTabCtrl::kLookBackTabs);
     m_tabCtrl->SetItemSize(CSize(-1, -20));
     m_outputPage = new OutputPage(m_tabCtrl);
-    m_outputPage->SetHost(this);
+    m_pageCommands = std::make_unique<OutputPageCommands>(m_link->Sender(), *m_channels, *m_strips, *m_outputPage);
+    m_outputPage->SetHost(m_pageCommands.get());
     m_mixerPage = new MixerPage(m_tabCtrl);
     const QRect pageArea = m_tabCtrl->rect();
     for (QWidget* page : {static_cast<QWidget*>(m_outputPage), static_cast<QWidget*>(m_mixerPage)}) {
         page->hide();
         page->setGeometry(pageArea);
     }
-
-    m_fontName.CreateFont(26, FW_NORMAL, QStringLiteral("Arial"));
-    m_editName->setFont(m_fontName);
 
     m_outputPage->SetOwner(this);
     m_outputPage->SetData(m_pData);
@@ -328,44 +303,8 @@ void MainView::CreatePages()
     m_mixerPage->hide();
     m_mixerPage->InitStrips();
 
-    // The gain strip's drop list of the template is not part of the strip.
-    m_gainStrip = new MasterLevelStrip(this);
-    m_gainStrip->SetBackground(739);
-    m_gainStrip->SetOwner(this);
-    m_gainStrip->SetData(m_pData);
-    m_gainStrip->SetFaderChannelBitmap(357, 357);
-    m_gainStrip->SetFaderThumbBitmap(358, 282);
-    m_gainStrip->SetFaderRange(kMasterLevelMin, kMasterLevelMax);
-    m_gainStrip->move(PlaceOf(IDD_GAIN_STRIP).topLeft());
-    m_gainStrip->show();
-    m_gainStrip->raise();
-
-    for (int i = 0; i < kStripCount; ++i) {
-        auto* strip = new OutputStrip(this);
-        m_strips[std::size_t(i)] = strip;
-        strip->SetBackground(IDB_STRIP_BACK_CN);
-        strip->SetTitleBitmaps(StripTitleNormal(i), StripTitleHover(i), StripTitlePressed(i));
-        strip->SetFaderChannelBitmap(IDB_LEVEL_CHANNEL, IDB_LEVEL_CHANNEL);
-        strip->SetFaderThumbBitmap(IDB_LEVEL_THUMB, IDB_LEVEL_THUMB_ACTIVE, TRUE);
-        // The strip has no name bitmap: its title carries the channel's name.
-        strip->setGeometry(StripRect(i));
-        strip->show();
-        strip->raise();
-        strip->SetIndex(i);
-        strip->SetOutput(m_pData->GetOutput(i));
-        strip->SetOwner(this);
-        strip->SetSelected(FALSE);
-        strip->SetGroupMask(1 << i);
-    }
-    if (OutputStrip* strip = GetStrip(g_nCurOutput))
-        strip->SetSelected(TRUE);
-    m_gainStrip->SetLevel(MasterLevel());
-    LoadStrips();
-
-    m_displayDlg = new TransferProgressDlg(this);
-    m_displayDlg->HideProgress();
-    g_pTransferProgressDlg = m_displayDlg;
-    g_pTransferProgress = m_displayDlg->Bar();
+    m_strips->Create(this, this, PlaceOf(IDD_GAIN_STRIP).topLeft());
+    m_presenter->CreateTransferWindow(this);
     LoadMenus();
 }
 
@@ -382,9 +321,9 @@ void MainView::SetTitle()
     window()->setWindowTitle(g_strAppTitle);
 }
 
-OutputStrip* MainView::GetStrip(int output)
+void MainView::RepaintView()
 {
-    return output >= 0 && output < kStripCount ? m_strips[std::size_t(output)] : nullptr;
+    qx::RedrawWindow(*this);
 }
 
 // ---------------------------------------------------------------------------
@@ -482,191 +421,4 @@ BOOL MainView::PreTranslateMessage(qx::MSG* pMsg)
     default:
         return FALSE;
     }
-}
-
-// ---------------------------------------------------------------------------
-// The link's hooks
-
-// The connect button looks the same in both of its states.
-void MainView::SetLinkBitmaps(int first, int second)
-{
-    m_btnConnect->SetBitmaps(UINT(first), UINT(second), UINT(second), UINT(first), UINT(second), UINT(second));
-}
-
-std::array<int, 3> MainView::LinkBitmaps() const
-{
-    const qx::button::XPBitmaps& ids = m_btnConnect->GetBitmaps();
-    return {int(ids.normal[1]), int(ids.hover[1]), int(ids.pressed[1])};
-}
-
-void MainView::SetLinkStatus(const QString& text, bool blink)
-{
-    m_linkStatus->SetText(text);
-    if (blink)
-        m_linkStatus->StartBlink();
-    else
-        m_linkStatus->StopBlink();
-    if (m_environment.statusShown)
-        m_environment.statusShown(text);
-}
-
-QString MainView::LinkStatusText() const
-{
-    return m_linkStatus->GetWindowText();
-}
-
-bool MainView::LinkStatusBlinks() const
-{
-    return m_linkStatus->IsBlinking();
-}
-
-void MainView::SetProgressRange(int upper)
-{
-    for (CGradientProgressCtrl* bar : {m_progress, g_pTransferProgress}) {
-        if (bar) {
-            bar->SetRange(0, upper);
-            bar->SetPos(0);
-        }
-    }
-}
-
-void MainView::SetTransferPos(int pos)
-{
-    for (CGradientProgressCtrl* bar : {m_progress, g_pTransferProgress}) {
-        if (bar)
-            bar->SetPos(pos);
-    }
-}
-
-void MainView::ShowProgress(int fromDialog)
-{
-    if (g_pTransferProgressDlg)
-        g_pTransferProgressDlg->ShowProgress(fromDialog);
-}
-
-void MainView::HideProgress()
-{
-    if (g_pTransferProgressDlg)
-        g_pTransferProgressDlg->HideProgress();
-}
-
-void MainView::SetFactoryResetMode()
-{
-    if (g_pTransferProgressDlg)
-        g_pTransferProgressDlg->SetFactoryResetMode(0);
-}
-
-void MainView::EnableResetButton(int enable)
-{
-    if (g_pAdvancedDlg)
-        g_pAdvancedDlg->EnableResetButton(enable);
-}
-
-void MainView::RefreshNetwork()
-{
-    if (g_pAdvancedDlg)
-        g_pAdvancedDlg->RefreshNetwork();
-}
-
-int MainView::ShowConnectPopup(const std::vector<MenuEntry>& entries)
-{
-    std::vector<qx::PopupItem> items;
-    for (const auto& [id, text] : entries)
-        items.push_back({UINT(id), text});
-    return int(qx::RunPopup(items, PopupPlace(m_btnConnect)));
-}
-
-void MainView::SetStripSelected(int output, bool selected)
-{
-    if (OutputStrip* strip = GetStrip(output))
-        strip->SetSelected(selected ? TRUE : FALSE);
-}
-
-void MainView::SetStripGroup(int output, int group)
-{
-    if (OutputStrip* strip = GetStrip(output))
-        strip->SetGroup(group);
-}
-
-void MainView::SetGroupButton(int output, int group, bool set)
-{
-    OutputStrip* strip = GetStrip(output);
-    if (!strip)
-        return;
-    const bool cn = g_bChinese;
-    strip->SetLinkBitmaps(OutputStrip::GroupColourBitmap(-1, cn));
-    strip->SetGroupCheckedBitmap(OutputStrip::GroupColourBitmap(group - 1, cn));
-    strip->SetGroupDown(set ? TRUE : FALSE);
-}
-
-bool MainView::IsGroupButtonSet(int output)
-{
-    const OutputStrip* strip = GetStrip(output);
-    return strip && strip->IsGroupDown();
-}
-
-void MainView::SetLevelPos(int output, int pos)
-{
-    if (OutputStrip* strip = GetStrip(output))
-        strip->SetLevelPos(OutputStrip::LevelFromModel(pos));
-}
-
-void MainView::RedrawGroupMarks()
-{
-    for (OutputStrip* strip : m_strips)
-        strip->update();
-    m_outputPage->Graph()->Refresh(-1);
-}
-
-void MainView::RefreshBands()
-{
-    m_outputPage->RefreshBands();
-}
-
-// ---------------------------------------------------------------------------
-// The strips' side of the output groups
-
-void MainView::RefreshGroups()
-{
-    {
-        // The frame builders read the table on the I/O thread.
-        qx::ScopedLock lock(g_csSendQueue);
-        GetDocument()->GetDeviceData().RebuildGroupTable();
-    }
-    const int current = IsViewOutput(g_nCurOutput) ? g_nCurOutput : 0;
-    for (int i = 0; i < kStripCount; ++i) {
-        SetStripSelected(i, false);
-        SetStripGroup(i, GroupOfStrip(i));
-    }
-    for (const int i : GroupMembers(current))
-        SetStripSelected(i, true);
-    for (int i = 0; i < kStripCount; ++i) {
-        const int group = GroupOfStrip(i);
-        SetGroupButton(i, group, group != 0);
-    }
-    BookGroupMembers(IsGroupButtonSet(current));
-    RedrawGroupMarks();
-}
-
-void MainView::SyncGroupStrips(int output, int group)
-{
-    if (!IsViewOutput(output) || group < 1 || group > kMaxGroup)
-        return;
-    bool mark = false;
-    for (int i = 0; i < kStripCount; ++i)
-        mark = mark || (GroupOfStrip(i) == group && IsGroupButtonSet(i));
-    const int level = GetDocument()->GetDeviceData().GetOutput(output)->GetGain();
-    for (int i = 0; i < kStripCount; ++i) {
-        if (GroupOfStrip(i) != group)
-            continue;
-        SetStripSelected(i, mark);
-        if (i != output)
-            SetLevelPos(i, level);
-    }
-}
-
-void MainView::SendSelectedOutput()
-{
-    m_channels->ResetOutputGroupFreqs();
-    RefreshBands();
 }

@@ -1,24 +1,42 @@
-// The main view's commands: its buttons and the items of its popup menus.
+// The main view's commands: its buttons, the items of its popup menus and
+// the language they switch, applied to the view and every part.
 #include "app/MainView.h"
 
+#include "app/MachinePresetCommands.h"
 #include "app/PresetFileCommands.h"
-#include "app/MachinePresetDlg.h"
+#include "app/PresetNameDisplay.h"
+#include "app/StripBar.h"
 #include "app/VersionDlg.h"
-#include "editors/AdvancedDlg.h"
-#include "link/LinkRuntime.h"
-#include "linkui/UpgradeDlg.h"
+#include "app/ViewSettings.h"
+#include "controls/BitButton.h"
+#include "controls/LinkStatusLabel.h"
+#include "controls/PopupMenu.h"
 #include "controls/TwoStateButton.h"
+#include "editors/AdvancedDlg.h"
+#include "editors/MixerPage.h"
+#include "editors/OutputPage.h"
+#include "editors/PublishedWindows.h"
+#include "link/LinkController.h"
+#include "linkui/UpgradeDlg.h"
+#include "model/ScreenState.h"
+#include "model/SharedGlobals.h"
 #include "platform/MsgBox.h"
+#include "platform/QtTranslation.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
+#include "res/Menus.h"
 #include "res/ResourceIds.h"
 
 namespace {
 
 // The message-box type whose one button reads "Quit".
 constexpr UINT kQuitOnly = 6;
+constexpr unsigned kLocaleChinese = 0x0804;
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Menus
 
 void MainView::LoadMenus()
 {
@@ -36,51 +54,50 @@ void MainView::LoadMenus()
     m_menuLink = load(IDR_MENU_LINK);
 }
 
-QPoint MainView::PopupPlace(const QWidget* button)
-{
-    return button->mapToGlobal(QPoint(0, button->height() + 2));
-}
-
 void MainView::OnPresetMenuButton()
 {
+    const bool linked = m_link->Transport().IsLinkUp();
     for (qx::PopupItem& item : m_menuPreset) {
         switch (item.id) {
         case ID_LOAD_MACHINE_PRESET:
         case ID_SAVE_MACHINE_PRESET:
         case ID_DELETE_MACHINE_PRESET:
         case ID_LOAD_ALL_PRESETS:
-        case ID_SAVE_ALL_PRESETS: item.enabled = IsLinkOpen(); break;
+        case ID_SAVE_ALL_PRESETS: item.enabled = linked; break;
         default: break;
         }
     }
-    if (const UINT id = qx::RunPopup(m_menuPreset, PopupPlace(m_btnPresetMenu)))
+    if (const UINT id = qx::RunPopup(m_menuPreset, qx::PopupPlaceBelow(*m_btnPresetMenu)))
         OnCommand(int(id));
 }
 
 void MainView::OnSettingsMenuButton()
 {
-    if (const UINT id = qx::RunPopup(m_menuSettings, PopupPlace(m_btnSettingsMenu)))
+    if (const UINT id = qx::RunPopup(m_menuSettings, qx::PopupPlaceBelow(*m_btnSettingsMenu)))
         OnCommand(int(id));
 }
+
+// ---------------------------------------------------------------------------
+// Commands
 
 bool MainView::OnCommand(int id)
 {
     switch (id) {
     case IDC_BTN_PRESET_MENU: OnPresetMenuButton(); return true;
     case IDC_BTN_SETTINGS_MENU: OnSettingsMenuButton(); return true;
-    case IDC_BTN_CONNECT: OnConnectButton(); return true;
+    case IDC_BTN_CONNECT: m_link->Connect().OnConnectButton(); return true;
     case IDC_BTN_MINIMIZE: OnMinimize(); return true;
     case IDC_BTN_CLOSE: OnClose(); return true;
     case ID_LOAD_MACHINE_PRESET:
     case ID_SAVE_MACHINE_PRESET:
-    case ID_DELETE_MACHINE_PRESET: OnMachinePresetMenu(id - ID_LOAD_MACHINE_PRESET); return true;
+    case ID_DELETE_MACHINE_PRESET: m_machinePresets->Run(id - ID_LOAD_MACHINE_PRESET); return true;
     case ID_LOAD_PC_PRESET: m_presetFiles->LoadPresetFromFile(); return true;
     case ID_SAVE_PC_PRESET: m_presetFiles->SavePresetToFile(); return true;
     case ID_LOAD_ALL_PRESETS: m_presetFiles->LoadAllPresetsFile(); return true;
-    case ID_SAVE_ALL_PRESETS: ReadAllPresetsFromDevice(); return true;
-    case ID_FIRMWARE_UPDATE: OnFirmwareUpdate(); return true;
+    case ID_SAVE_ALL_PRESETS: m_presetFiles->ReadAllPresetsFromDevice(); return true;
+    case ID_FIRMWARE_UPDATE: RunFirmwareUpdate(*m_link, this); return true;
     case ID_ADVANCED: OnAdvanced(); return true;
-    case ID_SWITCH_LANGUAGE: OnSwitchLanguage(); return true;
+    case ID_SWITCH_LANGUAGE: SwitchLanguage(1); return true;
     case ID_HELP: OnHelp(); return true;
     case ID_ABOUT: OnAbout(); return true;
     default: break;
@@ -92,26 +109,11 @@ bool MainView::OnCommand(int id)
     return false;
 }
 
-void MainView::OnConnectButton()
-{
-    m_link->Connect().OnConnectButton();
-}
-
-void MainView::OnMachinePresetMenu(int mode)
-{
-    MachinePresetDlg dialog;
-    dialog.m_pView = this;
-    dialog.m_bLinked = IsLinkOpen() ? TRUE : FALSE;
-    dialog.m_nMode = mode;
-    dialog.exec();
-    g_pMachinePresetDlg = nullptr;
-}
-
 void MainView::OnAdvanced()
 {
     AdvancedDlg dialog;
     dialog.m_pData = m_pData;
-    dialog.m_pView = this;
+    dialog.m_pView = m_strips.get();
     dialog.exec();
     g_pAdvancedDlg = nullptr;
 }
@@ -131,7 +133,52 @@ void MainView::OnAbout()
     dialog.exec();
 }
 
-void MainView::OnFirmwareUpdate()
+// ---------------------------------------------------------------------------
+// Language
+
+void MainView::SwitchLanguage(int toggle)
 {
-    RunFirmwareUpdate(*m_link, this);
+    if (toggle)
+        SetLanguage(!g_bChinese);
+    ApplyLanguage();
+    RepaintView();
+}
+
+void MainView::ApplyLanguage()
+{
+    const bool cn = g_bChinese;
+    for (CBitButton* page : m_btnPages)
+        page->ShowWindow(SW_HIDE);
+    m_linkStatus->ShowWindow(SW_HIDE);
+    SetLanguage(cn);
+    // Qt's own dialog texts (the file dialogs) in the same language.
+    qx::UseQtTranslation(cn);
+
+    if (cn) {
+        m_btnPresetMenu->SetBitmaps(8701, 8710, 8710, 8710, 8710, 8710);
+        m_btnSettingsMenu->SetBitmaps(8702, 8711, 8711, 8711, 8711, 8711);
+    } else {
+        m_btnPresetMenu->SetBitmaps(8720, 8730, 8730, 8730, 8730, 8730);
+        m_btnSettingsMenu->SetBitmaps(8721, 8731, 8731, 8731, 8731, 8731);
+    }
+    for (qx::PopupItem& item : m_menuPreset)
+        item.text = qx::LoadString(qx::MenuTextId(item.id, cn), cn);
+    for (qx::PopupItem& item : m_menuSettings) {
+        if (item.id != ID_SWITCH_LANGUAGE)
+            item.text = qx::LoadString(qx::MenuTextId(item.id, cn), cn);
+        else if (cn)
+            item.text = qx::LoadString(IDS_LANGUAGE_CN, true);
+        else // the other language's own name where the system speaks it
+            item.text = SystemLocaleId() == kLocaleChinese ? QStringLiteral("中文") : qx::LoadString(IDS_LANGUAGE_EN, false);
+    }
+
+    // The link state on screen follows the link itself: during a state read
+    // the change mark is still 0 while the link is up.
+    m_link->Lifecycle().ShowLinkState(m_link->Transport().IsLinkUp() ? 1 : 0);
+
+    m_names->ApplyLanguage(cn);
+    m_strips->ApplyLanguage(cn);
+    m_settings->SaveDspMcuSettings();
+    m_outputPage->ApplyLanguage();
+    m_mixerPage->ApplyLanguage();
 }

@@ -2,8 +2,10 @@
 // What the device-state reader and the PC-file commands ask of the main view,
 // and nothing else: the view's windows reloaded from the model, the output
 // groups rebuilt with the strips, the current preset's name on its holders,
-// the output page, and the remembered folders of the file dialogs. The view implements it; everything here runs on the
-// user-interface thread.
+// the output page, and the remembered folders of the file dialogs. The view
+// answers it through a private adapter that hands each call to the part that
+// does it (its pages, the strip bar, the name holders, the view's settings);
+// everything here runs on the user-interface thread.
 #include "platform/WinTypes.h"
 
 #include <QString>

@@ -2,11 +2,11 @@
 // The progress window of every batch transfer (template 104): presets to and
 // from the device, the all-presets upload and the factory reset.
 //
-// The view creates it once, hidden, and publishes it in g_pTransferProgressDlg and its
-// bar (2777) in g_pTransferProgress. A transfer starter sets the bar's range,
-// sets g_bLongCommand and calls ShowProgress; the reply side steps the bar;
-// whoever ends the transfer clears g_bLongCommand, and the window ends itself
-// on its next tick. It stays on top, blinks its text while the transfer runs,
+// The view's link presenter creates it once, hidden, and publishes it in
+// g_pTransferProgressDlg and its bar (2777) in g_pTransferProgress. A
+// transfer starter sets the bar's range, sets g_bLongCommand and calls
+// ShowProgress; the reply side steps the bar; whoever ends the transfer
+// clears g_bLongCommand, and the window ends itself on its next tick. It stays on top, blinks its text while the transfer runs,
 // and disables the window the transfer was started from. The user cannot
 // close it.
 //

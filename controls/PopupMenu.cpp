@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QWidget>
 
 namespace qx {
 
@@ -24,6 +25,11 @@ UINT RunPopupMenu(const std::vector<PopupItem>& items, const QPoint& globalPos)
 void InstallPopupRunner()
 {
     SetPopupPresenter(RunPopupMenu);
+}
+
+QPoint PopupPlaceBelow(const QWidget& button)
+{
+    return button.mapToGlobal(QPoint(0, button.height() + 2));
 }
 
 } // namespace qx

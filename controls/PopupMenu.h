@@ -5,11 +5,17 @@
 // (platform/Popup.h); start-up calls it.
 #include "platform/Popup.h"
 
+class QWidget;
+
 namespace qx {
 
 // Runs the menu; the chosen item's id, 0 when the menu was dismissed.
 UINT RunPopupMenu(const std::vector<PopupItem>& items, const QPoint& globalPos);
 
 void InstallPopupRunner();
+
+// Where the popup of a button opens: the button's left edge, 2 pixels under
+// its bottom edge (global coordinates).
+QPoint PopupPlaceBelow(const QWidget& button);
 
 } // namespace qx

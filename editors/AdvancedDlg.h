@@ -124,7 +124,7 @@ public:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     DeviceData* m_pData = nullptr;
-    CEditorHost* m_pView = nullptr; // the main view
+    CEditorHost* m_pView = nullptr; // the editors' host (the view's strip bar)
     int m_nNoise = 0;               // the noise threshold last read from its spin
 
 protected:

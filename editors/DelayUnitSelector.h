@@ -6,8 +6,8 @@
 // A click lights its lamp, puts the other two out and posts
 // WM_CHOICE_CHANGED (the selector's id, 1 ms, 2 cm, 3 inch) to the parent,
 // also when the lamp was lit already. The selector only reports: the page
-// passes the choice on to the view, which switches the strips. Stored delays
-// never change with the unit. User-interface thread only.
+// passes the choice on to the view, whose strip bar switches the strips.
+// Stored delays never change with the unit. User-interface thread only.
 #include "platform/Wnd.h"
 
 #include <QPixmap>

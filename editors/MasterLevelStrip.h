@@ -4,8 +4,8 @@
 // kMasterLevelMax, model/SystemItems.h: shown as -60..+6 dB, 0 = OFF), and
 // the Mixer button swaps the output page for
 // the mixer page. Like the channel strips it writes nothing into the model:
-// it posts to its owner, the main view, which stores the level and swaps the
-// pages.
+// it posts to its owner, the main view, whose strip bar stores the level and
+// swaps the pages.
 //
 //   WM_GAIN_LEVEL (posted; 737, the position): a fader drag (every moving
 //     notice) or release, a committed edit, a spin step;

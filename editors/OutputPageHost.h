@@ -1,8 +1,8 @@
 #pragma once
 // What the output page asks of the main view, and nothing else: the page
 // reaches the view only through this seam (set with OutputPage::SetHost).
-// The view hands each call to the link's sender, its channel commands or its
-// strips; tests install a recorder. Calls come on the user-interface thread; a page
+// The view's OutputPageCommands hands each call to the link's sender, the
+// channel commands or the strip bar; tests install a recorder. Calls come on the user-interface thread; a page
 // without a host does nothing where it would call one.
 class IOutputPageHost {
 public:

@@ -10,8 +10,8 @@
 // model/GroupDecision.h) and written back there, the group byte stored by
 // the output (OutputChannel::SetGroupNumber).
 //
-// Everything here runs on the user-interface thread. The view owns the eight
-// strips; a strip owns its controls.
+// Everything here runs on the user-interface thread. The view's strip bar
+// makes the eight strips (children of the view); a strip owns its controls.
 #include "platform/Geometry.h"
 #include "platform/Wnd.h"
 

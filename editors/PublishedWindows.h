@@ -5,8 +5,9 @@
 // only.
 //
 // The editors sit below the program's own library, so they cannot name the
-// view's class: what they ask of it goes through CEditorHost, which the view
-// implements and publishes in g_pEditorHost beside g_pMainView.
+// view's classes: what they ask of the view goes through CEditorHost, which
+// the view's strip bar implements and the view publishes in g_pEditorHost
+// beside g_pMainView.
 #include "platform/WinTypes.h"
 
 class MainView;
@@ -25,7 +26,7 @@ extern CommMonitorDlg* g_pCommMonitorDlg;             // the hidden communicatio
 extern MachinePresetDlg* g_pMachinePresetDlg;               // the machine-preset dialog while it is open
 extern AdvancedDlg* g_pAdvancedDlg;              // the Advanced dialog while it is open
 
-// What the editors ask of the main view.
+// What the editors ask of the main view (its strip bar answers).
 class CEditorHost {
 public:
     virtual ~CEditorHost() = default;
@@ -47,4 +48,4 @@ public:
     virtual void SyncGroupStrips(int output, int group) = 0;
 };
 
-extern CEditorHost* g_pEditorHost; // the main view, while it exists
+extern CEditorHost* g_pEditorHost; // the view's strip bar, while the view exists

@@ -1,8 +1,8 @@
 #pragma once
-// What the link says on screen or asks the user, as the main view provides
-// it: the link's status (the link button and the status text), the progress
-// of a transfer, what the Advanced dialog shows of the link, the firmware
-// update dialog, and the choice of device to connect. The link calls these
+// What the link says on screen or asks the user, as the main view's link
+// presenter provides it: the link's status (the link button and the status
+// text), the progress of a transfer, what the Advanced dialog shows of the
+// link, the firmware update dialog, and the choice of device to connect. The link calls these
 // on the user-interface thread only. NullLinkUi does nothing and answers "no"
 // to every question.
 #include "platform/WinTypes.h"

@@ -12,10 +12,20 @@
 #include "app/MainFrm.h"
 #include "app/QuorixApp.h"
 #include "app/MainView.h"
+#include "app/ChannelCommands.h"
+#include "app/LinkPresenter.h"
+#include "app/MachinePresetCommands.h"
+#include "app/OutputPageCommands.h"
+#include "app/PresetNameDisplay.h"
+#include "app/PresetViewHost.h"
+#include "app/StripBar.h"
+#include "app/ViewSettings.h"
 #include "controls/BitButton.h"
 #include "controls/LinkStatusLabel.h"
 #include "controls/TwoStateButton.h"
+#include "editors/PublishedWindows.h"
 #include "harness/QxTest.h"
+#include "link/LinkController.h"
 #include "link/PendingQueue.h"
 #include "model/ChangeMark.h"
 #include "link/LinkRuntime.h"
@@ -92,7 +102,7 @@ protected:
     void TearDown() override
     {
         if (MainView* view = View()) {
-            view->StopLink(1);
+            view->Link().Lifecycle().StopLink(1);
             EXPECT_FALSE(view->Link().Thread().HasIoThread()) << "an I/O thread was left running";
         }
         theApp.ResetState();

@@ -17,7 +17,7 @@ using namespace tuning;
 
 class DemoPresets : public TuningRunTest {
 protected:
-    OutputStrip* Strip(int output) const { return view->GetStrip(output); }
+    OutputStrip* Strip(int output) const { return view->Strips().GetStrip(output); }
 };
 
 TEST_F(DemoPresets, EachStoredPresetLoadsAsATunedCarOfItsOwn)
@@ -75,7 +75,7 @@ TEST_F(DemoPresets, EachStoredPresetLoadsAsATunedCarOfItsOwn)
         for (int j = 0; j < kOutputCount; ++j)
             record.insert(record.end(), loaded.Output(j).begin(), loaded.Output(j).begin() + OutRec::kName);
         tunings.insert(record);
-        EXPECT_EQ(view->PresetNameCaption(), QStringLiteral("Demo %1").arg(preset));
+        EXPECT_EQ(view->PresetName().Caption(), QStringLiteral("Demo %1").arg(preset));
     }
     EXPECT_EQ(tunings.size(), std::size_t(SimDevice::kStoredCount)) << "six tunings, each unlike the others";
 }

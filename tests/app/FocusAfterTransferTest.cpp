@@ -93,7 +93,7 @@ TEST_F(FocusAfterTransfer, TheOutputPageKeepsTheKeysAfterAStateRead)
     ProcessEvents();
     ASSERT_TRUE(field->hasFocus());
 
-    view->LoadDevicePreset(0);
+    view->Link().Sender().LoadDevicePreset(0);
     ASSERT_TRUE(g_pTransferProgressDlg->isVisible());
     EXPECT_FALSE(view->isEnabled());
     ASSERT_TRUE(WaitUntil(StateReadDone)) << "the state read did not end";

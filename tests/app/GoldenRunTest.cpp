@@ -95,7 +95,7 @@ protected:
     void TypeInto(CNumEdit* edit, const QString& text) { Commit(edit, text); }
 
     OutputPage* Page() const { return view->GetOutputPage(); }
-    OutputStrip* Strip(int output) const { return view->GetStrip(output); }
+    OutputStrip* Strip(int output) const { return view->Strips().GetStrip(output); }
     MixStrip* MixStripOf(int output) const { return view->GetMixerPage()->GetStrip(output); }
 
     // A drop-down's row chosen as its list reports it.
@@ -185,10 +185,10 @@ TEST_F(GoldenRun, TheScriptGivesTheRecordedFramesAndFiles)
     });
 
     // The mixer page.
-    Edit("mixer shown", [&] { Click(view->GetGainStrip()->MixerButton()); });
+    Edit("mixer shown", [&] { Click(view->Strips().GainStrip()->MixerButton()); });
     Edit("mix 3 row 2", [&] { TypeInto(MixStripOf(3)->Edit(1), QStringLiteral("0")); });
     Edit("mix 1 row 4", [&] { TypeInto(MixStripOf(1)->Edit(3), QStringLiteral("40")); });
-    Edit("mixer hidden", [&] { Click(view->GetGainStrip()->MixerButton()); });
+    Edit("mixer hidden", [&] { Click(view->Strips().GainStrip()->MixerButton()); });
 
     // The Advanced dialog: the limiter of the group and the noise threshold.
     Step("advanced dialog", [&] {
@@ -206,7 +206,7 @@ TEST_F(GoldenRun, TheScriptGivesTheRecordedFramesAndFiles)
     });
 
     // The master level.
-    Edit("master level", [&] { TypeInto(view->GetGainStrip()->Edit(), QStringLiteral("-15")); });
+    Edit("master level", [&] { TypeInto(view->Strips().GainStrip()->Edit(), QStringLiteral("-15")); });
 
     // Machine presets: stored as 2 "Tune", 4 recalled, 5 deleted.
     Step("machine preset 2 stored", [&] {

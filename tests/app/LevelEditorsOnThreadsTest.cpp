@@ -72,7 +72,7 @@ protected:
     {
         dialog = std::make_unique<AdvancedDlg>();
         dialog->m_pData = view->m_pData;
-        dialog->m_pView = view;
+        dialog->m_pView = &view->Strips();
         ASSERT_TRUE(qxtest::ShowActive(dialog.get()));
     }
 
@@ -97,7 +97,7 @@ protected:
 
 TEST_F(LevelEditorsOnThreads, TheMasterLevelReachesTheDevice)
 {
-    MasterLevelStrip* gain = view->GetGainStrip();
+    MasterLevelStrip* gain = view->Strips().GainStrip();
     ASSERT_EQ(gain->GetLevel(), 60);
     Commit(gain->Edit(), QStringLiteral("-15"));
     ASSERT_TRUE(WaitIdle());
@@ -178,9 +178,9 @@ TEST_F(LevelEditorsOnThreads, TheResetButtonFollowsTheLink)
 {
     OpenDialog();
     EXPECT_TRUE(dialog->IsResetEnabled());
-    view->StopLink(1);
+    view->Link().Lifecycle().StopLink(1);
     EXPECT_FALSE(dialog->IsResetEnabled());
-    view->StartLink();
+    view->Link().Lifecycle().StartLink();
     EXPECT_TRUE(dialog->IsResetEnabled());
 }
 
@@ -192,7 +192,7 @@ TEST_F(LevelEditorsOnThreads, AModuleResetPutsTheNetworkFieldsBackToTheFactoryPa
     ASSERT_EQ(dialog->OnApply(), 1);
     ASSERT_EQ(GetDeviceEndpoint(), (DeviceEndpoint{QStringLiteral("127.0.0.2"), 9000}));
 
-    view->SendCommand(SendFrame::kWifiResetItem, 0);
+    view->Link().Sender().SendCommand(SendFrame::kWifiResetItem, 0);
     ASSERT_TRUE(WaitUntil([this] { return dialog->NetworkRefreshCount() == 1; }));
     EXPECT_EQ(dialog->AddressText(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(dialog->PortText(), QStringLiteral("8899"));
@@ -204,7 +204,7 @@ TEST_F(LevelEditorsOnThreads, AModuleResetPutsTheNetworkFieldsBackToTheFactoryPa
 
 TEST_F(LevelEditorsOnThreads, MixLevelsOfEveryOutputReachTheDevice)
 {
-    QTest::mouseClick(view->GetGainStrip()->MixerButton(), Qt::LeftButton);
+    QTest::mouseClick(view->Strips().GainStrip()->MixerButton(), Qt::LeftButton);
     ProcessEvents();
     ASSERT_TRUE(view->GetMixerPage()->isVisible());
     for (int o = 0; o < kOutputCount; ++o) {
@@ -224,7 +224,7 @@ TEST_F(LevelEditorsOnThreads, MixLevelsOfEveryOutputReachTheDevice)
             const int level = o == 7 && k == 5 ? 0 : 10 * k + o + 1;
             EXPECT_EQ(bytes[std::size_t(k)], level) << o << " " << k;
             EXPECT_EQ(view->m_pData->GetOutput(o)->GetMixLevel(k), bytes[std::size_t(k)]) << o << " " << k;
-            EXPECT_EQ(view->GetStrip(o)->GetMix(k + 1), !(o == 7 && k == 5)) << o << " " << k;
+            EXPECT_EQ(view->Strips().GetStrip(o)->GetMix(k + 1), !(o == 7 && k == 5)) << o << " " << k;
         }
     }
 }
@@ -232,7 +232,7 @@ TEST_F(LevelEditorsOnThreads, MixLevelsOfEveryOutputReachTheDevice)
 TEST_F(LevelEditorsOnThreads, ScreenshotsOfTheMixerPageAndTheDialog)
 {
     const QImage strip = qx::LoadBitmapImage(IDB_MIX_STRIP_BACK);
-    QTest::mouseClick(view->GetGainStrip()->MixerButton(), Qt::LeftButton);
+    QTest::mouseClick(view->Strips().GainStrip()->MixerButton(), Qt::LeftButton);
     ProcessEvents();
     for (const int chinese : {0, 1}) {
         if (chinese)

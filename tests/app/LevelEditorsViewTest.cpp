@@ -28,7 +28,7 @@ protected:
         ASSERT_NE(view, nullptr);
     }
 
-    CBitButton* MixerButton() const { return view->GetGainStrip()->MixerButton(); }
+    CBitButton* MixerButton() const { return view->Strips().GainStrip()->MixerButton(); }
     bool MixerShown() const { return view->GetMixerPage()->isVisible(); }
     bool OutputShown() const { return view->GetOutputPage()->isVisible(); }
 
@@ -64,7 +64,7 @@ TEST_F(LevelEditorsViewTest, TheMixerButtonSwapsThePagesAndSelectingAnOutputSwap
 
 TEST_F(LevelEditorsViewTest, TwoChangesOfOneStripQueuedTogetherSetTheirOwnSwitches)
 {
-    OutputStrip* channel = view->GetStrip(5);
+    OutputStrip* channel = view->Strips().GetStrip(5);
     channel->SetMix(2, TRUE);
     channel->SetMix(5, FALSE);
     MixStrip* strip = view->GetMixerPage()->GetStrip(5);
@@ -100,7 +100,7 @@ TEST_F(LevelEditorsViewTest, AChannelStripSwitchShowsTheRememberedLevelOnTheMixS
 
 TEST_F(LevelEditorsViewTest, TheGainStripsLevelBecomesTheMasterLevel)
 {
-    MasterLevelStrip* gain = view->GetGainStrip();
+    MasterLevelStrip* gain = view->Strips().GainStrip();
     gain->SetLevel(45);
     qx::SendMessage(gain, WM_COMMAND, MAKEWPARAM(IDC_GAIN_SPIN, 0), 0);
     ProcessEvents();

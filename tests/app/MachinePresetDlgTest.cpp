@@ -413,7 +413,7 @@ TEST_F(MachinePresetDlgTest, TheViewRunsTheDialogAndQueuesItsRequests)
             return false;
         seen = true;
         EXPECT_EQ(g_pMachinePresetDlg, d);
-        EXPECT_EQ(d->m_pView, view);
+        EXPECT_EQ(d->m_pView, &view->MachinePresets());
         names = {QStringLiteral("Stage")};
         d->m_namePrompt = qxtest::ScriptedNames(names);
         qxtest::DoubleClickCell(*d, 3, 0);
@@ -423,13 +423,13 @@ TEST_F(MachinePresetDlgTest, TheViewRunsTheDialogAndQueuesItsRequests)
         d->close();
         return true;
     });
-    view->OnMachinePresetMenu(1);
+    view->MachinePresets().Run(1);
     EXPECT_TRUE(seen);
     EXPECT_EQ(g_pMachinePresetDlg, nullptr);
     EXPECT_EQ(NameField(g_StoredPresets[2]), Padded("Stage"));
-    EXPECT_EQ(view->PresetNameCaption(), "Stage");
+    EXPECT_EQ(view->PresetName().Caption(), "Stage");
     EXPECT_GT(view->Link().Command().GetPacketCount(), 14);
     EXPECT_EQ(g_bLongCommand, 1);
-    view->HideProgress();
+    view->Presenter().HideProgress();
     view->Link().Transport().SetLinkUp(0);
 }

@@ -68,18 +68,18 @@ TEST_F(MainViewTest, TheWindowsSitWhereTheLayoutPutsThem)
     EXPECT_EQ(view->ConnectButton()->geometry(), QRect(990, 4, 180, 24));
     EXPECT_EQ(view->MinimizeButton()->geometry(), QRect(1178, 4, 30, 24));
     EXPECT_EQ(view->CloseButton()->geometry(), QRect(1212, 4, 30, 24));
-    EXPECT_EQ(view->PresetNameButton()->geometry(), QRect(220, 4, 220, 24));
+    EXPECT_EQ(view->PresetName().Button()->geometry(), QRect(220, 4, 220, 24));
     EXPECT_EQ(view->LinkStatus()->geometry(), QRect(648, 6, 180, 20));
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(view->PageButton(k)->geometry(), QRect(832 + 40 * k, 4, 36, 24)) << k;
         EXPECT_EQ(view->PageButton(k)->GetDlgCtrlID(), 2561 + k);
         EXPECT_EQ(view->PageButton(k)->ChosenBitmap(), 0u) << "no bitmaps";
     }
-    EXPECT_EQ(view->GetGainStrip()->geometry(), QRect(12, 451, 103, 242));
+    EXPECT_EQ(view->Strips().GainStrip()->geometry(), QRect(12, 451, 103, 242));
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(view->GetStrip(i)->geometry(), QRect(140 * i + 126, 452, 131, 243)) << i;
-    EXPECT_EQ(view->GetStrip(7)->geometry().right(), 1236);
-    EXPECT_EQ(view->GetNameEdit()->geometry(), QRect(444, 4, 200, 24));
+        EXPECT_EQ(view->Strips().GetStrip(i)->geometry(), QRect(140 * i + 126, 452, 131, 243)) << i;
+    EXPECT_EQ(view->Strips().GetStrip(7)->geometry().right(), 1236);
+    EXPECT_EQ(view->PresetName().Edit()->geometry(), QRect(444, 4, 200, 24));
     EXPECT_EQ(view->GetProgressBar()->geometry(), QRect(648, 28, 180, 3));
     CEnTabCtrl* tab = view->TabControl();
     EXPECT_EQ(tab->geometry(), QRect(0, 32, 1250, 673));
@@ -96,15 +96,15 @@ TEST_F(MainViewTest, TheWindowsSitWhereTheLayoutPutsThem)
         EXPECT_EQ(mix->geometry(), QRect(140 * i + (i < 4 ? 127 : 126), 12, 129, 379)) << i;
     }
     // The strips and the gain strip stay above the pages.
-    const QPoint insideStrip = view->GetStrip(3)->geometry().center();
+    const QPoint insideStrip = view->Strips().GetStrip(3)->geometry().center();
     QWidget* hit = view->childAt(insideStrip);
-    EXPECT_TRUE(hit == view->GetStrip(3) || view->GetStrip(3)->isAncestorOf(hit));
-    QWidget* inGain = view->childAt(view->GetGainStrip()->geometry().center());
-    EXPECT_TRUE(inGain == view->GetGainStrip() || view->GetGainStrip()->isAncestorOf(inGain));
+    EXPECT_TRUE(hit == view->Strips().GetStrip(3) || view->Strips().GetStrip(3)->isAncestorOf(hit));
+    QWidget* inGain = view->childAt(view->Strips().GainStrip()->geometry().center());
+    EXPECT_TRUE(inGain == view->Strips().GainStrip() || view->Strips().GainStrip()->isAncestorOf(inGain));
 
-    EXPECT_EQ(view->NameFont().GetLogFont().height, 26);
-    EXPECT_EQ(view->NameFont().qfont().pixelSize(), 23);
-    EXPECT_EQ(view->GetNameEdit()->font().pixelSize(), 23);
+    EXPECT_EQ(view->PresetName().Font().GetLogFont().height, 26);
+    EXPECT_EQ(view->PresetName().Font().qfont().pixelSize(), 23);
+    EXPECT_EQ(view->PresetName().Edit()->font().pixelSize(), 23);
 }
 
 TEST_F(MainViewTest, WhatStartUpShowsAndHides)
@@ -112,9 +112,9 @@ TEST_F(MainViewTest, WhatStartUpShowsAndHides)
     Start();
     EXPECT_TRUE(view->GetOutputPage()->isVisible());
     EXPECT_FALSE(view->GetMixerPage()->isVisible());
-    EXPECT_TRUE(view->GetGainStrip()->isVisible());
+    EXPECT_TRUE(view->Strips().GainStrip()->isVisible());
     for (int i = 0; i < 8; ++i)
-        EXPECT_TRUE(view->GetStrip(i)->isVisible()) << i;
+        EXPECT_TRUE(view->Strips().GetStrip(i)->isVisible()) << i;
     for (QWidget* button : std::initializer_list<QWidget*>{view->PresetMenuButton(), view->SettingsMenuButton(),
                                                          view->ConnectButton(), view->MinimizeButton(),
                                                          view->CloseButton()})
@@ -122,10 +122,10 @@ TEST_F(MainViewTest, WhatStartUpShowsAndHides)
     for (int k = 0; k < 3; ++k)
         EXPECT_FALSE(view->PageButton(k)->isVisible()) << k;
     EXPECT_FALSE(view->LinkStatus()->isVisible());
-    EXPECT_FALSE(view->PresetNameButton()->isVisible());
-    EXPECT_FALSE(view->PresetNameButton()->isEnabled());
-    EXPECT_EQ(view->PresetNameButton()->ChosenBitmap(), UINT(IDB_PRESET_NAME));
-    EXPECT_FALSE(view->GetNameEdit()->isVisible());
+    EXPECT_FALSE(view->PresetName().Button()->isVisible());
+    EXPECT_FALSE(view->PresetName().Button()->isEnabled());
+    EXPECT_EQ(view->PresetName().Button()->ChosenBitmap(), UINT(IDB_PRESET_NAME));
+    EXPECT_FALSE(view->PresetName().Edit()->isVisible());
     EXPECT_FALSE(view->GetProgressBar()->isVisible());
     EXPECT_FALSE(g_pTransferProgressDlg->isVisible());
     EXPECT_FALSE(g_pCommMonitorDlg->isVisible());
@@ -138,7 +138,7 @@ TEST_F(MainViewTest, StartUpPublishesTheViewItsCommandObjectAndItsWindows)
     Start();
     EXPECT_EQ(g_pMainView, view);
     EXPECT_EQ(g_pNotifyView.load(), view);
-    EXPECT_EQ(g_pEditorHost, view);
+    EXPECT_EQ(g_pEditorHost, &view->Strips());
     EXPECT_EQ(g_pPendingQueue, &view->Link().Command());
     EXPECT_EQ(&view->m_command, &view->Link().Command());
     ASSERT_NE(g_pTransferProgressDlg, nullptr);
@@ -149,9 +149,9 @@ TEST_F(MainViewTest, StartUpPublishesTheViewItsCommandObjectAndItsWindows)
     EXPECT_EQ(g_pAdvancedDlg, nullptr);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(g_GroupTable.group[i], 0) << i;
-        EXPECT_EQ(view->GetStrip(i)->GetOutput(), view->m_pData->GetOutput(i)) << i;
-        EXPECT_EQ(view->GetStrip(i)->GetGroupMask(), 1 << i) << i;
-        EXPECT_EQ(view->GetStrip(i)->GetTitleBitmaps(), (std::array<int, 3>{818 + 3 * i, 817 + 3 * i, 819 + 3 * i}));
+        EXPECT_EQ(view->Strips().GetStrip(i)->GetOutput(), view->m_pData->GetOutput(i)) << i;
+        EXPECT_EQ(view->Strips().GetStrip(i)->GetGroupMask(), 1 << i) << i;
+        EXPECT_EQ(view->Strips().GetStrip(i)->GetTitleBitmaps(), (std::array<int, 3>{818 + 3 * i, 817 + 3 * i, 819 + 3 * i}));
     }
     EXPECT_EQ(view->m_pData, &theApp.m_pDocTemplate->GetDocument()->GetDeviceData());
     ASSERT_NE(GetLinkUiHook(), nullptr);
@@ -166,7 +166,7 @@ TEST_F(MainViewTest, TheFirstConnectRunsOnceAndFindsNoDevice)
     ProcessEvents();
     EXPECT_EQ(net.startWatch, 1) << "one first connect";
     EXPECT_EQ(fake->Opens(), 0);
-    EXPECT_FALSE(view->IsLinkOpen());
+    EXPECT_FALSE(view->Link().Transport().IsLinkUp());
     EXPECT_FALSE(view->Link().Thread().HasIoThread());
     const qx::button::XPBitmaps& ids = view->ConnectButton()->GetBitmaps();
     for (int state : {0, 1}) {
@@ -174,8 +174,8 @@ TEST_F(MainViewTest, TheFirstConnectRunsOnceAndFindsNoDevice)
         EXPECT_EQ(ids.hover[std::size_t(state)], 8742u) << state;
         EXPECT_EQ(ids.pressed[std::size_t(state)], 8742u) << state;
     }
-    EXPECT_EQ(view->LinkStatusText(), "Not connected devices");
-    EXPECT_TRUE(view->LinkStatusBlinks());
+    EXPECT_EQ(view->Presenter().LinkStatusText(), "Not connected devices");
+    EXPECT_TRUE(view->Presenter().LinkStatusBlinks());
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
@@ -183,7 +183,7 @@ TEST_F(MainViewTest, TheStripsShowTheirOutputsAndTheFirstIsSelected)
 {
     Start();
     for (int i = 0; i < 8; ++i) {
-        const OutputStrip* strip = view->GetStrip(i);
+        const OutputStrip* strip = view->Strips().GetStrip(i);
         const OutputChannel* out = view->m_pData->GetOutput(i);
         EXPECT_EQ(strip->IsSelected(), i == 0) << i;
         EXPECT_EQ(strip->GetLevelPos(), out->GetGain()) << i;
@@ -194,8 +194,8 @@ TEST_F(MainViewTest, TheStripsShowTheirOutputsAndTheFirstIsSelected)
             EXPECT_EQ(strip->GetMix(k), out->GetMixLevel(k - 1) != 0) << i << "," << k;
         EXPECT_EQ(strip->GetBackground(), 852) << i;
     }
-    EXPECT_EQ(view->GetGainStrip()->GetLevel(), 60);
-    EXPECT_EQ(view->GetGainStrip()->GetFaderRange(), (std::array<int, 2>{0, 66}));
+    EXPECT_EQ(view->Strips().GainStrip()->GetLevel(), 60);
+    EXPECT_EQ(view->Strips().GainStrip()->GetFaderRange(), (std::array<int, 2>{0, 66}));
 }
 
 TEST_F(MainViewTest, AFirstStartWritesTheSettingsWithTheirDefaults)
@@ -210,7 +210,7 @@ TEST_F(MainViewTest, AFirstStartWritesTheSettingsWithTheirDefaults)
     EXPECT_EQ(ReadSetting(kRegKeyLineSet, kRegLineSet), "1");
     EXPECT_TRUE(qx::Settings::KeyExists(QString::fromLatin1(kRegKeyUsb)));
     EXPECT_EQ(view->StartFolder(), StartDir());
-    EXPECT_EQ(view->Folder(MainView::kFolderFirmware), documents);
+    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderFirmware), documents);
 }
 
 TEST_F(MainViewTest, TheLanguageComesFromTheLocaleOnAFirstStartAndFromTheStoreLater)
@@ -219,10 +219,10 @@ TEST_F(MainViewTest, TheLanguageComesFromTheLocaleOnAFirstStartAndFromTheStoreLa
     Start();
     EXPECT_EQ(g_bChinese, 1);
     EXPECT_EQ(ReadSetting(kRegKeyDspMcu, kRegLanguage), "Chinese");
-    EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8751, 8740, 8740}));
-    EXPECT_EQ(view->LinkStatusText(), "未连接设备");
-    EXPECT_EQ(view->GetGainStrip()->GetBackground(), 739);
-    EXPECT_EQ(view->GetStrip(0)->GetBackground(), 851);
+    EXPECT_EQ(view->Presenter().LinkBitmaps(), (std::array<int, 3>{8751, 8740, 8740}));
+    EXPECT_EQ(view->Presenter().LinkStatusText(), "未连接设备");
+    EXPECT_EQ(view->Strips().GainStrip()->GetBackground(), 739);
+    EXPECT_EQ(view->Strips().GetStrip(0)->GetBackground(), 851);
 
     // The stored language wins, whatever the locale; only exactly "Chinese"
     // is Chinese.
@@ -245,8 +245,8 @@ TEST_F(MainViewTest, SwitchingTheLanguageAppliesItAndStoresIt)
     Start();
     ASSERT_EQ(g_bChinese, 1);
     g_GroupTable.group[2] = 3;
-    view->SetStripGroup(2, 3);
-    view->GetStrip(2)->SetGroupDown(TRUE);
+    view->Strips().SetStripGroup(2, 3);
+    view->Strips().GetStrip(2)->SetGroupDown(TRUE);
     popupAnswers = {ID_SWITCH_LANGUAGE};
     QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
     EXPECT_EQ(g_bChinese, 0);
@@ -254,15 +254,15 @@ TEST_F(MainViewTest, SwitchingTheLanguageAppliesItAndStoresIt)
     EXPECT_EQ(view->PresetMenu()[0].text, qx::LoadString(6120, false));
     EXPECT_EQ(view->SettingsMenu()[2].text, qx::LoadString(6130, false));
     EXPECT_EQ(ReadSetting(kRegKeyDspMcu, kRegLanguage), "English");
-    EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8753, 8742, 8742}));
-    EXPECT_EQ(view->LinkStatusText(), "Not connected devices");
-    EXPECT_EQ(view->GetGainStrip()->GetBackground(), 853);
+    EXPECT_EQ(view->Presenter().LinkBitmaps(), (std::array<int, 3>{8753, 8742, 8742}));
+    EXPECT_EQ(view->Presenter().LinkStatusText(), "Not connected devices");
+    EXPECT_EQ(view->Strips().GainStrip()->GetBackground(), 853);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(view->GetStrip(i)->GetBackground(), 852) << i;
-        EXPECT_FALSE(view->GetStrip(i)->GetChineseIcons()) << i;
+        EXPECT_EQ(view->Strips().GetStrip(i)->GetBackground(), 852) << i;
+        EXPECT_FALSE(view->Strips().GetStrip(i)->GetChineseIcons()) << i;
     }
-    EXPECT_EQ(view->GetStrip(2)->GetGroupLook(), 938) << "group slot 2 in the English colours";
-    EXPECT_EQ(view->GetStrip(1)->GetGroupLook(), 940);
+    EXPECT_EQ(view->Strips().GetStrip(2)->GetGroupLook(), 938) << "group slot 2 in the English colours";
+    EXPECT_EQ(view->Strips().GetStrip(1)->GetGroupLook(), 940);
 }
 
 // Qt's own texts, those of its file dialogs and standard buttons, follow the
@@ -301,8 +301,8 @@ TEST_F(MainViewTest, TheLanguageOfALiveLinkShowsTheLinkWhileTheChangeMarkIsStill
     view->Link().Transport().SetLinkUp(1);
     g_nChangeMark = 0; // a state read is still running
     view->SwitchLanguage(1);
-    EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8741, 8750, 8750}));
-    EXPECT_EQ(view->LinkStatusText(), "已连接设备");
+    EXPECT_EQ(view->Presenter().LinkBitmaps(), (std::array<int, 3>{8741, 8750, 8750}));
+    EXPECT_EQ(view->Presenter().LinkStatusText(), "已连接设备");
     view->Link().Transport().SetLinkUp(0);
 }
 
@@ -319,9 +319,9 @@ TEST_F(MainViewTest, TheCustomNameFollowsTheLanguageOnceTheDeviceStateIsRead)
     for (const Case c : {Case{1, "自定义"}, Case{0, "Custom"}}) {
         g_nChangeMark = c.changeMark;
         view->SwitchLanguage(1);
-        EXPECT_EQ(view->PresetNameCaption(), QString::fromUtf8(c.chinese));
+        EXPECT_EQ(view->PresetName().Caption(), QString::fromUtf8(c.chinese));
         view->SwitchLanguage(1);
-        EXPECT_EQ(view->PresetNameCaption(), "Custom");
+        EXPECT_EQ(view->PresetName().Caption(), "Custom");
     }
 }
 
@@ -335,24 +335,24 @@ TEST_F(MainViewTest, FoldersFallBackToTheDocumentsFolder)
     qx::Settings::WriteString(key, kRegAllFilePath, QDir(SettingsDir()).filePath("deleted"));
     qx::Settings::WriteString(key, kRegHex, QString(300, u'x'));
 
-    view->LoadFolderSetting(MainView::kFolderPreset);
-    EXPECT_EQ(view->Folder(MainView::kFolderPreset), kept);
-    view->LoadFolderSetting(MainView::kFolderAllPresets);
-    EXPECT_EQ(view->Folder(MainView::kFolderAllPresets), DocumentsDir());
+    view->Settings().LoadFolderSetting(CPresetViewHost::kFolderPreset);
+    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderPreset), kept);
+    view->Settings().LoadFolderSetting(CPresetViewHost::kFolderAllPresets);
+    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderAllPresets), DocumentsDir());
     EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegAllFilePath), DocumentsDir()) << "the store is corrected";
-    view->LoadFolderSetting(MainView::kFolderFirmware);
-    EXPECT_EQ(view->Folder(MainView::kFolderFirmware), DocumentsDir());
+    view->Settings().LoadFolderSetting(CPresetViewHost::kFolderFirmware);
+    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderFirmware), DocumentsDir());
 
     // PC_File deleted while the program runs: a confirmed dialog stores the
     // documents folder for all four kinds.
     qx::Settings::DeleteKey(key);
-    view->SetFolder(MainView::kFolderPreset, kept);
-    view->SaveFolderSetting(MainView::kFolderPreset);
-    EXPECT_EQ(view->Folder(MainView::kFolderPreset), DocumentsDir());
+    view->Settings().SetFolder(CPresetViewHost::kFolderPreset, kept);
+    view->Settings().SaveFolderSetting(CPresetViewHost::kFolderPreset);
+    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderPreset), DocumentsDir());
     for (const char* value : {kRegFilePath, kRegAllFilePath, kRegMapPath, kRegHex})
         EXPECT_EQ(ReadSetting(kRegKeyPcFile, value), DocumentsDir()) << value;
-    view->SetFolder(MainView::kFolderPreset, kept);
-    view->SaveFolderSetting(MainView::kFolderPreset);
+    view->Settings().SetFolder(CPresetViewHost::kFolderPreset, kept);
+    view->Settings().SaveFolderSetting(CPresetViewHost::kFolderPreset);
     EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegFilePath), kept);
 }
 
@@ -365,7 +365,7 @@ TEST_F(MainViewTest, StoredSettingsAreReadAsTheirBuffersHoldThem)
     qx::Settings::WriteString(QString::fromLatin1(kRegKeyLineSet), kRegLineSet, "abc");
     Start();
     EXPECT_EQ(g_strUpdateFileName, QString(299, u'n'));
-    EXPECT_EQ(view->Folder(MainView::kFolderFirmware), DocumentsDir());
+    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderFirmware), DocumentsDir());
     EXPECT_EQ(g_nLineSetting, 0) << "a text that is no number";
     EXPECT_EQ(g_bChinese, 0) << "\"English a\" is not Chinese";
 
@@ -408,7 +408,7 @@ TEST_F(MainViewTest, APressOnAStripOrAPageStartsNoDrag)
         QApplication::sendEvent(w, &event);
     };
     const QPoint before = frame->pos();
-    OutputStrip* strip = view->GetStrip(2);
+    OutputStrip* strip = view->Strips().GetStrip(2);
     QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(view->IsDragging());
     send(view, QEvent::MouseMove, QPoint(300, 300), Qt::NoButton, Qt::LeftButton);
@@ -551,7 +551,7 @@ TEST_F(MainViewTest, TheConnectPopupOpensBelowTheConnectButton)
     ASSERT_EQ(popups[0].items.size(), 2u);
     EXPECT_EQ(popups[0].items[0].id, 6600u);
     EXPECT_EQ(popups[0].items[1].id, 6601u);
-    EXPECT_FALSE(view->IsLinkOpen()) << "dismissed: nothing connects";
+    EXPECT_FALSE(view->Link().Transport().IsLinkUp()) << "dismissed: nothing connects";
 }
 
 TEST_F(MainViewTest, TheMachinePresetItemsOpenTheDialogInTheirModes)
@@ -569,7 +569,7 @@ TEST_F(MainViewTest, TheMachinePresetItemsOpenTheDialogInTheirModes)
                 EXPECT_EQ(g_pMachinePresetDlg, dialog);
                 mode = dialog->m_nMode;
                 seenGrouped = dialog->m_bLinked;
-                EXPECT_EQ(dialog->m_pView, view);
+                EXPECT_EQ(dialog->m_pView, &view->MachinePresets());
                 dialog->reject();
                 return true;
             });
@@ -591,7 +591,7 @@ TEST_F(MainViewTest, TheAdvancedItemOpensTheAdvancedDialog)
         auto* dialog = dynamic_cast<AdvancedDlg*>(QApplication::activeModalWidget());
         if (!dialog)
             return false;
-        seen = g_pAdvancedDlg == dialog && dialog->m_pData == view->m_pData && dialog->m_pView == view;
+        seen = g_pAdvancedDlg == dialog && dialog->m_pData == view->m_pData && dialog->m_pView == &view->Strips();
         dialog->close();
         return true;
     });
@@ -664,7 +664,7 @@ TEST_F(MainViewTest, TheTransferWindowDisablesTheViewUntilTheTransferEnds)
     Start();
     TransferProgressDlg* display = g_pTransferProgressDlg;
     g_bLongCommand = 1;
-    view->ShowProgress(0);
+    view->Presenter().ShowProgress(0);
     EXPECT_TRUE(display->isVisible());
     EXPECT_FALSE(view->isEnabled());
     EXPECT_EQ(display->TimerElapse(TransferProgressDlg::kTickTimer), 200u);
@@ -678,7 +678,7 @@ TEST_F(MainViewTest, TheTransferWindowDisablesTheViewUntilTheTransferEnds)
     QTest::keyClick(display, Qt::Key_Escape);
 
     g_bLongCommand = 1;
-    view->ShowProgress(1); // from a dialog that is not open: nothing is disabled
+    view->Presenter().ShowProgress(1); // from a dialog that is not open: nothing is disabled
     EXPECT_TRUE(view->isEnabled());
-    view->HideProgress();
+    view->Presenter().HideProgress();
 }

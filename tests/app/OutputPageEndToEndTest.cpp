@@ -30,13 +30,6 @@ namespace {
 using namespace viewrun;
 using Bytes = std::vector<BYTE>;
 
-constexpr int kBandSlot = 8; // bytes per band record
-
-void Click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-}
-
 class OutputPageOnThreads : public ViewOnDeviceTest {
 protected:
     void SetUp() override

@@ -156,7 +156,7 @@ TEST_F(PresetFileCommandsTest, SavingWritesTheSignatureTheOldNameAndTheImageThen
     EXPECT_EQ(file, SingleFile(image));
 
     EXPECT_EQ(NameField(g_CurPresetImage), Padded("abc"));
-    EXPECT_EQ(view->PresetNameCaption(), "abc");
+    EXPECT_EQ(view->PresetName().Caption(), "abc");
     EXPECT_EQ(g_strPresetDisplayName, "abc");
     EXPECT_EQ(g_bPresetNamePending, 1);
     EXPECT_EQ(g_bChangeSent, 0);
@@ -290,10 +290,10 @@ TEST_F(PresetFileCommandsTest, ASinglePresetFileOfTheOriginalLayoutLoads)
         for (int j = 0; j < 8; ++j)
             EXPECT_EQ(g_GroupTable.group[j], j == 2 || j == 5 ? 3 : 0) << j;
         EXPECT_EQ(NameField(g_CurPresetImage), Padded("Road"));
-        EXPECT_EQ(view->PresetNameCaption(), "Road");
+        EXPECT_EQ(view->PresetName().Caption(), "Road");
         EXPECT_EQ(g_bPresetNamePending, 1);
         EXPECT_EQ(Queued(), 0) << "no link: nothing is queued";
-        EXPECT_EQ(view->GetStrip(2)->GetLevelPos(), 500);
+        EXPECT_EQ(view->Strips().GetStrip(2)->GetLevelPos(), 500);
     }
 }
 
@@ -323,7 +323,7 @@ TEST_F(PresetFileCommandsTest, AnAllPresetsFileOfTheOriginalLayoutLoadsAndIsSent
         EXPECT_EQ(QueuedSystemWrites(SendFrame::kOutputMapItem), linked) << "SendAllPresets queues the map once";
         EXPECT_EQ(g_bLongCommand, linked);
         EXPECT_EQ(g_pTransferProgressDlg->isVisible(), linked != 0);
-        view->HideProgress();
+        view->Presenter().HideProgress();
     }
 }
 
@@ -473,7 +473,7 @@ TEST_F(PresetFileCommandsTest, AFailedSaveKeepsTheOldFileAndThePresetsName)
 {
     ASSERT_TRUE(WriteAll(Tmp("abc.qzas"), "old bytes"));
     std::memcpy(g_CurPresetImage.bytes, "Before\0", 7);
-    view->ShowPresetName(0);
+    view->PresetName().ShowPresetName(0);
     g_bChangeSent = 1;
     for (const FailingWriter::Step step : {FailingWriter::kOpen, FailingWriter::kSecondWrite, FailingWriter::kCommit}) {
         SCOPED_TRACE(int(step));
@@ -484,7 +484,7 @@ TEST_F(PresetFileCommandsTest, AFailedSaveKeepsTheOldFileAndThePresetsName)
         EXPECT_EQ(ReadAll(Tmp("abc.qzas")), "old bytes");
         EXPECT_EQ(FilesIn(Tmp()), QStringList{"abc.qzas"}) << "no temporary file is left";
         EXPECT_EQ(NameField(g_CurPresetImage), Padded("Before"));
-        EXPECT_EQ(view->PresetNameCaption(), "Before");
+        EXPECT_EQ(view->PresetName().Caption(), "Before");
         EXPECT_EQ(g_bPresetNamePending, 0);
         EXPECT_EQ(g_bChangeSent, 1);
 
@@ -519,7 +519,7 @@ TEST_F(PresetFileCommandsTest, AFileTitleIsNeverCutInsideACharacter)
     EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 1);
     EXPECT_EQ(g_strPresetDisplayName, QStringLiteral("ab中文场景名"));
     EXPECT_EQ(qx::ToGbk(g_strPresetDisplayName).size(), 12);
-    EXPECT_EQ(view->PresetNameCaption(), QStringLiteral("ab中文场景名"));
+    EXPECT_EQ(view->PresetName().Caption(), QStringLiteral("ab中文场景名"));
     EXPECT_EQ(NameField(g_CurPresetImage), Padded("ab"));
     EXPECT_TRUE(QFile::exists(Tmp(title + ".qzas")));
 }
@@ -590,7 +590,7 @@ TEST_F(PresetFileCommandsTest, EveryFileDialogHasATitleInTheLanguage)
 TEST_F(PresetFileCommandsTest, TheDspMcuKeyIsNeverCreatedBySaving)
 {
     qx::Settings::DeleteKey(QString::fromLatin1(kRegKeyDspMcu));
-    view->SaveDspMcuSettings();
+    view->Settings().SaveDspMcuSettings();
     EXPECT_FALSE(qx::Settings::KeyExists(QString::fromLatin1(kRegKeyDspMcu)));
 }
 
@@ -611,9 +611,9 @@ TEST_F(PresetFileCommandsTest, TheCurrentNameShowsOnTheHolder)
         std::memcpy(g_CurPresetImage.bytes, c.field, std::strlen(c.field));
         g_bChinese = c.chinese;
         g_bPresetNamePending = 0;
-        view->ShowCurrentPresetName();
-        EXPECT_EQ(view->PresetNameCaption(), QString::fromUtf8(c.caption)) << c.field;
-        EXPECT_EQ(view->IsPresetNameChecked(), c.checked) << c.field;
+        view->PresetName().ShowCurrentPresetName();
+        EXPECT_EQ(view->PresetName().Caption(), QString::fromUtf8(c.caption)) << c.field;
+        EXPECT_EQ(view->PresetName().IsChecked(), c.checked) << c.field;
         EXPECT_EQ(g_bPresetNamePending, 1);
     }
     g_bChinese = 0;

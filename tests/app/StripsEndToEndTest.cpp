@@ -31,13 +31,7 @@ namespace {
 
 using namespace viewrun;
 
-constexpr int kBandSlot = 8; // bytes per band record
 const QRect kStripRow(126, 452, 1111, 243);
-
-void Click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-}
 
 // The pointer leaves w (the looks go back to rest).
 void Leave(QWidget* w)
@@ -84,7 +78,7 @@ protected:
         });
     }
 
-    OutputStrip* Strip(int i) const { return view->GetStrip(i); }
+    OutputStrip* Strip(int i) const { return view->Strips().GetStrip(i); }
 
     bool Received(const std::function<bool(const SimRequest&)>& match) const { return CountOf(match) >= 1; }
 

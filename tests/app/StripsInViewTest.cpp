@@ -89,7 +89,7 @@ protected:
     }
 
     OutputChannel* Output(int i) const { return view->m_pData->GetOutput(i); }
-    OutputStrip* Strip(int i) const { return view->GetStrip(i); }
+    OutputStrip* Strip(int i) const { return view->Strips().GetStrip(i); }
 
     static QRgb Pixel(QWidget* w, QPoint p) { return w->grab().toImage().pixel(p) & 0xFFFFFF; }
 
@@ -201,7 +201,7 @@ TEST_F(StripsInViewTest, AJoinBeforeTheStateReadQueuesNoMute)
 {
     Output(4)->SetOn(0);
     LinkUpWithoutThread();
-    view->CopyOutputForGroup(2, 4);
+    view->Strips().CopyOutputForGroup(2, 4);
     std::vector<Packet> packets = TakeQueue();
     ASSERT_EQ(packets.size(), 1u) << "the copied block alone";
     EXPECT_EQ(packets[0].frame.size(), 312u);
@@ -210,7 +210,7 @@ TEST_F(StripsInViewTest, AJoinBeforeTheStateReadQueuesNoMute)
 
     // With the mark set the on flag ends as it was, also for an output that was off.
     MarkChanges();
-    view->CopyOutputForGroup(2, 4);
+    view->Strips().CopyOutputForGroup(2, 4);
     packets = TakeQueue();
     ASSERT_EQ(packets.size(), 3u);
     EXPECT_EQ(packets[0].Byte(SendFrame::kPayload), 0);
@@ -221,7 +221,7 @@ TEST_F(StripsInViewTest, AJoinBeforeTheStateReadQueuesNoMute)
 
     // While a firmware update owns the link the device gets no normal frame.
     g_bFirmwareMode = 1;
-    view->CopyOutputForGroup(2, 4);
+    view->Strips().CopyOutputForGroup(2, 4);
     EXPECT_TRUE(TakeQueue().empty());
     g_bFirmwareMode = 0;
 }
@@ -283,7 +283,7 @@ TEST_F(StripsInViewTest, ADeviceValueOutsideTheStripsRangeIsShownLimitedAndKept)
     EXPECT_TRUE(TakeBoxes().empty());
     EXPECT_EQ(Strip(3)->GetLevelPos(), 600);
     EXPECT_EQ(Strip(3)->GetDelayPos(), 0) << "a delay read as signed";
-    view->SetLevelPos(3, 0x8000); // the group display's path
+    view->Strips().SetLevelPos(3, 0x8000); // the group display's path
     EXPECT_EQ(Strip(3)->GetLevelPos(), 0);
     view->RefreshAllPages();
 
@@ -444,7 +444,7 @@ TEST_F(StripsInViewTest, TheGroupsFromTheDeviceBytesReachTheStrips)
     ResponseGraph* graph = view->GetOutputPage()->Graph();
     graph->LastScene();
     const int drawn = graph->PlotDrawCount();
-    view->RefreshGroups();
+    view->Strips().RefreshGroups();
 
     const std::array<int, 8> expected = {2, 2, 0, 0, 0, 2, 1, 1};
     const std::array<bool, 8> selected = {true, true, false, false, false, true, false, false};
@@ -473,14 +473,14 @@ TEST_F(StripsInViewTest, SyncGroupStripsFollowsTheSource)
     const BYTE groups[kOutputCount] = {3, 0, 3, 0, 3, 0, 0, 0};
     for (int i = 0; i < kOutputCount; ++i)
         g_OutImage[i][287] = groups[i];
-    view->RefreshGroups();
+    view->Strips().RefreshGroups();
     ASSERT_TRUE(Strip(0)->IsSelected());
     Output(2)->SetGain(420);
     for (int i = 0; i < 8; ++i) {
         Strip(i)->SetGroupDown(FALSE);
         Strip(i)->SetLevelPos(77);
     }
-    view->SyncGroupStrips(2, 3);
+    view->Strips().SyncGroupStrips(2, 3);
     EXPECT_FALSE(Strip(0)->IsSelected());
     EXPECT_FALSE(Strip(4)->IsSelected());
     EXPECT_EQ(Strip(0)->GetLevelPos(), OutputStrip::LevelFromModel(420));
@@ -489,7 +489,7 @@ TEST_F(StripsInViewTest, SyncGroupStripsFollowsTheSource)
     EXPECT_EQ(Strip(1)->GetLevelPos(), 77);
 
     Strip(4)->SetGroupDown(TRUE);
-    view->SyncGroupStrips(2, 3);
+    view->Strips().SyncGroupStrips(2, 3);
     EXPECT_TRUE(Strip(0)->IsSelected());
     EXPECT_TRUE(Strip(2)->IsSelected());
     EXPECT_FALSE(Strip(1)->IsSelected());
@@ -501,7 +501,7 @@ TEST_F(StripsInViewTest, AGroupResetShowsTheResetBandsOnThePage)
 {
     g_OutImage[0][287] = 4;
     g_OutImage[3][287] = 4;
-    view->RefreshGroups();
+    view->Strips().RefreshGroups();
     Post(WM_SELECT_OUTPUT, 3);
     ASSERT_EQ(g_nCurOutput, 3);
     LinkUpWithoutThread();
@@ -510,7 +510,7 @@ TEST_F(StripsInViewTest, AGroupResetShowsTheResetBandsOnThePage)
     Output(0)->GetBand(4)->SetFreq(7000, 0);
     page->RefreshBands();
     ASSERT_EQ(page->ShownValue(IDC_BAND_FREQ_SPIN + 4), 7000);
-    view->SendSelectedOutput();
+    view->PageCommands().SendSelectedOutput();
     const std::vector<Packet> packets = TakeQueue();
     ASSERT_EQ(packets.size(), 4u) << "both outputs' blocks inside the outputs' mute";
     EXPECT_EQ(packets[1].Channel(), 3);

@@ -41,7 +41,7 @@ using namespace tuning;
 
 class TuningRun : public TuningRunTest {
 protected:
-    OutputStrip* Strip(int output) const { return view->GetStrip(output); }
+    OutputStrip* Strip(int output) const { return view->Strips().GetStrip(output); }
 
     MixStrip* MixStripOf(int output) const { return view->GetMixerPage()->GetStrip(output); }
 
@@ -53,7 +53,7 @@ protected:
     void ShowMixer(bool shown)
     {
         if (view->GetMixerPage()->isVisible() != shown)
-            Click(view->GetGainStrip()->MixerButton());
+            Click(view->Strips().GainStrip()->MixerButton());
     }
 
     // A fader dragged from its thumb by dy pixels and let go.
@@ -87,7 +87,7 @@ protected:
             DragFader(MixStripOf(Below(8))->Fader(Below(6)), Between(-30, 30));
             break;
         case 3: // the master level
-            Commit(view->GetGainStrip()->Edit(), QString::number(Below(67) - 60));
+            Commit(view->Strips().GainStrip()->Edit(), QString::number(Below(67) - 60));
             break;
         case 4: { // the limiter curve of some channel
             ASSERT_TRUE(qxtest::ShowActive(advanced.get()));
@@ -259,11 +259,11 @@ TEST_F(TuningRun, WholeRun)
 
     // 5. The mixer page: row 2 of strip 3 to 0, row 4 of strip 1 to 40.
     mark = Mark();
-    Click(view->GetGainStrip()->MixerButton());
+    Click(view->Strips().GainStrip()->MixerButton());
     ASSERT_TRUE(view->GetMixerPage()->isVisible());
     Commit(MixStripOf(3)->Edit(1), QStringLiteral("0"));
     Commit(MixStripOf(1)->Edit(3), QStringLiteral("40"));
-    Click(view->GetGainStrip()->MixerButton());
+    Click(view->Strips().GainStrip()->MixerButton());
     ASSERT_FALSE(view->GetMixerPage()->isVisible());
     ASSERT_TRUE(WaitIdle());
     for (const SimRequest& r : EditsSince(mark))
@@ -299,7 +299,7 @@ TEST_F(TuningRun, WholeRun)
 
     // 7. The gain strip.
     mark = Mark();
-    Commit(view->GetGainStrip()->Edit(), QStringLiteral("-15"));
+    Commit(view->Strips().GainStrip()->Edit(), QStringLiteral("-15"));
     ASSERT_TRUE(WaitIdle());
     {
         const auto requests = EditsSince(mark);
@@ -330,7 +330,7 @@ TEST_F(TuningRun, WholeRun)
     mark = Mark();
     RunFileCommand(ID_SAVE_PC_PRESET, roadtest);
     EXPECT_TRUE(QFileInfo(roadtest + QStringLiteral(".qzas")).isFile());
-    EXPECT_EQ(view->PresetNameCaption(), QStringLiteral("roadtest"));
+    EXPECT_EQ(view->PresetName().Caption(), QStringLiteral("roadtest"));
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(EditsSince(mark).empty()) << viewrun::Describe(EditsSince(mark));
 
@@ -363,7 +363,7 @@ TEST_F(TuningRun, WholeRun)
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Output(6)->GetGain(), seedGain6);
     EXPECT_EQ(Strip(6)->GetLevelPos(), seedGain6);
-    EXPECT_EQ(view->PresetNameCaption(), QStringLiteral("roadtest"));
+    EXPECT_EQ(view->PresetName().Caption(), QStringLiteral("roadtest"));
     EXPECT_TRUE(ImagesAgree());
 
     // 12. The link is lost: the device is pulled out.
@@ -376,9 +376,9 @@ TEST_F(TuningRun, WholeRun)
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(lost[0].text, QStringLiteral("Connection failure!"));
     EXPECT_EQ(lost[0].mode, 2000);
-    EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{IDB_LINK_OFF_EN, IDB_LINK_OFF_EN_HOVER, IDB_LINK_OFF_EN_HOVER}));
+    EXPECT_EQ(view->Presenter().LinkBitmaps(), (std::array<int, 3>{IDB_LINK_OFF_EN, IDB_LINK_OFF_EN_HOVER, IDB_LINK_OFF_EN_HOVER}));
     mark = Mark();
-    Commit(view->GetGainStrip()->Edit(), QStringLiteral("-10"));
+    Commit(view->Strips().GainStrip()->Edit(), QStringLiteral("-10"));
     DeliverPosted();
     EXPECT_EQ(Mark(), mark) << "nothing goes out without a link";
 
@@ -394,12 +394,12 @@ TEST_F(TuningRun, WholeRun)
         const auto since = Since(mark);
         return std::any_of(since.begin(), since.end(), lastOutputRead) && StateReadDone();
     })) << "a second state read";
-    EXPECT_EQ(view->GetGainStrip()->Edit()->text(), QStringLiteral("-15dB"));
+    EXPECT_EQ(view->Strips().GainStrip()->Edit()->text(), QStringLiteral("-15dB"));
     EXPECT_TRUE(ImagesAgree());
     mark = Mark();
-    Click(view->GetGainStrip()->MixerButton());
+    Click(view->Strips().GainStrip()->MixerButton());
     Commit(MixStripOf(3)->Edit(1), QStringLiteral("20"));
-    Click(view->GetGainStrip()->MixerButton());
+    Click(view->Strips().GainStrip()->MixerButton());
     ASSERT_TRUE(WaitIdle());
     const auto mixWrites = EditsSince(mark);
     ASSERT_EQ(mixWrites.size(), 1u);
@@ -415,7 +415,7 @@ TEST_F(TuningRun, WholeRun)
     const QByteArray custom = QByteArray("Custom").leftJustified(PresetImage::kNameSize, '\0');
     EXPECT_EQ(fake->WithSim([](SimDevice& sim) { return qxfixture::NameField(sim.current); }), custom);
     EXPECT_EQ(qxfixture::NameField(g_CurPresetImage), custom);
-    EXPECT_EQ(view->PresetNameCaption(), QStringLiteral("Custom"));
+    EXPECT_EQ(view->PresetName().Caption(), QStringLiteral("Custom"));
 
     // The model holds every edit of the run.
     for (const int j : {1, 3}) {
@@ -457,7 +457,7 @@ TEST_F(TuningRun, Soak)
     StartAndRead();
     advanced = std::make_unique<AdvancedDlg>();
     advanced->m_pData = view->m_pData;
-    advanced->m_pView = view;
+    advanced->m_pView = &view->Strips();
     ASSERT_TRUE(qxtest::ShowActive(advanced.get()));
 
     constexpr int kMaxEdits = 1500;

@@ -103,13 +103,13 @@ TEST_F(MainViewOnThreads, TheDeviceStateReachesEveryWindow)
     EXPECT_EQ(g_bLongCommand, 0);
     EXPECT_EQ(g_bOutputMapLocked, 0);
     EXPECT_TRUE(view->isEnabled());
-    EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8743, 8752, 8752}));
-    EXPECT_EQ(view->LinkStatusText(), "Connected device");
-    EXPECT_FALSE(view->LinkStatusBlinks());
+    EXPECT_EQ(view->Presenter().LinkBitmaps(), (std::array<int, 3>{8743, 8752, 8752}));
+    EXPECT_EQ(view->Presenter().LinkStatusText(), "Connected device");
+    EXPECT_FALSE(view->Presenter().LinkStatusBlinks());
 
     for (int i = 0; i < kOutputCount; ++i) {
         SCOPED_TRACE(i);
-        const OutputStrip* strip = view->GetStrip(i);
+        const OutputStrip* strip = view->Strips().GetStrip(i);
         EXPECT_EQ(strip->GetLevelPos(), 400 + 20 * i);
         EXPECT_EQ(strip->GetOn(), i != 5);
         EXPECT_EQ(strip->GetPhase(), i == 2);
@@ -120,11 +120,11 @@ TEST_F(MainViewOnThreads, TheDeviceStateReachesEveryWindow)
         EXPECT_EQ(strip->GetGroupLook(), i == 1 || i == 2 ? 935 : 940);
         EXPECT_EQ(strip->IsSelected(), i == 0);
     }
-    EXPECT_EQ(view->GetGainStrip()->GetLevel(), 50);
+    EXPECT_EQ(view->Strips().GainStrip()->GetLevel(), 50);
     EXPECT_EQ(view->GetMixerPage()->GetStrip(1)->GetLevel(2), 40);
     EXPECT_EQ(view->GetMixerPage()->GetStrip(1)->GetLevel(3), 0);
-    EXPECT_EQ(view->PresetNameCaption(), "Stage");
-    EXPECT_TRUE(view->IsPresetNameChecked());
+    EXPECT_EQ(view->PresetName().Caption(), "Stage");
+    EXPECT_TRUE(view->PresetName().IsChecked());
     EXPECT_TRUE(TakeBoxes().empty());
 
     const QImage window = Screenshot(QStringLiteral("main-view-en.png"));
@@ -143,7 +143,7 @@ TEST_F(MainViewOnThreads, AnEditReachesTheDeviceAndTheCustomNameFollows)
     const auto isCustomName = [](const SimRequest& r) {
         return IsSystemWrite(r, SendFrame::kNameItem) && r.preset == 0 && NameOf(r).startsWith(QByteArray("Custom\0", 7));
     };
-    ASSERT_TRUE(WaitUntil([&] { return CountOf(isCustomName) >= 1 && view->PresetNameCaption() == "Custom"; }));
+    ASSERT_TRUE(WaitUntil([&] { return CountOf(isCustomName) >= 1 && view->PresetName().Caption() == "Custom"; }));
     const auto requests = Requests();
     ASSERT_EQ(std::count_if(requests.begin(), requests.end(), isGainWrite), 1);
     const auto gain = std::find_if(requests.begin(), requests.end(), isGainWrite);
@@ -151,7 +151,7 @@ TEST_F(MainViewOnThreads, AnEditReachesTheDeviceAndTheCustomNameFollows)
     EXPECT_EQ(gain->payload[2], 0x2C);
     EXPECT_EQ(gain->payload[3], 0x01);
     EXPECT_LT(gain - requests.begin(), std::find_if(requests.begin(), requests.end(), isCustomName) - requests.begin());
-    EXPECT_TRUE(view->IsPresetNameChecked());
+    EXPECT_TRUE(view->PresetName().IsChecked());
 }
 
 TEST_F(MainViewOnThreads, ChineseDisconnectReconnectAndClose)
@@ -162,18 +162,18 @@ TEST_F(MainViewOnThreads, ChineseDisconnectReconnectAndClose)
     popupAnswers = {ID_SWITCH_LANGUAGE};
     QTest::mouseClick(view->SettingsMenuButton(), Qt::LeftButton);
     g_nChangeMark = 1;
-    EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8741, 8750, 8750}));
-    EXPECT_EQ(view->LinkStatusText(), "已连接设备");
+    EXPECT_EQ(view->Presenter().LinkBitmaps(), (std::array<int, 3>{8741, 8750, 8750}));
+    EXPECT_EQ(view->Presenter().LinkStatusText(), "已连接设备");
     EXPECT_EQ(qx::Settings::ReadString(QString::fromLatin1(kRegKeyDspMcu), "Language").value_or(""), "Chinese");
     const QImage window = Screenshot(QStringLiteral("main-view-cn.png"));
     EXPECT_TRUE(ConnectButtonShows(window, IDB_LINK_ON_CN));
 
     QTest::mouseClick(view->ConnectButton(), Qt::LeftButton);
-    EXPECT_FALSE(view->IsLinkOpen());
+    EXPECT_FALSE(view->Link().Transport().IsLinkUp());
     EXPECT_FALSE(view->Link().Thread().HasIoThread());
-    EXPECT_EQ(view->LinkBitmaps(), (std::array<int, 3>{8751, 8740, 8740}));
-    EXPECT_EQ(view->LinkStatusText(), "未连接设备");
-    EXPECT_TRUE(view->LinkStatusBlinks());
+    EXPECT_EQ(view->Presenter().LinkBitmaps(), (std::array<int, 3>{8751, 8740, 8740}));
+    EXPECT_EQ(view->Presenter().LinkStatusText(), "未连接设备");
+    EXPECT_TRUE(view->Presenter().LinkStatusBlinks());
 
     fake->ClearFrames();
     QTest::mouseClick(view->ConnectButton(), Qt::LeftButton);
@@ -181,7 +181,7 @@ TEST_F(MainViewOnThreads, ChineseDisconnectReconnectAndClose)
     EXPECT_EQ(CountOf([](const SimRequest& r) { return r.command == SendFrame::kRead && r.cls == 4 && r.wire8 == 7; }),
               1)
         << "a second state read";
-    EXPECT_EQ(view->LinkStatusText(), "已连接设备");
+    EXPECT_EQ(view->Presenter().LinkStatusText(), "已连接设备");
 
     QPointer<MainView> watched = view;
     QTimer::singleShot(0, [this] { QTest::mouseClick(view->CloseButton(), Qt::LeftButton); });

@@ -86,7 +86,7 @@ TEST_F(ViewFirmwareOnThreads, TheChooserStartsInTheUpdateFolderAndTheSettingsKee
     EXPECT_EQ(chooser.requests[0].initialFolder, DocumentsDir());
     EXPECT_EQ(chooser.requests[0].defaultSuffix, QStringLiteral("bin"));
     EXPECT_EQ(g_strUpdateFile, folder + QStringLiteral("/a.bin"));
-    EXPECT_EQ(view->Folder(MainView::kFolderFirmware), folder);
+    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderFirmware), folder);
     const QString key = QString::fromLatin1(kRegKeyDspMcu);
     EXPECT_EQ(qx::Settings::ReadString(key, QString::fromLatin1(kRegPath)), folder);
     EXPECT_EQ(qx::Settings::ReadString(key, QString::fromLatin1(kRegName)), folder + QStringLiteral("/a.bin"));
@@ -102,13 +102,13 @@ TEST_F(ViewFirmwareOnThreads, TheCommandRunsTheDialogAndAnUpdateReachesTheDevice
     RunUpdate(
         file,
         [&](CUpgradeDlg& dlg) {
-            reached = view->UpdateDlgExists();
-            view->SetUpdateStatus(QStringLiteral("through the view"));
+            reached = view->Presenter().UpdateDlgExists();
+            view->Presenter().SetUpdateStatus(QStringLiteral("through the view"));
             EXPECT_EQ(dlg.StatusText()->GetWindowText(), QStringLiteral("through the view"));
         },
         [](CUpgradeDlg& dlg) { EXPECT_EQ(dlg.ProgressBar()->GetPos(), 8); });
     EXPECT_TRUE(reached);
-    EXPECT_FALSE(view->UpdateDlgExists());
+    EXPECT_FALSE(view->Presenter().UpdateDlgExists());
     EXPECT_EQ(g_bFirmwareMode, 0);
     EXPECT_EQ(g_bUpdateRunning, 0);
     const std::vector<std::string> violations = fake->WithSim([&](qxsim::SimDevice& sim) {

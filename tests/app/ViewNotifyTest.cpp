@@ -51,8 +51,8 @@ protected:
     }
 
     OutputChannel* Output(int i) const { return view->m_pData->GetOutput(i); }
-    OutputStrip* Strip(int i) const { return view->GetStrip(i); }
-    MasterLevelStrip* Gain() const { return view->GetGainStrip(); }
+    OutputStrip* Strip(int i) const { return view->Strips().GetStrip(i); }
+    MasterLevelStrip* Gain() const { return view->Strips().GainStrip(); }
 
     // The system items the queue holds, in order (none is sent: no thread runs).
     std::vector<int> QueuedSystemWrites()
@@ -123,9 +123,9 @@ TEST_F(ViewNotifyTest, PresetReadUnpacksTheImageAndShowsIt)
     EXPECT_EQ(g_bChangeSent, 0);
     EXPECT_EQ(g_nChangeMark, 1);
     EXPECT_EQ(g_bLongCommand, 0);
-    EXPECT_EQ(view->PresetNameCaption(), "Night ride");
-    EXPECT_TRUE(view->IsPresetNameChecked());
-    EXPECT_EQ(view->GetNameEdit()->text(), "Night ride");
+    EXPECT_EQ(view->PresetName().Caption(), "Night ride");
+    EXPECT_TRUE(view->PresetName().IsChecked());
+    EXPECT_EQ(view->PresetName().Edit()->text(), "Night ride");
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
@@ -252,8 +252,8 @@ TEST_F(ViewNotifyTest, TheDeviceNameChangeShowsTheCustomNameInTheLanguage)
         g_bChinese = c.chinese;
         g_bPresetNamePending = 0;
         Post(WM_DEVICE_NAME_CHANGED, 0, 0);
-        EXPECT_EQ(view->PresetNameCaption(), QString::fromUtf8(c.text));
-        EXPECT_TRUE(view->IsPresetNameChecked());
+        EXPECT_EQ(view->PresetName().Caption(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(view->PresetName().IsChecked());
         EXPECT_EQ(g_bPresetNamePending, 1);
     }
     g_bChinese = 0;
@@ -388,10 +388,10 @@ TEST_F(ViewNotifyTest, SetPresetNameKeepsWholeCharactersAndSingleByteLettersOnly
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         g_bPresetNamePending = 0;
-        view->SetPresetName(c.text);
-        EXPECT_EQ(view->PresetNameCaption(), c.display);
-        EXPECT_EQ(view->GetNameEdit()->text(), c.display);
-        EXPECT_EQ(view->IsPresetNameChecked(), !c.display.isEmpty());
+        view->PresetName().SetPresetName(c.text);
+        EXPECT_EQ(view->PresetName().Caption(), c.display);
+        EXPECT_EQ(view->PresetName().Edit()->text(), c.display);
+        EXPECT_EQ(view->PresetName().IsChecked(), !c.display.isEmpty());
         EXPECT_EQ(g_strPresetDisplayName, c.display);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g_CurPresetImage.bytes), 16), c.field);
         EXPECT_EQ(g_bPresetNamePending, 1);

@@ -28,6 +28,13 @@ using qxsim::SimDevice;
 using qxsim::SimRequest;
 
 inline const QString kPath = QStringLiteral("/dev/hidraw1");
+inline constexpr int kBandSlot = 8; // bytes per band record of the device's image
+
+// A click in the middle of w.
+inline void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+}
 
 // The first 16 payload bytes of a name write.
 inline QByteArray NameOf(const SimRequest& r)
@@ -110,7 +117,7 @@ protected:
     // double-click timer ticks (fired here rather than waited for).
     void PressLink(int i)
     {
-        CBitButton* link = view->GetStrip(i)->GroupButton();
+        CBitButton* link = view->Strips().GetStrip(i)->GroupButton();
         QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
         ASSERT_TRUE(link->HasTimer(CBitButton::kClickTimer));
         link->OnTimer(CBitButton::kClickTimer);

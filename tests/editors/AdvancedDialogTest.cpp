@@ -49,7 +49,7 @@ protected:
     {
         dialog = std::make_unique<AdvancedDlg>();
         dialog->m_pData = view->m_pData;
-        dialog->m_pView = view;
+        dialog->m_pView = &view->Strips();
         ASSERT_TRUE(qxtest::ShowActive(dialog.get()));
     }
 

@@ -1,0 +1,104 @@
+// The current preset's name on its holders.
+#include "app/PresetNameDisplay.h"
+
+#include "controls/BitButton.h"
+#include "controls/TextFormat.h"
+#include "model/ChangeMark.h"
+#include "model/ModelLock.h"
+#include "model/PresetImage.h"
+#include "model/PresetStore.h"
+#include "model/ScreenState.h"
+#include "model/SystemItems.h"
+#include "model/TextFields.h"
+#include "res/ResourceIds.h"
+
+#include <QLineEdit>
+
+QString PresetNameDisplay::CurrentImageName()
+{
+    CModelLock lock;
+    return FieldToString(g_CurPresetImage.bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
+}
+
+void PresetNameDisplay::Attach(CBitButton* button, QLineEdit* edit)
+{
+    m_btnPresetName = button;
+    m_editName = edit;
+}
+
+void PresetNameDisplay::SetUp()
+{
+    m_btnPresetName->SetDisabledBitmaps(IDB_PRESET_NAME, IDB_PRESET_NAME_CHECKED);
+    m_btnPresetName->SetDisabledTextFormat(DT_LEFT);
+    m_btnPresetName->SetDisabledTextOffset(65);
+    m_btnPresetName->setEnabled(false);
+    SetCaption(QString(), false);
+    m_fontName.CreateFont(26, FW_NORMAL, QStringLiteral("Arial"));
+    m_editName->setFont(m_fontName);
+}
+
+void PresetNameDisplay::SetCaption(const QString& caption, bool checked)
+{
+    m_btnPresetName->SetWindowText(caption);
+    m_btnPresetName->SetCheck(checked ? TRUE : FALSE);
+    m_editName->setText(caption);
+}
+
+QString PresetNameDisplay::Caption() const
+{
+    return m_btnPresetName->GetWindowText();
+}
+
+bool PresetNameDisplay::IsChecked() const
+{
+    return m_btnPresetName->GetCheck() != FALSE;
+}
+
+void PresetNameDisplay::SetPresetName(const QString& text)
+{
+    const QString display = NameCurrentPreset(text);
+    SetCaption(display, !display.isEmpty());
+}
+
+void PresetNameDisplay::ShowPresetName(int pending)
+{
+    const QString name = CurrentImageName();
+    SetCaption(name, !name.isEmpty());
+    SetPresetNamePending(pending);
+}
+
+void PresetNameDisplay::ShowPresetNameAfterRead()
+{
+    QString name = CurrentImageName();
+    if (name.isEmpty()) {
+        SetCaption(QString(), false);
+        return;
+    }
+    if (g_byCurrentPreset == 0 && name == g_strCustomName && g_bChinese)
+        name = QStringLiteral("自定义");
+    SetCaption(name, true);
+}
+
+void PresetNameDisplay::ShowCurrentPresetName()
+{
+    const QString name = CurrentImageName();
+    const bool custom = g_bChinese && name == g_strDefaultPresetName;
+    SetCaption(custom ? QStringLiteral("自定义") : name, !name.isEmpty());
+    SetPresetNamePending(1);
+}
+
+void PresetNameDisplay::OnDeviceNameChanged()
+{
+    SetCaption(g_bChinese ? QStringLiteral("自定义") : g_strDefaultPresetName, true);
+    SetPresetNamePending(1);
+}
+
+void PresetNameDisplay::ApplyLanguage(bool chinese)
+{
+    if (!g_nChangeMark || g_byCurrentPreset != 0)
+        return;
+    if (chinese && Caption() == g_strCustomName)
+        SetCaption(QStringLiteral("自定义"), IsChecked());
+    else if (!chinese && Caption() == QStringLiteral("自定义"))
+        SetCaption(g_strCustomName, IsChecked());
+}
