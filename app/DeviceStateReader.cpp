@@ -20,12 +20,12 @@ constexpr int kStatusLength = 16;
 
 } // namespace
 
-CDeviceStateReader::CDeviceStateReader(DeviceData& data, LinkController& link, CPresetViewHost& view)
+DeviceStateReader::DeviceStateReader(DeviceData& data, LinkController& link, PresetViewHost& view)
     : m_data(data), m_link(link), m_view(view)
 {
 }
 
-void CDeviceStateReader::OnPresetRead(int preset)
+void DeviceStateReader::OnPresetRead(int preset)
 {
     // The scheduler must never see a half-loaded model.
     qx::ScopedLock lock(g_csSendQueue);
@@ -44,7 +44,7 @@ void CDeviceStateReader::OnPresetRead(int preset)
 // reader takes g_csSendQueue itself for its whole run, so that the two writes
 // it queues never race the I/O thread; they are dropped when the link went
 // down meanwhile.
-void CDeviceStateReader::OnSystemRead()
+void DeviceStateReader::OnSystemRead()
 {
     qx::ScopedLock lock(g_csSendQueue);
     if (TakeSystemItems(m_data))
@@ -54,7 +54,7 @@ void CDeviceStateReader::OnSystemRead()
     m_link.Sender().SendCommand(SendFrame::kNameItem, 0);
 }
 
-void CDeviceStateReader::ApplyStoredOutputMap(int keepLock)
+void DeviceStateReader::ApplyStoredOutputMap(int keepLock)
 {
     TakeStoredOutputMap(m_data);
     if (!keepLock && ReleaseOutputMapLock())
@@ -63,7 +63,7 @@ void CDeviceStateReader::ApplyStoredOutputMap(int keepLock)
 
 // While the device reports another input mode than the one last read, every
 // status reply applies its source again.
-void CDeviceStateReader::OnInputSourceRead(int length)
+void DeviceStateReader::OnInputSourceRead(int length)
 {
     if (!m_link.Transport().IsLinkUp() || length != kStatusLength)
         return;

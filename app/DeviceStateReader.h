@@ -16,12 +16,12 @@
 // queue never race the I/O thread; the model's operations take the model
 // lock inside that hold. Nothing here shows a box.
 class DeviceData;
-class CPresetViewHost;
+class PresetViewHost;
 class LinkController;
 
-class CDeviceStateReader {
+class DeviceStateReader {
 public:
-    CDeviceStateReader(DeviceData& data, LinkController& link, CPresetViewHost& view);
+    DeviceStateReader(DeviceData& data, LinkController& link, PresetViewHost& view);
 
     // The current image (g_CurPresetImage) as preset `preset` brought it:
     // unpacked, the output groups rebuilt, every page and the name reloaded,
@@ -42,5 +42,5 @@ public:
 private:
     DeviceData& m_data;
     LinkController& m_link;
-    CPresetViewHost& m_view;
+    PresetViewHost& m_view;
 };

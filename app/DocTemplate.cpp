@@ -1,18 +1,18 @@
 #include "app/DocTemplate.h"
 
-#include "app/ChildFrm.h"
+#include "app/ChildFrame.h"
 #include "app/QuorixDoc.h"
 
-CView::CView(CChildFrame* frame, QuorixDoc* document) : QWidget(frame), m_pDocument(document)
+View::View(ChildFrame* frame, QuorixDoc* document) : QWidget(frame), m_pDocument(document)
 {
 }
 
-CChildFrame* CView::GetParentFrame() const
+ChildFrame* View::GetParentFrame() const
 {
-    return static_cast<CChildFrame*>(parentWidget());
+    return static_cast<ChildFrame*>(parentWidget());
 }
 
-CMultiDocTemplate::CMultiDocTemplate(int resourceId, DocumentFactory document, FrameFactory frame,
+MultiDocTemplate::MultiDocTemplate(int resourceId, DocumentFactory document, FrameFactory frame,
                                      ViewFactory view)
     : m_nIDResource(resourceId),
       m_makeDocument(std::move(document)),
@@ -22,24 +22,24 @@ CMultiDocTemplate::CMultiDocTemplate(int resourceId, DocumentFactory document, F
 }
 
 // Whatever is still open goes at once, in the order of a close.
-CMultiDocTemplate::~CMultiDocTemplate()
+MultiDocTemplate::~MultiDocTemplate()
 {
     delete m_pView.data();
     delete m_pChildFrame.data();
     delete m_pDocument.data();
 }
 
-QString CMultiDocTemplate::GetDocString(DocStringIndex index) const
+QString MultiDocTemplate::GetDocString(DocStringIndex index) const
 {
     return DocStringField(kDocTemplateString, index);
 }
 
-QString CMultiDocTemplate::DocStringField(const QString& docString, DocStringIndex index)
+QString MultiDocTemplate::DocStringField(const QString& docString, DocStringIndex index)
 {
     return docString.section(u'\n', index, index);
 }
 
-QuorixDoc* CMultiDocTemplate::OpenUntitled(QWidget* clientArea)
+QuorixDoc* MultiDocTemplate::OpenUntitled(QWidget* clientArea)
 {
     auto* document = m_makeDocument();
     if (!document->OnNewDocument()) {
@@ -54,7 +54,7 @@ QuorixDoc* CMultiDocTemplate::OpenUntitled(QWidget* clientArea)
     return document;
 }
 
-void CMultiDocTemplate::CloseAllDocuments()
+void MultiDocTemplate::CloseAllDocuments()
 {
     if (m_pView)
         m_pView->OnDestroy();

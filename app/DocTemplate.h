@@ -8,7 +8,7 @@
 // child frame. Closing destroys the view, then the child frame, then the
 // document, each with deleteLater, so a close started from a control of the
 // view never deletes that control under itself.
-#include "app/ChildFrm.h"
+#include "app/ChildFrame.h"
 #include "app/QuorixDoc.h"
 
 #include <QPointer>
@@ -17,12 +17,12 @@
 #include <functional>
 
 // The base of every view the template makes.
-class CView : public QWidget {
+class View : public QWidget {
 public:
-    CView(CChildFrame* frame, QuorixDoc* document);
+    View(ChildFrame* frame, QuorixDoc* document);
 
     QuorixDoc* GetDocument() const { return m_pDocument; }
-    CChildFrame* GetParentFrame() const;
+    ChildFrame* GetParentFrame() const;
 
     // Runs once, after the view is created and before the child frame shows.
     virtual void OnInitialUpdate() {}
@@ -37,19 +37,19 @@ private:
 inline const QString kDocTemplateString =
     QStringLiteral("\nQuorix\nQuorix\n\n\nQuorix.Document\nQuorix Document");
 
-class CMultiDocTemplate {
+class MultiDocTemplate {
 public:
     // The fields of the template's string, in their order.
     enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
 
     using DocumentFactory = std::function<QuorixDoc*()>;
-    using FrameFactory = std::function<CChildFrame*(QWidget* clientArea)>;
-    using ViewFactory = std::function<CView*(CChildFrame* frame, QuorixDoc* document)>;
+    using FrameFactory = std::function<ChildFrame*(QWidget* clientArea)>;
+    using ViewFactory = std::function<View*(ChildFrame* frame, QuorixDoc* document)>;
 
-    CMultiDocTemplate(int resourceId, DocumentFactory document, FrameFactory frame, ViewFactory view);
-    ~CMultiDocTemplate();
-    CMultiDocTemplate(const CMultiDocTemplate&) = delete;
-    CMultiDocTemplate& operator=(const CMultiDocTemplate&) = delete;
+    MultiDocTemplate(int resourceId, DocumentFactory document, FrameFactory frame, ViewFactory view);
+    ~MultiDocTemplate();
+    MultiDocTemplate(const MultiDocTemplate&) = delete;
+    MultiDocTemplate& operator=(const MultiDocTemplate&) = delete;
 
     int GetResourceId() const { return m_nIDResource; }
     QString GetDocString(DocStringIndex index) const;
@@ -63,8 +63,8 @@ public:
     void CloseAllDocuments();
 
     QuorixDoc* GetDocument() const { return m_pDocument; }
-    CChildFrame* GetChildFrame() const { return m_pChildFrame; }
-    CView* GetView() const { return m_pView; }
+    ChildFrame* GetChildFrame() const { return m_pChildFrame; }
+    View* GetView() const { return m_pView; }
 
 private:
     int m_nIDResource;
@@ -72,6 +72,6 @@ private:
     FrameFactory m_makeFrame;
     ViewFactory m_makeView;
     QPointer<QuorixDoc> m_pDocument;
-    QPointer<CChildFrame> m_pChildFrame;
-    QPointer<CView> m_pView;
+    QPointer<ChildFrame> m_pChildFrame;
+    QPointer<View> m_pView;
 };

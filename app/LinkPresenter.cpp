@@ -1,4 +1,4 @@
-// The link presenter: the link button and status, the progress, the
+// The link presenter: the connect button and status, the progress, the
 // Advanced dialog's and the update dialog's hooks, and the connect popup.
 #include "app/LinkPresenter.h"
 
@@ -17,9 +17,9 @@
 // The reply side's transfer positions, from any thread: the bar queues its
 // own repaint. The update's bar and text are queued to the update dialog on
 // the user-interface thread, while it exists.
-class LinkPresenter::TransferHook : public CLinkUiHook {
+class LinkPresenter::TransferHook : public LinkUiHook {
 public:
-    explicit TransferHook(CGradientProgressCtrl* bar) : m_pBar(bar) {}
+    explicit TransferHook(GradientProgressCtrl* bar) : m_pBar(bar) {}
     void SetTransferPos(int pos) override
     {
         if (m_pBar)
@@ -29,8 +29,8 @@ public:
     void SetUpdateText(const QString& text) override { m_update.SetUpdateText(text); }
 
 private:
-    CGradientProgressCtrl* const m_pBar;
-    CUpdateUiHook m_update;
+    GradientProgressCtrl* const m_pBar;
+    UpdateUiHook m_update;
 };
 
 LinkPresenter::LinkPresenter(LinkPresenterHost& host, std::function<void(const QString&)> statusShown)
@@ -43,7 +43,7 @@ LinkPresenter::~LinkPresenter()
     Withdraw();
 }
 
-void LinkPresenter::Attach(TwoStateButton* connect, LinkStatusLabel* status, CGradientProgressCtrl* bar)
+void LinkPresenter::Attach(TwoStateButton* connect, LinkStatusLabel* status, GradientProgressCtrl* bar)
 {
     m_btnConnect = connect;
     m_linkStatus = status;
@@ -52,10 +52,10 @@ void LinkPresenter::Attach(TwoStateButton* connect, LinkStatusLabel* status, CGr
 
 void LinkPresenter::CreateTransferWindow(QWidget* view)
 {
-    m_displayDlg = new TransferProgressDlg(view);
-    m_displayDlg->HideProgress();
-    g_pTransferProgressDlg = m_displayDlg;
-    g_pTransferProgress = m_displayDlg->Bar();
+    m_transferProgressDlg = new TransferProgressDlg(view);
+    m_transferProgressDlg->HideProgress();
+    g_pTransferProgressDlg = m_transferProgressDlg;
+    g_pTransferProgress = m_transferProgressDlg->Bar();
 }
 
 void LinkPresenter::InstallHook()
@@ -68,14 +68,14 @@ void LinkPresenter::Withdraw()
 {
     if (m_transferHook && GetLinkUiHook() == m_transferHook.get())
         SetLinkUiHook(nullptr);
-    if (m_displayDlg && g_pTransferProgressDlg == m_displayDlg) {
+    if (m_transferProgressDlg && g_pTransferProgressDlg == m_transferProgressDlg) {
         g_pTransferProgressDlg = nullptr;
         g_pTransferProgress = nullptr;
     }
 }
 
 // ---------------------------------------------------------------------------
-// The link button and the status
+// The connect button and the status
 
 void LinkPresenter::SetLinkBitmaps(int first, int second)
 {
@@ -114,7 +114,7 @@ bool LinkPresenter::LinkStatusBlinks() const
 
 void LinkPresenter::SetProgressRange(int upper)
 {
-    for (CGradientProgressCtrl* bar : {m_progress, g_pTransferProgress}) {
+    for (GradientProgressCtrl* bar : {m_progress, g_pTransferProgress}) {
         if (bar) {
             bar->SetRange(0, upper);
             bar->SetPos(0);
@@ -124,7 +124,7 @@ void LinkPresenter::SetProgressRange(int upper)
 
 void LinkPresenter::SetTransferPos(int pos)
 {
-    for (CGradientProgressCtrl* bar : {m_progress, g_pTransferProgress}) {
+    for (GradientProgressCtrl* bar : {m_progress, g_pTransferProgress}) {
         if (bar)
             bar->SetPos(pos);
     }

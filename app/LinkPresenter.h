@@ -25,7 +25,7 @@
 #include <functional>
 #include <memory>
 
-class CGradientProgressCtrl;
+class GradientProgressCtrl;
 class LinkPresenterHost;
 class LinkStatusLabel;
 class QWidget;
@@ -41,7 +41,7 @@ public:
     LinkPresenter& operator=(const LinkPresenter&) = delete;
 
     // The view's connect button (1413), status text (2776) and bar (1414).
-    void Attach(TwoStateButton* connect, LinkStatusLabel* status, CGradientProgressCtrl* bar);
+    void Attach(TwoStateButton* connect, LinkStatusLabel* status, GradientProgressCtrl* bar);
     // Makes the transfer window, hidden, over view and publishes it and its
     // bar (g_pTransferProgressDlg, g_pTransferProgress).
     void CreateTransferWindow(QWidget* view);
@@ -50,7 +50,7 @@ public:
     // Removes the hook and withdraws the published transfer window.
     void Withdraw();
 
-    TransferProgressDlg* TransferWindow() const { return m_displayDlg; }
+    TransferProgressDlg* TransferWindow() const { return m_transferProgressDlg; }
     // The connect button's bitmaps (normal, hover, pressed) of its state 1.
     std::array<int, 3> LinkBitmaps() const;
     QString LinkStatusText() const;
@@ -83,7 +83,7 @@ private:
     std::function<void(const QString&)> m_statusShown;
     TwoStateButton* m_btnConnect = nullptr;
     LinkStatusLabel* m_linkStatus = nullptr;
-    CGradientProgressCtrl* m_progress = nullptr;
-    TransferProgressDlg* m_displayDlg = nullptr;
+    GradientProgressCtrl* m_progress = nullptr;
+    TransferProgressDlg* m_transferProgressDlg = nullptr;
     std::unique_ptr<TransferHook> m_transferHook;
 };

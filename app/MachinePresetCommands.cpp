@@ -14,7 +14,7 @@ MachinePresetCommands::MachinePresetCommands(LinkController& link, PresetNameDis
 void MachinePresetCommands::Run(int mode)
 {
     MachinePresetDlg dialog;
-    dialog.m_pView = this;
+    dialog.m_pOwner = this;
     dialog.m_bLinked = IsLinkOpen() ? TRUE : FALSE;
     dialog.m_nMode = mode;
     dialog.exec();

@@ -58,7 +58,7 @@ std::pair<bool, QString> RunNameDialog(int preset)
 } // namespace
 
 MachinePresetDlg::MachinePresetDlg(QWidget* parent)
-    : CShellDialog(parent, {IDD, 245, 120, 9, true, true}), m_namePrompt(RunNameDialog)
+    : ShellDialog(parent, {IDD, 245, 120, 9, true, true}), m_namePrompt(RunNameDialog)
 {
     const qx::DialogUnits du = Units();
     DDX_GridCtrl(this, IDC_GRID, du.Rect(21, 4, 201, 92), m_grid);
@@ -98,7 +98,7 @@ void MachinePresetDlg::OnInitDialog()
     m_grid.SetEditable(FALSE);
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < 2; ++column) {
-            CGridItemInfo item(row, column, GCIF_FORMAT);
+            GridItemInfo item(row, column, GCIF_FORMAT);
             item.format = kCellFormat;
             m_grid.SetItem(&item);
         }
@@ -139,8 +139,8 @@ void MachinePresetDlg::LoadPreset(int n)
         qx::ScopedLock lock(g_csSendQueue);
         CopyStoredNameToCurrent(n);
     }
-    if (m_pView)
-        m_pView->LoadDevicePreset(n, 1);
+    if (m_pOwner)
+        m_pOwner->LoadDevicePreset(n, 1);
 }
 
 void MachinePresetDlg::SavePresetAs(int n)
@@ -168,9 +168,9 @@ void MachinePresetDlg::SavePresetAs(int n)
         return;
     }
     // Without a link the name would change here and not in the device.
-    if (!m_pView || !m_pView->IsLinkOpen()) {
-        if (m_pView)
-            m_pView->ShowNotConnected();
+    if (!m_pOwner || !m_pOwner->IsLinkOpen()) {
+        if (m_pOwner)
+            m_pOwner->ShowNotConnected();
         return;
     }
     {
@@ -178,8 +178,8 @@ void MachinePresetDlg::SavePresetAs(int n)
         NameStoredPreset(n, field);
     }
     ShowStoredName(n, n);
-    m_pView->ShowPresetName(1);
-    m_pView->StorePresetToDevice(n, 1);
+    m_pOwner->ShowPresetName(1);
+    m_pOwner->StorePresetToDevice(n, 1);
 }
 
 void MachinePresetDlg::DeletePreset(int n, int cellRow)
@@ -199,15 +199,15 @@ void MachinePresetDlg::DeletePreset(int n, int cellRow)
         ClearStoredPresetName(n);
     }
     m_grid.SetItemText(cellRow, 1, QString());
-    if (!m_pView)
+    if (!m_pOwner)
         return;
     if (n == g_byCurrentPreset)
-        m_pView->DeleteActivePreset(n);
+        m_pOwner->DeleteActivePreset(n);
     else
-        m_pView->SendCommand(SendFrame::kNameItem, n);
+        m_pOwner->SendCommand(SendFrame::kNameItem, n);
 }
 
-CGridCellPos& MachinePresetDlg::CellOf(Action action)
+GridCellPos& MachinePresetDlg::CellOf(Action action)
 {
     switch (action) {
     case kSaveAs: return m_saveCell;
@@ -230,7 +230,7 @@ void MachinePresetDlg::RunAction(Action action, int row)
 void MachinePresetDlg::OnNotify(const NMGRIDCELL& record)
 {
     static constexpr UINT kPosted[] = {WM_GRID_LOAD, WM_GRID_EDIT, WM_GRID_DELETE};
-    const CGridCellPos cell{record.row, record.column};
+    const GridCellPos cell{record.row, record.column};
     switch (record.hdr.code) {
     case NM_DBLCLK: { // the mode's action, once the click has been handled
         const Action action = Action(std::clamp(m_nMode, 0, 2));
@@ -254,7 +254,7 @@ void MachinePresetDlg::OnNotify(const NMGRIDCELL& record)
 void MachinePresetDlg::OnCommand(UINT id)
 {
     Action action = kLoad;
-    CGridCellPos cell = m_grid.GetRightClickCell();
+    GridCellPos cell = m_grid.GetRightClickCell();
     switch (id) {
     case IDC_ACTION:
         action = Action(std::clamp(m_nMode, 0, 2));

@@ -21,7 +21,7 @@
 
 class QPushButton;
 
-class MachinePresetDlg : public CShellDialog {
+class MachinePresetDlg : public ShellDialog {
 public:
     static constexpr int IDD = 170;
     static constexpr int IDC_ACTION = 2727;
@@ -54,18 +54,18 @@ public:
     // A row is a preset only when it is one of the six preset rows.
     static bool IsPresetRow(int row) { return row >= 1 && row <= kRows - 1; }
 
-    CComboGridCtrl& Grid() { return m_grid; }
+    ComboGridCtrl& Grid() { return m_grid; }
     QPushButton* ActionButton() const { return m_pAction; }
     QPushButton* QuitButton() const { return m_pQuit; }
 
     int m_nMode = 0;                  // 0 load, 1 save as, 2 delete
     BOOL m_bLinked = FALSE;           // the view's link state when it opened
-    MachinePresetDlgOwner* m_pView = nullptr;
+    MachinePresetDlgOwner* m_pOwner = nullptr;
     int m_nSelected = 1;              // the preset the last save-as named
     QString m_strName;                // the name the name dialog returned
-    CGridCellPos m_saveCell{-1, -1};
-    CGridCellPos m_loadCell{-1, -1};
-    CGridCellPos m_deleteCell{-1, -1};
+    GridCellPos m_saveCell{-1, -1};
+    GridCellPos m_loadCell{-1, -1};
+    GridCellPos m_deleteCell{-1, -1};
     // The name dialog; by default PresetNameDlg run modally.
     NamePrompt m_namePrompt;
 
@@ -73,7 +73,7 @@ private:
     void OnNotify(const NMGRIDCELL& record);
     void OnCommand(UINT id);
     // The cell the last input of an action recorded.
-    CGridCellPos& CellOf(Action action);
+    GridCellPos& CellOf(Action action);
     // The action on the preset of a row, when the row is one.
     void RunAction(Action action, int row);
     // The stored name of preset n into its name cell.
@@ -81,5 +81,5 @@ private:
 
     QPushButton* m_pQuit;
     QPushButton* m_pAction;
-    CComboGridCtrl m_grid;
+    ComboGridCtrl m_grid;
 };

@@ -3,11 +3,11 @@
 #include "app/MainView.h"
 
 #include "app/ChannelCommands.h"
-#include "app/ChildFrm.h"
+#include "app/ChildFrame.h"
 #include "app/DeviceStateReader.h"
 #include "app/LinkPresenter.h"
 #include "app/MachinePresetCommands.h"
-#include "app/MainFrm.h"
+#include "app/MainFrame.h"
 #include "app/OutputPageCommands.h"
 #include "app/PresetFileCommands.h"
 #include "app/PresetNameDisplay.h"
@@ -65,9 +65,9 @@ bool CompositorMovesWindows()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-CMainFrame* MainFrameOf(QWidget* widget)
+MainFrame* MainFrameOf(QWidget* widget)
 {
-    return dynamic_cast<CMainFrame*>(widget->window());
+    return dynamic_cast<MainFrame*>(widget->window());
 }
 
 } // namespace
@@ -75,7 +75,7 @@ CMainFrame* MainFrameOf(QWidget* widget)
 // What the state reader and the PC-file commands ask of the view, answered
 // by the part that does each: the view's pages, the strip bar's group
 // rebuild, the name holders and the settings' folders.
-class MainView::PresetSide : public CPresetViewHost {
+class MainView::PresetSide : public PresetViewHost {
 public:
     PresetSide(MainView& view, StripBar& strips, PresetNameDisplay& names, ViewSettings& settings)
         : m_view(view), m_strips(strips), m_names(names), m_settings(settings)
@@ -136,8 +136,8 @@ QRect MainView::PlaceOf(int id)
 // ---------------------------------------------------------------------------
 // Construction
 
-MainView::MainView(CChildFrame* frame, QuorixDoc* document)
-    : CView(frame, document),
+MainView::MainView(ChildFrame* frame, QuorixDoc* document)
+    : View(frame, document),
       m_noDevices(std::make_unique<NoHidDevices>()),
       m_noNet(std::make_unique<NullNetSide>()),
       m_settings(std::make_unique<ViewSettings>()),
@@ -151,11 +151,10 @@ MainView::MainView(CChildFrame* frame, QuorixDoc* document)
       m_channels(std::make_unique<ChannelCommands>(document->GetDeviceData(), m_link->Sender())),
       m_strips(std::make_unique<StripBar>(document->GetDeviceData(), *m_channels, *this)),
       m_presetSide(std::make_unique<PresetSide>(*this, *m_strips, *m_names, *m_settings)),
-      m_stateReader(std::make_unique<CDeviceStateReader>(document->GetDeviceData(), *m_link, *m_presetSide)),
-      m_presetFiles(std::make_unique<CPresetFileCommands>(*document, *m_link, *m_stateReader, *m_presetSide, this)),
+      m_stateReader(std::make_unique<DeviceStateReader>(document->GetDeviceData(), *m_link, *m_presetSide)),
+      m_presetFiles(std::make_unique<PresetFileCommands>(*document, *m_link, *m_stateReader, *m_presetSide, this)),
       m_machinePresets(std::make_unique<MachinePresetCommands>(*m_link, *m_names)),
-      m_command(m_link->Command()),
-      m_msgBox(std::make_unique<CMsgBox>()),
+      m_msgBox(std::make_unique<AutoEnterBox>()),
       m_environment(theApp.GetLinkEnvironment())
 {
     m_settings->SetUpdateFile(&m_link->Update().File());
@@ -175,7 +174,7 @@ MainView::~MainView()
         g_pEditorHost = nullptr;
     if (g_pNotifyView == this)
         g_pNotifyView = nullptr;
-    if (g_pCommMonitorDlg == m_lockDataDlg)
+    if (g_pCommMonitorDlg == m_commMonitorDlg)
         g_pCommMonitorDlg = nullptr;
     // The pages and strips outlive the parts (the view deletes its children
     // last): the page calls no host from here on.
@@ -199,14 +198,14 @@ void MainView::OnInitialUpdate()
     GetParentFrame()->ShrinkTo(size());
     g_pMainView = this;
     g_pEditorHost = m_strips.get();
-    m_command.SetView(this);
+    m_link->Command().SetView(this);
     m_pData = &GetDocument()->GetDeviceData();
     GiveOutputsTheirRoles(*m_pData);
     m_strStartFolder = QDir::currentPath();
     ClearGroupNumbers();
     m_strHelpCn = m_strStartFolder + QStringLiteral("/CH_Help.chm");
     m_strHelpEn = m_strStartFolder + QStringLiteral("/EN_Help.chm");
-    m_settings->SetFolder(CPresetViewHost::kFolderFirmware, qx::DocumentsFolder());
+    m_settings->SetFolder(PresetViewHost::kFolderFirmware, qx::DocumentsFolder());
     m_link->Transport().SetLinkUp(0);
 
     m_settings->ReadDspMcuSettings();
@@ -224,12 +223,12 @@ void MainView::OnInitialUpdate()
         m_link->Discovery().RegisterHidNotification();
     m_link->Thread().ClearRunFlags();
     SetTitle();
-    g_pPendingQueue = &m_command;
+    g_pPendingQueue = &m_link->Command();
     g_pNotifyView = this;
     m_presenter->InstallHook();
 
-    m_lockDataDlg = new CommMonitorDlg(this);
-    g_pCommMonitorDlg = m_lockDataDlg;
+    m_commMonitorDlg = new CommMonitorDlg(this);
+    g_pCommMonitorDlg = m_commMonitorDlg;
     m_msgBox->EnsureWindow(this, this);
 
     m_settings->ReadDspMcuSettings();
@@ -246,25 +245,25 @@ void MainView::OnInitialUpdate()
 
 void MainView::CreateControls()
 {
-    m_tabCtrl = new CEnTabCtrl(this, IDC_TAB_PAGES, PlaceOf(IDC_TAB_PAGES));
+    m_tabCtrl = new EnTabCtrl(this, IDC_TAB_PAGES, PlaceOf(IDC_TAB_PAGES));
     m_btnPresetMenu = new TwoStateButton(this, IDC_BTN_PRESET_MENU, PlaceOf(IDC_BTN_PRESET_MENU));
     m_btnSettingsMenu = new TwoStateButton(this, IDC_BTN_SETTINGS_MENU, PlaceOf(IDC_BTN_SETTINGS_MENU));
     m_btnConnect = new TwoStateButton(this, IDC_BTN_CONNECT, PlaceOf(IDC_BTN_CONNECT));
-    m_btnMinimize = new CBitButton(this, IDC_BTN_MINIMIZE, PlaceOf(IDC_BTN_MINIMIZE));
-    m_btnClose = new CBitButton(this, IDC_BTN_CLOSE, PlaceOf(IDC_BTN_CLOSE));
+    m_btnMinimize = new BitButton(this, IDC_BTN_MINIMIZE, PlaceOf(IDC_BTN_MINIMIZE));
+    m_btnClose = new BitButton(this, IDC_BTN_CLOSE, PlaceOf(IDC_BTN_CLOSE));
     for (int k = 0; k < 3; ++k)
-        m_btnPages[std::size_t(k)] = new CBitButton(this, IDC_BTN_PAGE_1 + k, PlaceOf(IDC_BTN_PAGE_1 + k));
+        m_btnPages[std::size_t(k)] = new BitButton(this, IDC_BTN_PAGE_1 + k, PlaceOf(IDC_BTN_PAGE_1 + k));
     m_linkStatus = new LinkStatusLabel(this, IDC_LINK_STATUS, PlaceOf(IDC_LINK_STATUS));
     m_linkStatus->SetText(LangText(g_strNotConnectedCn, g_strNotConnectedEn));
 
     // Hidden in the template.
-    auto* nameButton = new CBitButton(this, IDC_BTN_PRESET_NAME, PlaceOf(IDC_BTN_PRESET_NAME));
+    auto* nameButton = new BitButton(this, IDC_BTN_PRESET_NAME, PlaceOf(IDC_BTN_PRESET_NAME));
     nameButton->ShowWindow(SW_HIDE);
     auto* nameEdit = new QLineEdit(this);
     nameEdit->setGeometry(PlaceOf(IDC_EDIT_PRESET_NAME));
     nameEdit->hide();
     m_names->Attach(nameButton, nameEdit);
-    m_progress = new CGradientProgressCtrl(this, IDC_PROGRESS_VIEW, PlaceOf(IDC_PROGRESS_VIEW));
+    m_progress = new GradientProgressCtrl(this, IDC_PROGRESS_VIEW, PlaceOf(IDC_PROGRESS_VIEW));
     m_progress->hide();
     m_presenter->Attach(m_btnConnect, m_linkStatus, m_progress);
 }
@@ -280,8 +279,8 @@ void MainView::CreatePages()
     // client rectangle.
     m_tabCtrl->SetBackColor(RGB(227, 228, 238));
     m_tabCtrl->SetDrawMode(2);
-    CEnTabCtrl::SetLookStyle(TRUE, CEnTabCtrl::kLookFlat | CEnTabCtrl::kLookColour | CEnTabCtrl::kLookSelection
-                                       | CEnTabCtrl::kLookGradient | CEnTabCtrl::kLookBackTabs);
+    EnTabCtrl::SetLookStyle(TRUE, EnTabCtrl::kLookFlat | EnTabCtrl::kLookColour | EnTabCtrl::kLookSelection
+                                       | EnTabCtrl::kLookGradient | EnTabCtrl::kLookBackTabs);
     m_tabCtrl->SetItemSize(CSize(-1, -20));
     m_outputPage = new OutputPage(m_tabCtrl);
     m_pageCommands = std::make_unique<OutputPageCommands>(m_link->Sender(), *m_channels, *m_strips, *m_outputPage);

@@ -7,7 +7,7 @@
 // strip bar (the strips, the master-level strip, their reports and the
 // strips' side of the output groups; the editors' host), the preset name's
 // holders, the view's settings, the device's state read into the model
-// (CDeviceStateReader), the PC preset files (CPresetFileCommands), the copies
+// (DeviceStateReader), the PC preset files (PresetFileCommands), the copies
 // and resets of whole channels (ChannelCommands), the machine-preset dialog's
 // owner side and the output page's host side. The view itself keeps the
 // pages, its top row of buttons with their menus and commands, the layout,
@@ -15,11 +15,11 @@
 //
 // Each part asks of the view only through its host interface: the strip
 // bar's StripBarHost the view implements; the state reader's and the file
-// commands' CPresetViewHost a private adapter answers from the parts.
+// commands' PresetViewHost a private adapter answers from the parts.
 //
 // Threads: everything here runs on the user-interface thread. The I/O thread
 // only posts to the view (g_pNotifyView) and hands the transfer bar's
-// position to the presenter's CLinkUiHook, which is safe from any thread.
+// position to the presenter's LinkUiHook, which is safe from any thread.
 //
 // Message dispatch: every message goes to the view's own table first, which
 // hands each to the part that handles it (the strips' and pages' reports to
@@ -40,13 +40,13 @@
 #include <array>
 #include <memory>
 
-class CBitButton;
-class CDeviceStateReader;
-class CEnTabCtrl;
-class CGradientProgressCtrl;
+class BitButton;
+class DeviceStateReader;
+class EnTabCtrl;
+class GradientProgressCtrl;
 class ChannelCommands;
-class CMsgBox;
-class CPresetFileCommands;
+class AutoEnterBox;
+class PresetFileCommands;
 class CommMonitorDlg;
 class DeviceData;
 class LinkController;
@@ -66,7 +66,7 @@ namespace qx {
 class HidBackend;
 }
 
-class MainView : public CView, public qx::Wnd, public StripBarHost {
+class MainView : public View, public qx::Wnd, public StripBarHost {
     class PresetSide;
 
     // First what the link is built on and the link presenter it reports to,
@@ -80,8 +80,8 @@ class MainView : public CView, public qx::Wnd, public StripBarHost {
     std::unique_ptr<ChannelCommands> m_channels;
     std::unique_ptr<StripBar> m_strips;
     std::unique_ptr<PresetSide> m_presetSide;
-    std::unique_ptr<CDeviceStateReader> m_stateReader;
-    std::unique_ptr<CPresetFileCommands> m_presetFiles;
+    std::unique_ptr<DeviceStateReader> m_stateReader;
+    std::unique_ptr<PresetFileCommands> m_presetFiles;
     std::unique_ptr<MachinePresetCommands> m_machinePresets;
     std::unique_ptr<OutputPageCommands> m_pageCommands; // made with the output page
 
@@ -94,7 +94,7 @@ public:
         int id;
         QRect rect;
     };
-    // The places of the view's own controls and of the gain strip (737),
+    // The places of the view's own controls and of the master-level strip (737),
     // one table; channel strip i sits at StripBar::StripRect(i).
     static const std::array<Place, 14>& Layout();
     static QRect PlaceOf(int id);
@@ -102,7 +102,7 @@ public:
     // Builds the link on the application's link environment, with its
     // presenter and the parts on it; every window is made by the initial
     // update.
-    MainView(CChildFrame* frame, QuorixDoc* document);
+    MainView(ChildFrame* frame, QuorixDoc* document);
     // The close steps when nothing ran them yet, the presenter withdrawn,
     // the published pointers cleared, then the parts and the link.
     ~MainView() override;
@@ -128,8 +128,8 @@ public:
     StripBar& Strips() { return *m_strips; }
     PresetNameDisplay& PresetName() { return *m_names; }
     ViewSettings& Settings() { return *m_settings; }
-    CDeviceStateReader& StateReader() { return *m_stateReader; }
-    CPresetFileCommands& PresetFiles() { return *m_presetFiles; }
+    DeviceStateReader& StateReader() { return *m_stateReader; }
+    PresetFileCommands& PresetFiles() { return *m_presetFiles; }
     ChannelCommands& Channels() { return *m_channels; }
     MachinePresetCommands& MachinePresets() { return *m_machinePresets; }
     OutputPageCommands& PageCommands() { return *m_pageCommands; }
@@ -172,20 +172,19 @@ public:
     void RepaintView() override;
 
     // ---- Windows of the view ----
-    CGradientProgressCtrl* GetProgressBar() const { return m_progress; }
+    GradientProgressCtrl* GetProgressBar() const { return m_progress; }
     TwoStateButton* PresetMenuButton() const { return m_btnPresetMenu; }
     TwoStateButton* SettingsMenuButton() const { return m_btnSettingsMenu; }
     TwoStateButton* ConnectButton() const { return m_btnConnect; }
-    CBitButton* MinimizeButton() const { return m_btnMinimize; }
-    CBitButton* CloseButton() const { return m_btnClose; }
+    BitButton* MinimizeButton() const { return m_btnMinimize; }
+    BitButton* CloseButton() const { return m_btnClose; }
     // Page button k = 0, 1, 2 (2561, 2562, 2563).
-    CBitButton* PageButton(int k) const { return m_btnPages[std::size_t(k)]; }
+    BitButton* PageButton(int k) const { return m_btnPages[std::size_t(k)]; }
     LinkStatusLabel* LinkStatus() const { return m_linkStatus; }
-    CEnTabCtrl* TabControl() const { return m_tabCtrl; }
+    EnTabCtrl* TabControl() const { return m_tabCtrl; }
     bool IsDragging() const { return m_bDragging; }
-
-    PendingQueue& m_command;
-    DeviceData* m_pData = nullptr;
+    // The document's device data, from the initial update on.
+    DeviceData* Data() const { return m_pData; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -210,20 +209,21 @@ private:
     qx::ShownBitmap m_background;
     OutputPage* m_outputPage = nullptr;
     MixerPage* m_mixerPage = nullptr;
-    CGradientProgressCtrl* m_progress = nullptr; // 1414
+    GradientProgressCtrl* m_progress = nullptr; // 1414
     TwoStateButton* m_btnPresetMenu = nullptr;   // 8801
     TwoStateButton* m_btnSettingsMenu = nullptr; // 8802
     TwoStateButton* m_btnConnect = nullptr;      // 1413
-    CBitButton* m_btnMinimize = nullptr;         // 2772
-    CBitButton* m_btnClose = nullptr;            // 2773
-    std::array<CBitButton*, 3> m_btnPages{};     // 2561, 2562, 2563
+    BitButton* m_btnMinimize = nullptr;         // 2772
+    BitButton* m_btnClose = nullptr;            // 2773
+    std::array<BitButton*, 3> m_btnPages{};     // 2561, 2562, 2563
     LinkStatusLabel* m_linkStatus = nullptr;     // 2776
-    CEnTabCtrl* m_tabCtrl = nullptr;             // 1368
+    EnTabCtrl* m_tabCtrl = nullptr;             // 1368
     std::vector<qx::PopupItem> m_menuPreset;     // 112
     std::vector<qx::PopupItem> m_menuSettings;   // 113
     std::vector<qx::PopupItem> m_menuLink;       // 114
-    std::unique_ptr<CMsgBox> m_msgBox;
-    CommMonitorDlg* m_lockDataDlg = nullptr;
+    std::unique_ptr<AutoEnterBox> m_msgBox;
+    CommMonitorDlg* m_commMonitorDlg = nullptr;
+    DeviceData* m_pData = nullptr;
 
     QRect m_rcDrag;
     bool m_bDragging = false;

@@ -113,7 +113,7 @@ void MainView::OnAdvanced()
 {
     AdvancedDlg dialog;
     dialog.m_pData = m_pData;
-    dialog.m_pView = m_strips.get();
+    dialog.m_pHost = m_strips.get();
     dialog.exec();
     g_pAdvancedDlg = nullptr;
 }
@@ -129,7 +129,7 @@ void MainView::OnHelp()
 
 void MainView::OnAbout()
 {
-    CVersionDlg dialog;
+    VersionDlg dialog;
     dialog.exec();
 }
 
@@ -147,7 +147,7 @@ void MainView::SwitchLanguage(int toggle)
 void MainView::ApplyLanguage()
 {
     const bool cn = g_bChinese;
-    for (CBitButton* page : m_btnPages)
+    for (BitButton* page : m_btnPages)
         page->ShowWindow(SW_HIDE);
     m_linkStatus->ShowWindow(SW_HIDE);
     SetLanguage(cn);

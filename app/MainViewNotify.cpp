@@ -96,7 +96,7 @@ LRESULT MainView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GAIN_LEVEL:
         m_strips->OnGainLevel(int(lParam));
         return 0;
-    case WM_GAIN_MUTE:
+    case WM_MIXER_TOGGLE:
         m_strips->OnMixerToggle(int(lParam));
         return 0;
     case WM_MIX_CHANGED_FWD:

@@ -104,8 +104,8 @@ void ReportFileFailure(const QString& cn, const QString& en, const QString& path
 
 } // namespace
 
-CPresetFileCommands::CPresetFileCommands(QuorixDoc& document, LinkController& link, CDeviceStateReader& reader,
-                                         CPresetViewHost& view, QWidget* dialogOwner)
+PresetFileCommands::PresetFileCommands(QuorixDoc& document, LinkController& link, DeviceStateReader& reader,
+                                         PresetViewHost& view, QWidget* dialogOwner)
     : m_document(document), m_link(link), m_reader(reader), m_view(view), m_dialogOwner(dialogOwner)
 {
 }
@@ -115,14 +115,14 @@ CPresetFileCommands::CPresetFileCommands(QuorixDoc& document, LinkController& li
 // a save give the name the default extension when the dialog did not. Empty
 // when the user cancelled, or declined to replace a file the extension made
 // the name of.
-QString CPresetFileCommands::ChooseFile(bool save, int kind)
+QString PresetFileCommands::ChooseFile(bool save, int kind)
 {
-    const bool single = kind == CPresetViewHost::kFolderPreset;
+    const bool single = kind == PresetViewHost::kFolderPreset;
     const QString& ext = single ? g_strPresetExt : g_strAllPresetsExt;
     m_view.LoadFolderSetting(kind);
     const DWORD flags = save ? OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST
                              : OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
-    CFileDialogST dialog(save ? FALSE : TRUE, ext, QString(), flags,
+    FileDialogST dialog(save ? FALSE : TRUE, ext, QString(), flags,
                          single ? g_strPresetFilter : g_strAllPresetsFilter, m_dialogOwner);
     dialog.SetInitialFolder(m_view.Folder(kind));
     if (dialog.DoModal() != IDOK)
@@ -141,12 +141,12 @@ QString CPresetFileCommands::ChooseFile(bool save, int kind)
     return path;
 }
 
-int CPresetFileCommands::SavePresetToFile()
+int PresetFileCommands::SavePresetToFile()
 {
-    const QString path = ChooseFile(true, CPresetViewHost::kFolderPreset);
+    const QString path = ChooseFile(true, PresetViewHost::kFolderPreset);
     if (path.isEmpty())
         return 0;
-    if (const QString failure = WriteFormat(m_document, &QuorixDoc::SavePresetFile, path); !failure.isEmpty()) {
+    if (const QString failure = WriteFormat(m_document, &QuorixDoc::ExchangePresetFile, path); !failure.isEmpty()) {
         ReportFileFailure(QStringLiteral("保存场景文件错误!"), QStringLiteral("Save presets file error!"), path, failure);
         return 0;
     }
@@ -159,12 +159,12 @@ int CPresetFileCommands::SavePresetToFile()
     return 1;
 }
 
-int CPresetFileCommands::LoadPresetFromFile()
+int PresetFileCommands::LoadPresetFromFile()
 {
-    const QString path = ChooseFile(false, CPresetViewHost::kFolderPreset);
+    const QString path = ChooseFile(false, PresetViewHost::kFolderPreset);
     if (path.isEmpty())
         return 0;
-    const QString failure = LoadFormat(m_document, &QuorixDoc::SavePresetFile, false, path, [this, &path] {
+    const QString failure = LoadFormat(m_document, &QuorixDoc::ExchangePresetFile, false, path, [this, &path] {
         m_view.RefreshGroups();
         m_view.SetPresetName(FileTitle(path));
         m_link.Sender().StorePresetToDevice(0, 0);
@@ -178,16 +178,16 @@ int CPresetFileCommands::LoadPresetFromFile()
     return 1;
 }
 
-bool CPresetFileCommands::ChooseAllPresetsFile()
+bool PresetFileCommands::ChooseAllPresetsFile()
 {
-    const QString path = ChooseFile(true, CPresetViewHost::kFolderAllPresets);
+    const QString path = ChooseFile(true, PresetViewHost::kFolderAllPresets);
     if (path.isEmpty())
         return false;
     g_strAllPresetsPath = path;
     return true;
 }
 
-int CPresetFileCommands::ReadAllPresetsFromDevice()
+int PresetFileCommands::ReadAllPresetsFromDevice()
 {
     // The file is asked for only when the link may read; otherwise the link
     // refuses, and says why when no link is up.
@@ -197,10 +197,10 @@ int CPresetFileCommands::ReadAllPresetsFromDevice()
     return sender.ReadAllPresetsFromDevice();
 }
 
-int CPresetFileCommands::WriteAllPresetsFile()
+int PresetFileCommands::WriteAllPresetsFile()
 {
     const QString& path = g_strAllPresetsPath;
-    if (const QString failure = WriteFormat(m_document, &QuorixDoc::SaveAllPresetsFile, path); !failure.isEmpty()) {
+    if (const QString failure = WriteFormat(m_document, &QuorixDoc::ExchangeAllPresetsFile, path); !failure.isEmpty()) {
         ReportFileFailure(QStringLiteral("保存整机场景文件错误!"), QStringLiteral("Save all presets file error!"), path,
                           failure);
         return 0;
@@ -208,12 +208,12 @@ int CPresetFileCommands::WriteAllPresetsFile()
     return 1;
 }
 
-int CPresetFileCommands::LoadAllPresetsFile()
+int PresetFileCommands::LoadAllPresetsFile()
 {
-    const QString path = ChooseFile(false, CPresetViewHost::kFolderAllPresets);
+    const QString path = ChooseFile(false, PresetViewHost::kFolderAllPresets);
     if (path.isEmpty())
         return 0;
-    const QString failure = LoadFormat(m_document, &QuorixDoc::SaveAllPresetsFile, true, path, [this] {
+    const QString failure = LoadFormat(m_document, &QuorixDoc::ExchangeAllPresetsFile, true, path, [this] {
         m_view.RefreshGroups();
         m_reader.ApplyStoredOutputMap(0);
         m_link.Sender().SendAllPresets();

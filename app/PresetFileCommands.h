@@ -18,17 +18,17 @@
 // file is in place.
 #include <QString>
 
-class CDeviceStateReader;
+class DeviceStateReader;
 class QuorixDoc;
-class CPresetViewHost;
+class PresetViewHost;
 class LinkController;
 class QWidget;
 
-class CPresetFileCommands {
+class PresetFileCommands {
 public:
     // The dialogs are owned by `dialogOwner`.
-    CPresetFileCommands(QuorixDoc& document, LinkController& link, CDeviceStateReader& reader,
-                        CPresetViewHost& view, QWidget* dialogOwner);
+    PresetFileCommands(QuorixDoc& document, LinkController& link, DeviceStateReader& reader,
+                        PresetViewHost& view, QWidget* dialogOwner);
 
     // Each returns 1 when the file was written, or read and applied; 0 when
     // the dialog was cancelled or a failure was reported.
@@ -52,7 +52,7 @@ private:
 
     QuorixDoc& m_document;
     LinkController& m_link;
-    CDeviceStateReader& m_reader;
-    CPresetViewHost& m_view;
+    DeviceStateReader& m_reader;
+    PresetViewHost& m_view;
     QWidget* const m_dialogOwner;
 };

@@ -7,7 +7,7 @@
 
 namespace {
 
-class CheckedFileWriter : public CFileWriter {
+class CheckedFileWriter : public FileWriter {
 public:
     bool Open(const QString& path) override
     {
@@ -27,32 +27,32 @@ private:
     std::optional<qx::CheckedFile> m_file;
 };
 
-std::function<std::unique_ptr<CFileWriter>()>& Factory()
+std::function<std::unique_ptr<FileWriter>()>& Factory()
 {
-    static std::function<std::unique_ptr<CFileWriter>()> factory;
+    static std::function<std::unique_ptr<FileWriter>()> factory;
     return factory;
 }
 
 } // namespace
 
-std::unique_ptr<CFileWriter> MakeSaveFileWriter()
+std::unique_ptr<FileWriter> MakeSaveFileWriter()
 {
     return std::make_unique<CheckedFileWriter>();
 }
 
-void SetFileWriterFactory(std::function<std::unique_ptr<CFileWriter>()> factory)
+void SetFileWriterFactory(std::function<std::unique_ptr<FileWriter>()> factory)
 {
     Factory() = std::move(factory);
 }
 
-std::unique_ptr<CFileWriter> MakeFileWriter()
+std::unique_ptr<FileWriter> MakeFileWriter()
 {
     return Factory() ? Factory()() : MakeSaveFileWriter();
 }
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, int* error, int chunk)
 {
-    std::unique_ptr<CFileWriter> writer = MakeFileWriter();
+    std::unique_ptr<FileWriter> writer = MakeFileWriter();
     bool ok = writer->Open(path);
     for (qsizetype at = 0; ok && at < bytes.size(); at += chunk)
         ok = writer->Write(bytes.constData() + at, std::min<qsizetype>(chunk, bytes.size() - at));

@@ -12,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-class CFileWriter {
+class FileWriter {
 public:
-    virtual ~CFileWriter() = default;
+    virtual ~FileWriter() = default;
     virtual bool Open(const QString& path) = 0;
     virtual bool Write(const char* data, qint64 size) = 0;
     // Puts the written file in place; false when that failed.
@@ -26,11 +26,11 @@ public:
 };
 
 // The production writer.
-std::unique_ptr<CFileWriter> MakeSaveFileWriter();
+std::unique_ptr<FileWriter> MakeSaveFileWriter();
 
 // Who makes the writers of the file commands; {} puts the production writer back.
-void SetFileWriterFactory(std::function<std::unique_ptr<CFileWriter>()> factory);
-std::unique_ptr<CFileWriter> MakeFileWriter();
+void SetFileWriterFactory(std::function<std::unique_ptr<FileWriter>()> factory);
+std::unique_ptr<FileWriter> MakeFileWriter();
 
 // The bytes in pieces of `chunk` (the archive buffer's size), then the commit.
 // False, with the writer cancelled and its errno in *error, at the first step

@@ -16,11 +16,11 @@
 
 QString PresetNameDisplay::CurrentImageName()
 {
-    CModelLock lock;
+    ModelLock lock;
     return FieldToString(g_CurPresetImage.bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
 }
 
-void PresetNameDisplay::Attach(CBitButton* button, QLineEdit* edit)
+void PresetNameDisplay::Attach(BitButton* button, QLineEdit* edit)
 {
     m_btnPresetName = button;
     m_editName = edit;

@@ -7,13 +7,13 @@
 //
 // The view makes the two holders at their places in its z-order and hands
 // them over (Attach); the PC-file commands and the state reader reach it
-// through the view's CPresetViewHost, the machine-preset dialog through its
+// through the view's PresetViewHost, the machine-preset dialog through its
 // owner. It asks nothing of the view. User-interface thread only.
 #include "platform/Display.h"
 
 #include <QString>
 
-class CBitButton;
+class BitButton;
 class QLineEdit;
 
 class PresetNameDisplay {
@@ -25,7 +25,7 @@ public:
     // The text of the current image's name field.
     static QString CurrentImageName();
 
-    void Attach(CBitButton* button, QLineEdit* edit);
+    void Attach(BitButton* button, QLineEdit* edit);
     // The button's looks (disabled, its bitmaps and text place), no name
     // shown, and the edit's font.
     void SetUp();
@@ -51,14 +51,14 @@ public:
 
     QString Caption() const;
     bool IsChecked() const;
-    CBitButton* Button() const { return m_btnPresetName; }
+    BitButton* Button() const { return m_btnPresetName; }
     QLineEdit* Edit() const { return m_editName; }
     const qx::Font& Font() const { return m_fontName; }
 
 private:
     void SetCaption(const QString& caption, bool checked);
 
-    CBitButton* m_btnPresetName = nullptr; // 2770
+    BitButton* m_btnPresetName = nullptr; // 2770
     QLineEdit* m_editName = nullptr;       // 1002
     qx::Font m_fontName;
 };

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <QPushButton>
 
-PresetNameDlg::PresetNameDlg(QWidget* parent) : CShellDialog(parent, {IDD, 135, 51, 9, false, false})
+PresetNameDlg::PresetNameDlg(QWidget* parent) : ShellDialog(parent, {IDD, 135, 51, 9, false, false})
 {
     const qx::DialogUnits du = Units();
     m_pLabel = new QLabel(this);
     m_pLabel->setGeometry(du.Rect(4, 10, 38, 8));
-    m_pEdit = new CChEnEdit(this, IDC_NAME, du.Rect(43, 7, 79, 13));
+    m_pEdit = new ChEnEdit(this, IDC_NAME, du.Rect(43, 7, 79, 13));
     m_pOk = new QPushButton(this);
     m_pOk->setGeometry(du.Rect(10, 31, 50, 14));
     m_pOk->setDefault(true);

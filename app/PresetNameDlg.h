@@ -6,11 +6,11 @@
 
 #include <QString>
 
-class CChEnEdit;
+class ChEnEdit;
 class QLabel;
 class QPushButton;
 
-class PresetNameDlg : public CShellDialog {
+class PresetNameDlg : public ShellDialog {
 public:
     static constexpr int IDD = 666;
     static constexpr int IDC_LABEL = 2725;
@@ -26,7 +26,7 @@ public:
     int m_nPreset = 1;  // set by the caller, 1..6
     QString m_strName;  // the entered name, after OK
 
-    CChEnEdit* NameEdit() const { return m_pEdit; }
+    ChEnEdit* NameEdit() const { return m_pEdit; }
     QLabel* Label() const { return m_pLabel; }
     QPushButton* OkButton() const { return m_pOk; }
     QPushButton* CancelButton() const { return m_pCancel; }
@@ -37,7 +37,7 @@ protected:
 private:
     QPushButton* m_pOk;
     QPushButton* m_pCancel;
-    CChEnEdit* m_pEdit;
+    ChEnEdit* m_pEdit;
     QLabel* m_pLabel;
     QString m_strLabel;
 };

@@ -12,14 +12,14 @@
 
 class OutputPage;
 
-class CPresetViewHost {
+class PresetViewHost {
 public:
     // Folder kinds of the remembered folders.
     enum FolderKind { kFolderPreset = 1, kFolderAllPresets = 2, kFolderMap = 3, kFolderFirmware = 4 };
 
-    virtual ~CPresetViewHost() = default;
+    virtual ~PresetViewHost() = default;
 
-    // Reloads the output page, the mixer page, the gain strip and the strips
+    // Reloads the output page, the mixer page, the master-level strip and the strips
     // from the model.
     virtual void RefreshAllPages() = 0;
     virtual OutputPage* GetOutputPage() = 0;

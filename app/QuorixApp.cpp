@@ -1,8 +1,8 @@
 #include "app/QuorixApp.h"
 
-#include "app/ChildFrm.h"
+#include "app/ChildFrame.h"
 #include "app/DocTemplate.h"
-#include "app/MainFrm.h"
+#include "app/MainFrame.h"
 #include "app/QuorixDoc.h"
 #include "app/SettingsNotices.h"
 #include "app/MainView.h"
@@ -58,9 +58,9 @@ bool RegisterServer()
         {QStringLiteral("Name"), g_strAppTitle},
         {QStringLiteral("Path"), path},
         {QStringLiteral("DocumentType"),
-         CMultiDocTemplate::DocStringField(kDocTemplateString, CMultiDocTemplate::regFileTypeId)},
+         MultiDocTemplate::DocStringField(kDocTemplateString, MultiDocTemplate::regFileTypeId)},
         {QStringLiteral("DocumentTypeName"),
-         CMultiDocTemplate::DocStringField(kDocTemplateString, CMultiDocTemplate::regFileTypeName)},
+         MultiDocTemplate::DocStringField(kDocTemplateString, MultiDocTemplate::regFileTypeName)},
     };
     return std::all_of(std::begin(values), std::end(values),
                        [&](const auto& v) { return qx::Settings::WriteString(key, v.first, v.second); });
@@ -155,12 +155,12 @@ BOOL QuorixApp::InitInstance()
     RegisterRoleNames();
     qx::InstallKeyPreTranslation();
 
-    m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
+    m_pDocTemplate = std::make_unique<MultiDocTemplate>(
         IDR_QUORIXTYPE, [] { return new QuorixDoc; },
-        [](QWidget* clientArea) { return new CChildFrame(clientArea); },
-        [](CChildFrame* frame, QuorixDoc* document) -> CView* { return new MainView(frame, document); });
+        [](QWidget* clientArea) { return new ChildFrame(clientArea); },
+        [](ChildFrame* frame, QuorixDoc* document) -> View* { return new MainView(frame, document); });
 
-    auto* frame = new CMainFrame;
+    auto* frame = new MainFrame;
     m_pMainWnd = frame;
     frame->setWindowIcon(QIcon(QPixmap::fromImage(qx::LoadPngImage(IDI_MAINFRAME))));
     SettingsNotices::Install();

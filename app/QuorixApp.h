@@ -7,7 +7,7 @@
 // QApplication, hands the arguments over, and calls InitInstance, Run and
 // ExitInstance in turn.
 #include "app/LinkEnvironment.h"
-#include "app/MainFrm.h"
+#include "app/MainFrame.h"
 #include "model/OutputGroups.h"
 #include "platform/WinTypes.h"
 
@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <memory>
 
-class CMultiDocTemplate;
+class MultiDocTemplate;
 
 // What the registration switches of a command line ask for.
 enum class ServerSwitch { None, Register, Unregister };
@@ -61,7 +61,7 @@ public:
     // FALSE (a failure is reported on stderr and makes the exit status 1).
     BOOL InitATL();
 
-    // The program's message box: CMessageBox(text, type, caption, mode) run
+    // The program's message box: MessageBox(text, type, caption, mode) run
     // modally, the caption "Quorix" unless one is given; returns the answer
     // the box recorded. Off the user-interface thread it shows nothing, logs
     // the text and returns the type's Cancel answer (IDOK for MB_OK) at once.
@@ -75,14 +75,14 @@ public:
     // The first free group slot 0..9; 0 when all ten are in use.
     int FindFreeGroup() const;
 
-    CMainFrame* GetMainWnd() const { return m_pMainWnd; }
+    MainFrame* GetMainWnd() const { return m_pMainWnd; }
     int GetExitCode() const { return m_nExitCode; }
     void SetExitCode(int code) { m_nExitCode = code; }
 
     // Back to the state before start-up, windows destroyed at once (tests).
     void ResetState();
 
-    std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
+    std::unique_ptr<MultiDocTemplate> m_pDocTemplate;
     // The editors' group bookkeeping (group slot g = group g + 1), kept in
     // the model (g_GroupBook, model/OutputGroups.h).
     int (&m_bGroupUsed)[GroupBook::kSlots];
@@ -93,7 +93,7 @@ public:
 private:
     void ReleaseWindows();
 
-    QPointer<CMainFrame> m_pMainWnd;
+    QPointer<MainFrame> m_pMainWnd;
     QStringList m_arguments;
     int m_nExitCode = 0;
     LinkEnvironment m_linkEnvironment;

@@ -32,7 +32,7 @@ bool QuorixDoc::OnNewDocument()
     return true;
 }
 
-int QuorixDoc::SavePresetFile(qx::Archive& ar)
+int QuorixDoc::ExchangePresetFile(qx::Archive& ar)
 {
     if (ar.IsStoring()) {
         m_deviceData.PackImage();
@@ -42,7 +42,7 @@ int QuorixDoc::SavePresetFile(qx::Archive& ar)
     return LoadPresetFileBytes(m_deviceData, ReadFileBytes(ar)) ? 1 : 0;
 }
 
-int QuorixDoc::SaveAllPresetsFile(qx::Archive& ar)
+int QuorixDoc::ExchangeAllPresetsFile(qx::Archive& ar)
 {
     if (ar.IsStoring()) {
         m_deviceData.PackImage();

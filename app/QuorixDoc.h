@@ -32,8 +32,8 @@ public:
     // prefix a load needs and applies it only when the whole file is right.
     // 1 on success; 0 when the file is wrong (nothing changed) or a write
     // failed. The caller holds g_csSendQueue.
-    int SavePresetFile(qx::Archive& ar);
-    int SaveAllPresetsFile(qx::Archive& ar);
+    int ExchangePresetFile(qx::Archive& ar);
+    int ExchangeAllPresetsFile(qx::Archive& ar);
 
 private:
     DeviceData m_deviceData;

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-CShellDialog::CShellDialog(QWidget* parent, const Template& templ, Qt::WindowFlags flags)
+ShellDialog::ShellDialog(QWidget* parent, const Template& templ, Qt::WindowFlags flags)
     : QDialog(parent, flags), m_template(templ)
 {
     SetDlgCtrlID(templ.id);
@@ -17,7 +17,7 @@ CShellDialog::CShellDialog(QWidget* parent, const Template& templ, Qt::WindowFla
     setFixedSize(Units().Size(templ.widthDlu, templ.heightDlu));
 }
 
-void CShellDialog::showEvent(QShowEvent* event)
+void ShellDialog::showEvent(QShowEvent* event)
 {
     if (!m_bInitialised) {
         m_bInitialised = true;
@@ -26,7 +26,7 @@ void CShellDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void CShellDialog::paintEvent(QPaintEvent* event)
+void ShellDialog::paintEvent(QPaintEvent* event)
 {
     if (!m_template.dialogBrush) {
         QDialog::paintEvent(event);
@@ -36,7 +36,7 @@ void CShellDialog::paintEvent(QPaintEvent* event)
     painter.fillRect(rect(), g_brDialog ? *g_brDialog : QBrush(qx::ToQColor(kDialogColor)));
 }
 
-void CShellDialog::keyPressEvent(QKeyEvent* event)
+void ShellDialog::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (m_template.keysStayOpen && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {

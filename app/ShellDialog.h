@@ -10,7 +10,7 @@
 
 #include <QDialog>
 
-class CShellDialog : public QDialog, public qx::Wnd {
+class ShellDialog : public QDialog, public qx::Wnd {
 public:
     struct Template {
         int id;
@@ -21,7 +21,7 @@ public:
         bool keysStayOpen; // Enter and Escape move the focus to the dialog
     };
 
-    CShellDialog(QWidget* parent, const Template& templ, Qt::WindowFlags flags = {});
+    ShellDialog(QWidget* parent, const Template& templ, Qt::WindowFlags flags = {});
 
     // The framework's initial-dialog step; runs once, when first shown.
     virtual void OnInitDialog() {}

@@ -53,7 +53,7 @@ QRect StripBar::StripRect(int i)
 
 void StripBar::Create(QWidget* parent, qx::Wnd* owner, QPoint gainPlace)
 {
-    // The gain strip's drop list of the template is not part of the strip.
+    // The master-level strip's drop list of the template is not part of the strip.
     m_gainStrip = new MasterLevelStrip(parent);
     m_gainStrip->SetBackground(kGainBackCn);
     m_gainStrip->SetOwner(owner);
@@ -292,7 +292,7 @@ void StripBar::SyncGroupStrips(int output, int group)
 }
 
 // ---------------------------------------------------------------------------
-// CEditorHost
+// EditorHost
 
 OutputStrip* StripBar::GetStrip(int output)
 {

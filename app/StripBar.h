@@ -8,7 +8,7 @@
 // the master level, the Mixer button, a mix strip's change and the delay
 // unit. A strip's on, phase and delay go from the table straight to the
 // output page's setters; the bar mirrors a change on the other strips. It is
-// the editors' host (CEditorHost, published in g_pEditorHost by the view):
+// the editors' host (EditorHost, published in g_pEditorHost by the view):
 // the strips and the output page reach the group rebuild, the group's
 // synchronisation and the join's copy (the channel commands) through it.
 //
@@ -30,7 +30,7 @@ namespace qx {
 class Wnd;
 }
 
-class StripBar : public CEditorHost {
+class StripBar : public EditorHost {
 public:
     static constexpr int kStripCount = 8;
 
@@ -96,7 +96,7 @@ public:
     // Redraws the output page's group mark and the strip bar.
     void RedrawGroupMarks();
 
-    // ---- CEditorHost ----
+    // ---- EditorHost ----
     OutputStrip* GetStrip(int output) override;
     // The host's output page and repaint.
     OutputPage* GetOutputPage() override;

@@ -16,18 +16,18 @@
 #include <utility>
 
 TransferProgressDlg::TransferProgressDlg(QWidget* view)
-    : CShellDialog(view, {IDD, 191, 50, 10, false, true},
+    : ShellDialog(view, {IDD, 191, 50, 10, false, true},
                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setModal(false);
     const qx::DialogUnits du = Units();
     setWindowTitle(QStringLiteral("Data transmission"));
-    m_pText = new CFontStatic(this, IDC_TEXT, du.Rect(22, 10, 136, 12));
-    m_pBar = new CGradientProgressCtrl(this, IDC_BAR, du.Rect(22, 30, 136, 10));
+    m_pText = new FontStatic(this, IDC_TEXT, du.Rect(22, 10, 136, 12));
+    m_pBar = new GradientProgressCtrl(this, IDC_BAR, du.Rect(22, 30, 136, 10));
 
     // The framework's initial-dialog step, done at once: the view hides the
     // window right after creating it.
-    m_pText->SetFontStyle(QString(), 18, kNavy, CFontStatic::kRegular | CFontStatic::kAlignCentre);
+    m_pText->SetFontStyle(QString(), 18, kNavy, FontStatic::kRegular | FontStatic::kAlignCentre);
     m_pText->SetBkColor(kTextBackColor);
 }
 
@@ -100,7 +100,7 @@ bool TransferProgressDlg::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && !isVisible() && m_returnTo && m_returnTo->isVisible())
         m_returnTo->activateWindow();
-    return CShellDialog::event(event);
+    return ShellDialog::event(event);
 }
 
 void TransferProgressDlg::SetFactoryResetMode(int)

@@ -17,10 +17,10 @@
 #include <QPointer>
 #include <vector>
 
-class CFontStatic;
-class CGradientProgressCtrl;
+class FontStatic;
+class GradientProgressCtrl;
 
-class TransferProgressDlg : public CShellDialog {
+class TransferProgressDlg : public ShellDialog {
 public:
     static constexpr int IDD = 104;
     static constexpr int IDC_TEXT = 1433;
@@ -51,8 +51,8 @@ public:
     void Tick();
     void OnTimer(UINT id) override;
 
-    CGradientProgressCtrl* Bar() const { return m_pBar; }
-    CFontStatic* MessageText() const { return m_pText; }
+    GradientProgressCtrl* Bar() const { return m_pBar; }
+    FontStatic* MessageText() const { return m_pText; }
     int GetFromDialog() const { return m_nFromDialog; }
     int IsFactoryReset() const { return m_bFactoryReset; }
     int TickCount() const { return m_nTickCount; }
@@ -68,8 +68,8 @@ private:
     // The window a transfer disables, or null.
     QWidget* TransferOwner() const;
 
-    CGradientProgressCtrl* m_pBar;
-    CFontStatic* m_pText;
+    GradientProgressCtrl* m_pBar;
+    FontStatic* m_pText;
     QString m_strTransferCn = QStringLiteral("数据正在传输中");
     QString m_strTransferEn = QStringLiteral("Data transmission");
     int m_bBlink = 0;

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-CVersionDlg::CVersionDlg(QWidget* parent) : CShellDialog(parent, {IDD, 203, 84, 9, true, false})
+VersionDlg::VersionDlg(QWidget* parent) : ShellDialog(parent, {IDD, 203, 84, 9, true, false})
 {
     const qx::DialogUnits du = Units();
 
@@ -19,15 +19,15 @@ CVersionDlg::CVersionDlg(QWidget* parent) : CShellDialog(parent, {IDD, 203, 84, 
     m_pPicture = new QLabel(this);
     m_pPicture->setPixmap(qx::LoadBitmap(IDB_VERSION_PICTURE));
     m_pPicture->setGeometry(QRect(du.Rect(5, 11, 73, 49).topLeft(), qx::BitmapSize(IDB_VERSION_PICTURE)));
-    m_pDevice = new CTransparentStatic(this, IDC_DEVICE, du.Rect(85, 19, 112, 8));
-    m_pSoftware = new CTransparentStatic(this, IDC_SOFTWARE, du.Rect(85, 29, 112, 8));
+    m_pDevice = new TransparentStatic(this, IDC_DEVICE, du.Rect(85, 19, 112, 8));
+    m_pSoftware = new TransparentStatic(this, IDC_SOFTWARE, du.Rect(85, 29, 112, 8));
     m_pQuit = new QPushButton(this);
     m_pQuit->setGeometry(du.Rect(146, 65, 50, 14));
     m_pQuit->setDefault(true);
     connect(m_pQuit, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void CVersionDlg::OnInitDialog()
+void VersionDlg::OnInitDialog()
 {
     g_bFirmwareMode = 0;
     setWindowTitle(LangText(QStringLiteral("关于"), QStringLiteral("About")));

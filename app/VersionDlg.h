@@ -5,11 +5,11 @@
 // the close box end it.
 #include "app/ShellDialog.h"
 
-class CTransparentStatic;
+class TransparentStatic;
 class QLabel;
 class QPushButton;
 
-class CVersionDlg : public CShellDialog {
+class VersionDlg : public ShellDialog {
 public:
     static constexpr int IDD = 269;
     static constexpr int IDC_PICTURE = 2065;
@@ -17,20 +17,20 @@ public:
     static constexpr int IDC_DEVICE = 1877;
     static constexpr int IDC_QUIT = 1874;
 
-    explicit CVersionDlg(QWidget* parent = nullptr);
+    explicit VersionDlg(QWidget* parent = nullptr);
 
     // Caption, button and labels in the language of this moment;
     // g_bFirmwareMode = 0. Runs when the dialog is first shown.
     void OnInitDialog() override;
 
     QLabel* Picture() const { return m_pPicture; }
-    CTransparentStatic* SoftwareLabel() const { return m_pSoftware; }
-    CTransparentStatic* DeviceLabel() const { return m_pDevice; }
+    TransparentStatic* SoftwareLabel() const { return m_pSoftware; }
+    TransparentStatic* DeviceLabel() const { return m_pDevice; }
     QPushButton* QuitButton() const { return m_pQuit; }
 
 private:
     QLabel* m_pPicture;
-    CTransparentStatic* m_pSoftware;
-    CTransparentStatic* m_pDevice;
+    TransparentStatic* m_pSoftware;
+    TransparentStatic* m_pDevice;
     QPushButton* m_pQuit;
 };

@@ -47,18 +47,18 @@ bool IsFolder(const std::optional<QString>& path)
 const char* FolderValue(int kind)
 {
     switch (kind) {
-    case CPresetViewHost::kFolderPreset: return kRegFilePath;
-    case CPresetViewHost::kFolderAllPresets: return kRegAllFilePath;
-    case CPresetViewHost::kFolderMap: return kRegMapPath;
-    case CPresetViewHost::kFolderFirmware: return kRegHex;
+    case PresetViewHost::kFolderPreset: return kRegFilePath;
+    case PresetViewHost::kFolderAllPresets: return kRegAllFilePath;
+    case PresetViewHost::kFolderMap: return kRegMapPath;
+    case PresetViewHost::kFolderFirmware: return kRegHex;
     default: return nullptr;
     }
 }
 
 bool IsDialogKind(int kind)
 {
-    return kind == CPresetViewHost::kFolderPreset || kind == CPresetViewHost::kFolderAllPresets
-           || kind == CPresetViewHost::kFolderFirmware;
+    return kind == PresetViewHost::kFolderPreset || kind == PresetViewHost::kFolderAllPresets
+           || kind == PresetViewHost::kFolderFirmware;
 }
 
 } // namespace
@@ -119,17 +119,17 @@ BOOL ViewSettings::ReadDspMcuSettings()
     if (!qx::Settings::KeyExists(Key(kRegKeyDspMcu))) {
         qx::Settings::WriteStrings(Key(kRegKeyDspMcu),
                                    {{QString::fromLatin1(kRegName), g_strUpdateFileName},
-                                    {QString::fromLatin1(kRegPath), Folder(CPresetViewHost::kFolderFirmware)},
+                                    {QString::fromLatin1(kRegPath), Folder(PresetViewHost::kFolderFirmware)},
                                     {QString::fromLatin1(kRegLanguage), g_strLanguage}});
         return TRUE;
     }
     if (const std::optional<QString> name = ReadValue(kRegKeyDspMcu, kRegName, kRegNameReadSize))
         g_strUpdateFileName = *name;
     const std::optional<QString> path = ReadValue(kRegKeyDspMcu, kRegPath, kRegPathReadSize);
-    SetFolder(CPresetViewHost::kFolderFirmware, IsFolder(path) ? *path : qx::DocumentsFolder());
+    SetFolder(PresetViewHost::kFolderFirmware, IsFolder(path) ? *path : qx::DocumentsFolder());
     // The update file's chooser starts there.
     if (m_updateFile)
-        m_updateFile->SetUpdateFolder(Folder(CPresetViewHost::kFolderFirmware));
+        m_updateFile->SetUpdateFolder(Folder(PresetViewHost::kFolderFirmware));
     if (const std::optional<QString> language = ReadValue(kRegKeyDspMcu, kRegLanguage, kRegLanguageReadSize))
         SetLanguageName(*language);
     return TRUE;
@@ -140,12 +140,12 @@ BOOL ViewSettings::SaveDspMcuSettings()
     // The folder of the update file chosen last.
     if (m_updateFile) {
         if (const QString& folder = m_updateFile->UpdateFolder(); !folder.isEmpty())
-            SetFolder(CPresetViewHost::kFolderFirmware, folder);
+            SetFolder(PresetViewHost::kFolderFirmware, folder);
     }
     if (qx::Settings::KeyExists(Key(kRegKeyDspMcu))) {
         qx::Settings::WriteStrings(Key(kRegKeyDspMcu),
                                    {{QString::fromLatin1(kRegName), g_strUpdateFileName},
-                                    {QString::fromLatin1(kRegPath), Folder(CPresetViewHost::kFolderFirmware)},
+                                    {QString::fromLatin1(kRegPath), Folder(PresetViewHost::kFolderFirmware)},
                                     {QString::fromLatin1(kRegLanguage), g_strLanguage}});
     }
     return TRUE;
@@ -163,5 +163,5 @@ BOOL ViewSettings::ReadLineSetting()
 
 QString ViewSettings::UpdateStartFolder() const
 {
-    return Folder(CPresetViewHost::kFolderFirmware);
+    return Folder(PresetViewHost::kFolderFirmware);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The view's settings in the settings store: the remembered folders of the
-// file dialogs (key PC_File, one per kind of CPresetViewHost), the update
+// file dialogs (key PC_File, one per kind of PresetViewHost), the update
 // file's name and folder with the language (key DspMcu), and the Line_Set
 // number.
 //
@@ -9,7 +9,7 @@
 // terminator). A key counts as "cannot be opened" when it does not exist.
 //
 // The view owns one and reads the settings at its start; the PC-file commands
-// keep their folders here (through the view's CPresetViewHost), and the link
+// keep their folders here (through the view's PresetViewHost), and the link
 // presenter asks it for the update's folder and settings (it is the
 // presenter's host). The update file's folder is the link's: the view hands
 // the settings the update file once the link exists (SetUpdateFile).
@@ -18,7 +18,7 @@
 
 #include <QString>
 
-class CUpdateFile;
+class UpdateFile;
 
 class ViewSettings : public LinkPresenterHost {
 public:
@@ -28,7 +28,7 @@ public:
 
     // The link's update file, whose folder the key DspMcu keeps (outlives
     // the settings).
-    void SetUpdateFile(CUpdateFile* file) { m_updateFile = file; }
+    void SetUpdateFile(UpdateFile* file) { m_updateFile = file; }
 
     // ---- The folders of the file dialogs (kinds 1..4) ----
     const QString& Folder(int kind) const;
@@ -58,6 +58,6 @@ private:
     // PC_File missing: made with the documents folder for all four kinds.
     bool CreatePcFileKey();
 
-    CUpdateFile* m_updateFile = nullptr;
+    UpdateFile* m_updateFile = nullptr;
     QString m_strFolders[4]; // kinds 1..4
 };

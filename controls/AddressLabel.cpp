@@ -36,7 +36,7 @@ void OpenLink(const QString& target)
 } // namespace
 
 AddressLabel::AddressLabel(QWidget* parent, int id, const QRect& rect, UINT style)
-    : CStaticCtrl(parent, id, rect, style),
+    : StaticCtrl(parent, id, rect, style),
       m_fontUnderline(MakeFont(QStringLiteral("Arial"), 20, 300, false, true)),
       m_fontPlain(MakeFont(QStringLiteral("Arial"), 20, 300)),
       m_hHandCursor(LoadCursor(IDC_HAND))

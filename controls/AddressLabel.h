@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class AddressLabel : public CStaticCtrl {
+class AddressLabel : public StaticCtrl {
     Q_OBJECT
 public:
     using Opener = std::function<void(const QString& target)>;

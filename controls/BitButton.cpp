@@ -10,18 +10,18 @@
 using namespace qx;
 using button::BitLook;
 
-CBitButton::CBitButton(QWidget* parent, int id, const QRect& rect)
-    : CButtonBase(parent, id, rect, true, HoverNotice::EveryMove)
+BitButton::BitButton(QWidget* parent, int id, const QRect& rect)
+    : ButtonBase(parent, id, rect, true, HoverNotice::EveryMove)
 {
     Attach(BS_PUSHBUTTON);
 }
 
-CBitButton::~CBitButton() = default;
+BitButton::~BitButton() = default;
 
-void CBitButton::Attach(UINT style)
+void BitButton::Attach(UINT style)
 {
     QX_UI_THREAD_ONLY();
-    CButtonBase::Attach(style);
+    ButtonBase::Attach(style);
     m_nKind = button::KindFromStyle(style);
     m_nAlign = button::CaptionAlignment(style);
     // The standard kinds keep a check state of their own, as the system's do.
@@ -30,14 +30,14 @@ void CBitButton::Attach(UINT style)
     OnLookChanged();
 }
 
-bool CBitButton::IsAutoCheckBox() const
+bool BitButton::IsAutoCheckBox() const
 {
     return m_nKind == button::kSystemDrawn && (GetStyle() & BS_TYPEMASK) == BS_AUTOCHECKBOX;
 }
 
 // --- Setters ----------------------------------------------------------------------
 
-void CBitButton::SetBitmaps(UINT normal, UINT hover, UINT pressed, UINT checkedNormal,
+void BitButton::SetBitmaps(UINT normal, UINT hover, UINT pressed, UINT checkedNormal,
                             UINT checkedHover, UINT checkedPressed)
 {
     QX_UI_THREAD_ONLY();
@@ -50,7 +50,7 @@ void CBitButton::SetBitmaps(UINT normal, UINT hover, UINT pressed, UINT checkedN
     OnLookChanged();
 }
 
-void CBitButton::SetCheckedBitmap(UINT id)
+void BitButton::SetCheckedBitmap(UINT id)
 {
     QX_UI_THREAD_ONLY();
     for (BitLook look : {BitLook::CheckedNormal, BitLook::CheckedHover, BitLook::CheckedPressed})
@@ -58,7 +58,7 @@ void CBitButton::SetCheckedBitmap(UINT id)
     OnLookChanged();
 }
 
-void CBitButton::SetDisabledBitmaps(UINT unchecked, UINT checked)
+void BitButton::SetDisabledBitmaps(UINT unchecked, UINT checked)
 {
     QX_UI_THREAD_ONLY();
     m_nBitmap[Index(BitLook::DisabledUnchecked)] = unchecked;
@@ -66,19 +66,19 @@ void CBitButton::SetDisabledBitmaps(UINT unchecked, UINT checked)
     OnLookChanged();
 }
 
-void CBitButton::SetDisabledTextFormat(UINT format)
+void BitButton::SetDisabledTextFormat(UINT format)
 {
     QX_UI_THREAD_ONLY();
     m_nDisabledFormat = format;
 }
 
-void CBitButton::SetDisabledTextOffset(int pixels)
+void BitButton::SetDisabledTextOffset(int pixels)
 {
     QX_UI_THREAD_ONLY();
     m_nDisabledInset = pixels;
 }
 
-void CBitButton::SetCheck(BOOL check)
+void BitButton::SetCheck(BOOL check)
 {
     QX_UI_THREAD_ONLY();
     m_bChecked = check ? TRUE : FALSE;
@@ -86,14 +86,14 @@ void CBitButton::SetCheck(BOOL check)
     OnLookChanged();
 }
 
-void CBitButton::SetAlternateBitmaps(UINT unchecked, UINT checked)
+void BitButton::SetAlternateBitmaps(UINT unchecked, UINT checked)
 {
     QX_UI_THREAD_ONLY();
     m_nAltNormal = unchecked;
     m_nCheckedAltNormal = checked;
 }
 
-void CBitButton::SetAlternate(BOOL alternate)
+void BitButton::SetAlternate(BOOL alternate)
 {
     QX_UI_THREAD_ONLY();
     if (bool(alternate) == m_bAlternate)
@@ -102,7 +102,7 @@ void CBitButton::SetAlternate(BOOL alternate)
     OnLookChanged();
 }
 
-void CBitButton::SetTextColors(COLORREF normal, COLORREF hover, COLORREF pressed,
+void BitButton::SetTextColors(COLORREF normal, COLORREF hover, COLORREF pressed,
                                COLORREF checkedNormal, COLORREF checkedHover, COLORREF checkedPressed)
 {
     QX_UI_THREAD_ONLY();
@@ -114,7 +114,7 @@ void CBitButton::SetTextColors(COLORREF normal, COLORREF hover, COLORREF pressed
     m_crText[Index(BitLook::CheckedPressed)] = checkedPressed;
 }
 
-void CBitButton::SetFonts(const QFont* normal, const QFont* hover, const QFont* pressed,
+void BitButton::SetFonts(const QFont* normal, const QFont* hover, const QFont* pressed,
                           const QFont* checkedNormal, const QFont* checkedHover,
                           const QFont* checkedPressed)
 {
@@ -128,33 +128,33 @@ void CBitButton::SetFonts(const QFont* normal, const QFont* hover, const QFont* 
     m_font[Index(BitLook::CheckedPressed)] = copy(checkedPressed ? checkedPressed : pressed);
 }
 
-void CBitButton::SetDisabledFont(const QFont* font)
+void BitButton::SetDisabledFont(const QFont* font)
 {
     QX_UI_THREAD_ONLY();
     const std::optional<QFont> copy = font ? std::optional<QFont>(*font) : std::nullopt;
     m_font[Index(BitLook::DisabledUnchecked)] = m_font[Index(BitLook::DisabledChecked)] = copy;
 }
 
-void CBitButton::SetDisabledTextColor(COLORREF colour)
+void BitButton::SetDisabledTextColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_crText[Index(BitLook::DisabledUnchecked)] = m_crText[Index(BitLook::DisabledChecked)] = colour;
 }
 
-void CBitButton::SetTextOffset(BOOL on, int pixels)
+void BitButton::SetTextOffset(BOOL on, int pixels)
 {
     QX_UI_THREAD_ONLY();
     m_bTextOffset = on;
     m_nTextOffset = pixels;
 }
 
-void CBitButton::SetTag(int tag)
+void BitButton::SetTag(int tag)
 {
     QX_UI_THREAD_ONLY();
     m_nTag = tag;
 }
 
-void CBitButton::SetHoverPartnerButtons(CBitButton* first, CBitButton* second)
+void BitButton::SetHoverPartnerButtons(BitButton* first, BitButton* second)
 {
     QX_UI_THREAD_ONLY();
     SetHoverPartners(first, second);
@@ -162,12 +162,12 @@ void CBitButton::SetHoverPartnerButtons(CBitButton* first, CBitButton* second)
 
 // --- Look -------------------------------------------------------------------------
 
-BitLook CBitButton::Look() const
+BitLook BitButton::Look() const
 {
     return button::ChooseBitLook(IsOwnEnabled(), m_bChecked, IsHover(), IsPressed());
 }
 
-UINT CBitButton::LookBitmap(BitLook look) const
+UINT BitButton::LookBitmap(BitLook look) const
 {
     if (m_bAlternate && look == BitLook::Normal)
         return m_nAltNormal;
@@ -176,23 +176,23 @@ UINT CBitButton::LookBitmap(BitLook look) const
     return m_nBitmap[Index(look)];
 }
 
-button::CaptionPlace CBitButton::Caption() const
+button::CaptionPlace BitButton::Caption() const
 {
     return button::BitButtonCaption(FromQRect(rect()), IsOwnEnabled(), m_bTextOffset, m_nTextOffset,
                                     m_nAlign, m_nDisabledFormat, m_nDisabledInset);
 }
 
-COLORREF CBitButton::PaintTextColor() const
+COLORREF BitButton::PaintTextColor() const
 {
     return m_crText[Index(Look())];
 }
 
-std::optional<QFont> CBitButton::PaintFont() const
+std::optional<QFont> BitButton::PaintFont() const
 {
     return m_font[Index(Look())];
 }
 
-void CBitButton::OnLookChanged()
+void BitButton::OnLookChanged()
 {
     if (m_nKind == button::kOwnerDrawn) {
         // The bitmap is looked up when the look changes, never while painting,
@@ -208,13 +208,13 @@ void CBitButton::OnLookChanged()
     update();
 }
 
-void CBitButton::OnHoverChanged()
+void BitButton::OnHoverChanged()
 {
     ApplyPartnerHover(m_bChecked, IsHover());
     OnLookChanged();
 }
 
-void CBitButton::paintEvent(QPaintEvent*)
+void BitButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (m_nKind == button::kAutoRadio) {
@@ -242,12 +242,12 @@ void CBitButton::paintEvent(QPaintEvent*)
 
 // --- Mouse and the link button's clicks ------------------------------------------------
 
-bool CBitButton::SecondPressClicks() const
+bool BitButton::SecondPressClicks() const
 {
     return IsAutoCheckBox();
 }
 
-void CBitButton::OnLeftPress()
+void BitButton::OnLeftPress()
 {
     if (!IsGroupButton())
         return;
@@ -255,7 +255,7 @@ void CBitButton::OnLeftPress()
     m_pPressTarget = GetParentWnd();
 }
 
-void CBitButton::OnDoubleClick()
+void BitButton::OnDoubleClick()
 {
     if (!IsGroupButton())
         return;
@@ -263,13 +263,13 @@ void CBitButton::OnDoubleClick()
     KillTimer(kClickTimer);
 }
 
-void CBitButton::OnRightPress()
+void BitButton::OnRightPress()
 {
     if (IsGroupButton())
         PostMessage(GetParentWnd(), WM_LINKBTN_MOUSE, WM_RBUTTONDOWN, 0);
 }
 
-void CBitButton::OnTimer(UINT)
+void BitButton::OnTimer(UINT)
 {
     if (!IsGroupButton())
         return;

@@ -25,15 +25,15 @@
 #include <array>
 #include <optional>
 
-class CBitButton : public CButtonBase {
+class BitButton : public ButtonBase {
 public:
     static constexpr int kGroupButtonId = 2832;
     static constexpr UINT kClickTimer = 501;
     // 200 ms for a double click to come, and 10 ms more before the press is told.
     static constexpr UINT kClickTimerMs = 210;
 
-    explicit CBitButton(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CBitButton() override;
+    explicit BitButton(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~BitButton() override;
 
     void Attach(UINT style) override;
     int GetKind() const { return m_nKind; }
@@ -69,7 +69,7 @@ public:
     void SetTextOffset(BOOL on, int pixels);
     void SetTag(int tag);
     int GetTag() const { return m_nTag; }
-    void SetHoverPartnerButtons(CBitButton* first, CBitButton* second);
+    void SetHoverPartnerButtons(BitButton* first, BitButton* second);
 
     // What the next paint draws: the look, its bitmap id (0: the face colour),
     // the caption's place, colour and font (none: the button's own).

@@ -15,7 +15,7 @@
 
 using namespace qx;
 
-CBitmapSlider::CBitmapSlider(QWidget* parent, int id, const QRect& rect)
+BitmapSlider::BitmapSlider(QWidget* parent, int id, const QRect& rect)
     : QWidget(parent), m_hHandCursor(LoadCursor(IDC_HAND))
 {
     InitControl(*this, *this, id, rect);
@@ -25,11 +25,11 @@ CBitmapSlider::CBitmapSlider(QWidget* parent, int id, const QRect& rect)
         setCursor(*m_hHandCursor);
 }
 
-CBitmapSlider::~CBitmapSlider() = default;
+BitmapSlider::~BitmapSlider() = default;
 
 // --- Bitmaps -----------------------------------------------------------------
 
-QImage CBitmapSlider::PrepareMask(QImage& image, QRgb key)
+QImage BitmapSlider::PrepareMask(QImage& image, QRgb key)
 {
     image = image.convertToFormat(QImage::Format_RGB32);
     QImage mask(image.size(), QImage::Format_Alpha8);
@@ -46,7 +46,7 @@ QImage CBitmapSlider::PrepareMask(QImage& image, QRgb key)
     return mask;
 }
 
-bool CBitmapSlider::LoadArt(UINT id, Art& art, bool transparent, COLORREF colour, int x, int y)
+bool BitmapSlider::LoadArt(UINT id, Art& art, bool transparent, COLORREF colour, int x, int y)
 {
     art = Art{LoadBitmapImage(int(id)), {}};
     if (art.image.isNull())
@@ -60,7 +60,7 @@ bool CBitmapSlider::LoadArt(UINT id, Art& art, bool transparent, COLORREF colour
     return true;
 }
 
-BOOL CBitmapSlider::SetChannelBitmap(UINT id, UINT activeId, BOOL transparent, COLORREF colour,
+BOOL BitmapSlider::SetChannelBitmap(UINT id, UINT activeId, BOOL transparent, COLORREF colour,
                                      int x, int y)
 {
     QX_UI_THREAD_ONLY(FALSE);
@@ -86,7 +86,7 @@ BOOL CBitmapSlider::SetChannelBitmap(UINT id, UINT activeId, BOOL transparent, C
     return TRUE;
 }
 
-BOOL CBitmapSlider::SetThumbBitmap(UINT id, UINT activeId, BOOL transparent, COLORREF colour,
+BOOL BitmapSlider::SetThumbBitmap(UINT id, UINT activeId, BOOL transparent, COLORREF colour,
                                    int x, int y)
 {
     QX_UI_THREAD_ONLY(FALSE);
@@ -123,7 +123,7 @@ BOOL CBitmapSlider::SetThumbBitmap(UINT id, UINT activeId, BOOL transparent, COL
     return TRUE;
 }
 
-BOOL CBitmapSlider::SetDisabledThumbBitmap(UINT id)
+BOOL BitmapSlider::SetDisabledThumbBitmap(UINT id)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (!LoadArt(id, m_thumbDisabled, true, kKeyFromPixel, 0, 0))
@@ -136,7 +136,7 @@ BOOL CBitmapSlider::SetDisabledThumbBitmap(UINT id)
 
 // --- Range and position ------------------------------------------------------
 
-void CBitmapSlider::SetRange(int /*minimum*/, int maximum, BOOL redraw)
+void BitmapSlider::SetRange(int /*minimum*/, int maximum, BOOL redraw)
 {
     QX_UI_THREAD_ONLY();
     m_nMax = std::max(maximum, 0);
@@ -144,7 +144,7 @@ void CBitmapSlider::SetRange(int /*minimum*/, int maximum, BOOL redraw)
         update();
 }
 
-void CBitmapSlider::SetMargins(int left, int top, int right, int bottom)
+void BitmapSlider::SetMargins(int left, int top, int right, int bottom)
 {
     QX_UI_THREAD_ONLY();
     m_nMarginLeft = left;
@@ -153,86 +153,86 @@ void CBitmapSlider::SetMargins(int left, int top, int right, int bottom)
     m_nMarginBottom = bottom;
 }
 
-void CBitmapSlider::SetScaleMode(int mode)
+void BitmapSlider::SetScaleMode(int mode)
 {
     QX_UI_THREAD_ONLY();
     m_nScaleMode = mode;
 }
 
-void CBitmapSlider::SetPos(int value)
+void BitmapSlider::SetPos(int value)
 {
     QX_UI_THREAD_ONLY();
     m_nPos = slider::StoredFromValue(value, m_nMax, m_nScaleMode);
     repaint();
 }
 
-int CBitmapSlider::GetPos() const
+int BitmapSlider::GetPos() const
 {
     return slider::ValueFromStored(m_nPos, m_nMax, m_nScaleMode);
 }
 
-void CBitmapSlider::SetPosFromFreq(int hz)
+void BitmapSlider::SetPosFromFreq(int hz)
 {
     QX_UI_THREAD_ONLY();
     SetPosClamped(slider::StoredFromFreqIndex(FreqToIndex(hz), m_nMax, m_nScaleMode, m_nPos));
 }
 
-void CBitmapSlider::SetPosClamped(int stored)
+void BitmapSlider::SetPosClamped(int stored)
 {
     QX_UI_THREAD_ONLY();
     m_nPos = slider::ClampPos(stored, m_nMax);
     update();
 }
 
-double CBitmapSlider::GetPosFreq() const
+double BitmapSlider::GetPosFreq() const
 {
     const int index = slider::FreqIndexFromStored(m_nPos, m_nMax, m_nScaleMode);
     return g_dFreqTable[std::clamp(index, 0, int(g_dFreqTable.size()) - 1)];
 }
 
-void CBitmapSlider::SetPageSize(int page)
+void BitmapSlider::SetPageSize(int page)
 {
     QX_UI_THREAD_ONLY();
     m_nPage = page;
 }
 
-slider::Geometry CBitmapSlider::Geometry() const
+slider::Geometry BitmapSlider::Geometry() const
 {
     return {m_nHeight, m_nThumbHeight, m_nMarginTop, m_nMarginBottom, m_nMax};
 }
 
-int CBitmapSlider::PosToPixel(int stored) const
+int BitmapSlider::PosToPixel(int stored) const
 {
     return slider::PosToPixel(Geometry(), stored);
 }
 
-int CBitmapSlider::PixelToPos(int y) const
+int BitmapSlider::PixelToPos(int y) const
 {
     return slider::PixelToPos(Geometry(), y);
 }
 
 // --- State -------------------------------------------------------------------
 
-void CBitmapSlider::SetNotifyMouseMove(BOOL notify)
+void BitmapSlider::SetNotifyMouseMove(BOOL notify)
 {
     QX_UI_THREAD_ONLY();
     m_bNotifyMouseMove = notify;
     setMouseTracking(notify);
 }
 
-void CBitmapSlider::SetBuddyEdit(ISliderBuddy* buddy)
+void BitmapSlider::SetBuddyEdit(ISliderBuddy* buddy)
 {
     QX_UI_THREAD_ONLY();
     m_pBuddyEdit = buddy;
     m_buddyGuard = dynamic_cast<QObject*>(buddy);
 }
 
-ISliderBuddy* CBitmapSlider::Buddy() const
+ISliderBuddy* BitmapSlider::Buddy() const
 {
     return m_buddyGuard ? m_pBuddyEdit : nullptr;
 }
 
-void CBitmapSlider::SetHighlight(BOOL on)
+void BitmapSlider::SetHighlight(BOOL on)
 {
     QX_UI_THREAD_ONLY();
     if (bool(on) == m_bFocus)
@@ -241,7 +241,7 @@ void CBitmapSlider::SetHighlight(BOOL on)
     update();
 }
 
-void CBitmapSlider::EnableSlider(BOOL enable)
+void BitmapSlider::EnableSlider(BOOL enable)
 {
     QX_UI_THREAD_ONLY();
     m_bEnable = enable;
@@ -253,14 +253,14 @@ void CBitmapSlider::EnableSlider(BOOL enable)
     update();
 }
 
-void CBitmapSlider::Notify(UINT msg)
+void BitmapSlider::Notify(UINT msg)
 {
     PostMessage(GetParentWnd(), msg, WPARAM(GetDlgCtrlID()), LPARAM(m_nPos));
 }
 
 // --- Painting ----------------------------------------------------------------
 
-void CBitmapSlider::DrawTransparentBitmap(QPainter& p, const QRect& target, const Art& art,
+void BitmapSlider::DrawTransparentBitmap(QPainter& p, const QRect& target, const Art& art,
                                           const QImage& mask, QPoint source)
 {
     const QRect from(source, target.size());
@@ -285,11 +285,11 @@ void CBitmapSlider::DrawTransparentBitmap(QPainter& p, const QRect& target, cons
     p.drawImage(target.topLeft(), masked);
 }
 
-void CBitmapSlider::paintEvent(QPaintEvent*)
+void BitmapSlider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect client = rect();
-    CMemDC dc(&painter, &client, m_bTransparentChannel);
+    MemDC dc(&painter, &client, m_bTransparentChannel);
     QPainter& p = *dc.painter();
     const int pixel = PosToPixel(m_nPos);
     auto draw = [&](const QRect& target, const Art& art, bool transparent, const QImage& mask,
@@ -324,7 +324,7 @@ void CBitmapSlider::paintEvent(QPaintEvent*)
 
 // --- Mouse, keys, wheel, focus --------------------------------------------------
 
-void CBitmapSlider::mousePressEvent(QMouseEvent* event)
+void BitmapSlider::mousePressEvent(QMouseEvent* event)
 {
     if (!m_bEnable || event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
@@ -346,13 +346,13 @@ void CBitmapSlider::mousePressEvent(QMouseEvent* event)
     update();
 }
 
-void CBitmapSlider::mouseDoubleClickEvent(QMouseEvent* event)
+void BitmapSlider::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The second press of a double click makes no step and starts no drag.
     event->accept();
 }
 
-void CBitmapSlider::mouseMoveEvent(QMouseEvent* event)
+void BitmapSlider::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     if (m_bLButtonDown && m_bEnable) {
@@ -375,7 +375,7 @@ void CBitmapSlider::mouseMoveEvent(QMouseEvent* event)
     }
 }
 
-void CBitmapSlider::mouseReleaseEvent(QMouseEvent* event)
+void BitmapSlider::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_bEnable || event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
@@ -388,7 +388,7 @@ void CBitmapSlider::mouseReleaseEvent(QMouseEvent* event)
     KillTimer(kDragTimer);
 }
 
-void CBitmapSlider::OnTimer(UINT id)
+void BitmapSlider::OnTimer(UINT id)
 {
     if (id == kDragTimer && m_bMoved) {
         Notify(WM_SLIDER_MOVING);
@@ -396,7 +396,7 @@ void CBitmapSlider::OnTimer(UINT id)
     }
 }
 
-void CBitmapSlider::keyPressEvent(QKeyEvent* event)
+void BitmapSlider::keyPressEvent(QKeyEvent* event)
 {
     if (!m_bEnable)
         return; // swallowed
@@ -418,7 +418,7 @@ void CBitmapSlider::keyPressEvent(QKeyEvent* event)
     Notify(WM_SLIDER_MOVED);
 }
 
-void CBitmapSlider::wheelEvent(QWheelEvent* event)
+void BitmapSlider::wheelEvent(QWheelEvent* event)
 {
     event->accept();
     if (!m_bEnable)
@@ -436,7 +436,7 @@ void CBitmapSlider::wheelEvent(QWheelEvent* event)
     Notify(WM_SLIDER_MOVED);
 }
 
-void CBitmapSlider::focusInEvent(QFocusEvent* event)
+void BitmapSlider::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     if (ISliderBuddy* buddy = Buddy())
@@ -446,7 +446,7 @@ void CBitmapSlider::focusInEvent(QFocusEvent* event)
     update();
 }
 
-void CBitmapSlider::focusOutEvent(QFocusEvent* event)
+void BitmapSlider::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     m_bFocus = false;

@@ -23,14 +23,14 @@
 #include <QWidget>
 #include <optional>
 
-class CBitmapSlider : public QWidget, public qx::Wnd, public IBandFollower {
+class BitmapSlider : public QWidget, public qx::Wnd, public IBandFollower {
 public:
     static constexpr UINT kDragTimer = 5;      // WM_SLIDER_MOVING while dragging
     static constexpr UINT kDragTimerMs = 50;
     static constexpr COLORREF kKeyFromPixel = 0xFF000000; // take the key from pixel x, y
 
-    explicit CBitmapSlider(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CBitmapSlider() override;
+    explicit BitmapSlider(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~BitmapSlider() override;
 
     // Bitmaps by resource id. id 0 unloads. activeId 0 means none. With
     // transparent, the colour (or, for kKeyFromPixel, the colour of pixel

@@ -8,34 +8,34 @@
 using namespace qx;
 using namespace qx::button;
 
-CBtnPng::CBtnPng(QWidget* parent, int id, const QRect& rect)
-    : CButtonBase(parent, id, rect, true, HoverNotice::EveryMove), m_imageSize(size())
+BtnPng::BtnPng(QWidget* parent, int id, const QRect& rect)
+    : ButtonBase(parent, id, rect, true, HoverNotice::EveryMove), m_imageSize(size())
 {
     Attach(BS_PUSHBUTTON);
 }
 
-CBtnPng::~CBtnPng() = default;
+BtnPng::~BtnPng() = default;
 
-void CBtnPng::Attach(UINT style)
+void BtnPng::Attach(UINT style)
 {
     QX_UI_THREAD_ONLY();
-    CButtonBase::Attach(style);
+    ButtonBase::Attach(style);
     m_nKind = KindFromStyle(style);
     update();
 }
 
 // --- Images -----------------------------------------------------------------------
 
-void CBtnPng::LoadImage(int picture, UINT id)
+void BtnPng::LoadImage(int picture, UINT id)
 {
-    auto image = std::make_unique<CPngResourceImage>();
+    auto image = std::make_unique<PngResourceImage>();
     image->Load(id);
     m_images[std::size_t(picture)] = std::move(image);
 }
 
-void CBtnPng::TakeSizeOf(int picture)
+void BtnPng::TakeSizeOf(int picture)
 {
-    const CPngResourceImage& image = *m_images[std::size_t(picture)];
+    const PngResourceImage& image = *m_images[std::size_t(picture)];
     if (!image.IsNull()) {
         m_imageSize = image.Image().size();
         resize(m_imageSize);
@@ -45,7 +45,7 @@ void CBtnPng::TakeSizeOf(int picture)
     raise();
 }
 
-void CBtnPng::SetImages(UINT normal, UINT hover, UINT pressed)
+void BtnPng::SetImages(UINT normal, UINT hover, UINT pressed)
 {
     QX_UI_THREAD_ONLY();
     LoadImage(kPngNormal, normal);
@@ -55,7 +55,7 @@ void CBtnPng::SetImages(UINT normal, UINT hover, UINT pressed)
     Discard();
 }
 
-void CBtnPng::SetCheckedImages(UINT normal, UINT hover, UINT pressed)
+void BtnPng::SetCheckedImages(UINT normal, UINT hover, UINT pressed)
 {
     QX_UI_THREAD_ONLY();
     LoadImage(kPngCheckedNormal, normal);
@@ -64,7 +64,7 @@ void CBtnPng::SetCheckedImages(UINT normal, UINT hover, UINT pressed)
     Discard();
 }
 
-void CBtnPng::SetImages6(UINT normal, UINT hover, UINT pressed, UINT checkedNormal,
+void BtnPng::SetImages6(UINT normal, UINT hover, UINT pressed, UINT checkedNormal,
                          UINT checkedHover, UINT checkedPressed)
 {
     QX_UI_THREAD_ONLY();
@@ -75,7 +75,7 @@ void CBtnPng::SetImages6(UINT normal, UINT hover, UINT pressed, UINT checkedNorm
     Discard();
 }
 
-void CBtnPng::SetDisabledImages(UINT unchecked, UINT checked)
+void BtnPng::SetDisabledImages(UINT unchecked, UINT checked)
 {
     QX_UI_THREAD_ONLY();
     LoadImage(kPngDisabledUnchecked, unchecked);
@@ -84,20 +84,20 @@ void CBtnPng::SetDisabledImages(UINT unchecked, UINT checked)
     Discard();
 }
 
-void CBtnPng::SetRotateFlip(int type)
+void BtnPng::SetRotateFlip(int type)
 {
     QX_UI_THREAD_ONLY();
     m_nRotateFlip = type;
 }
 
-void CBtnPng::Discard()
+void BtnPng::Discard()
 {
     m_bComposed = false;
     m_pictures = {};
     update();
 }
 
-void CBtnPng::Compose()
+void BtnPng::Compose()
 {
     QImage canvas(m_imageSize, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
@@ -118,7 +118,7 @@ void CBtnPng::Compose()
     ++m_nCompositions;
 }
 
-QImage CBtnPng::ComposedPicture(int picture) const
+QImage BtnPng::ComposedPicture(int picture) const
 {
     if (picture < 0 || picture >= kPngPictures)
         return {};
@@ -127,18 +127,18 @@ QImage CBtnPng::ComposedPicture(int picture) const
 
 // --- State ------------------------------------------------------------------------
 
-int CBtnPng::Picture() const
+int BtnPng::Picture() const
 {
     return ChoosePngPicture(IsOwnEnabled(), m_bChecked, IsHover(), IsPressed(), m_bSecondSet && g_bChinese);
 }
 
-void CBtnPng::Redraw()
+void BtnPng::Redraw()
 {
     QX_UI_THREAD_ONLY();
     update();
 }
 
-void CBtnPng::SetCheck(BOOL check)
+void BtnPng::SetCheck(BOOL check)
 {
     QX_UI_THREAD_ONLY();
     const BOOL value = check ? TRUE : FALSE;
@@ -149,25 +149,25 @@ void CBtnPng::SetCheck(BOOL check)
     update();
 }
 
-void CBtnPng::SetTag(int tag)
+void BtnPng::SetTag(int tag)
 {
     QX_UI_THREAD_ONLY();
     m_nTag = tag;
 }
 
-void CBtnPng::SetHoverPartnerButtons(CBtnPng* first, CBtnPng* second)
+void BtnPng::SetHoverPartnerButtons(BtnPng* first, BtnPng* second)
 {
     QX_UI_THREAD_ONLY();
     SetHoverPartners(first, second);
 }
 
-void CBtnPng::OnHoverChanged()
+void BtnPng::OnHoverChanged()
 {
     ApplyPartnerHover(m_bChecked, IsHover());
     update();
 }
 
-void CBtnPng::paintEvent(QPaintEvent*)
+void BtnPng::paintEvent(QPaintEvent*)
 {
     if (m_nKind != kOwnerDrawn)
         return;

@@ -18,10 +18,10 @@
 #include <array>
 #include <memory>
 
-class CBtnPng : public CButtonBase {
+class BtnPng : public ButtonBase {
 public:
-    explicit CBtnPng(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CBtnPng() override;
+    explicit BtnPng(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~BtnPng() override;
 
     // Every kind is painted by the class; kinds 2 and 4 paint nothing.
     void Attach(UINT style) override;
@@ -44,7 +44,7 @@ public:
     BOOL GetCheck() const { return m_bChecked; }
     void SetTag(int tag);
     int GetTag() const { return m_nTag; }
-    void SetHoverPartnerButtons(CBtnPng* first, CBtnPng* second);
+    void SetHoverPartnerButtons(BtnPng* first, BtnPng* second);
 
     // Members no screen uses.
     // The disabled images; the button takes the first one's size like SetImages.
@@ -72,7 +72,7 @@ private:
     void Compose();
     void Discard();
 
-    std::array<std::unique_ptr<CPngResourceImage>, qx::button::kPngPictures> m_images;
+    std::array<std::unique_ptr<PngResourceImage>, qx::button::kPngPictures> m_images;
     std::array<QPixmap, qx::button::kPngPictures> m_pictures;
     bool m_bComposed = false;
     int m_nCompositions = 0;

@@ -14,7 +14,7 @@
 
 using namespace qx;
 
-CButtonBase::CButtonBase(QWidget* parent, int id, const QRect& rect, bool handCursor,
+ButtonBase::ButtonBase(QWidget* parent, int id, const QRect& rect, bool handCursor,
                          HoverNotice notice)
     : QAbstractButton(parent), m_bUseHandCursor(handCursor), m_notice(notice)
 {
@@ -26,15 +26,15 @@ CButtonBase::CButtonBase(QWidget* parent, int id, const QRect& rect, bool handCu
     connect(this, &QAbstractButton::clicked, this, [this] { OnClicked(); });
 }
 
-CButtonBase::~CButtonBase() = default;
+ButtonBase::~ButtonBase() = default;
 
-void CButtonBase::Attach(UINT style)
+void ButtonBase::Attach(UINT style)
 {
     QX_UI_THREAD_ONLY();
     m_nStyle = style;
 }
 
-void CButtonBase::ShowWindow(int command)
+void ButtonBase::ShowWindow(int command)
 {
     QX_UI_THREAD_ONLY();
     if (command == SW_HIDE)
@@ -43,26 +43,26 @@ void CButtonBase::ShowWindow(int command)
     setVisible(command != SW_HIDE);
 }
 
-void CButtonBase::SetWindowText(const QString& text)
+void ButtonBase::SetWindowText(const QString& text)
 {
     QX_UI_THREAD_ONLY();
     setText(text);
 }
 
-void CButtonBase::SetNotifyMouseMove(BOOL notify)
+void ButtonBase::SetNotifyMouseMove(BOOL notify)
 {
     QX_UI_THREAD_ONLY();
     m_bNotifyMouseMove = notify;
 }
 
-void CButtonBase::SetUseHandCursor(BOOL use)
+void ButtonBase::SetUseHandCursor(BOOL use)
 {
     QX_UI_THREAD_ONLY();
     m_bUseHandCursor = use;
     ApplyCursor();
 }
 
-void CButtonBase::ApplyCursor()
+void ButtonBase::ApplyCursor()
 {
     if (m_bUseHandCursor && !m_bHandCursorLoaded) {
         m_hHandCursor = LoadCursor(IDC_HAND); // once per button
@@ -74,12 +74,12 @@ void CButtonBase::ApplyCursor()
         unsetCursor();
 }
 
-void CButtonBase::OnClicked()
+void ButtonBase::OnClicked()
 {
     SendCommand(BN_CLICKED);
 }
 
-void CButtonBase::CancelHold()
+void ButtonBase::CancelHold()
 {
     if (!m_bPressed)
         return;
@@ -87,11 +87,11 @@ void CButtonBase::CancelHold()
     OnPressedChanged();
 }
 
-void CButtonBase::ApplyPartnerHover(bool checked, bool hover)
+void ButtonBase::ApplyPartnerHover(bool checked, bool hover)
 {
     if (checked)
         return;
-    for (const QPointer<CButtonBase>& linked : m_hoverPartners) {
+    for (const QPointer<ButtonBase>& linked : m_hoverPartners) {
         if (!linked)
             continue;
         linked->SetHoverFlag(hover);
@@ -99,7 +99,7 @@ void CButtonBase::ApplyPartnerHover(bool checked, bool hover)
     }
 }
 
-void CButtonBase::PaintStandard(QPainter& painter, button::Form form, bool checked)
+void ButtonBase::PaintStandard(QPainter& painter, button::Form form, bool checked)
 {
     QStyleOptionButton option;
     InitOwnLookOption(option, *this);
@@ -121,7 +121,7 @@ void CButtonBase::PaintStandard(QPainter& painter, button::Form form, bool check
 
 // --- Mouse ----------------------------------------------------------------------
 
-void CButtonBase::MovedInside(QPoint point, UINT keyFlags)
+void ButtonBase::MovedInside(QPoint point, UINT keyFlags)
 {
     const bool entered = !m_bHover;
     if (entered) {
@@ -136,26 +136,26 @@ void CButtonBase::MovedInside(QPoint point, UINT keyFlags)
     SendMessage(GetParentWnd(), WM_CTRL_HOVER, WPARAM(keyFlags), LPARAM(GetDlgCtrlID()));
 }
 
-void CButtonBase::Left()
+void ButtonBase::Left()
 {
     m_bHover = false;
     OnHoverChanged();
 }
 
-void CButtonBase::enterEvent(QEnterEvent* event)
+void ButtonBase::enterEvent(QEnterEvent* event)
 {
     QAbstractButton::enterEvent(event);
     MovedInside(event->position().toPoint(),
                 MouseKeyFlags(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()));
 }
 
-void CButtonBase::leaveEvent(QEvent* event)
+void ButtonBase::leaveEvent(QEvent* event)
 {
     QAbstractButton::leaveEvent(event);
     Left();
 }
 
-void CButtonBase::mouseMoveEvent(QMouseEvent* event)
+void ButtonBase::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     if (rect().contains(point))
@@ -166,7 +166,7 @@ void CButtonBase::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CButtonBase::mousePressEvent(QMouseEvent* event)
+void ButtonBase::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
@@ -180,7 +180,7 @@ void CButtonBase::mousePressEvent(QMouseEvent* event)
     event->accept(); // a button keeps its presses from the window under it
 }
 
-void CButtonBase::mouseReleaseEvent(QMouseEvent* event)
+void ButtonBase::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         event->accept();
@@ -194,7 +194,7 @@ void CButtonBase::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CButtonBase::mouseDoubleClickEvent(QMouseEvent* event)
+void ButtonBase::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         if (SecondPressClicks()) {
@@ -208,25 +208,25 @@ void CButtonBase::mouseDoubleClickEvent(QMouseEvent* event)
 
 // --- Focus, visibility, enabled -----------------------------------------------------
 
-void CButtonBase::focusOutEvent(QFocusEvent* event)
+void ButtonBase::focusOutEvent(QFocusEvent* event)
 {
     QAbstractButton::focusOutEvent(event);
     CancelHold();
 }
 
-void CButtonBase::hideEvent(QHideEvent* event)
+void ButtonBase::hideEvent(QHideEvent* event)
 {
     QAbstractButton::hideEvent(event);
     CancelHold();
 }
 
-void CButtonBase::showEvent(QShowEvent* event)
+void ButtonBase::showEvent(QShowEvent* event)
 {
     QAbstractButton::showEvent(event);
     OnLookChanged();
 }
 
-void CButtonBase::changeEvent(QEvent* event)
+void ButtonBase::changeEvent(QEvent* event)
 {
     QAbstractButton::changeEvent(event);
     if (event->type() != QEvent::EnabledChange)

@@ -31,11 +31,11 @@
 #include <array>
 #include <optional>
 
-class CButtonBase : public QAbstractButton, public qx::Wnd {
+class ButtonBase : public QAbstractButton, public qx::Wnd {
 public:
     enum class HoverNotice { EveryMove, OncePerEntry };
 
-    ~CButtonBase() override;
+    ~ButtonBase() override;
 
     // The template's style word. The constructor attaches with a plain push
     // button (0); subclasses read what they need from it.
@@ -60,7 +60,7 @@ public:
     bool IsOwnEnabled() const { return qx::IsOwnEnabled(*this); }
 
 protected:
-    CButtonBase(QWidget* parent, int id, const QRect& rect, bool handCursor, HoverNotice notice);
+    ButtonBase(QWidget* parent, int id, const QRect& rect, bool handCursor, HoverNotice notice);
 
     // Something the look depends on changed (hover, pressed, enabled, shown).
     // The default repaints; bitmap buttons choose their art here.
@@ -87,7 +87,7 @@ protected:
 
     // Up to two buttons (not owned) that share this button's hover look while
     // it is unchecked. A destroyed button drops out by itself.
-    void SetHoverPartners(CButtonBase* first, CButtonBase* second) { m_hoverPartners = {first, second}; }
+    void SetHoverPartners(ButtonBase* first, ButtonBase* second) { m_hoverPartners = {first, second}; }
     void ForgetHoverPartners() { m_hoverPartners = {}; }
     // Unless checked, gives the hover partners the hover flag and repaints them.
     void ApplyPartnerHover(bool checked, bool hover);
@@ -121,5 +121,5 @@ private:
     bool m_bNotifyMouseMove = false;
     std::optional<QPoint> m_ptLastMouse;
     HoverNotice m_notice;
-    std::array<QPointer<CButtonBase>, 2> m_hoverPartners;
+    std::array<QPointer<ButtonBase>, 2> m_hoverPartners;
 };

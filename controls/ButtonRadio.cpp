@@ -7,19 +7,19 @@
 
 using namespace qx;
 
-CButtonRadio::CButtonRadio(QWidget* parent, int id, const QRect& rect)
-    : CButtonBase(parent, id, rect, false, HoverNotice::EveryMove)
+ButtonRadio::ButtonRadio(QWidget* parent, int id, const QRect& rect)
+    : ButtonBase(parent, id, rect, false, HoverNotice::EveryMove)
 {
     SetTextColor(0);
     Attach(BS_PUSHBUTTON);
 }
 
-CButtonRadio::~CButtonRadio() = default;
+ButtonRadio::~ButtonRadio() = default;
 
-void CButtonRadio::Attach(UINT style)
+void ButtonRadio::Attach(UINT style)
 {
     QX_UI_THREAD_ONLY();
-    CButtonBase::Attach(style);
+    ButtonBase::Attach(style);
     m_form = button::FormFromStyle(style);
     m_bAuto = button::IsAutoStyle(style);
     setCheckable(m_form != button::Form::Push);
@@ -27,7 +27,7 @@ void CButtonRadio::Attach(UINT style)
     update();
 }
 
-void CButtonRadio::SetTextColor(COLORREF colour)
+void ButtonRadio::SetTextColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_crText = colour;
@@ -37,12 +37,12 @@ void CButtonRadio::SetTextColor(COLORREF colour)
     setPalette(colours);
 }
 
-COLORREF CButtonRadio::PaintTextColor() const
+COLORREF ButtonRadio::PaintTextColor() const
 {
     return FromQColor(palette().color(QPalette::WindowText));
 }
 
-void CButtonRadio::SetCheck(int check)
+void ButtonRadio::SetCheck(int check)
 {
     QX_UI_THREAD_ONLY();
     // Only this button changes: an exclusive group would otherwise refuse to
@@ -53,13 +53,13 @@ void CButtonRadio::SetCheck(int check)
     setAutoExclusive(exclusive);
 }
 
-void CButtonRadio::nextCheckState()
+void ButtonRadio::nextCheckState()
 {
     if (m_bAuto)
-        CButtonBase::nextCheckState();
+        ButtonBase::nextCheckState();
 }
 
-void CButtonRadio::paintEvent(QPaintEvent*)
+void ButtonRadio::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PaintStandard(painter, m_form, isChecked());

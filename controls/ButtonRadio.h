@@ -7,10 +7,10 @@
 // this button alone, as the system's check message does.
 #include "controls/ButtonBase.h"
 
-class CButtonRadio : public CButtonBase {
+class ButtonRadio : public ButtonBase {
 public:
-    explicit CButtonRadio(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CButtonRadio() override;
+    explicit ButtonRadio(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~ButtonRadio() override;
 
     void Attach(UINT style) override;
     qx::button::Form GetForm() const { return m_form; }

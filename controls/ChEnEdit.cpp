@@ -5,22 +5,22 @@
 
 #include <QFocusEvent>
 
-CChEnEdit::CChEnEdit(QWidget* parent, int id, const QRect& rect) : GbkEdit(parent, id, rect) {}
+ChEnEdit::ChEnEdit(QWidget* parent, int id, const QRect& rect) : GbkEdit(parent, id, rect) {}
 
-CChEnEdit::~CChEnEdit() = default;
+ChEnEdit::~ChEnEdit() = default;
 
-void CChEnEdit::SetAlignDbcs(int align)
+void ChEnEdit::SetAlignDbcs(int align)
 {
     QX_UI_THREAD_ONLY();
     m_bAlignDbcs = align;
 }
 
-int CChEnEdit::IsEven() const
+int ChEnEdit::IsEven() const
 {
     return GbkBytes(text());
 }
 
-QString CChEnEdit::Accept(char32_t character, int textBytes, Source source) const
+QString ChEnEdit::Accept(char32_t character, int textBytes, Source source) const
 {
     const int bytes = qx::GbkCharBytes(character);
     if (bytes == 0)
@@ -35,7 +35,7 @@ QString CChEnEdit::Accept(char32_t character, int textBytes, Source source) cons
     return one;
 }
 
-QString CChEnEdit::AlignDbcs(const QString& text)
+QString ChEnEdit::AlignDbcs(const QString& text)
 {
     // Walks whole characters: counting bytes would take the trail byte of a
     // double-byte character (0x40..0x7E) for a single-byte one.
@@ -55,7 +55,7 @@ QString CChEnEdit::AlignDbcs(const QString& text)
     return result;
 }
 
-void CChEnEdit::focusOutEvent(QFocusEvent* event)
+void ChEnEdit::focusOutEvent(QFocusEvent* event)
 {
     GbkEdit::focusOutEvent(event);
     if (!m_bAlignDbcs)

@@ -13,10 +13,10 @@
 // shown as given (see GbkEdit).
 #include "controls/GbkEdit.h"
 
-class CChEnEdit : public qx::GbkEdit {
+class ChEnEdit : public qx::GbkEdit {
 public:
-    explicit CChEnEdit(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CChEnEdit() override;
+    explicit ChEnEdit(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~ChEnEdit() override;
 
     void SetAlignDbcs(int align);
     int GetAlignDbcs() const { return m_bAlignDbcs; }

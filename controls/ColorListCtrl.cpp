@@ -8,11 +8,11 @@
 
 using namespace qx;
 
-CColorListCtrl::CColorListCtrl(QWidget* parent, int id, const QRect& rect) : ReportList(parent, id, rect) {}
+ColorListCtrl::ColorListCtrl(QWidget* parent, int id, const QRect& rect) : ReportList(parent, id, rect) {}
 
-CColorListCtrl::~CColorListCtrl() = default;
+ColorListCtrl::~ColorListCtrl() = default;
 
-void CColorListCtrl::SetRecord(int row, int column, Colors colors)
+void ColorListCtrl::SetRecord(int row, int column, Colors colors)
 {
     for (Record& record : m_records) {
         if (record.row == row && record.column == column) {
@@ -25,33 +25,33 @@ void CColorListCtrl::SetRecord(int row, int column, Colors colors)
     viewport()->update();
 }
 
-void CColorListCtrl::SetCellColors(int row, int column, COLORREF text, COLORREF background)
+void ColorListCtrl::SetCellColors(int row, int column, COLORREF text, COLORREF background)
 {
     QX_UI_THREAD_ONLY();
     SetRecord(row, column, {text, background});
 }
 
-void CColorListCtrl::SetRowColors(int row, COLORREF text, COLORREF background)
+void ColorListCtrl::SetRowColors(int row, COLORREF text, COLORREF background)
 {
     QX_UI_THREAD_ONLY();
     SetRecord(row, -1, {text, background});
 }
 
-void CColorListCtrl::ResetColors()
+void ColorListCtrl::ResetColors()
 {
     QX_UI_THREAD_ONLY();
     m_records.clear();
     viewport()->update();
 }
 
-BOOL CColorListCtrl::DeleteAllItems()
+BOOL ColorListCtrl::DeleteAllItems()
 {
     QX_UI_THREAD_ONLY(FALSE);
     m_records.clear();
     return ReportList::DeleteAllItems();
 }
 
-BOOL CColorListCtrl::DeleteItem(int row)
+BOOL ColorListCtrl::DeleteItem(int row)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (!ReportList::DeleteItem(row))
@@ -64,7 +64,7 @@ BOOL CColorListCtrl::DeleteItem(int row)
     return TRUE;
 }
 
-CColorListCtrl::Colors CColorListCtrl::CellColors(int row, int column) const
+ColorListCtrl::Colors ColorListCtrl::CellColors(int row, int column) const
 {
     const Record* rowRecord = nullptr;
     for (const Record& record : m_records) {
@@ -78,7 +78,7 @@ CColorListCtrl::Colors CColorListCtrl::CellColors(int row, int column) const
     return rowRecord ? rowRecord->colors : Colors{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
 }
 
-void CColorListCtrl::DrawCell(QPainter& p, const QRect& rect, int row, int column, bool selected) const
+void ColorListCtrl::DrawCell(QPainter& p, const QRect& rect, int row, int column, bool selected) const
 {
     const Colors colors = CellColors(row, column);
     FillSolidRect(p, FromQRect(rect), selected ? GetSysColor(COLOR_HIGHLIGHT) : colors.background);

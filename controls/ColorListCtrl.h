@@ -10,10 +10,10 @@
 
 #include <vector>
 
-class CColorListCtrl : public qx::ReportList {
+class ColorListCtrl : public qx::ReportList {
 public:
-    explicit CColorListCtrl(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CColorListCtrl() override;
+    explicit ColorListCtrl(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~ColorListCtrl() override;
 
     void SetCellColors(int row, int column, COLORREF text, COLORREF background);
     void SetRowColors(int row, COLORREF text, COLORREF background);

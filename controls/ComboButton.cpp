@@ -162,7 +162,7 @@ void ComboButton::mouseMoveEvent(QMouseEvent* event)
         return;
     if (IsDropShown()) {
         SendMessage(GetParentWnd(), WM_CTRL_HOVER, WPARAM(-1), LPARAM(GetDlgCtrlID()));
-        if (CDropList* list = GetDropList())
+        if (DropList* list = GetDropList())
             list->setFocus(Qt::PopupFocusReason);
     } else if (!hasFocus()) {
         SendMessage(GetParentWnd(), WM_CTRL_HOVER, WPARAM(MouseKeyFlags(event->buttons(), event->modifiers())),

@@ -8,11 +8,11 @@
 
 using namespace qx;
 
-CDropBtn::CDropBtn(QWidget* parent, int id, const QRect& rect) : DropDownButton(parent, id, rect) {}
+DropBtn::DropBtn(QWidget* parent, int id, const QRect& rect) : DropDownButton(parent, id, rect) {}
 
-CDropBtn::~CDropBtn() = default;
+DropBtn::~DropBtn() = default;
 
-void CDropBtn::paintEvent(QPaintEvent*)
+void DropBtn::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const CRect client = FromQRect(rect());

@@ -5,12 +5,12 @@
 // every drop-down button (DropDownButton).
 #include "controls/DropDownButton.h"
 
-class CDropBtn : public qx::DropDownButton {
+class DropBtn : public qx::DropDownButton {
 public:
     static constexpr int kArrowWidth = 16;
 
-    explicit CDropBtn(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CDropBtn() override;
+    explicit DropBtn(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~DropBtn() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -24,7 +24,7 @@ BOOL DropDownButton::CreateDropList(QWidget* page, UINT notifyId)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (!m_pDropWnd) {
-        auto* drop = new CDropWnd;
+        auto* drop = new DropWnd;
         if (!drop->Create(this)) {
             delete drop;
             return FALSE;
@@ -42,33 +42,33 @@ BOOL DropDownButton::CreateDropList(QWidget* page, UINT notifyId)
 int DropDownButton::AddString(const QString& text)
 {
     QX_UI_THREAD_ONLY(-1);
-    CDropList* list = GetDropList();
+    DropList* list = GetDropList();
     return list ? list->AddString(text) : -1;
 }
 
 int DropDownButton::InsertString(int index, const QString& text)
 {
     QX_UI_THREAD_ONLY(-1);
-    CDropList* list = GetDropList();
+    DropList* list = GetDropList();
     return list ? list->InsertString(index, text) : -1;
 }
 
 void DropDownButton::ResetContent()
 {
     QX_UI_THREAD_ONLY();
-    if (CDropList* list = GetDropList())
+    if (DropList* list = GetDropList())
         list->ResetContent();
 }
 
 int DropDownButton::GetCount() const
 {
-    const CDropList* list = GetDropList();
+    const DropList* list = GetDropList();
     return list ? list->GetCount() : 0;
 }
 
 int DropDownButton::GetCurSel() const
 {
-    const CDropList* list = GetDropList();
+    const DropList* list = GetDropList();
     return list ? list->GetCurSel() : -1;
 }
 
@@ -81,7 +81,7 @@ void DropDownButton::RepaintNow()
 int DropDownButton::SetCurSel(int index)
 {
     QX_UI_THREAD_ONLY(-1);
-    CDropList* list = GetDropList();
+    DropList* list = GetDropList();
     // Rows come from device replies and files: a code without a row shows
     // nothing rather than reading past the list.
     if (!list || index < 0 || index >= list->GetCount())
@@ -97,7 +97,7 @@ int DropDownButton::SetCurSel(int index)
 
 LRESULT DropDownButton::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    CDropList* list = GetDropList();
+    DropList* list = GetDropList();
     if (msg != WM_DROP_SELCHANGE || !list)
         return Wnd::OnMessage(msg, wParam, lParam);
     const int row = int(wParam);
@@ -114,7 +114,7 @@ LRESULT DropDownButton::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void DropDownButton::ShowDropList()
 {
-    CDropList* list = GetDropList();
+    DropList* list = GetDropList();
     if (!list)
         return;
     const CRect button = FromQRect(QRect(mapToGlobal(QPoint(0, 0)), size()));

@@ -1,6 +1,6 @@
 #pragma once
-// What the drop-down buttons (ComboButton, CDropBtn) share: a button whose
-// caption is the chosen row of a list that drops below it (CDropWnd).
+// What the drop-down buttons (ComboButton, DropBtn) share: a button whose
+// caption is the chosen row of a list that drops below it (DropWnd).
 //
 // The button tells the window given to CreateDropList of a new row by posting
 // WM_DROP_SELCHANGE (notify id, row): after a choice in the list and after
@@ -41,8 +41,8 @@ public:
     int SetCurSel(int index);
     int GetCurSel() const;
 
-    CDropWnd* GetDropWnd() const { return m_pDropWnd; }
-    CDropList* GetDropList() const { return m_pDropWnd ? m_pDropWnd->GetList() : nullptr; }
+    DropWnd* GetDropWnd() const { return m_pDropWnd; }
+    DropList* GetDropList() const { return m_pDropWnd ? m_pDropWnd->GetList() : nullptr; }
     bool IsDropShown() const { return m_pDropWnd && m_pDropWnd->IsShown(); }
     // Where the list was last placed, in screen coordinates.
     CRect GetDropRect() const { return m_rcDrop; }
@@ -78,7 +78,7 @@ protected:
 private:
     void ShowDropList();
 
-    QPointer<CDropWnd> m_pDropWnd;
+    QPointer<DropWnd> m_pDropWnd;
 };
 
 } // namespace qx

@@ -57,12 +57,12 @@ CRect WorkArea(const QWidget* widget)
 
 } // namespace qx
 
-// --- CDropList ---------------------------------------------------------------
+// --- DropList ---------------------------------------------------------------
 
 // Rows of the list's height, drawn by the list.
-class CDropList::Delegate : public QStyledItemDelegate {
+class DropList::Delegate : public QStyledItemDelegate {
 public:
-    explicit Delegate(CDropList& list) : QStyledItemDelegate(&list), m_list(list) {}
+    explicit Delegate(DropList& list) : QStyledItemDelegate(&list), m_list(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
@@ -74,10 +74,10 @@ public:
     }
 
 private:
-    CDropList& m_list;
+    DropList& m_list;
 };
 
-CDropList::CDropList(QWidget* parent, int id) : QListWidget(parent)
+DropList::DropList(QWidget* parent, int id) : QListWidget(parent)
 {
     SetDlgCtrlID(id);
     SetParentWnd(dynamic_cast<qx::Wnd*>(parent));
@@ -96,9 +96,9 @@ CDropList::CDropList(QWidget* parent, int id) : QListWidget(parent)
     SetBkColor(kBackColour);
 }
 
-CDropList::~CDropList() = default;
+DropList::~DropList() = default;
 
-void CDropList::SetFont(const qx::Font& font)
+void DropList::SetFont(const qx::Font& font)
 {
     QX_UI_THREAD_ONLY();
     m_font = font.qfont();
@@ -112,7 +112,7 @@ void CDropList::SetFont(const qx::Font& font)
     viewport()->update();
 }
 
-int CDropList::Insert(int index, const QString& text, const DropItem& item)
+int DropList::Insert(int index, const QString& text, const DropItem& item)
 {
     if (index < 0 || index > count())
         index = count();
@@ -125,31 +125,31 @@ int CDropList::Insert(int index, const QString& text, const DropItem& item)
     return index;
 }
 
-int CDropList::AddString(const QString& text)
+int DropList::AddString(const QString& text)
 {
     return AddString(text, 0xFFFFFF, 0xFFFFFF);
 }
 
-int CDropList::AddString(const QString& text, COLORREF textColour, COLORREF highlightTextColour)
+int DropList::AddString(const QString& text, COLORREF textColour, COLORREF highlightTextColour)
 {
     QX_UI_THREAD_ONLY(-1);
     return Insert(-1, text, DropItem{0, textColour, highlightTextColour});
 }
 
-int CDropList::AddHeader(const QString& text, COLORREF colour)
+int DropList::AddHeader(const QString& text, COLORREF colour)
 {
     QX_UI_THREAD_ONLY(-1);
     ++m_nGroupCount;
     return Insert(-1, text, DropItem{1, colour, colour});
 }
 
-int CDropList::InsertString(int index, const QString& text)
+int DropList::InsertString(int index, const QString& text)
 {
     QX_UI_THREAD_ONLY(-1);
     return Insert(index, text, DropItem{});
 }
 
-int CDropList::DeleteString(int index)
+int DropList::DeleteString(int index)
 {
     QX_UI_THREAD_ONLY(-1);
     if (index < 0 || index >= count())
@@ -161,7 +161,7 @@ int CDropList::DeleteString(int index)
     return count();
 }
 
-void CDropList::ResetContent()
+void DropList::ResetContent()
 {
     QX_UI_THREAD_ONLY();
     m_itemList.clear();
@@ -170,24 +170,24 @@ void CDropList::ResetContent()
     m_nCurSel = 0;
 }
 
-QString CDropList::GetText(int index) const
+QString DropList::GetText(int index) const
 {
     const QListWidgetItem* row = item(index);
     return row ? row->text() : QString();
 }
 
-const DropItem* CDropList::GetItem(int index) const
+const DropItem* DropList::GetItem(int index) const
 {
     return index >= 0 && index < int(m_itemList.size()) ? &m_itemList[index] : nullptr;
 }
 
-int CDropList::GetCurSel() const
+int DropList::GetCurSel() const
 {
     const QModelIndexList rows = selectionModel()->selectedIndexes();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-int CDropList::SetCurSel(int index)
+int DropList::SetCurSel(int index)
 {
     QX_UI_THREAD_ONLY(-1);
     if (index < 0 || index >= count()) {
@@ -200,7 +200,7 @@ int CDropList::SetCurSel(int index)
     return index;
 }
 
-void CDropList::SetBkColor(COLORREF colour)
+void DropList::SetBkColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_crBack = colour;
@@ -211,14 +211,14 @@ void CDropList::SetBkColor(COLORREF colour)
     viewport()->update();
 }
 
-void CDropList::SetHighlightColor(COLORREF colour)
+void DropList::SetHighlightColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_crHighlight = colour;
     viewport()->update();
 }
 
-void CDropList::DrawRow(QPainter& p, const QRect& rowRect, int row, bool selected) const
+void DropList::DrawRow(QPainter& p, const QRect& rowRect, int row, bool selected) const
 {
     const DropItem* item = GetItem(row);
     if (!item)
@@ -246,19 +246,19 @@ void CDropList::DrawRow(QPainter& p, const QRect& rowRect, int row, bool selecte
     FillSolidRect(p, CRect(lineStart, middle, viewport()->width() - 2, middle + 1), item->text);
 }
 
-int CDropList::RowAt(const QPoint& point) const
+int DropList::RowAt(const QPoint& point) const
 {
     const QModelIndex index = indexAt(point);
     return index.isValid() ? index.row() : -1;
 }
 
-void CDropList::HidePopup()
+void DropList::HidePopup()
 {
     if (QWidget* popup = parentWidget(); popup && popup->isVisible())
         popup->hide();
 }
 
-void CDropList::mouseMoveEvent(QMouseEvent* event)
+void DropList::mouseMoveEvent(QMouseEvent* event)
 {
     // The row under the pointer is highlighted; nothing is chosen.
     const int row = RowAt(event->position().toPoint());
@@ -266,7 +266,7 @@ void CDropList::mouseMoveEvent(QMouseEvent* event)
         SetCurSel(row);
 }
 
-void CDropList::mousePressEvent(QMouseEvent* event)
+void DropList::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         event->accept();
@@ -278,7 +278,7 @@ void CDropList::mousePressEvent(QMouseEvent* event)
         SetCurSel(row);
 }
 
-void CDropList::mouseReleaseEvent(QMouseEvent* event)
+void DropList::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !std::exchange(m_bPressed, false))
         return;
@@ -289,12 +289,12 @@ void CDropList::mouseReleaseEvent(QMouseEvent* event)
     SendCommand(LBN_SELCHANGE);
 }
 
-void CDropList::mouseDoubleClickEvent(QMouseEvent* event)
+void DropList::mouseDoubleClickEvent(QMouseEvent* event)
 {
     mousePressEvent(event);
 }
 
-void CDropList::keyPressEvent(QKeyEvent* event)
+void DropList::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
     switch (qx::VirtualKeyFromQt(event->key())) {
@@ -316,19 +316,19 @@ void CDropList::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void CDropList::focusOutEvent(QFocusEvent* event)
+void DropList::focusOutEvent(QFocusEvent* event)
 {
     QListWidget::focusOutEvent(event);
     HidePopup();
 }
 
-// --- CDropWnd ----------------------------------------------------------------
+// --- DropWnd ----------------------------------------------------------------
 
-CDropWnd::CDropWnd() : QWidget(nullptr, Qt::Popup) {}
+DropWnd::DropWnd() : QWidget(nullptr, Qt::Popup) {}
 
-CDropWnd::~CDropWnd() = default;
+DropWnd::~DropWnd() = default;
 
-BOOL CDropWnd::Create(QWidget* button)
+BOOL DropWnd::Create(QWidget* button)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (!button || m_pList)
@@ -336,15 +336,15 @@ BOOL CDropWnd::Create(QWidget* button)
     setParent(button, Qt::Popup);
     m_pOwnerBtn = button;
     SetParentWnd(dynamic_cast<qx::Wnd*>(button));
-    m_pList = new CDropList(this, CDropList::kId);
+    m_pList = new DropList(this, DropList::kId);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ToQColor(CDropList::kBackColour));
+    palette.setColor(QPalette::Window, ToQColor(DropList::kBackColour));
     setPalette(palette);
     return TRUE;
 }
 
-LRESULT CDropWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT DropWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg != WM_COMMAND || HIWORD(wParam) != LBN_SELCHANGE || !m_pList)
         return qx::Wnd::OnMessage(msg, wParam, lParam);
@@ -357,13 +357,13 @@ LRESULT CDropWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void CDropWnd::showEvent(QShowEvent* event)
+void DropWnd::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_bShown = true;
 }
 
-void CDropWnd::hideEvent(QHideEvent* event)
+void DropWnd::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_bShown = false;
@@ -371,14 +371,14 @@ void CDropWnd::hideEvent(QHideEvent* event)
         m_pList->SetCurSel(m_pList->GetRecordedSel());
 }
 
-void CDropWnd::resizeEvent(QResizeEvent* event)
+void DropWnd::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (m_pList)
         m_pList->setGeometry(rect());
 }
 
-void CDropWnd::mousePressEvent(QMouseEvent* event)
+void DropWnd::mousePressEvent(QMouseEvent* event)
 {
     // A press outside the popup closes it. On the button it must not reach
     // the button too, which would open the list again.

@@ -1,8 +1,8 @@
 #pragma once
-// The drop-down list of the drop-down buttons (ComboButton, CDropBtn).
+// The drop-down list of the drop-down buttons (ComboButton, DropBtn).
 //
-// CDropWnd is a popup made once per button (and deleted with it) that holds
-// a CDropList filling it. The button places it below itself, or above when
+// DropWnd is a popup made once per button (and deleted with it) that holds
+// a DropList filling it. The button places it below itself, or above when
 // it would pass the bottom of the work area (DropListRect), and shows it.
 // While it shows it holds the pointer and the keyboard:
 //  - a left click on a row (not a header row) chooses that row: the popup
@@ -49,15 +49,15 @@ CRect WorkArea(const QWidget* widget);
 
 } // namespace qx
 
-class CDropList : public QListWidget, public qx::Wnd {
+class DropList : public QListWidget, public qx::Wnd {
 public:
     static constexpr int kId = 1825;
     static constexpr COLORREF kBackColour = 0x32221B;      // dark navy: background and row frames
     static constexpr COLORREF kHighlightColour = 0x8A850D; // teal: the highlighted row
     static constexpr int kDefaultRowHeight = 16;
 
-    explicit CDropList(QWidget* parent = nullptr, int id = kId);
-    ~CDropList() override;
+    explicit DropList(QWidget* parent = nullptr, int id = kId);
+    ~DropList() override;
 
     // The row font; a bold copy serves the header rows. The row height
     // becomes the font's height (14 for the buttons' Arial 14).
@@ -116,16 +116,16 @@ private:
     bool m_bPressed = false; // a left press began on the list
 };
 
-class CDropWnd : public QWidget, public qx::Wnd {
+class DropWnd : public QWidget, public qx::Wnd {
 public:
-    CDropWnd();
-    ~CDropWnd() override;
+    DropWnd();
+    ~DropWnd() override;
 
     // Makes the popup a child window of the button (deleted with it) and its
     // list; the button (a qx::Wnd too) is told of a choice.
     BOOL Create(QWidget* button);
 
-    CDropList* GetList() const { return m_pList; }
+    DropList* GetList() const { return m_pList; }
     bool IsShown() const { return m_bShown; }
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -139,5 +139,5 @@ protected:
 private:
     QPointer<QWidget> m_pOwnerBtn;
     bool m_bShown = false;
-    CDropList* m_pList = nullptr;
+    DropList* m_pList = nullptr;
 };

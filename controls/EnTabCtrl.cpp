@@ -59,9 +59,9 @@ COLORREF Lighter(COLORREF colour, double factor)
 
 } // namespace qx
 
-// --- CBaseTabCtrl ------------------------------------------------------------
+// --- BaseTabCtrl ------------------------------------------------------------
 
-CBaseTabCtrl::CBaseTabCtrl(int drawMode, QWidget* parent, int id, const QRect& rect)
+BaseTabCtrl::BaseTabCtrl(int drawMode, QWidget* parent, int id, const QRect& rect)
     : QWidget(parent), m_nDrawMode(drawMode), m_hHandCursor(LoadCursor(IDC_HAND))
 {
     InitControl(*this, *this, id, rect);
@@ -69,16 +69,16 @@ CBaseTabCtrl::CBaseTabCtrl(int drawMode, QWidget* parent, int id, const QRect& r
     SetDrawMode(drawMode);
 }
 
-CBaseTabCtrl::~CBaseTabCtrl() = default;
+BaseTabCtrl::~BaseTabCtrl() = default;
 
-void CBaseTabCtrl::SetBackColor(COLORREF colour)
+void BaseTabCtrl::SetBackColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_crBack = colour;
     update();
 }
 
-bool CBaseTabCtrl::SetDrawMode(int mode)
+bool BaseTabCtrl::SetDrawMode(int mode)
 {
     QX_UI_THREAD_ONLY(false);
     if (mode < 0 || mode > 2) {
@@ -91,12 +91,12 @@ bool CBaseTabCtrl::SetDrawMode(int mode)
     return true;
 }
 
-COLORREF CBaseTabCtrl::BackOrFace() const
+COLORREF BaseTabCtrl::BackOrFace() const
 {
     return m_crBack == kDefaultBack ? GetSysColor(COLOR_BTNFACE) : m_crBack;
 }
 
-int CBaseTabCtrl::InsertItem(int index, const QString& text, int image)
+int BaseTabCtrl::InsertItem(int index, const QString& text, int image)
 {
     QX_UI_THREAD_ONLY(-1);
     if (index < 0)
@@ -111,7 +111,7 @@ int CBaseTabCtrl::InsertItem(int index, const QString& text, int image)
     return index;
 }
 
-bool CBaseTabCtrl::DeleteItem(int index)
+bool BaseTabCtrl::DeleteItem(int index)
 {
     QX_UI_THREAD_ONLY(false);
     if (index < 0 || index >= GetItemCount())
@@ -125,7 +125,7 @@ bool CBaseTabCtrl::DeleteItem(int index)
     return true;
 }
 
-void CBaseTabCtrl::DeleteAllItems()
+void BaseTabCtrl::DeleteAllItems()
 {
     QX_UI_THREAD_ONLY();
     m_tabs.clear();
@@ -133,17 +133,17 @@ void CBaseTabCtrl::DeleteAllItems()
     update();
 }
 
-QString CBaseTabCtrl::GetItemText(int index) const
+QString BaseTabCtrl::GetItemText(int index) const
 {
     return index >= 0 && index < GetItemCount() ? m_tabs[index].text : QString();
 }
 
-int CBaseTabCtrl::GetItemImage(int index) const
+int BaseTabCtrl::GetItemImage(int index) const
 {
     return index >= 0 && index < GetItemCount() ? m_tabs[index].image : -1;
 }
 
-int CBaseTabCtrl::SetCurSel(int index)
+int BaseTabCtrl::SetCurSel(int index)
 {
     QX_UI_THREAD_ONLY(-1);
     if (index < 0 || index >= GetItemCount())
@@ -154,7 +154,7 @@ int CBaseTabCtrl::SetCurSel(int index)
     return previous;
 }
 
-CSize CBaseTabCtrl::SetItemSize(CSize size)
+CSize BaseTabCtrl::SetItemSize(CSize size)
 {
     QX_UI_THREAD_ONLY({});
     const CSize previous = m_itemSize;
@@ -163,14 +163,14 @@ CSize CBaseTabCtrl::SetItemSize(CSize size)
     return previous;
 }
 
-void CBaseTabCtrl::SetImageList(std::vector<QPixmap> images)
+void BaseTabCtrl::SetImageList(std::vector<QPixmap> images)
 {
     QX_UI_THREAD_ONLY();
     m_images = std::move(images);
     update();
 }
 
-QSize CBaseTabCtrl::TabSize(int index) const
+QSize BaseTabCtrl::TabSize(int index) const
 {
     const Tab& tab = m_tabs[index];
     const bool image = tab.image >= 0 && tab.image < int(m_images.size());
@@ -198,7 +198,7 @@ QSize CBaseTabCtrl::TabSize(int index) const
     return size;
 }
 
-CRect CBaseTabCtrl::TabRect(int index) const
+CRect BaseTabCtrl::TabRect(int index) const
 {
     if (index < 0 || index >= GetItemCount())
         return {};
@@ -212,7 +212,7 @@ CRect CBaseTabCtrl::TabRect(int index) const
     return CRect(left, kTabTop, left + TabSize(index).width(), kTabTop + height);
 }
 
-bool CBaseTabCtrl::GetItemRect(int index, CRect* rect) const
+bool BaseTabCtrl::GetItemRect(int index, CRect* rect) const
 {
     if (!rect || index < 0 || index >= GetItemCount())
         return false;
@@ -220,7 +220,7 @@ bool CBaseTabCtrl::GetItemRect(int index, CRect* rect) const
     return true;
 }
 
-CRect CBaseTabCtrl::TabUnion() const
+CRect BaseTabCtrl::TabUnion() const
 {
     if (m_tabs.empty())
         return {};
@@ -229,12 +229,12 @@ CRect CBaseTabCtrl::TabUnion() const
     return CRect(first.left, first.top, last.right, first.bottom);
 }
 
-int CBaseTabCtrl::TabRowBottom() const
+int BaseTabCtrl::TabRowBottom() const
 {
     return m_tabs.empty() ? 0 : TabUnion().bottom;
 }
 
-int CBaseTabCtrl::HitTest(const QPoint& point) const
+int BaseTabCtrl::HitTest(const QPoint& point) const
 {
     for (int i = GetItemCount() - 1; i >= 0; --i) {
         if (TabRect(i).PtInRect(FromQPoint(point)))
@@ -243,7 +243,7 @@ int CBaseTabCtrl::HitTest(const QPoint& point) const
     return -1;
 }
 
-void CBaseTabCtrl::AdjustRect(BOOL larger, CRect* rect) const
+void BaseTabCtrl::AdjustRect(BOOL larger, CRect* rect) const
 {
     if (!rect)
         return;
@@ -252,32 +252,32 @@ void CBaseTabCtrl::AdjustRect(BOOL larger, CRect* rect) const
     rect->top += larger ? -rowHeight : rowHeight;
 }
 
-void CBaseTabCtrl::DrawItem(const TabDrawItem&)
+void BaseTabCtrl::DrawItem(const TabDrawItem&)
 {
-    qCWarning(lcTabs) << "CBaseTabCtrl::DrawItem: a derived class draws the tabs";
+    qCWarning(lcTabs) << "BaseTabCtrl::DrawItem: a derived class draws the tabs";
 }
 
-void CBaseTabCtrl::DrawMainBorder(const TabDrawItem&)
+void BaseTabCtrl::DrawMainBorder(const TabDrawItem&)
 {
-    qCWarning(lcTabs) << "CBaseTabCtrl::DrawMainBorder: a derived class draws the frame";
+    qCWarning(lcTabs) << "BaseTabCtrl::DrawMainBorder: a derived class draws the frame";
 }
 
-void CBaseTabCtrl::DrawItemBorder(const TabDrawItem&)
+void BaseTabCtrl::DrawItemBorder(const TabDrawItem&)
 {
-    qCWarning(lcTabs) << "CBaseTabCtrl::DrawItemBorder: a derived class draws the tab edges";
+    qCWarning(lcTabs) << "BaseTabCtrl::DrawItemBorder: a derived class draws the tab edges";
 }
 
-COLORREF CBaseTabCtrl::GetTabColor(BOOL) const
+COLORREF BaseTabCtrl::GetTabColor(BOOL) const
 {
     return 255;
 }
 
-COLORREF CBaseTabCtrl::GetTabTextColor(BOOL) const
+COLORREF BaseTabCtrl::GetTabTextColor(BOOL) const
 {
     return GetSysColor(COLOR_WINDOWTEXT);
 }
 
-void CBaseTabCtrl::EraseBackground(QPainter& p) const
+void BaseTabCtrl::EraseBackground(QPainter& p) const
 {
     // The framework's own erase first, then the background colour around the
     // tab row: above it, left of it and right of it.
@@ -293,7 +293,7 @@ void CBaseTabCtrl::EraseBackground(QPainter& p) const
     FillSolidRect(p, CRect(client.left + tabs.Width() - 2, client.top, client.right, rowBottom), back);
 }
 
-void CBaseTabCtrl::paintEvent(QPaintEvent*)
+void BaseTabCtrl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     EraseBackground(p);
@@ -304,7 +304,7 @@ void CBaseTabCtrl::paintEvent(QPaintEvent*)
         PaintSystemLook(p);
 }
 
-void CBaseTabCtrl::PaintSystemLook(QPainter& p)
+void BaseTabCtrl::PaintSystemLook(QPainter& p)
 {
     QStyleOptionTabWidgetFrame frame;
     frame.initFrom(this);
@@ -334,7 +334,7 @@ void CBaseTabCtrl::PaintSystemLook(QPainter& p)
     }
 }
 
-void CBaseTabCtrl::PaintOwnerDrawn(QPainter& p)
+void BaseTabCtrl::PaintOwnerDrawn(QPainter& p)
 {
     TabDrawItem item;
     item.CtlID = UINT(GetDlgCtrlID());
@@ -368,7 +368,7 @@ void CBaseTabCtrl::PaintOwnerDrawn(QPainter& p)
     }
 }
 
-void CBaseTabCtrl::mouseMoveEvent(QMouseEvent* event)
+void BaseTabCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     const int tab = HitTest(event->position().toPoint());
     // Tab 3 never shows the hand.
@@ -382,7 +382,7 @@ void CBaseTabCtrl::mouseMoveEvent(QMouseEvent* event)
         QWidget::mouseMoveEvent(event);
 }
 
-void CBaseTabCtrl::mousePressEvent(QMouseEvent* event)
+void BaseTabCtrl::mousePressEvent(QMouseEvent* event)
 {
     const int tab = HitTest(event->position().toPoint());
     if (event->button() != Qt::LeftButton || tab < 0 || tab == m_nCurSel) {
@@ -397,32 +397,32 @@ void CBaseTabCtrl::mousePressEvent(QMouseEvent* event)
     SendMessage(GetParentWnd(), WM_NOTIFY, WPARAM(GetDlgCtrlID()), LPARAM(&notice));
 }
 
-// --- CEnTabCtrl --------------------------------------------------------------
+// --- EnTabCtrl --------------------------------------------------------------
 
-DWORD CEnTabCtrl::s_dwLookStyle = 0;
+DWORD EnTabCtrl::s_dwLookStyle = 0;
 
-CEnTabCtrl::CEnTabCtrl(QWidget* parent, int id, const QRect& rect)
-    : CBaseTabCtrl(0, parent, id, rect), m_fontTab(MakeFont(QStringLiteral("Verdana"), 20, FW_NORMAL))
+EnTabCtrl::EnTabCtrl(QWidget* parent, int id, const QRect& rect)
+    : BaseTabCtrl(0, parent, id, rect), m_fontTab(MakeFont(QStringLiteral("Verdana"), 20, FW_NORMAL))
 {
     // A look style in force when the control is made makes its tabs owner-drawn.
     if (s_dwLookStyle)
         SetOwnerDraw(true);
 }
 
-CEnTabCtrl::~CEnTabCtrl() = default;
+EnTabCtrl::~EnTabCtrl() = default;
 
-QFont CEnTabCtrl::ItemFont() const
+QFont EnTabCtrl::ItemFont() const
 {
     return m_fontTab;
 }
 
-void CEnTabCtrl::SetLookStyle(BOOL enable, DWORD style)
+void EnTabCtrl::SetLookStyle(BOOL enable, DWORD style)
 {
     QX_UI_THREAD_ONLY();
     s_dwLookStyle = enable ? style : 0;
 }
 
-COLORREF CEnTabCtrl::GetTabColor(BOOL selected) const
+COLORREF EnTabCtrl::GetTabColor(BOOL selected) const
 {
     const DWORD look = s_dwLookStyle;
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -438,18 +438,18 @@ COLORREF CEnTabCtrl::GetTabColor(BOOL selected) const
     return BackOrFace();
 }
 
-COLORREF CEnTabCtrl::GetTabTextColor(BOOL selected) const
+COLORREF EnTabCtrl::GetTabTextColor(BOOL selected) const
 {
     return selected ? Darker(0x0000FF, 0.9) : Darker(0xFFFFFF, 0.9);
 }
 
-void CEnTabCtrl::DrawMainBorder(const TabDrawItem& item)
+void EnTabCtrl::DrawMainBorder(const TabDrawItem& item)
 {
     const COLORREF tab = GetTabColor(FALSE);
     Draw3dRect(*item.hDC, item.rcItem, Lighter(tab, 1.5), Darker(tab, 0.75));
 }
 
-void CEnTabCtrl::DrawItem(const TabDrawItem& item)
+void EnTabCtrl::DrawItem(const TabDrawItem& item)
 {
     QPainter& p = *item.hDC;
     m_nDrawingTab = item.itemID;
@@ -489,7 +489,7 @@ void CEnTabCtrl::DrawItem(const TabDrawItem& item)
     qx::DrawText(p, ToQRect(r), fitted, DT_CENTER | DT_NOPREFIX);
 }
 
-void CEnTabCtrl::DrawItemBorder(const TabDrawItem& item)
+void EnTabCtrl::DrawItemBorder(const TabDrawItem& item)
 {
     if (!(s_dwLookStyle & kLookFlat))
         qCWarning(lcTabs) << "DrawItemBorder: the tab edges are drawn for the flat look";

@@ -1,7 +1,7 @@
 #pragma once
 // Owner-drawn tab controls.
 //
-// CBaseTabCtrl is a tab control that paints itself: the button-face erase,
+// BaseTabCtrl is a tab control that paints itself: the button-face erase,
 // its background colour around the tab row, then by its draw mode
 //   0  the system look for frame and tabs,
 //   1  the system look for the frame, each tab drawn by DrawItem,
@@ -11,8 +11,8 @@
 // with them. A click on a tab selects it and sends WM_NOTIFY (TCN_SELCHANGE)
 // to the parent window; over a tab that can be chosen the pointer is the hand.
 //
-// CEnTabCtrl draws flat, coloured and gradient tabs by one look-style word
-// shared by every CEnTabCtrl of the program (SetLookStyle). The main view
+// EnTabCtrl draws flat, coloured and gradient tabs by one look-style word
+// shared by every EnTabCtrl of the program (SetLookStyle). The main view
 // holds one as the frame of its pages, with no tabs: background 0xEEE4E3,
 // draw mode 2, look 0x1F, so what shows is its background and page frame.
 //
@@ -47,19 +47,19 @@ struct TabDrawItem {
     UINT CtlID = 0;
     int itemID = -1;      // the tab; -1 for the page frame
     UINT itemAction = 1;  // draw entire
-    UINT itemState = 0;   // CBaseTabCtrl::kStateSelected for the selected tab
+    UINT itemState = 0;   // BaseTabCtrl::kStateSelected for the selected tab
     qx::Wnd* hwndItem = nullptr;
     QPainter* hDC = nullptr;
     CRect rcItem;
 };
 
-class CBaseTabCtrl : public QWidget, public qx::Wnd {
+class BaseTabCtrl : public QWidget, public qx::Wnd {
 public:
     static constexpr COLORREF kDefaultBack = COLORREF(-1); // the system button face
     static constexpr UINT kStateSelected = 1;
 
-    explicit CBaseTabCtrl(int drawMode, QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CBaseTabCtrl() override;
+    explicit BaseTabCtrl(int drawMode, QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~BaseTabCtrl() override;
 
     void SetBackColor(COLORREF colour);
     COLORREF GetBackColor() const { return m_crBack; }
@@ -131,7 +131,7 @@ private:
     bool m_bOwnerDraw = false;
 };
 
-class CEnTabCtrl : public CBaseTabCtrl {
+class EnTabCtrl : public BaseTabCtrl {
 public:
     // Bits of the look style.
     static constexpr DWORD kLookFlat = 0x01;
@@ -140,8 +140,8 @@ public:
     static constexpr DWORD kLookGradient = 0x08;
     static constexpr DWORD kLookBackTabs = 0x10;
 
-    explicit CEnTabCtrl(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CEnTabCtrl() override;
+    explicit EnTabCtrl(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~EnTabCtrl() override;
 
     // Class-wide: the style when enable is nonzero, else 0.
     static void SetLookStyle(BOOL enable, DWORD style);

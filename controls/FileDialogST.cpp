@@ -15,7 +15,7 @@
 
 using namespace qx;
 
-CFileDialogST::CFileDialogST(BOOL openFileDialog, const QString& defaultExt, const QString& fileName,
+FileDialogST::FileDialogST(BOOL openFileDialog, const QString& defaultExt, const QString& fileName,
                              DWORD flags, const QString& filter, QWidget* /*parent*/)
     : m_bOpenFileDialog(openFileDialog)
 {
@@ -27,7 +27,7 @@ CFileDialogST::CFileDialogST(BOOL openFileDialog, const QString& defaultExt, con
     m_request.multiSelect = (flags & OFN_ALLOWMULTISELECT) != 0;
 }
 
-QStringList CFileDialogST::NameFilters(const QString& filter)
+QStringList FileDialogST::NameFilters(const QString& filter)
 {
     QStringList filters;
     const QStringList fields = filter.split(QLatin1Char('|'));
@@ -41,7 +41,7 @@ QStringList CFileDialogST::NameFilters(const QString& filter)
     return filters;
 }
 
-int CFileDialogST::DoModal()
+int FileDialogST::DoModal()
 {
     m_request.mode = m_bOpenFileDialog ? FileChooserMode::Open : FileChooserMode::Save;
     const FileChooserAnswer answer = RunFileChooser(m_request);
@@ -49,48 +49,48 @@ int CFileDialogST::DoModal()
     return m_paths.isEmpty() ? IDCANCEL : IDOK;
 }
 
-QString CFileDialogST::GetPathName() const
+QString FileDialogST::GetPathName() const
 {
     return m_paths.value(0);
 }
 
-QString CFileDialogST::GetFileName() const
+QString FileDialogST::GetFileName() const
 {
     const QString path = GetPathName();
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString CFileDialogST::GetFileExt() const
+QString FileDialogST::GetFileExt() const
 {
     const QString name = GetFileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-QString CFileDialogST::GetFileTitle() const
+QString FileDialogST::GetFileTitle() const
 {
     const QString name = GetFileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
 }
 
-QString CFileDialogST::GetFileDir() const
+QString FileDialogST::GetFileDir() const
 {
     const QString path = GetPathName();
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString CFileDialogST::GetFileDrive() const
+QString FileDialogST::GetFileDrive() const
 {
     return {};
 }
 
-CFileDialogST::POSITION CFileDialogST::GetStartPosition() const
+FileDialogST::POSITION FileDialogST::GetStartPosition() const
 {
     return m_paths.isEmpty() ? 0 : 1;
 }
 
-QString CFileDialogST::GetNextPathName(POSITION& position) const
+QString FileDialogST::GetNextPathName(POSITION& position) const
 {
     if (position <= 0 || position > m_paths.size()) {
         position = 0;
@@ -101,7 +101,7 @@ QString CFileDialogST::GetNextPathName(POSITION& position) const
     return path;
 }
 
-int CFileDialogST::SelectFolder(const QString& title, const QString& initialFolder, DWORD flags, QWidget*)
+int FileDialogST::SelectFolder(const QString& title, const QString& initialFolder, DWORD flags, QWidget*)
 {
     FileChooserRequest request;
     request.mode = FileChooserMode::Folder;

@@ -3,7 +3,7 @@
 // picker, run through the program's file chooser (platform/FileChooser.h).
 // It reads and writes no file itself; it only keeps what was chosen.
 //
-//   CFileDialogST dlg(TRUE, "qzas", QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, ".qzas|*.qzas||");
+//   FileDialogST dlg(TRUE, "qzas", QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, ".qzas|*.qzas||");
 //   if (dlg.DoModal() == IDOK) use(dlg.GetPathName());
 //
 // The filter is the framework's "desc|pat1;pat2|...||"; each pair becomes one
@@ -19,12 +19,12 @@
 class QFileDialog;
 class QWidget;
 
-class CFileDialogST {
+class FileDialogST {
 public:
     // A position in a multiple selection; 0 ends the walk.
     using POSITION = std::intptr_t;
 
-    CFileDialogST(BOOL openFileDialog, const QString& defaultExt = {}, const QString& fileName = {},
+    FileDialogST(BOOL openFileDialog, const QString& defaultExt = {}, const QString& fileName = {},
                   DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const QString& filter = {},
                   QWidget* parent = nullptr);
 

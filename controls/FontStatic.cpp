@@ -10,14 +10,14 @@
 
 using namespace qx;
 
-CFontStatic::CFontStatic(QWidget* parent, int id, const QRect& rect, UINT style)
-    : CStaticCtrl(parent, id, rect, style | SS_NOTIFY),
+FontStatic::FontStatic(QWidget* parent, int id, const QRect& rect, UINT style)
+    : StaticCtrl(parent, id, rect, style | SS_NOTIFY),
       m_crBk(GetSysColor(COLOR_BTNFACE)),
       m_nAttachStyle(style)
 {
 }
 
-void CFontStatic::SetFontStyle(const QString& face, int height, COLORREF colour, UINT flags)
+void FontStatic::SetFontStyle(const QString& face, int height, COLORREF colour, UINT flags)
 {
     QX_UI_THREAD_ONLY();
     m_strText = face;
@@ -40,7 +40,7 @@ void CFontStatic::SetFontStyle(const QString& face, int height, COLORREF colour,
     InvalidateParentArea();
 }
 
-void CFontStatic::SetBkColor(COLORREF colour)
+void FontStatic::SetBkColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_crBk = colour;
@@ -48,7 +48,7 @@ void CFontStatic::SetBkColor(COLORREF colour)
     repaint();
 }
 
-void CFontStatic::SetTextColor(COLORREF colour)
+void FontStatic::SetTextColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_crText = colour;
@@ -56,7 +56,7 @@ void CFontStatic::SetTextColor(COLORREF colour)
     InvalidateParentArea();
 }
 
-void CFontStatic::SetText(const QString& text)
+void FontStatic::SetText(const QString& text)
 {
     QX_UI_THREAD_ONLY();
     m_strText = text;
@@ -64,32 +64,32 @@ void CFontStatic::SetText(const QString& text)
     InvalidateParentArea();
 }
 
-void CFontStatic::SetAlignLeft(BOOL on)
+void FontStatic::SetAlignLeft(BOOL on)
 {
     QX_UI_THREAD_ONLY();
     m_bAlignLeft = on;
 }
 
-void CFontStatic::SetAlignRight(BOOL on)
+void FontStatic::SetAlignRight(BOOL on)
 {
     QX_UI_THREAD_ONLY();
     m_bAlignRight = on;
 }
 
-void CFontStatic::SetFontSize(int height)
+void FontStatic::SetFontSize(int height)
 {
     QX_UI_THREAD_ONLY();
     m_nFontHeight = height;
     InvalidateParentArea();
 }
 
-void CFontStatic::InvalidateParentArea()
+void FontStatic::InvalidateParentArea()
 {
     QX_UI_THREAD_ONLY();
     qx::InvalidateParentArea(*this);
 }
 
-void CFontStatic::SetNumberFormat(int minimum, int maximum, int offset, const QString& unit)
+void FontStatic::SetNumberFormat(int minimum, int maximum, int offset, const QString& unit)
 {
     QX_UI_THREAD_ONLY();
     m_nNumMin = minimum;
@@ -98,20 +98,20 @@ void CFontStatic::SetNumberFormat(int minimum, int maximum, int offset, const QS
     m_strUnit = unit;
 }
 
-void CFontStatic::SetNumber(int value)
+void FontStatic::SetNumber(int value)
 {
     QX_UI_THREAD_ONLY();
     SetText(Format("%d", value - m_nNumOffset) + m_strUnit);
 }
 
-void CFontStatic::StartBlink()
+void FontStatic::StartBlink()
 {
     QX_UI_THREAD_ONLY();
     m_bBlink = TRUE;
     SetTimer(kBlinkTimer, kBlinkTimerMs);
 }
 
-void CFontStatic::StopBlink()
+void FontStatic::StopBlink()
 {
     QX_UI_THREAD_ONLY();
     KillTimer(kBlinkTimer);
@@ -120,7 +120,7 @@ void CFontStatic::StopBlink()
     update();
 }
 
-void CFontStatic::OnTimer(UINT id)
+void FontStatic::OnTimer(UINT id)
 {
     if (id != kBlinkTimer)
         return;
@@ -128,7 +128,7 @@ void CFontStatic::OnTimer(UINT id)
     update();
 }
 
-UINT CFontStatic::TextFormat() const
+UINT FontStatic::TextFormat() const
 {
     if (m_bMultiLine)
         return DT_WORDBREAK | DT_VCENTER;
@@ -136,14 +136,14 @@ UINT CFontStatic::TextFormat() const
     return m_bAlignLeft ? line | DT_LEFT : m_bAlignRight ? line | DT_RIGHT : line | DT_CENTER;
 }
 
-COLORREF CFontStatic::PaintTextColor() const
+COLORREF FontStatic::PaintTextColor() const
 {
     if (m_bBlink)
         return m_nBlinkPhase ? RGB(255, 0, 0) : RGB(0xFA, 0xFA, 0xFA);
     return m_crText;
 }
 
-void CFontStatic::paintEvent(QPaintEvent*)
+void FontStatic::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (m_bBkFill)

@@ -4,7 +4,7 @@
 #include "controls/StaticCtrl.h"
 #include "controls/TextFormat.h"
 
-class CFontStatic : public CStaticCtrl {
+class FontStatic : public StaticCtrl {
     Q_OBJECT
 public:
     static constexpr UINT kBlinkTimer = 1001;
@@ -21,7 +21,7 @@ public:
     static constexpr UINT kAlignRight = 0x80;
 
     // The label gets the notify style in addition to the style given.
-    explicit CFontStatic(QWidget* parent = nullptr, int id = 0, const QRect& rect = {},
+    explicit FontStatic(QWidget* parent = nullptr, int id = 0, const QRect& rect = {},
                          UINT style = SS_LEFT);
 
     // Stores face and height; only when colour differs from the text colour:

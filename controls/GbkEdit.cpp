@@ -32,9 +32,9 @@ private:
 
 // The edit's one gate for text: QLineEdit asks it after every change, from
 // whatever path the change came.
-class GbkEdit::Filter : public QValidator {
+class GbkEdit::Validator : public QValidator {
 public:
-    Filter(GbkEdit& edit) : QValidator(&edit), m_edit(edit) {}
+    Validator(GbkEdit& edit) : QValidator(&edit), m_edit(edit) {}
 
     State validate(QString& input, int& pos) const override
     {
@@ -54,10 +54,10 @@ private:
 };
 
 GbkEdit::GbkEdit(QWidget* parent, int id, const QRect& rect)
-    : QLineEdit(parent), m_pFilter(new Filter(*this))
+    : QLineEdit(parent), m_pValidator(new Validator(*this))
 {
     InitControl(*this, *this, id, rect);
-    setValidator(m_pFilter);
+    setValidator(m_pValidator);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_strLast = text; });
 }
 

@@ -52,13 +52,13 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    class Filter;
-    friend class Filter;
+    class Validator;
+    friend class Validator;
 
     // The text after a change from m_strLast to input, with the cursor at pos.
     QString Filtered(const QString& input, int& pos) const;
 
-    Filter* m_pFilter;
+    Validator* m_pValidator;
     QString m_strLast;  // the text before the change being checked
     int m_nLimit = 0;
     Source m_source = Source::Pasted;

@@ -11,14 +11,14 @@
 
 using namespace qx;
 
-CGradientProgressCtrl::CGradientProgressCtrl(QWidget* parent, int id, const QRect& rect)
+GradientProgressCtrl::GradientProgressCtrl(QWidget* parent, int id, const QRect& rect)
     : QWidget(parent), m_crBk(GetSysColor(COLOR_BTNFACE))
 {
     InitControl(*this, *this, id, rect);
     setAutoFillBackground(false);
 }
 
-void CGradientProgressCtrl::SetRange(int lower, int upper)
+void GradientProgressCtrl::SetRange(int lower, int upper)
 {
     QX_UI_THREAD_ONLY();
     m_nLower = lower;
@@ -27,7 +27,7 @@ void CGradientProgressCtrl::SetRange(int lower, int upper)
     update();
 }
 
-BOOL CGradientProgressCtrl::SetPos(int position)
+BOOL GradientProgressCtrl::SetPos(int position)
 {
     const int upper = m_nUpper;
     m_nPos = std::min(position, upper);
@@ -37,7 +37,7 @@ BOOL CGradientProgressCtrl::SetPos(int position)
     return PostMessage(PBM_SETPOS, WPARAM(m_nPos.load()), 0);
 }
 
-LRESULT CGradientProgressCtrl::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT GradientProgressCtrl::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg != PBM_SETPOS)
         return qx::Wnd::OnMessage(msg, wParam, lParam);
@@ -46,13 +46,13 @@ LRESULT CGradientProgressCtrl::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void CGradientProgressCtrl::SetStep(int step)
+void GradientProgressCtrl::SetStep(int step)
 {
     QX_UI_THREAD_ONLY();
     m_nStep = step;
 }
 
-int CGradientProgressCtrl::StepIt()
+int GradientProgressCtrl::StepIt()
 {
     QX_UI_THREAD_ONLY(m_nPos.load());
     const int previous = m_nPos;
@@ -60,42 +60,42 @@ int CGradientProgressCtrl::StepIt()
     return previous;
 }
 
-void CGradientProgressCtrl::SetStartColor(COLORREF colour)
+void GradientProgressCtrl::SetStartColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_crStart = colour;
     update();
 }
 
-void CGradientProgressCtrl::SetEndColor(COLORREF colour)
+void GradientProgressCtrl::SetEndColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_crEnd = colour;
     update();
 }
 
-void CGradientProgressCtrl::SetBkColor(COLORREF colour)
+void GradientProgressCtrl::SetBkColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_crBk = colour;
     update();
 }
 
-void CGradientProgressCtrl::SetTextColor(COLORREF colour)
+void GradientProgressCtrl::SetTextColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_crText = colour;
     update();
 }
 
-void CGradientProgressCtrl::ShowPercent(BOOL show)
+void GradientProgressCtrl::ShowPercent(BOOL show)
 {
     QX_UI_THREAD_ONLY();
     m_bShowPercent = show;
     update();
 }
 
-void CGradientProgressCtrl::SetVertical(bool vertical)
+void GradientProgressCtrl::SetVertical(bool vertical)
 {
     QX_UI_THREAD_ONLY();
     m_bVertical = vertical;
@@ -105,7 +105,7 @@ void CGradientProgressCtrl::SetVertical(bool vertical)
 // Bands of the gradient from the start colour, one per colour step, across
 // the bar; the band that holds the end pixel is the last, the rest is
 // background.
-void CGradientProgressCtrl::DrawGradient(QPainter& p, const QRect& client, int end) const
+void GradientProgressCtrl::DrawGradient(QPainter& p, const QRect& client, int end) const
 {
     const int extent = m_bVertical ? client.height() : client.width();
     const int dR = GetRValue(m_crEnd) - GetRValue(m_crStart);
@@ -133,7 +133,7 @@ void CGradientProgressCtrl::DrawGradient(QPainter& p, const QRect& client, int e
     }
 }
 
-void CGradientProgressCtrl::paintEvent(QPaintEvent*)
+void GradientProgressCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect client = rect();
@@ -144,7 +144,7 @@ void CGradientProgressCtrl::paintEvent(QPaintEvent*)
     }
     const int extent = m_bVertical ? client.height() : client.width();
     const int end = int(float(pos - lower) / float(upper - lower) * float(extent));
-    CMyMemDC dc(&painter);
+    MyMemDC dc(&painter);
     DrawGradient(*dc.painter(), client, end);
     if (m_bShowPercent) {
         const double percent = double(pos - lower) * 100.0 / double(upper - lower);

@@ -10,9 +10,9 @@
 #include <QWidget>
 #include <atomic>
 
-class CGradientProgressCtrl : public QWidget, public qx::Wnd {
+class GradientProgressCtrl : public QWidget, public qx::Wnd {
 public:
-    explicit CGradientProgressCtrl(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    explicit GradientProgressCtrl(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
 
     // The range; the position moves to the lower bound.
     void SetRange(int lower, int upper);

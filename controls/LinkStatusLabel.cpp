@@ -8,7 +8,7 @@
 using namespace qx;
 
 LinkStatusLabel::LinkStatusLabel(QWidget* parent, int id, const QRect& rect)
-    : CButtonBase(parent, id, rect, false, HoverNotice::EveryMove),
+    : ButtonBase(parent, id, rect, false, HoverNotice::EveryMove),
       m_stockFont(MakeFont(SystemFontDescription()))
 {
     Attach(BS_PUSHBUTTON);
@@ -19,7 +19,7 @@ LinkStatusLabel::~LinkStatusLabel() = default;
 void LinkStatusLabel::Attach(UINT style)
 {
     QX_UI_THREAD_ONLY();
-    CButtonBase::Attach(style);
+    ButtonBase::Attach(style);
     m_nKind = button::KindFromStyle(style);
     update();
 }

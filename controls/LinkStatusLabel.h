@@ -11,7 +11,7 @@
 #include <QFont>
 #include <optional>
 
-class LinkStatusLabel : public CButtonBase {
+class LinkStatusLabel : public ButtonBase {
 public:
     static constexpr UINT kBlinkTimer = 1000;
     static constexpr UINT kBlinkTimerMs = 1001;

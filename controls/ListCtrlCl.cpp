@@ -46,25 +46,25 @@ QFont qx::ListTextFont()
     return chinese ? MakeFont(QStringLiteral("宋体"), 12, FW_NORMAL) : MakeFont(QStringLiteral("Arial"), 14, FW_NORMAL);
 }
 
-// --- CHeaderCtrlCl -----------------------------------------------------------
+// --- HeaderCtrlCl -----------------------------------------------------------
 
-CHeaderCtrlCl::CHeaderCtrlCl(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+HeaderCtrlCl::HeaderCtrlCl(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {
     setFont(ListTextFont());
     setSectionsClickable(false);
     setHighlightSections(false);
 }
 
-CHeaderCtrlCl::~CHeaderCtrlCl() = default;
+HeaderCtrlCl::~HeaderCtrlCl() = default;
 
-void CHeaderCtrlCl::AppendTitle(const QString& title, QChar format)
+void HeaderCtrlCl::AppendTitle(const QString& title, QChar format)
 {
     m_strTitles << title;
     m_strFormat += format;
     viewport()->update();
 }
 
-void CHeaderCtrlCl::SetBkColor(int red, int green, int blue, int gradient)
+void HeaderCtrlCl::SetBkColor(int red, int green, int blue, int gradient)
 {
     m_nBkRed = red;
     m_nBkGreen = green;
@@ -73,31 +73,31 @@ void CHeaderCtrlCl::SetBkColor(int red, int green, int blue, int gradient)
     viewport()->update();
 }
 
-void CHeaderCtrlCl::SetHeightScale(float scale)
+void HeaderCtrlCl::SetHeightScale(float scale)
 {
     m_fHeightScale = scale;
     updateGeometry();
 }
 
-void CHeaderCtrlCl::SetFontSize(int height, int width)
+void HeaderCtrlCl::SetFontSize(int height, int width)
 {
     m_nFontHeight = height;
     m_nFontWidth = width;
 }
 
-void CHeaderCtrlCl::SetTextColor(COLORREF colour)
+void HeaderCtrlCl::SetTextColor(COLORREF colour)
 {
     m_crText = colour;
     viewport()->update();
 }
 
-int CHeaderCtrlCl::TitleWidth(const QString& title)
+int HeaderCtrlCl::TitleWidth(const QString& title)
 {
     // 3 pixels each side and the section's separator line.
     return QFontMetrics(ListTextFont()).horizontalAdvance(title) + 2 * 3 + 1;
 }
 
-QSize CHeaderCtrlCl::sizeHint() const
+QSize HeaderCtrlCl::sizeHint() const
 {
     // The height of one line of title, with or without columns: a list
     // without columns still shows its header.
@@ -109,19 +109,19 @@ QSize CHeaderCtrlCl::sizeHint() const
     return QSize(QHeaderView::sizeHint().width(), int(float(height) * m_fHeightScale));
 }
 
-COLORREF CHeaderCtrlCl::RampColor(int row) const
+COLORREF HeaderCtrlCl::RampColor(int row) const
 {
     const int step = m_nGradient * row;
     return RGB(std::max(0, m_nBkRed - step), std::max(0, m_nBkGreen - step), std::max(0, m_nBkBlue - step));
 }
 
-void CHeaderCtrlCl::PaintRamp(QPainter& p, int left, int right, int top, int bottom) const
+void HeaderCtrlCl::PaintRamp(QPainter& p, int left, int right, int top, int bottom) const
 {
     for (int y = top; y < bottom; ++y)
         FillSolidRect(p, CRect(left, y, right, y + 1), RampColor(y - top));
 }
 
-void CHeaderCtrlCl::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+void HeaderCtrlCl::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     QPainter& p = *painter;
     PaintRamp(p, rect.left() + 1, rect.left() + rect.width(), rect.top(), rect.top() + rect.height());
@@ -137,7 +137,7 @@ void CHeaderCtrlCl::paintSection(QPainter* painter, const QRect& rect, int logic
     qx::DrawText(p, text, m_strTitles.value(logicalIndex), AlignmentOf(format));
 }
 
-void CHeaderCtrlCl::paintEvent(QPaintEvent*)
+void HeaderCtrlCl::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
     FillSolidRect(p, FromQRect(viewport()->rect()), GetSysColor(COLOR_BTNFACE));
@@ -155,19 +155,19 @@ void CHeaderCtrlCl::paintEvent(QPaintEvent*)
     PaintRamp(p, lastRight < 0 ? 0 : lastRight + 1, viewport()->width(), 0, bottom);
 }
 
-// --- CListCtrlCl -------------------------------------------------------------
+// --- ListCtrlCl -------------------------------------------------------------
 
-CListCtrlCl::CListCtrlCl(QWidget* parent, int id, const QRect& rect)
-    : ReportList(parent, id, rect), m_Header(new CHeaderCtrlCl(this))
+ListCtrlCl::ListCtrlCl(QWidget* parent, int id, const QRect& rect)
+    : ReportList(parent, id, rect), m_Header(new HeaderCtrlCl(this))
 {
     UseHeader(m_Header);
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
-CListCtrlCl::~CListCtrlCl() = default;
+ListCtrlCl::~ListCtrlCl() = default;
 
-void CListCtrlCl::SetRowHeight(int height)
+void ListCtrlCl::SetRowHeight(int height)
 {
     QX_UI_THREAD_ONLY();
     m_nRowHeight = height;
@@ -175,7 +175,7 @@ void CListCtrlCl::SetRowHeight(int height)
         verticalHeader()->setDefaultSectionSize(height);
 }
 
-BOOL CListCtrlCl::SetTextColor(COLORREF colour)
+BOOL ListCtrlCl::SetTextColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY(FALSE);
     m_crText = colour;
@@ -183,7 +183,7 @@ BOOL CListCtrlCl::SetTextColor(COLORREF colour)
     return TRUE;
 }
 
-int CListCtrlCl::InsertColumn(int column, const QString& heading, int format, int width, int subItem)
+int ListCtrlCl::InsertColumn(int column, const QString& heading, int format, int width, int subItem)
 {
     QX_UI_THREAD_ONLY(-1);
     const QChar character = format == LVCFMT_LEFT    ? QLatin1Char('0')
@@ -193,11 +193,11 @@ int CListCtrlCl::InsertColumn(int column, const QString& heading, int format, in
     // A column never cuts its title: one narrower than the title in our
     // fonts grows to hold it with the title's margins.
     if (width >= 0 && !heading.isEmpty())
-        width = std::max(width, CHeaderCtrlCl::TitleWidth(heading));
+        width = std::max(width, HeaderCtrlCl::TitleWidth(heading));
     return ReportList::InsertColumn(column, heading, format, width, subItem);
 }
 
-void CListCtrlCl::SetEntry(std::vector<ColorEntry>& list, int row, int column, COLORREF colour)
+void ListCtrlCl::SetEntry(std::vector<ColorEntry>& list, int row, int column, COLORREF colour)
 {
     for (ColorEntry& entry : list) {
         if (entry.row == row && entry.column == column) {
@@ -208,14 +208,14 @@ void CListCtrlCl::SetEntry(std::vector<ColorEntry>& list, int row, int column, C
     list.push_back({row, column, colour});
 }
 
-const CListCtrlCl::ColorEntry* CListCtrlCl::Find(const std::vector<ColorEntry>& list, int row, int column)
+const ListCtrlCl::ColorEntry* ListCtrlCl::Find(const std::vector<ColorEntry>& list, int row, int column)
 {
     const auto found = std::find_if(list.begin(), list.end(),
                                     [&](const ColorEntry& e) { return e.row == row && e.column == column; });
     return found == list.end() ? nullptr : &*found;
 }
 
-void CListCtrlCl::SetHighlightCell(int column, int row, COLORREF colour)
+void ListCtrlCl::SetHighlightCell(int column, int row, COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_cellBkColors.clear();
@@ -223,14 +223,14 @@ void CListCtrlCl::SetHighlightCell(int column, int row, COLORREF colour)
     viewport()->update();
 }
 
-void CListCtrlCl::SetColumnBkColor(int column, COLORREF colour)
+void ListCtrlCl::SetColumnBkColor(int column, COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     SetEntry(m_colBkColors, 0, column, colour);
     viewport()->update();
 }
 
-void CListCtrlCl::SetRowBkColor(int row, COLORREF colour)
+void ListCtrlCl::SetRowBkColor(int row, COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     for (int column = 0; column < columnCount(); ++column)
@@ -238,14 +238,14 @@ void CListCtrlCl::SetRowBkColor(int row, COLORREF colour)
     viewport()->update();
 }
 
-void CListCtrlCl::SetColumnTextColor(int column, COLORREF colour)
+void ListCtrlCl::SetColumnTextColor(int column, COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     SetEntry(m_colTextColors, 0, column, colour);
     viewport()->update();
 }
 
-void CListCtrlCl::SetCellTextColor(int column, int row, COLORREF colour)
+void ListCtrlCl::SetCellTextColor(int column, int row, COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_cellTextColors.clear();
@@ -253,7 +253,7 @@ void CListCtrlCl::SetCellTextColor(int column, int row, COLORREF colour)
     viewport()->update();
 }
 
-void CListCtrlCl::SetRowTextColor(int row, COLORREF colour)
+void ListCtrlCl::SetRowTextColor(int row, COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     for (int column = 0; column < columnCount(); ++column)
@@ -261,45 +261,45 @@ void CListCtrlCl::SetRowTextColor(int row, COLORREF colour)
     viewport()->update();
 }
 
-void CListCtrlCl::SetHeaderBkColor(int red, int green, int blue, int gradient)
+void ListCtrlCl::SetHeaderBkColor(int red, int green, int blue, int gradient)
 {
     QX_UI_THREAD_ONLY();
     m_Header->SetBkColor(red, green, blue, gradient);
 }
 
-void CListCtrlCl::SetHeaderHeightScale(float scale)
+void ListCtrlCl::SetHeaderHeightScale(float scale)
 {
     QX_UI_THREAD_ONLY();
     m_Header->SetHeightScale(scale);
     updateGeometries();
 }
 
-void CListCtrlCl::SetHeaderFontSize(int height, int width)
+void ListCtrlCl::SetHeaderFontSize(int height, int width)
 {
     QX_UI_THREAD_ONLY();
     m_Header->SetFontSize(height, width);
 }
 
-void CListCtrlCl::SetHeaderTextColor(COLORREF colour)
+void ListCtrlCl::SetHeaderTextColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_Header->SetTextColor(colour);
 }
 
-void CListCtrlCl::SetFontSize(int height, int width)
+void ListCtrlCl::SetFontSize(int height, int width)
 {
     QX_UI_THREAD_ONLY();
     m_nFontHeight = height;
     m_nFontWidth = width;
 }
 
-void CListCtrlCl::ClearHeaderTitles()
+void ListCtrlCl::ClearHeaderTitles()
 {
     QX_UI_THREAD_ONLY();
     m_Header->ClearTitles();
 }
 
-COLORREF CListCtrlCl::CellBkColor(int row, int column, bool selected) const
+COLORREF ListCtrlCl::CellBkColor(int row, int column, bool selected) const
 {
     if (selected)
         return GetSysColor(COLOR_HIGHLIGHT);
@@ -311,7 +311,7 @@ COLORREF CListCtrlCl::CellBkColor(int row, int column, bool selected) const
     return colour;
 }
 
-COLORREF CListCtrlCl::CellTextColor(int row, int column) const
+COLORREF ListCtrlCl::CellTextColor(int row, int column) const
 {
     COLORREF colour = m_crText;
     if (const ColorEntry* entry = Find(m_colTextColors, 0, column))
@@ -321,7 +321,7 @@ COLORREF CListCtrlCl::CellTextColor(int row, int column) const
     return colour;
 }
 
-void CListCtrlCl::DrawCell(QPainter& p, const QRect& rect, int row, int column, bool selected) const
+void ListCtrlCl::DrawCell(QPainter& p, const QRect& rect, int row, int column, bool selected) const
 {
     CRect fill = FromQRect(rect);
     if (column == 0)
@@ -337,7 +337,7 @@ void CListCtrlCl::DrawCell(QPainter& p, const QRect& rect, int row, int column, 
                  AlignmentOf(FormatAt(m_Header->GetFormat(), column)));
 }
 
-void CListCtrlCl::keyPressEvent(QKeyEvent* event)
+void ListCtrlCl::keyPressEvent(QKeyEvent* event)
 {
     switch (VirtualKeyFromQt(event->key())) {
     case VK_TAB:

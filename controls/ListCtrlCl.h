@@ -2,7 +2,7 @@
 // The owner-drawn report list of the Advanced dialog (its table of the eight
 // outputs) and its header.
 //
-// CListCtrlCl draws every cell itself: the selected row on the system
+// ListCtrlCl draws every cell itself: the selected row on the system
 // highlight, other cells on the list's background, then a column background,
 // then a cell background where one is set; text in the default colour, a
 // column text colour or a cell text colour, in the language's list font.
@@ -11,7 +11,7 @@
 // End, Page Down and Delete do nothing in the list; Page Up moves the
 // selection. Columns cannot be resized.
 //
-// CHeaderCtrlCl paints each column title on a vertical ramp: the first pixel
+// HeaderCtrlCl paints each column title on a vertical ramp: the first pixel
 // row in the ramp colour, each next one darker by the step; the area right of
 // the last column (all of it when there are no columns) gets the same ramp.
 // Titles and their alignment come in the order the columns were inserted.
@@ -32,10 +32,10 @@ namespace qx {
 QFont ListTextFont();
 } // namespace qx
 
-class CHeaderCtrlCl : public QHeaderView {
+class HeaderCtrlCl : public QHeaderView {
 public:
-    explicit CHeaderCtrlCl(QWidget* parent = nullptr);
-    ~CHeaderCtrlCl() override;
+    explicit HeaderCtrlCl(QWidget* parent = nullptr);
+    ~HeaderCtrlCl() override;
 
     // Title and format character ('0' left, '1' centre, '2' right) of the
     // next column inserted.
@@ -77,12 +77,12 @@ private:
     COLORREF m_crText = 0;
 };
 
-class CListCtrlCl : public qx::ReportList {
+class ListCtrlCl : public qx::ReportList {
 public:
-    explicit CListCtrlCl(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CListCtrlCl() override;
+    explicit ListCtrlCl(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~ListCtrlCl() override;
 
-    CHeaderCtrlCl* GetHeaderCtrl() const { return m_Header; }
+    HeaderCtrlCl* GetHeaderCtrl() const { return m_Header; }
 
     // Row height in pixels (0 keeps the default).
     void SetRowHeight(int height);
@@ -130,7 +130,7 @@ private:
     static void SetEntry(std::vector<ColorEntry>& list, int row, int column, COLORREF colour);
     static const ColorEntry* Find(const std::vector<ColorEntry>& list, int row, int column);
 
-    CHeaderCtrlCl* m_Header;
+    HeaderCtrlCl* m_Header;
     int m_nRowHeight = 0;
     std::vector<ColorEntry> m_colBkColors;   // row not used
     std::vector<ColorEntry> m_cellBkColors;

@@ -2,7 +2,7 @@
 
 #include <QPaintDevice>
 
-CMemDC::CMemDC(QPainter* target, const QRect* rect, bool copyFirst)
+MemDC::MemDC(QPainter* target, const QRect* rect, bool copyFirst)
     : m_target(target), m_dc(target)
 {
     Q_ASSERT(target && target->isActive());
@@ -28,12 +28,12 @@ CMemDC::CMemDC(QPainter* target, const QRect* rect, bool copyFirst)
     m_dc = &m_buffer;
 }
 
-CMemDC::~CMemDC()
+MemDC::~MemDC()
 {
     CopyToTarget();
 }
 
-void CMemDC::CopyToTarget()
+void MemDC::CopyToTarget()
 {
     if (!m_offScreen || m_copied)
         return;

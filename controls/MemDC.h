@@ -12,14 +12,14 @@
 #include <QPixmap>
 #include <QRect>
 
-class CMemDC {
+class MemDC {
 public:
     // target must not be null. rect is in the target's logical coordinates;
     // null means the whole target device.
-    explicit CMemDC(QPainter* target, const QRect* rect = nullptr, bool copyFirst = false);
-    ~CMemDC();
-    CMemDC(const CMemDC&) = delete;
-    CMemDC& operator=(const CMemDC&) = delete;
+    explicit MemDC(QPainter* target, const QRect* rect = nullptr, bool copyFirst = false);
+    ~MemDC();
+    MemDC(const MemDC&) = delete;
+    MemDC& operator=(const MemDC&) = delete;
 
     // Draws the buffer onto the target now; later drawing through this object
     // is not shown.
@@ -45,4 +45,4 @@ private:
 };
 
 // The progress bar's name for the same class.
-using CMyMemDC = CMemDC;
+using MyMemDC = MemDC;

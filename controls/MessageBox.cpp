@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-// --- CMessageBox -------------------------------------------------------------------
+// --- MessageBox -------------------------------------------------------------------
 
 namespace {
 
@@ -38,7 +38,7 @@ void CentreHorizontally(QWidget& button, int clientWidth)
 
 } // namespace
 
-CMessageBox::CMessageBox(QWidget* parent)
+MessageBox::MessageBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_btnCancel(new QPushButton(QStringLiteral("Cancel"), this)),
@@ -66,8 +66,8 @@ CMessageBox::CMessageBox(QWidget* parent)
     connect(m_btnCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
-CMessageBox::CMessageBox(const QString& text, UINT type, const QString& caption, UINT mode)
-    : CMessageBox(nullptr)
+MessageBox::MessageBox(const QString& text, UINT type, const QString& caption, UINT mode)
+    : MessageBox(nullptr)
 {
     m_strText = text;
     m_nType = type;
@@ -75,7 +75,7 @@ CMessageBox::CMessageBox(const QString& text, UINT type, const QString& caption,
     m_strCaption = caption.isEmpty() ? g_strAppTitle : caption;
 }
 
-void CMessageBox::SetMessage(const QString& text, UINT type, const QString& /*caption*/, UINT mode)
+void MessageBox::SetMessage(const QString& text, UINT type, const QString& /*caption*/, UINT mode)
 {
     QX_UI_THREAD_ONLY();
     m_strText = text;
@@ -84,7 +84,7 @@ void CMessageBox::SetMessage(const QString& text, UINT type, const QString& /*ca
     m_strCaption = g_strAppTitle;
 }
 
-void CMessageBox::OnInitDialog()
+void MessageBox::OnInitDialog()
 {
     m_stText->setText(m_strText);
     QString caption = m_strCaption;
@@ -116,7 +116,7 @@ void CMessageBox::OnInitDialog()
     }
 }
 
-void CMessageBox::SetButtonsOfType()
+void MessageBox::SetButtonsOfType()
 {
     const bool cn = g_bChinese;
     switch (m_nType & 0x0F) {
@@ -144,7 +144,7 @@ void CMessageBox::SetButtonsOfType()
     }
 }
 
-int CMessageBox::ResultOf(Exit exit) const
+int MessageBox::ResultOf(Exit exit) const
 {
     const bool ok = exit == Exit::Ok;
     if (!(m_nType & kIconMask)) {
@@ -164,19 +164,19 @@ int CMessageBox::ResultOf(Exit exit) const
     return ok && !m_btnOK->isHidden() ? IDOK : IDCANCEL;
 }
 
-void CMessageBox::OnOK()
+void MessageBox::OnOK()
 {
     m_nResult = ResultOf(Exit::Ok);
     QDialog::accept();
 }
 
-void CMessageBox::OnCancel()
+void MessageBox::OnCancel()
 {
     m_nResult = ResultOf(Exit::Cancel);
     QDialog::reject();
 }
 
-void CMessageBox::OnTimer(UINT id)
+void MessageBox::OnTimer(UINT id)
 {
     if (id != kCloseTimer)
         return;
@@ -184,23 +184,23 @@ void CMessageBox::OnTimer(UINT id)
     QDialog::accept();
 }
 
-void CMessageBox::accept()
+void MessageBox::accept()
 {
     OnOK();
 }
 
-void CMessageBox::reject()
+void MessageBox::reject()
 {
     OnCancel(); // Escape and the close box
 }
 
-void CMessageBox::done(int result)
+void MessageBox::done(int result)
 {
     m_timer.stop();
     QDialog::done(result);
 }
 
-void CMessageBox::showEvent(QShowEvent* event)
+void MessageBox::showEvent(QShowEvent* event)
 {
     if (!m_bInitialised) {
         m_bInitialised = true;
@@ -209,7 +209,7 @@ void CMessageBox::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void CMessageBox::keyPressEvent(QKeyEvent* event)
+void MessageBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Enter presses the focused button, else the default one.
@@ -227,7 +227,7 @@ void CMessageBox::keyPressEvent(QKeyEvent* event)
 
 int RunProgramMessageBox(const QString& text, UINT type, int mode, const QString& caption)
 {
-    CMessageBox box(text, type, caption, UINT(mode));
+    MessageBox box(text, type, caption, UINT(mode));
     box.exec();
     return box.m_nResult;
 }
@@ -237,7 +237,7 @@ void InstallMessageBoxPresenter()
     qx::SetMessageBoxPresenter(RunProgramMessageBox);
 }
 
-// --- CMsgBox -----------------------------------------------------------------------
+// --- AutoEnterBox -----------------------------------------------------------------------
 
 namespace {
 
@@ -245,8 +245,8 @@ class HiddenWnd : public QWidget, public qx::Wnd {
 public:
     explicit HiddenWnd(QWidget* parent) : QWidget(parent)
     {
-        SetDlgCtrlID(CMsgBox::kWindowId);
-        setWindowTitle(CMsgBox::kWindowText);
+        SetDlgCtrlID(AutoEnterBox::kWindowId);
+        setWindowTitle(AutoEnterBox::kWindowText);
         setGeometry(QRect());
         hide();
     }
@@ -254,25 +254,25 @@ public:
 
 } // namespace
 
-const QString CMsgBox::kWindowText = QStringLiteral("{62BAB41D-B6BB-402C-89EF-5B86830DF68C}");
+const QString AutoEnterBox::kWindowText = QStringLiteral("{62BAB41D-B6BB-402C-89EF-5B86830DF68C}");
 
-CMsgBox::CMsgBox()
+AutoEnterBox::AutoEnterBox()
 {
     m_timer.setSingleShot(false);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { OnTimer(kEnterTimer); });
 }
 
-CMsgBox::CMsgBox(QWidget* parent) : CMsgBox()
+AutoEnterBox::AutoEnterBox(QWidget* parent) : AutoEnterBox()
 {
     EnsureWindow(parent);
 }
 
-CMsgBox::~CMsgBox()
+AutoEnterBox::~AutoEnterBox()
 {
     delete m_pWnd.data();
 }
 
-bool CMsgBox::EnsureWindow(QWidget* parent, QWidget* /*notify*/)
+bool AutoEnterBox::EnsureWindow(QWidget* parent, QWidget* /*notify*/)
 {
     QX_UI_THREAD_ONLY(false);
     if (!m_pWnd) {
@@ -282,14 +282,14 @@ bool CMsgBox::EnsureWindow(QWidget* parent, QWidget* /*notify*/)
     return m_bCreated;
 }
 
-int CMsgBox::ShowAndPressEnter(const QString& text)
+int AutoEnterBox::ShowAndPressEnter(const QString& text)
 {
     QX_UI_THREAD_ONLY(IDOK);
     m_timer.start(kEnterTimerMs);
     return qx::DoMessageBox(text, MB_OK, 0);
 }
 
-void CMsgBox::PressEnter()
+void AutoEnterBox::PressEnter()
 {
     QX_UI_THREAD_ONLY();
     QWidget* box = QApplication::activeModalWidget();
@@ -299,7 +299,7 @@ void CMsgBox::PressEnter()
     QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
 }
 
-void CMsgBox::OnTimer(UINT)
+void AutoEnterBox::OnTimer(UINT)
 {
     PressEnter();
     m_timer.stop();

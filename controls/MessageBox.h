@@ -1,7 +1,7 @@
 #pragma once
 // The program's message box and its hidden helper window.
 //
-// CMessageBox shows a message in the user's language with one of four button
+// MessageBox shows a message in the user's language with one of four button
 // sets, takes its caption from a mode, may close itself after a time, and
 // records the answer in m_nResult (IDOK, IDCANCEL, IDYES, IDNO). Enter and the
 // first focus go to the first button, or to the second with MB_DEFBUTTON2. Every box of
@@ -22,16 +22,16 @@
 class QLabel;
 class QPushButton;
 
-class CMessageBox : public QDialog {
+class MessageBox : public QDialog {
     Q_OBJECT
 public:
     static constexpr UINT kCloseTimer = 300;
     static constexpr int kTextId = 1001;
 
     // The box with a parent; text, type, caption and mode follow with SetMessage.
-    explicit CMessageBox(QWidget* parent = nullptr);
+    explicit MessageBox(QWidget* parent = nullptr);
     // The box without a parent. A null or empty caption shows the program's name.
-    CMessageBox(const QString& text, UINT type, const QString& caption, UINT mode);
+    MessageBox(const QString& text, UINT type, const QString& caption, UINT mode);
 
     // Stores text, type and mode; the caption becomes the program's name
     // (the caption argument is not used) and a mode may replace it.
@@ -88,19 +88,19 @@ void InstallMessageBoxPresenter();
 
 // A hidden helper window that can show a message and press Enter in it one
 // second later. The Enter goes to the box the program shows, and nowhere else.
-class CMsgBox {
+class AutoEnterBox {
 public:
     static constexpr int kWindowId = 1000;
     static constexpr UINT kEnterTimer = 100;
     static constexpr int kEnterTimerMs = 1000;
     static const QString kWindowText;
 
-    CMsgBox();
+    AutoEnterBox();
     // Creates the hidden window at once.
-    explicit CMsgBox(QWidget* parent);
-    ~CMsgBox();
-    CMsgBox(const CMsgBox&) = delete;
-    CMsgBox& operator=(const CMsgBox&) = delete;
+    explicit AutoEnterBox(QWidget* parent);
+    ~AutoEnterBox();
+    AutoEnterBox(const AutoEnterBox&) = delete;
+    AutoEnterBox& operator=(const AutoEnterBox&) = delete;
 
     // Creates the hidden child window of parent unless it exists. notify is
     // not used.

@@ -28,9 +28,9 @@ using numtypes::Parse;
 // that leaves no room is undone by Qt, which undoes a user edit that turns
 // valid text invalid. The program's texts are let through, so that the text
 // is valid whenever the user starts editing it.
-class CNumEdit::LimitValidator : public QValidator {
+class NumEdit::LimitValidator : public QValidator {
 public:
-    explicit LimitValidator(CNumEdit* edit) : QValidator(edit), m_edit(edit) {}
+    explicit LimitValidator(NumEdit* edit) : QValidator(edit), m_edit(edit) {}
 
     State validate(QString& input, int& pos) const override
     {
@@ -47,10 +47,10 @@ public:
     }
 
 private:
-    CNumEdit* m_edit;
+    NumEdit* m_edit;
 };
 
-CNumEdit::CNumEdit(QWidget* parent, int id, const QRect& rect) : QLineEdit(parent)
+NumEdit::NumEdit(QWidget* parent, int id, const QRect& rect) : QLineEdit(parent)
 {
     InitControl(*this, *this, id, rect);
     setFrame(false);
@@ -65,11 +65,11 @@ CNumEdit::CNumEdit(QWidget* parent, int id, const QRect& rect) : QLineEdit(paren
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_strLast = text; });
 }
 
-CNumEdit::~CNumEdit() = default;
+NumEdit::~NumEdit() = default;
 
 // --- Settings --------------------------------------------------------------------
 
-numtypes::Settings CNumEdit::Rules() const
+numtypes::Settings NumEdit::Rules() const
 {
     numtypes::Settings s;
     s.min = m_nMin;
@@ -82,7 +82,7 @@ numtypes::Settings CNumEdit::Rules() const
     return s;
 }
 
-void CNumEdit::SetRange(int minimum, int maximum)
+void NumEdit::SetRange(int minimum, int maximum)
 {
     QX_UI_THREAD_ONLY();
     if (minimum > maximum)
@@ -92,7 +92,7 @@ void CNumEdit::SetRange(int minimum, int maximum)
     m_nPos = minimum;
 }
 
-void CNumEdit::SetPos(int position)
+void NumEdit::SetPos(int position)
 {
     QX_UI_THREAD_ONLY();
     if (position < m_nMin || position > m_nMax)
@@ -101,7 +101,7 @@ void CNumEdit::SetPos(int position)
     RefreshText();
 }
 
-int CNumEdit::GetPos()
+int NumEdit::GetPos()
 {
     QX_UI_THREAD_ONLY(m_nPos);
     // A text without a number stays pending: the commit then shows the
@@ -111,19 +111,19 @@ int CNumEdit::GetPos()
     return m_nPos;
 }
 
-void CNumEdit::SetStep(double step)
+void NumEdit::SetStep(double step)
 {
     QX_UI_THREAD_ONLY();
     m_dStep = step;
 }
 
-void CNumEdit::SetOffset(double offset)
+void NumEdit::SetOffset(double offset)
 {
     QX_UI_THREAD_ONLY();
     m_dOffset = offset;
 }
 
-void CNumEdit::SetType(int type, const QString& unit)
+void NumEdit::SetType(int type, const QString& unit)
 {
     QX_UI_THREAD_ONLY();
     m_nType = type;
@@ -131,33 +131,33 @@ void CNumEdit::SetType(int type, const QString& unit)
     RefreshText();
 }
 
-void CNumEdit::SetHighlight(bool on)
+void NumEdit::SetHighlight(bool on)
 {
     QX_UI_THREAD_ONLY();
     if (on != m_bHighlight)
         SetHighlightLook(on);
 }
 
-void CNumEdit::SetBuddySlider(CBitmapSlider* slider)
+void NumEdit::SetBuddySlider(BitmapSlider* slider)
 {
     QX_UI_THREAD_ONLY();
     m_pSlider = slider;
 }
 
-void CNumEdit::SetLimitText(UINT limit)
+void NumEdit::SetLimitText(UINT limit)
 {
     QX_UI_THREAD_ONLY();
     m_nLimitText = limit;
 }
 
-void CNumEdit::SetTemperature(int temperature)
+void NumEdit::SetTemperature(int temperature)
 {
     QX_UI_THREAD_ONLY();
     m_nTemperature = temperature;
     RefreshText();
 }
 
-void CNumEdit::StepBy(int delta)
+void NumEdit::StepBy(int delta)
 {
     QX_UI_THREAD_ONLY();
     m_nPos = int(std::clamp<long long>((long long)m_nPos + delta, m_nMin, m_nMax));
@@ -165,12 +165,12 @@ void CNumEdit::StepBy(int delta)
     SendCommand(0);
 }
 
-double CNumEdit::RoundDecimals(double x, int n)
+double NumEdit::RoundDecimals(double x, int n)
 {
     return ::RoundDecimals(x, n);
 }
 
-void CNumEdit::SetSpin(CNumSpin* spin)
+void NumEdit::SetSpin(NumSpin* spin)
 {
     QX_UI_THREAD_ONLY();
     m_pSpin = spin;
@@ -178,19 +178,19 @@ void CNumEdit::SetSpin(CNumSpin* spin)
 
 // --- Step button -------------------------------------------------------------------
 
-void CNumEdit::CreateStepButton(UINT id)
+void NumEdit::CreateStepButton(UINT id)
 {
     QX_UI_THREAD_ONLY();
     if (m_bStepButton)
         return;
-    m_pStepButton = new CSpinBtn(this, int(id), rect());
+    m_pStepButton = new SpinBtn(this, int(id), rect());
     m_pStepButton->hide();
     m_pStepButton->setFont(font());
     m_pStepButton->SetText(text());
     m_bStepButton = TRUE;
 }
 
-void CNumEdit::AttachSpin(int id, CNumSpin* spin)
+void NumEdit::AttachSpin(int id, NumSpin* spin)
 {
     QX_UI_THREAD_ONLY();
     if (m_pStepButton)
@@ -199,7 +199,7 @@ void CNumEdit::AttachSpin(int id, CNumSpin* spin)
 
 // --- Text ----------------------------------------------------------------------------
 
-void CNumEdit::ShowText(const QString& text)
+void NumEdit::ShowText(const QString& text)
 {
     m_bSettingText = true;
     setText(text);
@@ -208,7 +208,7 @@ void CNumEdit::ShowText(const QString& text)
         m_pStepButton->SetText(text);
 }
 
-BOOL CNumEdit::RefreshText()
+BOOL NumEdit::RefreshText()
 {
     QX_UI_THREAD_ONLY(FALSE);
     const numtypes::Text shown = numtypes::FormatText(m_nType, m_nPos, Rules());
@@ -220,7 +220,7 @@ BOOL CNumEdit::RefreshText()
     return TRUE;
 }
 
-void CNumEdit::RefreshLanguage()
+void NumEdit::RefreshLanguage()
 {
     QX_UI_THREAD_ONLY();
     if (m_nType >= 0 && m_nType <= 2) {
@@ -236,7 +236,7 @@ void CNumEdit::RefreshLanguage()
     ShowText(shown);
 }
 
-bool CNumEdit::ParsePending()
+bool NumEdit::ParsePending()
 {
     const Parse r = numtypes::SilentParse(m_nType, text(), m_nPos, Rules());
     if (r.kind == Parse::NoNumber)
@@ -249,7 +249,7 @@ bool CNumEdit::ParsePending()
 // The commit when the focus leaves. A parent whose handler moves the focus
 // back here, or runs an event loop (a modal box), can make the edit lose the
 // focus again while the commit is on the stack: that loss commits nothing.
-void CNumEdit::KillFocusParse()
+void NumEdit::KillFocusParse()
 {
     if (m_bInKillFocus)
         return;
@@ -268,7 +268,7 @@ void CNumEdit::KillFocusParse()
         return;
     RefreshText();
     m_bInKillFocus = true;
-    QPointer<CNumEdit> self(this);
+    QPointer<NumEdit> self(this);
     SendCommand(0);
     if (self)
         m_bInKillFocus = false;
@@ -276,7 +276,7 @@ void CNumEdit::KillFocusParse()
 
 // --- Look ------------------------------------------------------------------------------
 
-void CNumEdit::ApplyColours()
+void NumEdit::ApplyColours()
 {
     QPalette pal = palette();
     // Not highlighted, the edit paints no background: the parent's skin shows
@@ -294,21 +294,21 @@ void CNumEdit::ApplyColours()
     setPalette(pal);
 }
 
-void CNumEdit::changeEvent(QEvent* event)
+void NumEdit::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         ApplyColours();
 }
 
-void CNumEdit::SetHighlightLook(bool on)
+void NumEdit::SetHighlightLook(bool on)
 {
     m_bHighlight = on;
     ApplyColours();
     update();
 }
 
-BOOL CNumEdit::ShowWindow(int command)
+BOOL NumEdit::ShowWindow(int command)
 {
     QX_UI_THREAD_ONLY(m_bShown);
     if (command != SW_HIDE && command != SW_SHOW)
@@ -330,7 +330,7 @@ BOOL CNumEdit::ShowWindow(int command)
     return wasVisible;
 }
 
-BOOL CNumEdit::EnableWindow(BOOL enable)
+BOOL NumEdit::EnableWindow(BOOL enable)
 {
     QX_UI_THREAD_ONLY(FALSE);
     const BOOL wasDisabled = !isEnabled();
@@ -338,7 +338,7 @@ BOOL CNumEdit::EnableWindow(BOOL enable)
     return wasDisabled;
 }
 
-void CNumEdit::SetReadOnly(BOOL readOnly)
+void NumEdit::SetReadOnly(BOOL readOnly)
 {
     QX_UI_THREAD_ONLY();
     update();
@@ -349,7 +349,7 @@ void CNumEdit::SetReadOnly(BOOL readOnly)
 
 // --- Focus -------------------------------------------------------------------------------
 
-void CNumEdit::FocusGained()
+void NumEdit::FocusGained()
 {
     SetHighlightLook(true);
     if (m_pSlider)
@@ -362,7 +362,7 @@ void CNumEdit::FocusGained()
     }
 }
 
-void CNumEdit::focusInEvent(QFocusEvent* event)
+void NumEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     // The context menu gives the focus back: nothing to select anew.
@@ -370,13 +370,13 @@ void CNumEdit::focusInEvent(QFocusEvent* event)
         FocusGained();
 }
 
-void CNumEdit::focusOutEvent(QFocusEvent* event)
+void NumEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // Opening the context menu is no loss of focus; losing the activation is.
     if (event->reason() == Qt::PopupFocusReason)
         return;
-    QPointer<CNumEdit> self(this);
+    QPointer<NumEdit> self(this);
     KillFocusParse();
     // The parent's handler may have destroyed the edit or given it the focus back.
     if (!self || hasFocus())
@@ -393,9 +393,9 @@ void CNumEdit::focusOutEvent(QFocusEvent* event)
 // The left button's press: the parent hears of it first, then an edit without
 // the focus takes it. True when the press gave the edit the focus (or the
 // parent destroyed it): the press then places no caret.
-bool CNumEdit::LeftButtonDown()
+bool NumEdit::LeftButtonDown()
 {
-    QPointer<CNumEdit> self(this);
+    QPointer<NumEdit> self(this);
     if (GetParentWnd())
         SendCommand(0);
     if (!self)
@@ -406,7 +406,7 @@ bool CNumEdit::LeftButtonDown()
     return true;
 }
 
-LRESULT CNumEdit::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT NumEdit::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_LBUTTONDOWN) {
         LeftButtonDown();
@@ -415,13 +415,13 @@ LRESULT CNumEdit::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     return Wnd::OnMessage(msg, wParam, lParam);
 }
 
-void CNumEdit::mousePressEvent(QMouseEvent* event)
+void NumEdit::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QLineEdit::mousePressEvent(event);
         return;
     }
-    QPointer<CNumEdit> self(this);
+    QPointer<NumEdit> self(this);
     if (LeftButtonDown()) {
         // The focus gain selected the whole text; the press and its drag and
         // release must not move the caret over it.
@@ -433,7 +433,7 @@ void CNumEdit::mousePressEvent(QMouseEvent* event)
     QLineEdit::mousePressEvent(event);
 }
 
-void CNumEdit::mouseMoveEvent(QMouseEvent* event)
+void NumEdit::mouseMoveEvent(QMouseEvent* event)
 {
     // A read-only edit has no drag selection.
     if (m_bSwallowClick || isReadOnly()) {
@@ -443,7 +443,7 @@ void CNumEdit::mouseMoveEvent(QMouseEvent* event)
     QLineEdit::mouseMoveEvent(event);
 }
 
-void CNumEdit::mouseReleaseEvent(QMouseEvent* event)
+void NumEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_bSwallowClick && event->button() == Qt::LeftButton) {
         m_bSwallowClick = false;
@@ -453,7 +453,7 @@ void CNumEdit::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
-void CNumEdit::mouseDoubleClickEvent(QMouseEvent* event)
+void NumEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // Only the first press of a double click notifies; the second one selects
     // a word, and then the focus-gained behaviour selects the whole text again.
@@ -471,13 +471,13 @@ void CNumEdit::mouseDoubleClickEvent(QMouseEvent* event)
 
 // --- Keys ----------------------------------------------------------------------------------
 
-void CNumEdit::PostKey(int virtualKey)
+void NumEdit::PostKey(int virtualKey)
 {
     if (virtualKey != 0)
         PostMessage(GetParentWnd(), WM_NUMEDIT_KEY, WPARAM(GetDlgCtrlID()), LPARAM(virtualKey));
 }
 
-void CNumEdit::keyPressEvent(QKeyEvent* event)
+void NumEdit::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -499,7 +499,7 @@ void CNumEdit::keyPressEvent(QKeyEvent* event)
     const bool plain = !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier));
     if (plain && (key == Qt::Key_Up || key == Qt::Key_Down)) {
         const int delta = key == Qt::Key_Up ? 1 : -1;
-        QPointer<CNumEdit> self(this);
+        QPointer<NumEdit> self(this);
         if (m_pSpin)
             m_pSpin->DeltaPos(delta);
         if (self)

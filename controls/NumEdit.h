@@ -14,7 +14,7 @@
 // the last parse. The modified flag is cleared only there, so a parent that
 // never calls GetPos gets the commit again at every later loss of focus.
 //
-// Companions, none owned: a CNumSpin registered by CNumSpin::SetBuddy, which
+// Companions, none owned: a NumSpin registered by NumSpin::SetBuddy, which
 // Up and Down step; a buddy slider (SetBuddySlider) whose highlight follows the
 // edit's focus; and the embedded step button of a read-only edit
 // (CreateStepButton), which is a child of the edit.
@@ -24,19 +24,19 @@
 #include <QLineEdit>
 #include <QPointer>
 
-class CBitmapSlider;
-class CNumSpin;
-class CSpinBtn;
+class BitmapSlider;
+class NumSpin;
+class SpinBtn;
 namespace qx::numtypes {
 struct Settings;
 }
 
-class CNumEdit : public QLineEdit, public qx::Wnd, public ISliderBuddy {
+class NumEdit : public QLineEdit, public qx::Wnd, public ISliderBuddy {
 public:
     static constexpr COLORREF kHighlightColour = RGB(137, 173, 209);
 
-    explicit CNumEdit(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CNumEdit() override;
+    explicit NumEdit(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~NumEdit() override;
 
     // The range; the position moves to the minimum (a minimum above the
     // maximum is swapped). The text is not refreshed.
@@ -53,7 +53,7 @@ public:
     // The highlighted look (focus, a slider's focus, or a screen's selection).
     void SetHighlight(bool on) override;
     bool IsHighlighted() const { return m_bHighlight; }
-    void SetBuddySlider(CBitmapSlider* slider);
+    void SetBuddySlider(BitmapSlider* slider);
     // At most this many characters typed or pasted by the user; the program's
     // own texts may be longer. 0: no limit of the edit's own.
     void SetLimitText(UINT limit);
@@ -61,10 +61,10 @@ public:
     // The step button of a read-only edit: created once over the client area,
     // hidden until the edit becomes read-only. Null before.
     void CreateStepButton(UINT id);
-    CSpinBtn* GetStepButton() const { return m_pStepButton; }
+    SpinBtn* GetStepButton() const { return m_pStepButton; }
     // Hands the spin to the step button (when it exists); the int is kept by
     // the button and not used.
-    void AttachSpin(int id, CNumSpin* spin);
+    void AttachSpin(int id, NumSpin* spin);
 
     // After a language switch: the delay types show their unit texts anew,
     // every other type swaps a shown "OFF" and its Chinese form.
@@ -83,9 +83,9 @@ public:
     void StepBy(int delta);
     static double RoundDecimals(double x, int n);
 
-    // Called by CNumSpin::SetBuddy.
-    void SetSpin(CNumSpin* spin);
-    CNumSpin* GetSpin() const { return m_pSpin; }
+    // Called by NumSpin::SetBuddy.
+    void SetSpin(NumSpin* spin);
+    NumSpin* GetSpin() const { return m_pSpin; }
 
     // WM_LBUTTONDOWN posted by the step button: the press of the edit.
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -113,8 +113,8 @@ private:
     void ApplyColours();
     void PostKey(int virtualKey);
 
-    QPointer<CBitmapSlider> m_pSlider;
-    CSpinBtn* m_pStepButton = nullptr; // child of the edit
+    QPointer<BitmapSlider> m_pSlider;
+    SpinBtn* m_pStepButton = nullptr; // child of the edit
     BOOL m_bStepButton = FALSE;
     int m_nPos = 0;
     int m_nType = 0;
@@ -129,7 +129,7 @@ private:
     bool m_bHighlight = false;
     BOOL m_bShown = TRUE;
 
-    QPointer<CNumSpin> m_pSpin;
+    QPointer<NumSpin> m_pSpin;
     UINT m_nLimitText = 0;
     QString m_strLast; // the text before the change the limit checks
     bool m_bInKillFocus = false;  // the kill-focus parse is on the stack

@@ -15,21 +15,21 @@
 
 using namespace qx;
 
-CNumSpin::CNumSpin(QWidget* parent, int id, const QRect& rect) : QWidget(parent)
+NumSpin::NumSpin(QWidget* parent, int id, const QRect& rect) : QWidget(parent)
 {
     InitControl(*this, *this, id, rect);
     // Like an up-down control, the spin never takes the focus from its edit.
     setFocusPolicy(Qt::NoFocus);
 }
 
-CNumSpin::~CNumSpin() = default;
+NumSpin::~NumSpin() = default;
 
-int CNumSpin::Limit(long long position) const
+int NumSpin::Limit(long long position) const
 {
     return int(std::clamp<long long>(position, m_nMin, m_nMax));
 }
 
-void CNumSpin::SetBuddy(CNumEdit* edit)
+void NumSpin::SetBuddy(NumEdit* edit)
 {
     QX_UI_THREAD_ONLY();
     if (m_pBuddy && m_pBuddy != edit && m_pBuddy->GetSpin() == this)
@@ -39,18 +39,18 @@ void CNumSpin::SetBuddy(CNumEdit* edit)
         edit->SetSpin(this);
 }
 
-CNumEdit* CNumSpin::GetBuddy() const
+NumEdit* NumSpin::GetBuddy() const
 {
     return m_pBuddy;
 }
 
-void CNumSpin::GetRange32(int& lower, int& upper) const
+void NumSpin::GetRange32(int& lower, int& upper) const
 {
     lower = m_nMin;
     upper = m_nMax;
 }
 
-void CNumSpin::SetRange32(int minimum, int maximum)
+void NumSpin::SetRange32(int minimum, int maximum)
 {
     QX_UI_THREAD_ONLY();
     if (minimum > maximum)
@@ -64,7 +64,7 @@ void CNumSpin::SetRange32(int minimum, int maximum)
     }
 }
 
-int CNumSpin::GetPos()
+int NumSpin::GetPos()
 {
     QX_UI_THREAD_ONLY(m_nPos);
     if (m_pBuddy)
@@ -72,7 +72,7 @@ int CNumSpin::GetPos()
     return m_nPos;
 }
 
-void CNumSpin::SetPos(int position)
+void NumSpin::SetPos(int position)
 {
     QX_UI_THREAD_ONLY();
     if (position < m_nMin || position > m_nMax) {
@@ -84,23 +84,23 @@ void CNumSpin::SetPos(int position)
         m_pBuddy->SetPos(position);
 }
 
-BOOL CNumSpin::IsBuddyModified() const
+BOOL NumSpin::IsBuddyModified() const
 {
     return m_pBuddy ? m_pBuddy->IsModified() : FALSE;
 }
 
-void CNumSpin::SetBuddyType(int type)
+void NumSpin::SetBuddyType(int type)
 {
     QX_UI_THREAD_ONLY();
     m_nBuddyType = type;
 }
 
-int CNumSpin::GetBuddyType() const
+int NumSpin::GetBuddyType() const
 {
     return m_pBuddy ? m_pBuddy->GetType() : m_nBuddyType;
 }
 
-void CNumSpin::SetTag(int tag)
+void NumSpin::SetTag(int tag)
 {
     QX_UI_THREAD_ONLY();
     m_nTag = tag;
@@ -108,7 +108,7 @@ void CNumSpin::SetTag(int tag)
 
 // --- Steps ------------------------------------------------------------------------------
 
-void CNumSpin::DeltaPos(int delta)
+void NumSpin::DeltaPos(int delta)
 {
     QX_UI_THREAD_ONLY();
     if (!m_pBuddy)
@@ -131,13 +131,13 @@ void CNumSpin::DeltaPos(int delta)
 }
 
 // The frequency types move from table entry to table entry, whatever the delta.
-void CNumSpin::FrequencyStep()
+void NumSpin::FrequencyStep()
 {
     if (const auto next = numtypes::FreqTableStep(m_pBuddy->GetPos(), m_nPos, m_nMin, m_nMax))
         SetPos(*next);
 }
 
-void CNumSpin::StepBy(int delta)
+void NumSpin::StepBy(int delta)
 {
     QX_UI_THREAD_ONLY();
     if (!m_pBuddy)
@@ -154,9 +154,9 @@ void CNumSpin::StepBy(int delta)
 
 // The end of a step outside a held click: the buddy shows the position and the
 // parent hears of it, also when the position stayed at the end of the range.
-void CNumSpin::FinishStep(int from, int delta)
+void NumSpin::FinishStep(int from, int delta)
 {
-    QPointer<CNumSpin> self(this);
+    QPointer<NumSpin> self(this);
     if (m_nBuddyType == 2) {
         // A delay edit steps by what it shows: one delay step in milliseconds,
         // the next whole centimetre or inch in distances.
@@ -175,7 +175,7 @@ void CNumSpin::FinishStep(int from, int delta)
 
 // --- The visible spin (no screen shows one) ---------------------------------------------
 
-void CNumSpin::OnTimer(UINT id)
+void NumSpin::OnTimer(UINT id)
 {
     if (id == kNotifyTimer) {
         if (m_bChanged && GetParentWnd()) {
@@ -193,7 +193,7 @@ void CNumSpin::OnTimer(UINT id)
     }
 }
 
-void CNumSpin::mousePressEvent(QMouseEvent* event)
+void NumSpin::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
@@ -208,12 +208,12 @@ void CNumSpin::mousePressEvent(QMouseEvent* event)
     SetTimer(kRepeatTimer, kRepeatFirstMs);
 }
 
-void CNumSpin::mouseDoubleClickEvent(QMouseEvent* event)
+void NumSpin::mouseDoubleClickEvent(QMouseEvent* event)
 {
     mousePressEvent(event); // the second press of a double click is a press
 }
 
-void CNumSpin::mouseReleaseEvent(QMouseEvent* event)
+void NumSpin::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_bHeld) {
         QWidget::mouseReleaseEvent(event);
@@ -230,7 +230,7 @@ void CNumSpin::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-void CNumSpin::paintEvent(QPaintEvent*)
+void NumSpin::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -1,5 +1,5 @@
 #pragma once
-// The up-down control paired with a CNumEdit, its buddy. The edit, not the
+// The up-down control paired with a NumEdit, its buddy. The edit, not the
 // spin, holds the position: a step moves the edit's position by the step rule
 // of the buddy type (controls/numtypes/StepRules.h): whole positions for most
 // types, the frequency table for types 4, 8 and 9, the coarse ratio steps for
@@ -23,21 +23,21 @@
 #include <QPointer>
 #include <QWidget>
 
-class CNumEdit;
+class NumEdit;
 
-class CNumSpin : public QWidget, public qx::Wnd {
+class NumSpin : public QWidget, public qx::Wnd {
 public:
     static constexpr UINT kNotifyTimer = 550;  // while held: notify a change, every 400 ms
     static constexpr UINT kRepeatTimer = 551;  // while held: the next step
     static constexpr UINT kRepeatFirstMs = 500;
     static constexpr UINT kRepeatMs = 100;
 
-    explicit CNumSpin(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CNumSpin() override;
+    explicit NumSpin(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~NumSpin() override;
 
     // The buddy must be set before the range.
-    virtual void SetBuddy(CNumEdit* edit);
-    virtual CNumEdit* GetBuddy() const;
+    virtual void SetBuddy(NumEdit* edit);
+    virtual NumEdit* GetBuddy() const;
     virtual void GetRange32(int& lower, int& upper) const;
     // Stores the range (a minimum above the maximum is swapped), gives it to
     // the buddy (whose position moves to the minimum, its text unchanged),
@@ -80,7 +80,7 @@ private:
     void FrequencyStep();
     void FinishStep(int from, int delta);
 
-    QPointer<CNumEdit> m_pBuddy;
+    QPointer<NumEdit> m_pBuddy;
     int m_nPos = 0;
     int m_nMin = 0;
     int m_nMax = 0;

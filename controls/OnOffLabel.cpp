@@ -11,7 +11,7 @@
 using namespace qx;
 
 OnOffLabel::OnOffLabel(QWidget* parent, int id, const QRect& rect)
-    : CStaticCtrl(parent, id, rect)
+    : StaticCtrl(parent, id, rect)
 {
     if (const auto hand = LoadCursor(IDC_HAND))
         setCursor(*hand);

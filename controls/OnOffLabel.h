@@ -3,7 +3,7 @@
 // light ground, in heavy Arial, with the hand cursor.
 #include "controls/StaticCtrl.h"
 
-class OnOffLabel : public CStaticCtrl {
+class OnOffLabel : public StaticCtrl {
     Q_OBJECT
 public:
     explicit OnOffLabel(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});

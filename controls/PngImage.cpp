@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-CPngImage::~CPngImage() = default;
+PngImage::~PngImage() = default;
 
-bool CPngResourceImage::Load(UINT id, const char* type, const void* /*module*/)
+bool PngResourceImage::Load(UINT id, const char* type, const void* /*module*/)
 {
     Free();
     if (!type || std::strcmp(type, "PNG") != 0 || id == 0)

@@ -6,12 +6,12 @@
 
 #include <QImage>
 
-class CPngImage {
+class PngImage {
 public:
-    CPngImage() = default;
-    virtual ~CPngImage();
-    CPngImage(const CPngImage&) = delete;
-    CPngImage& operator=(const CPngImage&) = delete;
+    PngImage() = default;
+    virtual ~PngImage();
+    PngImage(const PngImage&) = delete;
+    PngImage& operator=(const PngImage&) = delete;
 
     bool IsNull() const { return m_image.isNull(); }
     const QImage& Image() const { return m_image; }
@@ -23,7 +23,7 @@ protected:
     QImage m_image;
 };
 
-class CPngResourceImage : public CPngImage {
+class PngResourceImage : public PngImage {
 public:
     // Frees what is held, then loads the PNG resource id. Only the type "PNG"
     // exists; the module is the program's own whatever is given. False (and

@@ -20,12 +20,12 @@ namespace {
 // The caption font: 10-point bold Arial.
 QFont DefaultCaptionFont()
 {
-    return MakeFont(CQzLogFont(100, FW_BOLD, false, "Arial").ToPointFont());
+    return MakeFont(QzLogFont(100, FW_BOLD, false, "Arial").ToPointFont());
 }
 
 } // namespace
 
-CQzGroupBox::CQzGroupBox(QWidget* parent, int id, const QRect& rect)
+QzGroupBox::QzGroupBox(QWidget* parent, int id, const QRect& rect)
     : QWidget(parent),
       m_crShadowDisabled(GetSysColor(COLOR_BTNSHADOW)),
       m_crHighlightDisabled(GetSysColor(COLOR_BTNHIGHLIGHT)),
@@ -42,9 +42,9 @@ CQzGroupBox::CQzGroupBox(QWidget* parent, int id, const QRect& rect)
     Attach(BS_GROUPBOX);
 }
 
-CQzGroupBox::~CQzGroupBox() = default;
+QzGroupBox::~QzGroupBox() = default;
 
-void CQzGroupBox::Attach(UINT style, UINT exStyle)
+void QzGroupBox::Attach(UINT style, UINT exStyle)
 {
     QX_UI_THREAD_ONLY();
     // The caption stays the window text (m_strCaption holds both).
@@ -55,7 +55,7 @@ void CQzGroupBox::Attach(UINT style, UINT exStyle)
     update();
 }
 
-void CQzGroupBox::Repaint(BOOL redraw)
+void QzGroupBox::Repaint(BOOL redraw)
 {
     if (redraw)
         repaint();
@@ -63,14 +63,14 @@ void CQzGroupBox::Repaint(BOOL redraw)
         update();
 }
 
-void CQzGroupBox::SetText(const QString& text, BOOL redraw)
+void QzGroupBox::SetText(const QString& text, BOOL redraw)
 {
     QX_UI_THREAD_ONLY();
     m_strCaption = text;
     Repaint(redraw);
 }
 
-void CQzGroupBox::SetFrameColors(COLORREF shadow, COLORREF highlight, BOOL redraw)
+void QzGroupBox::SetFrameColors(COLORREF shadow, COLORREF highlight, BOOL redraw)
 {
     QX_UI_THREAD_ONLY();
     m_crShadow = shadow ? shadow : m_crShadowDisabled;
@@ -79,13 +79,13 @@ void CQzGroupBox::SetFrameColors(COLORREF shadow, COLORREF highlight, BOOL redra
         Repaint(redraw);
 }
 
-void CQzGroupBox::GetFrameColors(COLORREF& shadow, COLORREF& highlight) const
+void QzGroupBox::GetFrameColors(COLORREF& shadow, COLORREF& highlight) const
 {
     shadow = m_crShadow;
     highlight = m_crHighlight;
 }
 
-void CQzGroupBox::SetCaptionColor(COLORREF colour, BOOL redraw)
+void QzGroupBox::SetCaptionColor(COLORREF colour, BOOL redraw)
 {
     QX_UI_THREAD_ONLY();
     m_crCaption = colour;
@@ -93,36 +93,36 @@ void CQzGroupBox::SetCaptionColor(COLORREF colour, BOOL redraw)
         Repaint(redraw);
 }
 
-void CQzGroupBox::SetCaptionFont(const CQzLogFont* description)
+void QzGroupBox::SetCaptionFont(const QzLogFont* description)
 {
     QX_UI_THREAD_ONLY();
     m_captionFont = MakeFont(description ? description->ToPointFont()
-                                         : CQzLogFont(80, FW_NORMAL, false, "MS Sans Serif").ToPointFont());
+                                         : QzLogFont(80, FW_NORMAL, false, "MS Sans Serif").ToPointFont());
     update();
 }
 
-void CQzGroupBox::SetCaptionAlignment(UINT alignment)
+void QzGroupBox::SetCaptionAlignment(UINT alignment)
 {
     QX_UI_THREAD_ONLY();
     m_nAlign = button::NormalizeGroupAlignment(alignment);
     update();
 }
 
-void CQzGroupBox::SetCaptionInset(int pixels)
+void QzGroupBox::SetCaptionInset(int pixels)
 {
     QX_UI_THREAD_ONLY();
     m_nInset = pixels;
     update();
 }
 
-void CQzGroupBox::SetCaptionLift(int pixels)
+void QzGroupBox::SetCaptionLift(int pixels)
 {
     QX_UI_THREAD_ONLY();
     m_nLift = pixels;
     update();
 }
 
-void CQzGroupBox::FitCaptionAbove(int bottom)
+void QzGroupBox::FitCaptionAbove(int bottom)
 {
     QX_UI_THREAD_ONLY();
     QFont font = m_captionFont;
@@ -136,7 +136,7 @@ void CQzGroupBox::FitCaptionAbove(int bottom)
     update();
 }
 
-QRect CQzGroupBox::CaptionLineRect() const
+QRect QzGroupBox::CaptionLineRect() const
 {
     const int y = TopLine();
     const button::CaptionGap gap = CaptionGap();
@@ -145,34 +145,34 @@ QRect CQzGroupBox::CaptionLineRect() const
                                                     m_strCaption);
 }
 
-void CQzGroupBox::SetFrameKind(UINT kind)
+void QzGroupBox::SetFrameKind(UINT kind)
 {
     QX_UI_THREAD_ONLY();
     m_nFrameKind = button::NormalizeFrameKind(kind);
     update();
 }
 
-void CQzGroupBox::SetFill(BOOL on)
+void QzGroupBox::SetFill(BOOL on)
 {
     QX_UI_THREAD_ONLY();
     m_bFill = on;
     update();
 }
 
-int CQzGroupBox::TopLine() const
+int QzGroupBox::TopLine() const
 {
     // The system font's cell height, whatever the caption's font.
     return button::GroupBoxTopLine(m_rcFrame.top, SystemFontDescription().height);
 }
 
-button::CaptionGap CQzGroupBox::CaptionGap() const
+button::CaptionGap QzGroupBox::CaptionGap() const
 {
     // Measured as written: an '&' counts as a character here.
     const int width = QFontMetrics(m_captionFont).horizontalAdvance(m_strCaption);
     return button::GroupBoxCaptionGap(m_rcFrame, width, m_nAlign, m_nInset);
 }
 
-void CQzGroupBox::paintEvent(QPaintEvent*)
+void QzGroupBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (m_bFill)

@@ -12,14 +12,14 @@
 #include <QFont>
 #include <QWidget>
 
-class CQzLogFont;
+class QzLogFont;
 
-class CQzGroupBox : public QWidget, public qx::Wnd {
+class QzGroupBox : public QWidget, public qx::Wnd {
 public:
     static constexpr COLORREF kFillColour = RGB(167, 198, 239);
 
-    explicit CQzGroupBox(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CQzGroupBox() override;
+    explicit QzGroupBox(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~QzGroupBox() override;
 
     // Attaches with the template's style and extended style: caption from the
     // window text, alignment, frame rectangle, frame kind; then repaints.
@@ -38,7 +38,7 @@ public:
     COLORREF GetCaptionColor() const { return m_crCaption; }
     // The caption font from a description in tenths of a point; none gives
     // 8-point "MS Sans Serif" of weight 400.
-    void SetCaptionFont(const CQzLogFont* description = nullptr);
+    void SetCaptionFont(const QzLogFont* description = nullptr);
     const QFont& GetCaptionFont() const { return m_captionFont; }
     // kGroupLeft, kGroupRight or kGroupCentre; anything else is left.
     void SetCaptionAlignment(UINT alignment);

@@ -16,7 +16,7 @@ bool IsContinuationByte(char c)
 
 } // namespace
 
-CQzLogFont::CQzLogFont(int height, int weight, bool italic, const char* faceName)
+QzLogFont::QzLogFont(int height, int weight, bool italic, const char* faceName)
     : lfHeight(height), lfWeight(weight), lfItalic(italic ? 1 : 0),
       lfOutPrecision(OUT_STROKE_PRECIS), lfClipPrecision(CLIP_STROKE_PRECIS), lfQuality(PROOF_QUALITY)
 {
@@ -33,12 +33,12 @@ CQzLogFont::CQzLogFont(int height, int weight, bool italic, const char* faceName
     lfFaceName[length] = '\0';
 }
 
-QString CQzLogFont::FaceName() const
+QString QzLogFont::FaceName() const
 {
     return QString::fromUtf8(lfFaceName, int(strnlen(lfFaceName, kFaceBytes)));
 }
 
-qx::LogFont CQzLogFont::ToPointFont() const
+qx::LogFont QzLogFont::ToPointFont() const
 {
     qx::LogFont font;
     font.height = -std::abs(qx::MulDiv(lfHeight, qx::GetDeviceCaps(LOGPIXELSY), 720));

@@ -5,13 +5,13 @@
 // in tenths of a point.
 #include "platform/Display.h"
 
-class CQzLogFont {
+class QzLogFont {
 public:
     // The face name holds at most kFaceBytes - 1 bytes of UTF-8 and a
     // terminating zero; a longer name is cut (never inside a character).
     static constexpr int kFaceBytes = 32;
 
-    CQzLogFont(int height, int weight, bool italic, const char* faceName);
+    QzLogFont(int height, int weight, bool italic, const char* faceName);
 
     QString FaceName() const;
     // The description of the point font this makes at 96 DPI: the height in

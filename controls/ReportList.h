@@ -1,5 +1,5 @@
 #pragma once
-// What the owner-drawn report lists (CListCtrlCl, CColorListCtrl) share: the
+// What the owner-drawn report lists (ListCtrlCl, ColorListCtrl) share: the
 // framework's list-control operations over a table with whole-row, single
 // selection, no row header, and cells that the derived list draws itself.
 //

@@ -16,7 +16,7 @@
 
 using namespace qx;
 
-CSpinBtn::CSpinBtn(QWidget* parent, int id, const QRect& rect) : QWidget(parent)
+SpinBtn::SpinBtn(QWidget* parent, int id, const QRect& rect) : QWidget(parent)
 {
     InitControl(*this, *this, id, rect);
     setMouseTracking(true); // moves without a button choose the zone
@@ -25,11 +25,11 @@ CSpinBtn::CSpinBtn(QWidget* parent, int id, const QRect& rect) : QWidget(parent)
     setAutoFillBackground(false);
 }
 
-CSpinBtn::~CSpinBtn() = default;
+SpinBtn::~SpinBtn() = default;
 
 // --- Settings ------------------------------------------------------------------------
 
-void CSpinBtn::SetBitmaps(UINT inactive, UINT overMinus, UINT active, UINT overPlus)
+void SpinBtn::SetBitmaps(UINT inactive, UINT overMinus, UINT active, UINT overPlus)
 {
     QX_UI_THREAD_ONLY();
     m_nBitmaps[0] = inactive;
@@ -48,7 +48,7 @@ void CSpinBtn::SetBitmaps(UINT inactive, UINT overMinus, UINT active, UINT overP
     update();
 }
 
-void CSpinBtn::SetDisabledBitmap(UINT id)
+void SpinBtn::SetDisabledBitmap(UINT id)
 {
     QX_UI_THREAD_ONLY();
     m_nDisabledBitmap = id;
@@ -56,14 +56,14 @@ void CSpinBtn::SetDisabledBitmap(UINT id)
     update();
 }
 
-void CSpinBtn::SetActive(BOOL active)
+void SpinBtn::SetActive(BOOL active)
 {
     QX_UI_THREAD_ONLY();
     m_bActive = active;
     SetState(active ? kActive : kInactive);
 }
 
-void CSpinBtn::AttachSpin(int id, CNumSpin* spin)
+void SpinBtn::AttachSpin(int id, NumSpin* spin)
 {
     QX_UI_THREAD_ONLY();
     m_pSpin = spin;
@@ -71,7 +71,7 @@ void CSpinBtn::AttachSpin(int id, CNumSpin* spin)
     m_bAttached = TRUE;
 }
 
-void CSpinBtn::SetText(const QString& text)
+void SpinBtn::SetText(const QString& text)
 {
     QX_UI_THREAD_ONLY();
     if (text == m_strText)
@@ -82,7 +82,7 @@ void CSpinBtn::SetText(const QString& text)
 
 // --- Look --------------------------------------------------------------------------------
 
-UINT CSpinBtn::CurrentBitmap() const
+UINT SpinBtn::CurrentBitmap() const
 {
     if (!IsOwnEnabled(*this))
         return m_nDisabledBitmap;
@@ -90,7 +90,7 @@ UINT CSpinBtn::CurrentBitmap() const
 }
 
 // The button takes the size of the bitmap it shows, keeping its place.
-void CSpinBtn::FitToBitmap()
+void SpinBtn::FitToBitmap()
 {
     if (const UINT id = CurrentBitmap()) {
         const QImage image = LoadBitmapImage(int(id));
@@ -99,7 +99,7 @@ void CSpinBtn::FitToBitmap()
     }
 }
 
-void CSpinBtn::SetState(int state)
+void SpinBtn::SetState(int state)
 {
     const bool changed = state != m_nState;
     m_nState = state;
@@ -108,7 +108,7 @@ void CSpinBtn::SetState(int state)
         update();
 }
 
-void CSpinBtn::changeEvent(QEvent* event)
+void SpinBtn::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
@@ -117,7 +117,7 @@ void CSpinBtn::changeEvent(QEvent* event)
     }
 }
 
-void CSpinBtn::paintEvent(QPaintEvent*)
+void SpinBtn::paintEvent(QPaintEvent*)
 {
     if (m_nKind != 0)
         return;
@@ -136,7 +136,7 @@ void CSpinBtn::paintEvent(QPaintEvent*)
 
 // --- Stepping ------------------------------------------------------------------------------
 
-void CSpinBtn::Step()
+void SpinBtn::Step()
 {
     QX_UI_THREAD_ONLY();
     if (!m_bActive || !m_bAttached || !m_pSpin)
@@ -147,7 +147,7 @@ void CSpinBtn::Step()
         m_pSpin->StepBy(+1);
 }
 
-void CSpinBtn::OnTimer(UINT id)
+void SpinBtn::OnTimer(UINT id)
 {
     if (id == kHoverTimer) {
         KillTimer(kHoverTimer); // one notice per rest
@@ -165,7 +165,7 @@ void CSpinBtn::OnTimer(UINT id)
 
 // --- Mouse and keys -------------------------------------------------------------------------
 
-void CSpinBtn::mousePressEvent(QMouseEvent* event)
+void SpinBtn::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
@@ -181,7 +181,7 @@ void CSpinBtn::mousePressEvent(QMouseEvent* event)
     PostMessage(GetParentWnd(), WM_LBUTTONDOWN, 0, 0);
 }
 
-void CSpinBtn::mouseMoveEvent(QMouseEvent* event)
+void SpinBtn::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_bActive) {
         SetState(kInactive);
@@ -201,7 +201,7 @@ void CSpinBtn::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
 }
 
-void CSpinBtn::mouseReleaseEvent(QMouseEvent* event)
+void SpinBtn::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_bHeld = FALSE;
@@ -211,14 +211,14 @@ void CSpinBtn::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void CSpinBtn::mouseDoubleClickEvent(QMouseEvent* event)
+void SpinBtn::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The second press of a double click steps once and is no press.
     if (event->button() == Qt::LeftButton)
         Step();
 }
 
-void CSpinBtn::leaveEvent(QEvent* event)
+void SpinBtn::leaveEvent(QEvent* event)
 {
     m_bHeld = FALSE;
     KillTimer(kStepTimer);
@@ -226,14 +226,14 @@ void CSpinBtn::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
-void CSpinBtn::focusOutEvent(QFocusEvent* event)
+void SpinBtn::focusOutEvent(QFocusEvent* event)
 {
     m_bPressed = FALSE;
     SetState(kInactive);
     QWidget::focusOutEvent(event);
 }
 
-void CSpinBtn::keyPressEvent(QKeyEvent* event)
+void SpinBtn::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Right) {
         if (QWidget* edit = parentWidget())
@@ -242,7 +242,7 @@ void CSpinBtn::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void CSpinBtn::wheelEvent(QWheelEvent* event)
+void SpinBtn::wheelEvent(QWheelEvent* event)
 {
     // While pressed the turns are summed within one notch and dropped: the
     // wheel steps nothing here.

@@ -1,9 +1,9 @@
 #pragma once
-// The bitmap step button that a read-only CNumEdit embeds over its client
-// area (CNumEdit::CreateStepButton). It shows the edit's text over a bitmap
+// The bitmap step button that a read-only NumEdit embeds over its client
+// area (NumEdit::CreateStepButton). It shows the edit's text over a bitmap
 // with a minus zone at the left, a middle zone and a plus zone at the right;
 // while the left button is held over a zone, a resting mouse steps the
-// attached CNumSpin every 100 ms (CNumSpin::StepBy, -1 or +1).
+// attached NumSpin every 100 ms (NumSpin::StepBy, -1 or +1).
 //
 // A press posts WM_LBUTTONDOWN (0, 0) to the owning edit, which notifies its
 // screen and takes the focus back; the edit's focus makes the button active.
@@ -16,9 +16,9 @@
 #include <QPointer>
 #include <QWidget>
 
-class CNumSpin;
+class NumSpin;
 
-class CSpinBtn : public QWidget, public qx::Wnd {
+class SpinBtn : public QWidget, public qx::Wnd {
 public:
     static constexpr UINT kStepTimer = 2;
     static constexpr UINT kStepMs = 100;
@@ -32,8 +32,8 @@ public:
     // has the focus), the mouse over the plus zone.
     enum State { kInactive = 0, kOverMinus = 1, kActive = 2, kOverPlus = 3 };
 
-    explicit CSpinBtn(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
-    ~CSpinBtn() override;
+    explicit SpinBtn(QWidget* parent = nullptr, int id = 0, const QRect& rect = {});
+    ~SpinBtn() override;
 
     // Bitmap ids of the four states; the button takes the size of the first
     // (keeping its place) and divides its width into the zones: a
@@ -42,7 +42,7 @@ public:
     void SetDisabledBitmap(UINT id);
     void SetActive(BOOL active);
     // The spin a step moves; the id is kept and not used.
-    void AttachSpin(int id, CNumSpin* spin);
+    void AttachSpin(int id, NumSpin* spin);
     int GetSpinId() const { return m_nSpinId; }
     // The text drawn over the bitmap (the edit's text).
     void SetText(const QString& text);
@@ -87,7 +87,7 @@ private:
     BOOL m_bHeld = FALSE;            // left button down, until it comes up or the mouse leaves
     QRect m_rcMinus, m_rcMiddle, m_rcPlus;
     int m_nState = kInactive;
-    QPointer<CNumSpin> m_pSpin;
+    QPointer<NumSpin> m_pSpin;
     int m_nSpinId = 0;
     BOOL m_bAttached = FALSE;
     short m_nWheelSum = 0;

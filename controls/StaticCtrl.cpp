@@ -3,14 +3,14 @@
 #include "controls/Control.h"
 #include "controls/UiThread.h"
 
-CStaticCtrl::CStaticCtrl(QWidget* parent, int id, const QRect& rect, UINT style)
+StaticCtrl::StaticCtrl(QWidget* parent, int id, const QRect& rect, UINT style)
     : QWidget(parent), m_nStyle(style)
 {
     qx::InitControl(*this, *this, id, rect);
     setAutoFillBackground(false);
 }
 
-void CStaticCtrl::SetWindowText(const QString& text)
+void StaticCtrl::SetWindowText(const QString& text)
 {
     QX_UI_THREAD_ONLY();
     m_strWindowText = text;
@@ -18,7 +18,7 @@ void CStaticCtrl::SetWindowText(const QString& text)
     OnTextChanged();
 }
 
-void CStaticCtrl::OnTextChanged()
+void StaticCtrl::OnTextChanged()
 {
     update();
 }

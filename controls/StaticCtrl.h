@@ -7,10 +7,10 @@
 #include <QString>
 #include <QWidget>
 
-class CStaticCtrl : public QWidget, public qx::Wnd {
+class StaticCtrl : public QWidget, public qx::Wnd {
     Q_OBJECT
 public:
-    explicit CStaticCtrl(QWidget* parent = nullptr, int id = 0, const QRect& rect = {},
+    explicit StaticCtrl(QWidget* parent = nullptr, int id = 0, const QRect& rect = {},
                          UINT style = 0);
 
     // Sets the window text (also when it is the same) and calls OnTextChanged.

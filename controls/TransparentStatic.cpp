@@ -9,19 +9,19 @@
 
 using namespace qx;
 
-CTransparentStatic::CTransparentStatic(QWidget* parent, int id, const QRect& rect, UINT style)
-    : CStaticCtrl(parent, id, rect, style)
+TransparentStatic::TransparentStatic(QWidget* parent, int id, const QRect& rect, UINT style)
+    : StaticCtrl(parent, id, rect, style)
 {
 }
 
-void CTransparentStatic::SetTextColor(COLORREF colour)
+void TransparentStatic::SetTextColor(COLORREF colour)
 {
     QX_UI_THREAD_ONLY();
     m_crText = colour;
     update();
 }
 
-void CTransparentStatic::SetText(const QString& text)
+void TransparentStatic::SetText(const QString& text)
 {
     QX_UI_THREAD_ONLY();
     if (text == m_strLastText)
@@ -30,12 +30,12 @@ void CTransparentStatic::SetText(const QString& text)
     SetWindowText(text);
 }
 
-void CTransparentStatic::OnTextChanged()
+void TransparentStatic::OnTextChanged()
 {
     InvalidateParentArea(*this);
 }
 
-void CTransparentStatic::paintEvent(QPaintEvent*)
+void TransparentStatic::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setFont(font());

@@ -3,10 +3,10 @@
 // The text format comes from the label's static style.
 #include "controls/StaticCtrl.h"
 
-class CTransparentStatic : public CStaticCtrl {
+class TransparentStatic : public StaticCtrl {
     Q_OBJECT
 public:
-    explicit CTransparentStatic(QWidget* parent = nullptr, int id = 0, const QRect& rect = {},
+    explicit TransparentStatic(QWidget* parent = nullptr, int id = 0, const QRect& rect = {},
                                 UINT style = 0);
 
     void SetTextColor(COLORREF colour);

@@ -10,7 +10,7 @@
 using namespace qx;
 
 TwoStateButton::TwoStateButton(QWidget* parent, int id, const QRect& rect)
-    : CButtonBase(parent, id, rect, true, HoverNotice::OncePerEntry),
+    : ButtonBase(parent, id, rect, true, HoverNotice::OncePerEntry),
       m_captionFont(MakeFont(QStringLiteral("Arial"), 15, FW_BOLD))
 {
 }
@@ -179,7 +179,7 @@ void TwoStateButton::OnLeftRelease()
 void TwoStateButton::CancelHold()
 {
     StopRepeat();
-    CButtonBase::CancelHold();
+    ButtonBase::CancelHold();
 }
 
 void TwoStateButton::StopRepeat()

@@ -19,7 +19,7 @@
 #include <QPointer>
 #include <array>
 
-class TwoStateButton : public CButtonBase {
+class TwoStateButton : public ButtonBase {
 public:
     static constexpr UINT kRepeatTimer = 7;
     static constexpr UINT kRepeatTimerMs = 80;

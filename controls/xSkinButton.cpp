@@ -19,7 +19,7 @@ constexpr QRgb kSeeThrough = qRgb(255, 255, 255);
 } // namespace
 
 CxSkinButton::CxSkinButton(QWidget* parent, int id, const QRect& rect)
-    : CButtonBase(parent, id, rect, true, HoverNotice::EveryMove),
+    : ButtonBase(parent, id, rect, true, HoverNotice::EveryMove),
       m_captionFont(MakeFont(QStringLiteral("Arial"), 18, 500))
 {
     Attach(BS_PUSHBUTTON);
@@ -30,7 +30,7 @@ CxSkinButton::~CxSkinButton() = default;
 void CxSkinButton::Attach(UINT style)
 {
     QX_UI_THREAD_ONLY();
-    CButtonBase::Attach(style);
+    ButtonBase::Attach(style);
     m_form = button::FormFromStyle(style);
     update();
 }
@@ -103,7 +103,7 @@ void CxSkinButton::Prepare()
 
 void CxSkinButton::resizeEvent(QResizeEvent* event)
 {
-    CButtonBase::resizeEvent(event);
+    ButtonBase::resizeEvent(event);
     Prepare();
 }
 
@@ -154,7 +154,7 @@ LRESULT CxSkinButton::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             StoreCheck(0);
         return 0;
     }
-    return CButtonBase::OnMessage(msg, wParam, lParam);
+    return ButtonBase::OnMessage(msg, wParam, lParam);
 }
 
 void CxSkinButton::OnClicked()
@@ -163,7 +163,7 @@ void CxSkinButton::OnClicked()
         StoreCheck(m_nCheck ? 0 : 1);
     else if (m_form == button::Form::Radio)
         SetCheck(1);
-    CButtonBase::OnClicked();
+    ButtonBase::OnClicked();
 }
 
 // --- Hold repeat -----------------------------------------------------------------------
@@ -182,7 +182,7 @@ void CxSkinButton::OnLeftRelease()
 void CxSkinButton::CancelHold()
 {
     KillTimer(kHoldTimer);
-    CButtonBase::CancelHold();
+    ButtonBase::CancelHold();
 }
 
 void CxSkinButton::OnTimer(UINT id)
@@ -205,13 +205,13 @@ COLORREF CxSkinButton::PaintTextColor() const
 
 void CxSkinButton::focusInEvent(QFocusEvent* event)
 {
-    CButtonBase::focusInEvent(event);
+    ButtonBase::focusInEvent(event);
     update();
 }
 
 void CxSkinButton::focusOutEvent(QFocusEvent* event)
 {
-    CButtonBase::focusOutEvent(event);
+    ButtonBase::focusOutEvent(event);
     update();
 }
 

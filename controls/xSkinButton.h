@@ -24,7 +24,7 @@
 #include <QPixmap>
 #include <array>
 
-class CxSkinButton : public CButtonBase {
+class CxSkinButton : public ButtonBase {
 public:
     static constexpr UINT kHoldTimer = 6;
     static constexpr UINT kHoldTimerMs = 200;

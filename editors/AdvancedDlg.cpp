@@ -72,7 +72,7 @@ AdvancedDlg::AdvancedDlg(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(LangText(QStringLiteral("高级"), QStringLiteral("Advanced Setting")));
 
-    m_list = new CListCtrlCl(this, IDC_ADV_LIST, places::kList);
+    m_list = new ListCtrlCl(this, IDC_ADV_LIST, places::kList);
     m_curve = new LimiterCurve(this);
     m_curve->setGeometry(places::kCurve);
     m_attack = MakePair(IDC_ADV_ATTACK, IDC_ADV_ATTACK_SPIN, places::kAttack);
@@ -80,7 +80,7 @@ AdvancedDlg::AdvancedDlg(QWidget* parent)
     m_threshold = MakePair(IDC_ADV_THRESHOLD, IDC_ADV_THRESHOLD_SPIN, places::kThreshold);
     m_voltage = MakePair(IDC_ADV_VOLTAGE, IDC_ADV_VOLTAGE_SPIN, places::kVoltage);
     m_noise = MakePair(IDC_ADV_NOISE, IDC_ADV_NOISE_SPIN, places::kNoise);
-    m_quit = new CBitButton(this, IDCANCEL);
+    m_quit = new BitButton(this, IDCANCEL);
     m_quit->move(places::kQuit.topLeft());
 }
 
@@ -89,8 +89,8 @@ AdvancedDlg::~AdvancedDlg() = default;
 AdvancedDlg::Pair AdvancedDlg::MakePair(int editId, int spinId, const QRect& rect)
 {
     Pair pair;
-    pair.edit = new CNumEdit(this, editId, rect);
-    pair.spin = new CNumSpin(this, spinId);
+    pair.edit = new NumEdit(this, editId, rect);
+    pair.spin = new NumSpin(this, spinId);
     pair.spin->hide();
     return pair;
 }
@@ -104,13 +104,13 @@ const AdvancedDlg::Pair* AdvancedDlg::PairOf(int id) const
     return nullptr;
 }
 
-CNumEdit* AdvancedDlg::Edit(int id) const
+NumEdit* AdvancedDlg::Edit(int id) const
 {
     const Pair* pair = PairOf(id);
     return pair ? pair->edit : nullptr;
 }
 
-CNumSpin* AdvancedDlg::Spin(int id) const
+NumSpin* AdvancedDlg::Spin(int id) const
 {
     const Pair* pair = PairOf(id);
     return pair ? pair->spin : nullptr;
@@ -255,7 +255,7 @@ void AdvancedDlg::RefreshAll()
 void AdvancedDlg::UpdateInputButton()
 {
     ++m_nInputUpdates;
-    const int s = std::clamp(g_InputSources.m_nCurrent, 0, CInputSourceTable::kSourceCount - 1);
+    const int s = std::clamp(g_InputSources.m_nCurrent, 0, InputSourceTable::kSourceCount - 1);
     m_inputBitmaps = g_bChinese ? std::array<int, 2>{3200 + s, 3210 + s} : std::array<int, 2>{3220 + s, 3230 + s};
 }
 
@@ -392,7 +392,7 @@ int AdvancedDlg::FocusedCycleIndex() const
 {
     const QWidget* focus = QApplication::focusWidget();
     for (std::size_t i = 0; i < m_nFocusIds.size(); ++i) {
-        const CNumEdit* edit = Edit(m_nFocusIds[i]);
+        const NumEdit* edit = Edit(m_nFocusIds[i]);
         if (edit && edit == focus)
             return int(i);
     }
@@ -407,7 +407,7 @@ void AdvancedDlg::MoveFocusAlongCycle(int fromId, int step)
         const int n = int(m_nFocusIds.size());
         next = ((int(it - m_nFocusIds.begin()) + step) % n + n) % n;
     }
-    if (CNumEdit* edit = Edit(m_nFocusIds[std::size_t(next)]))
+    if (NumEdit* edit = Edit(m_nFocusIds[std::size_t(next)]))
         edit->setFocus(Qt::TabFocusReason);
 }
 
@@ -421,7 +421,7 @@ BOOL AdvancedDlg::PreTranslateMessage(qx::MSG* pMsg)
         const int index = FocusedCycleIndex();
         if (index >= 0)
             MoveFocusAlongCycle(m_nFocusIds[std::size_t(index)], 1);
-        else if (CNumEdit* noise = m_noise.edit)
+        else if (NumEdit* noise = m_noise.edit)
             noise->setFocus(Qt::TabFocusReason);
         return TRUE;
     }

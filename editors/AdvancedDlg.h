@@ -36,14 +36,14 @@
 #include <QString>
 #include <array>
 
-class CBitButton;
+class BitButton;
 class LimiterCurve;
-class CEditorHost;
+class EditorHost;
 class DeviceData;
 class OutputChannel;
-class CListCtrlCl;
-class CNumEdit;
-class CNumSpin;
+class ListCtrlCl;
+class NumEdit;
+class NumSpin;
 
 class AdvancedDlg : public QDialog, public qx::Wnd {
 public:
@@ -111,12 +111,12 @@ public:
     const QString& EditWord() const { return m_strEdit; }
 
     // ---- Controls ----
-    CListCtrlCl* List() const { return m_list; }
+    ListCtrlCl* List() const { return m_list; }
     LimiterCurve* Curve() const { return m_curve; }
     // An edit or spin of the dialog by control id, or null.
-    CNumEdit* Edit(int id) const;
-    CNumSpin* Spin(int id) const;
-    CBitButton* QuitButton() const { return m_quit; }
+    NumEdit* Edit(int id) const;
+    NumSpin* Spin(int id) const;
+    BitButton* QuitButton() const { return m_quit; }
     // The ids of the focus cycle, in order.
     const std::array<int, 5>& FocusCycle() const { return m_nFocusIds; }
 
@@ -124,7 +124,7 @@ public:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     DeviceData* m_pData = nullptr;
-    CEditorHost* m_pView = nullptr; // the editors' host (the view's strip bar)
+    EditorHost* m_pHost = nullptr; // the editors' host (the view's strip bar)
     int m_nNoise = 0;               // the noise threshold last read from its spin
 
 protected:
@@ -134,8 +134,8 @@ protected:
 
 private:
     struct Pair {
-        CNumEdit* edit = nullptr;
-        CNumSpin* spin = nullptr;
+        NumEdit* edit = nullptr;
+        NumSpin* spin = nullptr;
     };
     Pair MakePair(int editId, int spinId, const QRect& rect);
     const Pair* PairOf(int id) const;
@@ -155,14 +155,14 @@ private:
     QPixmap m_background; // 789 in Chinese, else 788
     QFont m_dialogFont;
 
-    CListCtrlCl* m_list = nullptr;        // 2757
+    ListCtrlCl* m_list = nullptr;        // 2757
     LimiterCurve* m_curve = nullptr; // 2764
     Pair m_threshold;                     // 2758, spin 2761
     Pair m_voltage;                       // 2778, spin 2780
     Pair m_attack;                        // 2759, spin 2762
     Pair m_release;                       // 2760, spin 2763
     Pair m_noise;                         // 2765, spin 2060
-    CBitButton* m_quit = nullptr;         // 2 (cancel)
+    BitButton* m_quit = nullptr;         // 2 (cancel)
 
     // Never-shown controls, as state.
     std::array<int, 2> m_inputBitmaps{};

@@ -19,7 +19,7 @@ CurveVisibilityStrip::CurveVisibilityStrip(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::ClickFocus);
     m_bmBack = qx::LoadBitmapImage(IDB_CURVE_STRIP);
     for (int k = 1; k <= kButtonCount; ++k) {
-        auto* button = new CBitButton(this, k, qx::ToQRect(OutputPageLayout::CurveButton(k)));
+        auto* button = new BitButton(this, k, qx::ToQRect(OutputPageLayout::CurveButton(k)));
         const int pressed = CurveButtonPressed(k);
         button->SetBitmaps(CurveButtonNormal(k), CurveButtonHover(k), pressed, pressed, pressed, pressed);
         button->SetCheck(IsCurveShown(k - 1));
@@ -27,14 +27,14 @@ CurveVisibilityStrip::CurveVisibilityStrip(QWidget* parent) : QWidget(parent)
     }
 }
 
-CBitButton* CurveVisibilityStrip::Button(int k) const
+BitButton* CurveVisibilityStrip::Button(int k) const
 {
     return k >= 1 && k <= kButtonCount ? m_buttons[std::size_t(k - 1)] : nullptr;
 }
 
 void CurveVisibilityStrip::Toggle(int k)
 {
-    CBitButton* button = Button(k);
+    BitButton* button = Button(k);
     if (!button)
         return;
     const int shown = button->GetCheck() ? 0 : 1;

@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <array>
 
-class CBitButton;
+class BitButton;
 class OutputPage;
 
 class CurveVisibilityStrip : public QWidget, public qx::Wnd {
@@ -27,7 +27,7 @@ public:
     void SetOwner(OutputPage* owner) { m_pOwner = owner; }
     OutputPage* GetOwner() const { return m_pOwner; }
     // Button k = 1..8 (control id k); null for another k.
-    CBitButton* Button(int k) const;
+    BitButton* Button(int k) const;
     // The click of button k = 1..8.
     void Toggle(int k);
 
@@ -40,5 +40,5 @@ protected:
 private:
     OutputPage* m_pOwner = nullptr;
     QImage m_bmBack;
-    std::array<CBitButton*, kButtonCount> m_buttons{}; // button k at k - 1
+    std::array<BitButton*, kButtonCount> m_buttons{}; // button k at k - 1
 };

@@ -17,14 +17,14 @@ DelayUnitSelector::DelayUnitSelector(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_pmBackground = qx::LoadBitmap(IDB_DELAY_UNIT_BACK);
     for (int u = 0; u < kUnits; ++u) {
-        m_pLamp[std::size_t(u)] = new CBitButton(this, IDC_DELAY_MS + u, qx::ToQRect(OutputPageLayout::DelayLamp(u)));
+        m_pLamp[std::size_t(u)] = new BitButton(this, IDC_DELAY_MS + u, qx::ToQRect(OutputPageLayout::DelayLamp(u)));
         SetLit(u, FALSE);
     }
 }
 
 DelayUnitSelector::~DelayUnitSelector() = default;
 
-CBitButton* DelayUnitSelector::Lamp(int unit) const
+BitButton* DelayUnitSelector::Lamp(int unit) const
 {
     return unit >= 0 && unit < kUnits ? m_pLamp[std::size_t(unit)] : nullptr;
 }

@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <array>
 
-class CBitButton;
+class BitButton;
 
 class DelayUnitSelector : public QWidget, public qx::Wnd {
 public:
@@ -31,7 +31,7 @@ public:
     BOOL IsCmLit() const { return m_bLit[1]; }
     BOOL IsInchLit() const { return m_bLit[2]; }
 
-    CBitButton* Lamp(int unit) const; // 0..2
+    BitButton* Lamp(int unit) const; // 0..2
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // Enter and Escape move the focus to the selector and go no further.
@@ -45,6 +45,6 @@ private:
     void Choose(int unit);
 
     std::array<BOOL, kUnits> m_bLit{};
-    std::array<CBitButton*, kUnits> m_pLamp{};
+    std::array<BitButton*, kUnits> m_pLamp{};
     QPixmap m_pmBackground;
 };

@@ -33,7 +33,7 @@ CRect SquareAround(int cx, int cy, int half)
 
 } // namespace
 
-BandPlace PlaceOf(const CFilter& band)
+BandPlace PlaceOf(const Filter& band)
 {
     BandPlace p;
     p.type = band.GetType();
@@ -76,14 +76,14 @@ Handles LayoutBand(const BandPlace& band, const CRect& plot)
         info.left = l;
         info.right = r;
     };
-    if (band.type == CFilter::kPeq && band.freqLock) {
+    if (band.type == Filter::kPeq && band.freqLock) {
         if (rc.right + 20 > right)
             place(right - 50, right);
         else if (rc.left - 20 < left)
             place(left, left + 46);
         else
             place(rc.left - 25, rc.right + 25);
-    } else if (band.type == CFilter::kPeq) {
+    } else if (band.type == Filter::kPeq) {
         if (rc.right + 80 > right)
             place(right - 160, right);
         else if (rc.left - 60 < left)
@@ -108,7 +108,7 @@ void LayoutWidthHandles(const BandPlace& band, const CRect& plot, Handles& handl
 {
     const int w = Width(plot);
     const CPoint centre = handles.handle.CenterPoint();
-    const int y = CFilter::GainCodeOf(band.gain) >= CFilter::kZeroGainCode ? centre.y + kWidthHandleGap
+    const int y = Filter::GainCodeOf(band.gain) >= Filter::kZeroGainCode ? centre.y + kWidthHandleGap
                                                                           : centre.y - kWidthHandleGap;
     const double half = std::pow(2.0, band.bandwidth / 2.0);
     const int xRight = FreqToX(std::trunc(band.freq * half), w) + plot.left + kWidthHandleGap;
@@ -120,7 +120,7 @@ void LayoutWidthHandles(const BandPlace& band, const CRect& plot, Handles& handl
 Handles LayoutCutoff(const BandPlace& band, const CRect& plot)
 {
     const int w = Width(plot), h = Height(plot);
-    const bool highPass = band.type == CFilter::kHighPass;
+    const bool highPass = band.type == Filter::kHighPass;
     int x = FreqToX(band.freq, w) - kHalfHandle;
     if (x < -kHalfHandle)
         x = -kHalfHandle;
@@ -179,7 +179,7 @@ BandMove MoveBand(const BandPlace& band, CPoint pointer, CPoint offset, const CR
     // The gain is quantised to the device's step before flat is decided.
     double dB = YToDb(y, h);
     dB = std::isfinite(dB) ? std::clamp(dB, -kMaxDragDb, kMaxDragDb) : 0.0;
-    move.gainCode = CFilter::GainCodeOf(dB);
+    move.gainCode = Filter::GainCodeOf(dB);
     move.atTop = y == 0;
     return move;
 }
@@ -192,15 +192,15 @@ int DragBandwidthStep(int freq, int x, bool left, const CRect& plot)
         bw = kMinBandwidth; // also a NaN
     else if (bw > kMaxBandwidth)
         bw = kMaxBandwidth;
-    return CFilter::BandwidthCodeOf(bw);
+    return Filter::BandwidthCodeOf(bw);
 }
 
 std::optional<int> DragCutoffFreq(const BandPlace& band, int dragMode, int pointerX, int offsetX, int limit,
                                   const CRect& plot)
 {
-    if (band.type != CFilter::kHighPass && band.type != CFilter::kLowPass)
+    if (band.type != Filter::kHighPass && band.type != Filter::kLowPass)
         return std::nullopt;
-    const bool highPass = band.type == CFilter::kHighPass;
+    const bool highPass = band.type == Filter::kHighPass;
     const int w = Width(plot);
     int x = std::min(pointerX - offsetX - plot.left, w);
     if (dragMode != 10 && dragMode != 11 && x < 1) {

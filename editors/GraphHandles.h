@@ -22,7 +22,7 @@ constexpr int kAreaPoints = kResponsePoints + 2;
 
 // What a band's handles depend on, read from the band.
 struct BandPlace {
-    int type = CFilter::kPeq;
+    int type = Filter::kPeq;
     int freq = 1000;
     double gain = 0.0;      // the stored gain, also while bypassed
     bool bypassed = true;
@@ -31,7 +31,7 @@ struct BandPlace {
     int bandIndex = 0;
     double bandwidth = 1.17;
 };
-BandPlace PlaceOf(const CFilter& band);
+BandPlace PlaceOf(const Filter& band);
 
 struct Handles {
     CRect handle;      // 16 x 16: the band's label and its hit area
@@ -68,7 +68,7 @@ CPoint DragOffset(const CRect& handle, CPoint pointer);
 // height (limited to -12..+12 dB) and whether the centre is on the top edge.
 struct BandMove {
     int freq = 0;
-    int gainCode = CFilter::kZeroGainCode;
+    int gainCode = Filter::kZeroGainCode;
     bool atTop = false;
 };
 BandMove MoveBand(const BandPlace& band, CPoint pointer, CPoint offset, const CRect& plot);

@@ -104,13 +104,13 @@ void LimiterCurve::SetMode(int mode)
     }
 }
 
-void LimiterCurve::BindLevelControls(CNumSpin* spin, CNumEdit* edit)
+void LimiterCurve::BindLevelControls(NumSpin* spin, NumEdit* edit)
 {
     m_pSpin1 = spin;
     m_pEdit1 = edit;
 }
 
-void LimiterCurve::BindLevelControls2(CNumSpin* spin, CNumEdit* edit)
+void LimiterCurve::BindLevelControls2(NumSpin* spin, NumEdit* edit)
 {
     m_pSpin2 = spin;
     m_pEdit2 = edit;
@@ -172,11 +172,11 @@ void LimiterCurve::DragThreshold(int y)
         return;
     m_nThreshold = v;
     m_Limiter[0] = std::int16_t(v);
-    for (CNumSpin* spin : {m_pSpin1.data(), m_pSpin2.data()}) {
+    for (NumSpin* spin : {m_pSpin1.data(), m_pSpin2.data()}) {
         if (spin)
             spin->SetPos(v);
     }
-    for (CNumEdit* edit : {m_pEdit1.data(), m_pEdit2.data()}) {
+    for (NumEdit* edit : {m_pEdit1.data(), m_pEdit2.data()}) {
         if (edit)
             edit->SetHighlight(true);
     }
@@ -190,7 +190,7 @@ void LimiterCurve::paintEvent(QPaintEvent*)
         return;
     QPainter target(this);
     const QRect client = rect();
-    CMemDC dc(&target, &client, false);
+    MemDC dc(&target, &client, false);
     QPainter& p = *dc.painter();
 
     p.fillRect(client, Qt::black);

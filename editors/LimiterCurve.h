@@ -84,8 +84,8 @@ public:
     // Set-up, in this order, once the control has its size.
     void InitGeometry();
     void SetMode(int mode);
-    void BindLevelControls(CNumSpin* spin, CNumEdit* edit);
-    void BindLevelControls2(CNumSpin* spin, CNumEdit* edit);
+    void BindLevelControls(NumSpin* spin, NumEdit* edit);
+    void BindLevelControls2(NumSpin* spin, NumEdit* edit);
     void SetData(DeviceData* data);
     // Output k = 0..7 becomes the shown one; any other k changes nothing.
     void SelectChannel(int k);
@@ -135,8 +135,8 @@ private:
     QFont m_font;
     bool m_bDragging = false;
     bool m_bHover = false;
-    QPointer<CNumSpin> m_pSpin1;
-    QPointer<CNumSpin> m_pSpin2;
-    QPointer<CNumEdit> m_pEdit1;
-    QPointer<CNumEdit> m_pEdit2;
+    QPointer<NumSpin> m_pSpin1;
+    QPointer<NumSpin> m_pSpin2;
+    QPointer<NumEdit> m_pEdit1;
+    QPointer<NumEdit> m_pEdit2;
 };

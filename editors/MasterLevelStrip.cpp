@@ -27,7 +27,7 @@ struct MixerLooks {
 constexpr MixerLooks kMixerCn{IDB_MIXER_CN, IDB_MIXER_HOVER_CN, IDB_MIXER_DOWN_CN};
 constexpr MixerLooks kMixerEn{IDB_MIXER_EN, IDB_MIXER_HOVER_EN, IDB_MIXER_DOWN_EN};
 
-void SetMixerLooks(CBitButton& button, const MixerLooks& l)
+void SetMixerLooks(BitButton& button, const MixerLooks& l)
 {
     // Down shows green at rest and orange while pressed, the reverse of up.
     button.SetBitmaps(l.up, l.hover, l.down, l.down, l.hover, l.up);
@@ -40,12 +40,12 @@ MasterLevelStrip::MasterLevelStrip(QWidget* parent) : QWidget(parent)
     SetDlgCtrlID(IDD);
     resize(kWidth, kHeight);
     setFocusPolicy(Qt::ClickFocus);
-    m_fader = new CBitmapSlider(this, IDC_GAIN_FADER);
+    m_fader = new BitmapSlider(this, IDC_GAIN_FADER);
     m_fader->move(kFaderAt);
-    m_edit = new CNumEdit(this, IDC_GAIN_EDIT, kEditRect);
-    m_spin = new CNumSpin(this, IDC_GAIN_SPIN);
+    m_edit = new NumEdit(this, IDC_GAIN_EDIT, kEditRect);
+    m_spin = new NumSpin(this, IDC_GAIN_SPIN);
     m_spin->hide();
-    m_mixer = new CBitButton(this, IDC_GAIN_MIXER);
+    m_mixer = new BitButton(this, IDC_GAIN_MIXER);
     m_mixer->move(kMixerAt);
     OnInitDialog();
 }
@@ -145,7 +145,7 @@ void MasterLevelStrip::OnLevelCommand()
 void MasterLevelStrip::OnMixerClicked()
 {
     const BOOL down = m_mixer->GetCheck() ? FALSE : TRUE;
-    Post(WM_GAIN_MUTE, down);
+    Post(WM_MIXER_TOGGLE, down);
     m_mixer->SetCheck(down);
 }
 

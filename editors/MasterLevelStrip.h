@@ -1,5 +1,5 @@
 #pragma once
-// The gain strip: the master-volume panel left of the channel strips. A
+// The master-level strip: the master-volume panel left of the channel strips. A
 // fader and an edit set the device's master level (positions kMasterLevelMin..
 // kMasterLevelMax, model/SystemItems.h: shown as -60..+6 dB, 0 = OFF), and
 // the Mixer button swaps the output page for
@@ -9,7 +9,7 @@
 //
 //   WM_GAIN_LEVEL (posted; 737, the position): a fader drag (every moving
 //     notice) or release, a committed edit, a spin step;
-//   WM_GAIN_MUTE (posted; 737, new state): a click on the Mixer button, which
+//   WM_MIXER_TOGGLE (posted; 737, new state): a click on the Mixer button, which
 //     then shows that state (1 down: the mixer page).
 //
 // Enter and Escape move the focus to the strip and go no further, so an edit
@@ -23,11 +23,11 @@
 #include <QWidget>
 #include <array>
 
-class CBitButton;
-class CBitmapSlider;
+class BitButton;
+class BitmapSlider;
 class DeviceData;
-class CNumEdit;
-class CNumSpin;
+class NumEdit;
+class NumSpin;
 
 class MasterLevelStrip : public QWidget, public qx::Wnd {
 public:
@@ -61,10 +61,10 @@ public:
     void SetMixerState(BOOL down);
     BOOL GetMixerState() const;
 
-    CBitmapSlider* Fader() const { return m_fader; }
-    CNumEdit* Edit() const { return m_edit; }
-    CNumSpin* Spin() const { return m_spin; }
-    CBitButton* MixerButton() const { return m_mixer; }
+    BitmapSlider* Fader() const { return m_fader; }
+    NumEdit* Edit() const { return m_edit; }
+    NumSpin* Spin() const { return m_spin; }
+    BitButton* MixerButton() const { return m_mixer; }
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(qx::MSG* pMsg) override;
@@ -85,8 +85,8 @@ private:
     QPixmap m_background;
     std::array<int, 2> m_faderRange{kMasterLevelMin, kMasterLevelMax};
 
-    CBitmapSlider* m_fader = nullptr; // 2816
-    CNumEdit* m_edit = nullptr;       // 2812
-    CNumSpin* m_spin = nullptr;       // 2814, never shown
-    CBitButton* m_mixer = nullptr;    // 2819
+    BitmapSlider* m_fader = nullptr; // 2816
+    NumEdit* m_edit = nullptr;       // 2812
+    NumSpin* m_spin = nullptr;       // 2814, never shown
+    BitButton* m_mixer = nullptr;    // 2819
 };

@@ -38,10 +38,10 @@ MixStrip::MixStrip(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::ClickFocus);
     for (int k = 0; k < kRows; ++k) {
         Row& row = m_rows[std::size_t(k)];
-        row.fader = new CBitmapSlider(this, IDC_MIX_FADER + 2 * k);
+        row.fader = new BitmapSlider(this, IDC_MIX_FADER + 2 * k);
         row.fader->move(FaderAt(k));
-        row.edit = new CNumEdit(this, IDC_MIX_EDIT + 2 * k, EditRect(k));
-        row.spin = new CNumSpin(this, IDC_MIX_SPIN + 2 * k);
+        row.edit = new NumEdit(this, IDC_MIX_EDIT + 2 * k, EditRect(k));
+        row.spin = new NumSpin(this, IDC_MIX_SPIN + 2 * k);
         row.spin->hide();
         row.fader->installEventFilter(this);
         row.edit->installEventFilter(this);
@@ -83,7 +83,7 @@ void MixStrip::RefreshFromImage()
         return;
     std::array<BYTE, kRows> levels{};
     {
-        CModelLock lock;
+        ModelLock lock;
         const auto record = g_OutImage[m_nIndex];
         std::copy_n(record.begin() + OutRec::kMixLevels, kRows, levels.begin());
     }
@@ -109,17 +109,17 @@ void MixStrip::SetLevel(int row, int level)
     Show(row - 1, level, true, true);
 }
 
-CBitmapSlider* MixStrip::Fader(int k) const
+BitmapSlider* MixStrip::Fader(int k) const
 {
     return k >= 0 && k < kRows ? m_rows[std::size_t(k)].fader : nullptr;
 }
 
-CNumEdit* MixStrip::Edit(int k) const
+NumEdit* MixStrip::Edit(int k) const
 {
     return k >= 0 && k < kRows ? m_rows[std::size_t(k)].edit : nullptr;
 }
 
-CNumSpin* MixStrip::Spin(int k) const
+NumSpin* MixStrip::Spin(int k) const
 {
     return k >= 0 && k < kRows ? m_rows[std::size_t(k)].spin : nullptr;
 }

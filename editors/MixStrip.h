@@ -26,10 +26,10 @@
 #include <QWidget>
 #include <array>
 
-class CBitmapSlider;
+class BitmapSlider;
 class OutputChannel;
-class CNumEdit;
-class CNumSpin;
+class NumEdit;
+class NumSpin;
 
 class MixStrip : public QWidget, public qx::Wnd {
 public:
@@ -59,9 +59,9 @@ public:
     void SetLevel(int row, int level);
 
     // Row k = 0..5's controls.
-    CBitmapSlider* Fader(int k) const;
-    CNumEdit* Edit(int k) const;
-    CNumSpin* Spin(int k) const;
+    BitmapSlider* Fader(int k) const;
+    NumEdit* Edit(int k) const;
+    NumSpin* Spin(int k) const;
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(qx::MSG* pMsg) override;
@@ -76,9 +76,9 @@ protected:
 
 private:
     struct Row {
-        CBitmapSlider* fader = nullptr;
-        CNumEdit* edit = nullptr;
-        CNumSpin* spin = nullptr;
+        BitmapSlider* fader = nullptr;
+        NumEdit* edit = nullptr;
+        NumSpin* spin = nullptr;
     };
     // Row k shows a level on the controls that did not bring it, limited to
     // what they show.

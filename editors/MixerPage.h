@@ -1,6 +1,6 @@
 #pragma once
 // The mixer page: eight mix strips, one per output, in the place of the
-// output page while the gain strip's Mixer button is down. It places and
+// output page while the master-level strip's Mixer button is down. It places and
 // reloads its strips and passes their change messages on to its owner, the
 // main view:
 //

@@ -160,14 +160,14 @@ void OutputPage::InitControls()
     }
 
     // The crossover frequencies.
-    const auto crossoverEdit = [&](int id, int spinId, const CRect& rect, CNumEdit*& edit, CNumSpin*& spin) {
-        edit = new CNumEdit(this, id, qx::ToQRect(rect));
+    const auto crossoverEdit = [&](int id, int spinId, const CRect& rect, NumEdit*& edit, NumSpin*& spin) {
+        edit = new NumEdit(this, id, qx::ToQRect(rect));
         edit->setFont(font14);
         edit->setFrame(false);
         edit->setAlignment(Qt::AlignCenter);
         edit->SetLimitText(kCrossoverTextLimit);
         edit->SetType(kTypeCrossoverFreq);
-        spin = new CNumSpin(this, spinId);
+        spin = new NumSpin(this, spinId);
         spin->hide();
         spin->SetBuddy(edit);
         spin->SetRange(kMinFreq, kMaxFreq);
@@ -179,7 +179,7 @@ void OutputPage::InitControls()
     // The scale before the type, the type before the spin's range: the
     // spin takes its stepping rule from the type.
     const auto bandEdit = [&](int id, const CRect& rect, int type, double step = 0.0, double offset = 0.0) {
-        auto* edit = new CNumEdit(this, id, qx::ToQRect(rect));
+        auto* edit = new NumEdit(this, id, qx::ToQRect(rect));
         edit->setFont(font12);
         edit->setFrame(false);
         edit->setAlignment(Qt::AlignCenter);
@@ -188,8 +188,8 @@ void OutputPage::InitControls()
         edit->SetType(type);
         return edit;
     };
-    const auto bandSpin = [&](int id, CNumEdit* edit, int minimum, int maximum) {
-        auto* spin = new CNumSpin(this, id);
+    const auto bandSpin = [&](int id, NumEdit* edit, int minimum, int maximum) {
+        auto* spin = new NumSpin(this, id);
         spin->hide();
         spin->SetBuddy(edit);
         spin->SetRange(minimum, maximum);
@@ -200,11 +200,11 @@ void OutputPage::InitControls()
         m_freqEdits[k] = bandEdit(IDC_BAND_FREQ + i, L::BandFreq(i), kTypeFreq);
         m_freqSpins[k] = bandSpin(IDC_BAND_FREQ_SPIN + i, m_freqEdits[k], kMinFreq, kMaxFreq);
         m_qEdits[k] = bandEdit(IDC_BAND_Q + i, L::BandQ(i), kTypeQ);
-        m_qSpins[k] = bandSpin(IDC_BAND_Q_SPIN + i, m_qEdits[k], 0, CFilter::kMaxBandwidthStep);
+        m_qSpins[k] = bandSpin(IDC_BAND_Q_SPIN + i, m_qEdits[k], 0, Filter::kMaxBandwidthStep);
         m_gainEdits[k] = bandEdit(IDC_BAND_GAIN + i, L::BandGain(i), kTypeGain, kGainStepDb, kGainOffsetDb);
         m_gainSpins[k] = bandSpin(IDC_BAND_GAIN_SPIN + i, m_gainEdits[k], kMinGainStep, kMaxGainStep);
 
-        auto* fader = new CBitmapSlider(this, IDC_BAND_FADER + i, qx::ToQRect(L::BandFader(i)));
+        auto* fader = new BitmapSlider(this, IDC_BAND_FADER + i, qx::ToQRect(L::BandFader(i)));
         fader->SetChannelBitmap(IDB_EQ_CHANNEL, IDB_EQ_CHANNEL, FALSE);
         fader->SetThumbBitmap(IDB_EQ_THUMB, IDB_EQ_THUMB_ACTIVE, TRUE);
         fader->SetMargins(3, 2, 1, 4);
@@ -215,8 +215,8 @@ void OutputPage::InitControls()
         m_gainEdits[k]->SetBuddySlider(fader);
         m_faders[k] = fader;
 
-        auto* label = new CFontStatic(this, IDC_BAND_LABEL + i, qx::ToQRect(L::BandLabel(i)));
-        label->SetFontStyle(QString(), 14, kLabelWhite, CFontStatic::kRegular);
+        auto* label = new FontStatic(this, IDC_BAND_LABEL + i, qx::ToQRect(L::BandLabel(i)));
+        label->SetFontStyle(QString(), 14, kLabelWhite, FontStatic::kRegular);
         label->SetText(QString::number(i + 1));
         m_labels[k] = label;
 
@@ -317,7 +317,7 @@ void OutputPage::FillHpSlopeList()
 // ---------------------------------------------------------------------------
 // Shown values
 
-int OutputPage::ShowValue(CNumSpin& spin, int value)
+int OutputPage::ShowValue(NumSpin& spin, int value)
 {
     int lower = 0, upper = 0;
     spin.GetRange32(lower, upper);
@@ -327,7 +327,7 @@ int OutputPage::ShowValue(CNumSpin& spin, int value)
     return value;
 }
 
-int OutputPage::ShowValue(CBitmapSlider& fader, int value)
+int OutputPage::ShowValue(BitmapSlider& fader, int value)
 {
     value = std::clamp(value, kMinGainStep, kMinGainStep + fader.GetRangeMax());
     m_shown[fader.GetDlgCtrlID()] = value;
@@ -335,7 +335,7 @@ int OutputPage::ShowValue(CBitmapSlider& fader, int value)
     return value;
 }
 
-bool OutputPage::TakeChange(CNumSpin& spin, int& value)
+bool OutputPage::TakeChange(NumSpin& spin, int& value)
 {
     value = spin.GetPos();
     int& shown = m_shown[spin.GetDlgCtrlID()];
@@ -344,7 +344,7 @@ bool OutputPage::TakeChange(CNumSpin& spin, int& value)
     return changed;
 }
 
-bool OutputPage::TakeChange(CBitmapSlider& fader, int& value)
+bool OutputPage::TakeChange(BitmapSlider& fader, int& value)
 {
     value = fader.GetPos();
     int& shown = m_shown[fader.GetDlgCtrlID()];
@@ -388,7 +388,7 @@ void OutputPage::RefreshBands()
     ApplyEqMode(m_nEqMode);
     for (int i = 0; i < kBandCount; ++i) {
         const auto k = std::size_t(i);
-        CFilter* band = m_pCurOut->GetBand(i);
+        Filter* band = m_pCurOut->GetBand(i);
         ShowValue(*m_freqSpins[k], band->GetFreq());
         ShowValue(*m_qSpins[k], band->GetBandwidthCode());
         ShowValue(*m_gainSpins[k], band->GetGainCode());
@@ -406,8 +406,8 @@ void OutputPage::RefreshChannel()
     if (!m_pCurOut)
         return;
     FillHpSlopeList();
-    const CFilter* hp = m_pCurOut->GetHPF();
-    const CFilter* lp = m_pCurOut->GetLPF();
+    const Filter* hp = m_pCurOut->GetHPF();
+    const Filter* lp = m_pCurOut->GetLPF();
     ShowValue(*m_pHpSpin, hp->GetFreq());
     m_pHpClass->SetCurSel(hp->GetFilterClass());
     m_pHpSlope->SetCurSel(hp->GetSlope());
@@ -446,8 +446,8 @@ void OutputPage::ShowBandBypass(int bypassed, int i)
     const auto k = std::size_t(i);
     if (bypassed) {
         m_bypass[k]->SetState(1);
-        ShowValue(*m_gainSpins[k], CFilter::kZeroGainCode);
-        ShowValue(*m_faders[k], CFilter::kZeroGainCode);
+        ShowValue(*m_gainSpins[k], Filter::kZeroGainCode);
+        ShowValue(*m_faders[k], Filter::kZeroGainCode);
     } else {
         m_bypass[k]->SetState(0);
     }
@@ -471,7 +471,7 @@ void OutputPage::UpdateFaderThumbs()
     const int lp = out->GetLPF()->GetFreq();
     for (int i = 0; i < kBandCount; ++i) {
         const int iso = g_nIsoFreqs[i];
-        CBitmapSlider* fader = m_faders[std::size_t(i)];
+        BitmapSlider* fader = m_faders[std::size_t(i)];
         if (graphic && (iso < hp || iso > lp))
             fader->SetThumbBitmap(IDB_EQ_THUMB_GREY, IDB_EQ_THUMB_GREY, TRUE);
         else
@@ -485,15 +485,15 @@ void OutputPage::UpdateFaderThumbs()
 void OutputPage::HighlightBandLabel(int i, BOOL on)
 {
     if (m_pHiLabel)
-        m_pHiLabel->SetFontStyle(QString(), 14, kLabelWhite, CFontStatic::kRegular);
+        m_pHiLabel->SetFontStyle(QString(), 14, kLabelWhite, FontStatic::kRegular);
     m_pHiLabel = nullptr;
     if (on && i >= 0 && i < kBandCount) {
         m_pHiLabel = m_labels[std::size_t(i)];
-        m_pHiLabel->SetFontStyle(QString(), 14, kLabelRed, CFontStatic::kRegular);
+        m_pHiLabel->SetFontStyle(QString(), 14, kLabelRed, FontStatic::kRegular);
     }
 }
 
-void OutputPage::SetHighlightedEdit(CNumEdit* edit)
+void OutputPage::SetHighlightedEdit(NumEdit* edit)
 {
     if (m_pHiEdit)
         m_pHiEdit->SetHighlight(false);
@@ -552,17 +552,17 @@ void OutputPage::UpdateAllBypassButton()
 
 void OutputPage::OnBandFreqChange(int i)
 {
-    EditBandValue(i, *m_freqSpins[std::size_t(i)], kRowFreq, [](const CFilter& band) { return band.GetFreq(); },
+    EditBandValue(i, *m_freqSpins[std::size_t(i)], kRowFreq, [](const Filter& band) { return band.GetFreq(); },
                   &OutputChannel::SetBandFreq);
 }
 
 void OutputPage::OnBandQChange(int i)
 {
     EditBandValue(i, *m_qSpins[std::size_t(i)], kRowQ,
-                  [](const CFilter& band) { return band.GetBandwidthCode(); }, &OutputChannel::SetBandBandwidth);
+                  [](const Filter& band) { return band.GetBandwidthCode(); }, &OutputChannel::SetBandBandwidth);
 }
 
-void OutputPage::EditBandValue(int i, CNumSpin& spin, int row, int (*get)(const CFilter&),
+void OutputPage::EditBandValue(int i, NumSpin& spin, int row, int (*get)(const Filter&),
                                void (OutputChannel::*setForGroup)(int, int))
 {
     int value = 0;
@@ -606,7 +606,7 @@ void OutputPage::ApplyGainStep(int i, int step)
     OutputChannel* out = CurrentOutput();
     if (!out)
         return;
-    CFilter* band = out->GetBand(i);
+    Filter* band = out->GetBand(i);
     if (band->GetGainCode() == step)
         return;
     out->SetBandGain(i, step);
@@ -648,7 +648,7 @@ void OutputPage::OnBandBypass(int i)
     const auto k = std::size_t(i);
     const int wanted = m_bypass[k]->GetState() ? 0 : 1;
     const int reached = out->SetBandBypass(i, wanted);
-    const CFilter* band = out->GetBand(i);
+    const Filter* band = out->GetBand(i);
     if (reached) {
         ShowBandBypass(1, i);
     } else {
@@ -690,7 +690,7 @@ void OutputPage::OnAllBypass()
         return;
     }
     for (int i = 0; i < kBandCount; ++i) {
-        const CFilter* band = out->GetBand(i);
+        const Filter* band = out->GetBand(i);
         if (!m_nAllBypass) {
             ShowValue(*m_gainSpins[std::size_t(i)], band->GetGainCode());
             ShowValue(*m_faders[std::size_t(i)], band->GetGainCode());
@@ -752,7 +752,7 @@ void OutputPage::OnCurvePoint(int point)
     if (point < kBandCount) {
         const int i = point;
         const auto k = std::size_t(i);
-        const CFilter* band = out->GetBand(i);
+        const Filter* band = out->GetBand(i);
         ShowValue(*m_freqSpins[k], band->GetFreq());
         ShowValue(*m_qSpins[k], band->GetBandwidthCode());
         ShowValue(*m_gainSpins[k], band->GetGainCode());
@@ -777,7 +777,7 @@ void OutputPage::OnCurvePoint(int point)
     out->CopyCrossoverFreqToGroup(highPass);
     UpdateFaderThumbs();
     m_pGraph->Refresh(point);
-    CNumEdit* edit = highPass ? m_pHpEdit : m_pLpEdit;
+    NumEdit* edit = highPass ? m_pHpEdit : m_pLpEdit;
     SetHighlightedEdit(edit);
     if (m_pGraph->m_bReleased) {
         m_pGraph->m_bReleased = 0;
@@ -826,7 +826,7 @@ void OutputPage::ApplyCrossoverList(const CrossoverField& field)
     const int value = ListSelection(field.listId, field.count);
     if (!out || value < 0)
         return;
-    const CFilter* filter = field.highPass ? out->GetHPF() : out->GetLPF();
+    const Filter* filter = field.highPass ? out->GetHPF() : out->GetLPF();
     const int current = field.slope ? filter->GetSlope() : filter->GetFilterClass();
     if (current != value) {
         if (field.slope)
@@ -863,8 +863,8 @@ void OutputPage::OnHpFreqChange()
     OutputChannel* out = CurrentOutput();
     if (!out)
         return;
-    CFilter* hp = out->GetHPF();
-    const CFilter* lp = out->GetLPF();
+    Filter* hp = out->GetHPF();
+    const Filter* lp = out->GetLPF();
     int hz = 0;
     if (TakeChange(*m_pHpSpin, hz)) {
         if (hp->GetFreq() != hz) {
@@ -891,8 +891,8 @@ void OutputPage::OnLpFreqChange()
     OutputChannel* out = CurrentOutput();
     if (!out)
         return;
-    CFilter* lp = out->GetLPF();
-    const CFilter* hp = out->GetHPF();
+    Filter* lp = out->GetLPF();
+    const Filter* hp = out->GetHPF();
     int hz = 0;
     if (TakeChange(*m_pLpSpin, hz) && lp->GetFreq() != hz) {
         if (hz < hp->GetFreq())
@@ -913,7 +913,7 @@ void OutputPage::KeepRoleOutputCurrent()
     int lowest = -1;
     bool currentHasRole = false;
     {
-        CModelLock lock;
+        ModelLock lock;
         currentHasRole = IsOutputIndex(g_nCurOutput) && g_byOutputRole[std::size_t(g_nCurOutput)] != 0;
         for (int i = 0; i < kOutputCount && lowest < 0; ++i) {
             if (g_byOutputRole[std::size_t(i)] != 0)
@@ -940,7 +940,7 @@ void OutputPage::CheckMapLockAfterLoad()
         return;
     int anyRole = 0;
     {
-        CModelLock lock;
+        ModelLock lock;
         anyRole = AnyOutputRoleSet();
     }
     if (anyRole) {
@@ -1067,14 +1067,14 @@ QWidget* OutputPage::Control(int id) const
     return nullptr;
 }
 
-CNumEdit* OutputPage::Edit(int id) const
+NumEdit* OutputPage::Edit(int id) const
 {
-    return dynamic_cast<CNumEdit*>(Control(id));
+    return dynamic_cast<NumEdit*>(Control(id));
 }
 
-CNumSpin* OutputPage::Spin(int id) const
+NumSpin* OutputPage::Spin(int id) const
 {
-    return dynamic_cast<CNumSpin*>(Control(id));
+    return dynamic_cast<NumSpin*>(Control(id));
 }
 
 TwoStateButton* OutputPage::Button(int id) const

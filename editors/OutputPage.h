@@ -30,17 +30,17 @@
 #include <functional>
 #include <unordered_map>
 
-class CBitmapSlider;
+class BitmapSlider;
 class CurveVisibilityStrip;
 class ComboButton;
 class DelayUnitSelector;
-class CFilter;
+class Filter;
 class ResponseGraph;
-class CFontStatic;
+class FontStatic;
 class DeviceData;
 class OutputChannel;
-class CNumEdit;
-class CNumSpin;
+class NumEdit;
+class NumSpin;
 class TwoStateButton;
 
 class OutputPage : public QWidget, public qx::Wnd {
@@ -151,16 +151,16 @@ public:
 
     // --- The controls, by id (null for an id the page lacks) -----------------------
     QWidget* Control(int id) const;
-    CNumEdit* Edit(int id) const;
-    CNumSpin* Spin(int id) const;
-    CBitmapSlider* Fader(int i) const { return m_faders[std::size_t(i)]; }
+    NumEdit* Edit(int id) const;
+    NumSpin* Spin(int id) const;
+    BitmapSlider* Fader(int i) const { return m_faders[std::size_t(i)]; }
     TwoStateButton* Button(int id) const;
     ComboButton* List(int id) const;
-    CFontStatic* Label(int i) const { return m_labels[std::size_t(i)]; }
+    FontStatic* Label(int i) const { return m_labels[std::size_t(i)]; }
     CurveVisibilityStrip* CurveStrip() const { return m_pCurveStrip; }
     DelayUnitSelector* DelaySelector() const { return m_pDelay; }
-    CFontStatic* HighlightedLabel() const { return m_pHiLabel; }
-    CNumEdit* HighlightedEdit() const { return m_pHiEdit; }
+    FontStatic* HighlightedLabel() const { return m_pHiLabel; }
+    NumEdit* HighlightedEdit() const { return m_pHiEdit; }
     int ShownValue(int id) const;
 
     int m_nAllBypass = 0;
@@ -187,7 +187,7 @@ private:
     // The frequency or bandwidth edit of band i: a value the user changed
     // that differs from the model's is set (get and set read and write it on
     // a band) and copied to the grouped outputs; then the band is marked.
-    void EditBandValue(int i, CNumSpin& spin, int row, int (*get)(const CFilter&),
+    void EditBandValue(int i, NumSpin& spin, int row, int (*get)(const Filter&),
                        void (OutputChannel::*setForGroup)(int, int));
     // The gain step the user set on band i, when it differs from the model's:
     // written, shown, copied to the grouped outputs.
@@ -199,10 +199,10 @@ private:
     // The ring's mode: button 5686 in state 1 is the graphic EQ.
     bool IsGraphicMode() const;
     // The page's numeric edit that has the focus, or null.
-    CNumEdit* FocusedEdit() const;
+    NumEdit* FocusedEdit() const;
     void ApplyFieldStep(int focus, int mark, bool clearFirst);
     void MovePointerOffGraph();
-    void SetHighlightedEdit(CNumEdit* edit);
+    void SetHighlightedEdit(NumEdit* edit);
     void SetModified();
     // A yes-or-no question in the user's language; true for Yes. A question
     // whose Yes cannot be undone passes MB_DEFBUTTON2, so that Enter says No.
@@ -212,12 +212,12 @@ private:
     int ListSelection(int id, int count) const;
 
     // Shown values.
-    int ShowValue(CNumSpin& spin, int value);
-    int ShowValue(CBitmapSlider& fader, int value);
+    int ShowValue(NumSpin& spin, int value);
+    int ShowValue(BitmapSlider& fader, int value);
     // Reads the control's value; true when it differs from what it showed
     // before, which it then records.
-    bool TakeChange(CNumSpin& spin, int& value);
-    bool TakeChange(CBitmapSlider& fader, int& value);
+    bool TakeChange(NumSpin& spin, int& value);
+    bool TakeChange(BitmapSlider& fader, int& value);
 
     IOutputPageHost* m_pHost = nullptr;
     DeviceData* m_pData = nullptr;
@@ -225,18 +225,18 @@ private:
     ResponseGraph* m_pGraph = nullptr;
     CurveVisibilityStrip* m_pCurveStrip = nullptr;
     DelayUnitSelector* m_pDelay = nullptr;
-    CFontStatic* m_pHiLabel = nullptr;
-    CNumEdit* m_pHiEdit = nullptr;
+    FontStatic* m_pHiLabel = nullptr;
+    NumEdit* m_pHiEdit = nullptr;
 
-    std::array<CNumEdit*, kBandCount> m_freqEdits{}, m_qEdits{}, m_gainEdits{};
-    std::array<CNumSpin*, kBandCount> m_freqSpins{}, m_qSpins{}, m_gainSpins{};
-    std::array<CBitmapSlider*, kBandCount> m_faders{};
-    std::array<CFontStatic*, kBandCount> m_labels{};
+    std::array<NumEdit*, kBandCount> m_freqEdits{}, m_qEdits{}, m_gainEdits{};
+    std::array<NumSpin*, kBandCount> m_freqSpins{}, m_qSpins{}, m_gainSpins{};
+    std::array<BitmapSlider*, kBandCount> m_faders{};
+    std::array<FontStatic*, kBandCount> m_labels{};
     std::array<TwoStateButton*, kBandCount> m_bypass{};
-    CNumEdit* m_pHpEdit = nullptr;
-    CNumEdit* m_pLpEdit = nullptr;
-    CNumSpin* m_pHpSpin = nullptr;
-    CNumSpin* m_pLpSpin = nullptr;
+    NumEdit* m_pHpEdit = nullptr;
+    NumEdit* m_pLpEdit = nullptr;
+    NumSpin* m_pHpSpin = nullptr;
+    NumSpin* m_pLpSpin = nullptr;
     ComboButton* m_pHpClass = nullptr;
     ComboButton* m_pHpSlope = nullptr;
     ComboButton* m_pLpClass = nullptr;

@@ -17,9 +17,9 @@ bool OutputPage::IsGraphicMode() const
     return m_pEqMode && m_pEqMode->GetState() == 1;
 }
 
-CNumEdit* OutputPage::FocusedEdit() const
+NumEdit* OutputPage::FocusedEdit() const
 {
-    auto* edit = dynamic_cast<CNumEdit*>(QApplication::focusWidget());
+    auto* edit = dynamic_cast<NumEdit*>(QApplication::focusWidget());
     return edit && isAncestorOf(edit) ? edit : nullptr;
 }
 
@@ -27,7 +27,7 @@ BOOL OutputPage::PreTranslateMessage(qx::MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN)
         return FALSE;
-    CNumEdit* edit = FocusedEdit();
+    NumEdit* edit = FocusedEdit();
     switch (int(pMsg->wParam)) {
     case VK_RETURN:
         // In graphic mode Enter goes on along the gains as the right arrow.
@@ -82,7 +82,7 @@ void OutputPage::FocusPrevField(int id)
 
 void OutputPage::ApplyFieldStep(int focus, int mark, bool clearFirst)
 {
-    CNumEdit* edit = Edit(focus);
+    NumEdit* edit = Edit(focus);
     if (!edit)
         return;
     if (clearFirst)

@@ -1,7 +1,7 @@
 #pragma once
 // Where every control of the output page sits, in page pixels (the page is
 // 1250 x 673 and fills the tab control's client area). The channel strips
-// and the gain strip cover the page from y 419 down, so every control lies
+// and the master-level strip cover the page from y 419 down, so every control lies
 // above that line.
 //
 // One table serves the page (which places its controls from it), the layout

@@ -42,7 +42,7 @@ constexpr CRect At(int x, int y, int w, int h)
 constexpr std::array<int, 3> kOnLook{IDB_OUTPUT_ON, IDB_OUTPUT_ON_HOVER, IDB_OUTPUT_OFF};
 constexpr std::array<int, 3> kOffLook{IDB_OUTPUT_OFF, IDB_OUTPUT_OFF_HOVER, IDB_OUTPUT_ON};
 
-void SetLook(CBitButton* button, const std::array<int, 3>& look)
+void SetLook(BitButton* button, const std::array<int, 3>& look)
 {
     // The strip keeps the flag itself; the button's own checked state stays up.
     button->SetBitmaps(UINT(look[0]), UINT(look[1]), UINT(look[2]), UINT(look[0]), UINT(look[1]),
@@ -95,18 +95,18 @@ OutputStrip::OutputStrip(QWidget* parent) : QWidget(parent)
     setFont(qx::MakeFont(QStringLiteral("Arial"), -13, FW_BOLD));
 
     auto rect = [](int id) { return qx::ToQRect(PlaceOf(id)); };
-    m_pTitle = new CBitButton(this, IDC_STRIP_TITLE, rect(IDC_STRIP_TITLE));
-    m_pOn = new CBitButton(this, IDC_STRIP_ON, rect(IDC_STRIP_ON));
-    m_pPhase = new CBitButton(this, IDC_STRIP_PHASE, rect(IDC_STRIP_PHASE));
-    m_pGroupButton = new CBitButton(this, IDC_STRIP_LINK, rect(IDC_STRIP_LINK));
+    m_pTitle = new BitButton(this, IDC_STRIP_TITLE, rect(IDC_STRIP_TITLE));
+    m_pOn = new BitButton(this, IDC_STRIP_ON, rect(IDC_STRIP_ON));
+    m_pPhase = new BitButton(this, IDC_STRIP_PHASE, rect(IDC_STRIP_PHASE));
+    m_pGroupButton = new BitButton(this, IDC_STRIP_LINK, rect(IDC_STRIP_LINK));
     for (int k = 0; k < kMixCount; ++k)
-        m_pMix[std::size_t(k)] = new CBitButton(this, IDC_STRIP_MIX1 + k, rect(IDC_STRIP_MIX1 + k));
-    m_pFader = new CBitmapSlider(this, IDC_STRIP_FADER, rect(IDC_STRIP_FADER));
-    m_pLevelEdit = new CNumEdit(this, IDC_STRIP_LEVEL, rect(IDC_STRIP_LEVEL));
-    m_pLevelSpin = new CNumSpin(this, IDC_STRIP_LEVEL_SPIN);
-    m_pDelayEdit = new CNumEdit(this, IDC_STRIP_DELAY, rect(IDC_STRIP_DELAY));
-    m_pDelaySpin = new CNumSpin(this, IDC_STRIP_DELAY_SPIN);
-    for (CNumSpin* spin : {m_pLevelSpin, m_pDelaySpin})
+        m_pMix[std::size_t(k)] = new BitButton(this, IDC_STRIP_MIX1 + k, rect(IDC_STRIP_MIX1 + k));
+    m_pFader = new BitmapSlider(this, IDC_STRIP_FADER, rect(IDC_STRIP_FADER));
+    m_pLevelEdit = new NumEdit(this, IDC_STRIP_LEVEL, rect(IDC_STRIP_LEVEL));
+    m_pLevelSpin = new NumSpin(this, IDC_STRIP_LEVEL_SPIN);
+    m_pDelayEdit = new NumEdit(this, IDC_STRIP_DELAY, rect(IDC_STRIP_DELAY));
+    m_pDelaySpin = new NumSpin(this, IDC_STRIP_DELAY_SPIN);
+    for (NumSpin* spin : {m_pLevelSpin, m_pDelaySpin})
         spin->hide();
 
     // Level: 0..600 shown as dB (position x 0.1 - 60), 0 as "OFF".
@@ -127,7 +127,7 @@ OutputStrip::OutputStrip(QWidget* parent) : QWidget(parent)
     m_pDelaySpin->SetBuddy(m_pDelayEdit);
     m_pDelaySpin->SetRange32(0, kDelayMax);
     m_pDelaySpin->SetPos(0);
-    for (CNumEdit* edit : {m_pLevelEdit, m_pDelayEdit})
+    for (NumEdit* edit : {m_pLevelEdit, m_pDelayEdit})
         edit->setAlignment(Qt::AlignCenter);
 
     ApplyOnLook();
@@ -146,7 +146,7 @@ OutputStrip::OutputStrip(QWidget* parent) : QWidget(parent)
 
 OutputStrip::~OutputStrip() = default;
 
-CBitButton* OutputStrip::MixSwitch(int k) const
+BitButton* OutputStrip::MixSwitch(int k) const
 {
     return k >= 1 && k <= kMixCount ? m_pMix[std::size_t(k - 1)] : nullptr;
 }
@@ -313,7 +313,7 @@ int OutputStrip::DelayFromModel(int delay)
 
 void OutputStrip::OnGroupButton(int event)
 {
-    CEditorHost* host = g_pEditorHost;
+    EditorHost* host = g_pEditorHost;
     const int n = m_nIndex;
     if (!host || n < 0 || n >= kOutputCount)
         return;
@@ -362,7 +362,7 @@ void OutputStrip::OnGroupButton(int event)
 
 void OutputStrip::CopyIntoThis(int from, int group)
 {
-    CEditorHost* host = g_pEditorHost;
+    EditorHost* host = g_pEditorHost;
     OutputPage* page = host->GetOutputPage();
     host->CopyOutputForGroup(from, m_nIndex);
     host->SyncGroupStrips(from, group);

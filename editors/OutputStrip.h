@@ -19,11 +19,11 @@
 #include <QWidget>
 #include <array>
 
-class CBitButton;
-class CBitmapSlider;
+class BitButton;
+class BitmapSlider;
 class OutputChannel;
-class CNumEdit;
-class CNumSpin;
+class NumEdit;
+class NumSpin;
 
 class OutputStrip : public QWidget, public qx::Wnd {
 public:
@@ -114,16 +114,16 @@ public:
     int GetGroup() const { return m_nGroup; }
 
     // ---- Controls ----
-    CBitButton* TitleButton() const { return m_pTitle; }
-    CBitButton* OnButton() const { return m_pOn; }
-    CBitButton* PhaseButton() const { return m_pPhase; }
-    CBitButton* GroupButton() const { return m_pGroupButton; }
-    CBitButton* MixSwitch(int k) const; // k = 1..6
-    CBitmapSlider* Fader() const { return m_pFader; }
-    CNumEdit* LevelEdit() const { return m_pLevelEdit; }
-    CNumSpin* LevelSpin() const { return m_pLevelSpin; }
-    CNumEdit* DelayEdit() const { return m_pDelayEdit; }
-    CNumSpin* DelaySpin() const { return m_pDelaySpin; }
+    BitButton* TitleButton() const { return m_pTitle; }
+    BitButton* OnButton() const { return m_pOn; }
+    BitButton* PhaseButton() const { return m_pPhase; }
+    BitButton* GroupButton() const { return m_pGroupButton; }
+    BitButton* MixSwitch(int k) const; // k = 1..6
+    BitmapSlider* Fader() const { return m_pFader; }
+    NumEdit* LevelEdit() const { return m_pLevelEdit; }
+    NumSpin* LevelSpin() const { return m_pLevelSpin; }
+    NumEdit* DelayEdit() const { return m_pDelayEdit; }
+    NumSpin* DelaySpin() const { return m_pDelaySpin; }
 
     // A strip clamps nothing it is given: these are the values a model
     // value shows as (the gain and the delay read as signed 16 bits).
@@ -181,14 +181,14 @@ private:
     int m_nGroupHeld = kGreyGroupCn;
     int m_nGroup = 0;
 
-    CBitButton* m_pTitle = nullptr;
-    CBitButton* m_pOn = nullptr;
-    CBitButton* m_pPhase = nullptr;
-    CBitButton* m_pGroupButton = nullptr;
-    std::array<CBitButton*, 6> m_pMix{};
-    CBitmapSlider* m_pFader = nullptr;
-    CNumEdit* m_pLevelEdit = nullptr;
-    CNumSpin* m_pLevelSpin = nullptr;
-    CNumEdit* m_pDelayEdit = nullptr;
-    CNumSpin* m_pDelaySpin = nullptr;
+    BitButton* m_pTitle = nullptr;
+    BitButton* m_pOn = nullptr;
+    BitButton* m_pPhase = nullptr;
+    BitButton* m_pGroupButton = nullptr;
+    std::array<BitButton*, 6> m_pMix{};
+    BitmapSlider* m_pFader = nullptr;
+    NumEdit* m_pLevelEdit = nullptr;
+    NumSpin* m_pLevelSpin = nullptr;
+    NumEdit* m_pDelayEdit = nullptr;
+    NumSpin* m_pDelaySpin = nullptr;
 };

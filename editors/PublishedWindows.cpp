@@ -2,8 +2,8 @@
 
 MainView* g_pMainView = nullptr;
 TransferProgressDlg* g_pTransferProgressDlg = nullptr;
-CGradientProgressCtrl* g_pTransferProgress = nullptr;
+GradientProgressCtrl* g_pTransferProgress = nullptr;
 CommMonitorDlg* g_pCommMonitorDlg = nullptr;
 MachinePresetDlg* g_pMachinePresetDlg = nullptr;
 AdvancedDlg* g_pAdvancedDlg = nullptr;
-CEditorHost* g_pEditorHost = nullptr;
+EditorHost* g_pEditorHost = nullptr;

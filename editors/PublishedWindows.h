@@ -5,14 +5,14 @@
 // only.
 //
 // The editors sit below the program's own library, so they cannot name the
-// view's classes: what they ask of the view goes through CEditorHost, which
+// view's classes: what they ask of the view goes through EditorHost, which
 // the view's strip bar implements and the view publishes in g_pEditorHost
 // beside g_pMainView.
 #include "platform/WinTypes.h"
 
 class MainView;
 class TransferProgressDlg;
-class CGradientProgressCtrl;
+class GradientProgressCtrl;
 class CommMonitorDlg;
 class MachinePresetDlg;
 class AdvancedDlg;
@@ -21,15 +21,15 @@ class OutputPage;
 
 extern MainView* g_pMainView;                 // the main view
 extern TransferProgressDlg* g_pTransferProgressDlg;               // the transfer window
-extern CGradientProgressCtrl* g_pTransferProgress; // its bar
+extern GradientProgressCtrl* g_pTransferProgress; // its bar
 extern CommMonitorDlg* g_pCommMonitorDlg;             // the hidden communication log
 extern MachinePresetDlg* g_pMachinePresetDlg;               // the machine-preset dialog while it is open
 extern AdvancedDlg* g_pAdvancedDlg;              // the Advanced dialog while it is open
 
 // What the editors ask of the main view (its strip bar answers).
-class CEditorHost {
+class EditorHost {
 public:
-    virtual ~CEditorHost() = default;
+    virtual ~EditorHost() = default;
 
     // The channel strip of an output 0..7 (null for another index).
     virtual OutputStrip* GetStrip(int output) = 0;
@@ -48,4 +48,4 @@ public:
     virtual void SyncGroupStrips(int output, int group) = 0;
 };
 
-extern CEditorHost* g_pEditorHost; // the view's strip bar, while the view exists
+extern EditorHost* g_pEditorHost; // the view's strip bar, while the view exists

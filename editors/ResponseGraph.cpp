@@ -62,9 +62,9 @@ constexpr AxisLabel kFreqLabels[] = {
     {"20K", 20000, 15},
 };
 
-bool IsCrossover(const CFilter& band)
+bool IsCrossover(const Filter& band)
 {
-    return band.GetType() == CFilter::kHighPass || band.GetType() == CFilter::kLowPass;
+    return band.GetType() == Filter::kHighPass || band.GetType() == Filter::kLowPass;
 }
 
 // The font of every text of the graph.
@@ -101,7 +101,7 @@ void Rectangle(QPainter& p, const CRect& r, QRgb pen, QRgb brush)
 }
 
 // The alignment of a band's label in its handle.
-int LabelAlign(const CFilter& band, const CRect& handle, const CRect& plot)
+int LabelAlign(const Filter& band, const CRect& handle, const CRect& plot)
 {
     if (handle.right == plot.right)
         return Qt::AlignLeft;
@@ -302,7 +302,7 @@ void ResponseGraph::DrawAxes(QPainter& p)
 void ResponseGraph::ApplySelection()
 {
     if (m_nHighlight >= 0) {
-        if (CFilter* band = m_pCurEQ ? m_pCurEQ->GetAt(m_nHighlight) : nullptr) {
+        if (Filter* band = m_pCurEQ ? m_pCurEQ->GetAt(m_nHighlight) : nullptr) {
             m_pSelBand = band;
             m_nSelPoint = m_nHighlight;
         }
@@ -323,12 +323,12 @@ ResponseGraph::PlotScene ResponseGraph::BuildScene() const
             scene.greyOutputs.push_back(k);
     }
 
-    CFilter* sel = m_pSelBand;
+    Filter* sel = m_pSelBand;
     if (sel) {
         scene.selPoint = m_nSelPoint;
         scene.area = true;
         const qx::graph::Handles handles = HandlesOf(*sel);
-        scene.widthHandles = sel->GetType() == CFilter::kPeq && !sel->GetFreqLock();
+        scene.widthHandles = sel->GetType() == Filter::kPeq && !sel->GetFreqLock();
         scene.widthLeft = handles.widthLeft;
         scene.widthRight = handles.widthRight;
         scene.valueText = sel->BuildLabel();
@@ -338,11 +338,11 @@ ResponseGraph::PlotScene ResponseGraph::BuildScene() const
     // From the low-pass down to band 0, so that lower numbers lie on top.
     const int n = m_pCurEQ->GetSize();
     for (int i = n - 1; i >= 0; --i) {
-        const CFilter* band = m_pCurEQ->GetAt(i);
+        const Filter* band = m_pCurEQ->GetAt(i);
         QString text;
-        if (band->GetType() == CFilter::kHighPass)
+        if (band->GetType() == Filter::kHighPass)
             text = QStringLiteral("H");
-        else if (band->GetType() == CFilter::kLowPass)
+        else if (band->GetType() == Filter::kLowPass)
             text = QStringLiteral("L");
         else
             text = QString::number(i + 1);
@@ -429,7 +429,7 @@ void ResponseGraph::DrawOutputCurves(QPainter& p, const PlotScene& scene)
         OutputChannel* out = m_pData->GetOutput(k);
         out->RecalcCurve();
         key.push_back(float(-1 - k));
-        for (const CFloatPoint& pt : out->m_ptfCurve)
+        for (const FloatPoint& pt : out->m_ptfCurve)
             key.insert(key.end(), {pt.x, pt.y});
     }
     if (key != m_greyKey) {
@@ -528,45 +528,45 @@ void ResponseGraph::ReportStep(int changed, bool redrawn)
     }
 }
 
-qx::graph::Handles ResponseGraph::HandlesOf(const CFilter& band) const
+qx::graph::Handles ResponseGraph::HandlesOf(const Filter& band) const
 {
     qx::graph::BandPlace place;
     {
-        CModelLock lock;
+        ModelLock lock;
         place = qx::graph::PlaceOf(band);
     }
     return qx::graph::Layout(place, m_rcPlot);
 }
 
-ResponseGraph::BandPointer ResponseGraph::PointerState(const CFilter& band) const
+ResponseGraph::BandPointer ResponseGraph::PointerState(const Filter& band) const
 {
     const auto it = m_pointer.find(&band);
     return it == m_pointer.end() ? BandPointer{} : it->second;
 }
 
-int ResponseGraph::DragBandStep(CFilter& band, CPoint pointer)
+int ResponseGraph::DragBandStep(Filter& band, CPoint pointer)
 {
     if (IsCrossover(band))
         return 0;
-    CModelLock lock;
+    ModelLock lock;
     const qx::graph::BandMove move =
         qx::graph::MoveBand(qx::graph::PlaceOf(band), pointer, PointerOf(band).dragOffset, m_rcPlot);
     return band.MoveTo(move.freq, move.gainCode, move.atTop);
 }
 
-int ResponseGraph::DragBandwidthStep(CFilter& band, int x)
+int ResponseGraph::DragBandwidthStep(Filter& band, int x)
 {
     const BandPointer& p = PointerOf(band);
     if (!p.draggingLeft && !p.draggingRight)
         return 1;
-    CModelLock lock;
+    ModelLock lock;
     band.SetBandwidth(qx::graph::DragBandwidthStep(band.GetFreq(), x, p.draggingLeft != 0, m_rcPlot));
     return 1;
 }
 
-int ResponseGraph::DragCutoffStep(CFilter& marker, CPoint pointer, int limit)
+int ResponseGraph::DragCutoffStep(Filter& marker, CPoint pointer, int limit)
 {
-    CModelLock lock;
+    ModelLock lock;
     const std::optional<int> freq = qx::graph::DragCutoffFreq(
         qx::graph::PlaceOf(marker), marker.GetDragMode(), pointer.x, PointerOf(marker).dragOffset.x, limit, m_rcPlot);
     if (!freq)
@@ -575,10 +575,10 @@ int ResponseGraph::DragCutoffStep(CFilter& marker, CPoint pointer, int limit)
     return 1;
 }
 
-void ResponseGraph::TrackMarker(CFilter& marker, const CPoint& pt)
+void ResponseGraph::TrackMarker(Filter& marker, const CPoint& pt)
 {
     const bool inside = HandlesOf(marker).handle.PtInRect(pt);
-    const CFilter* other = marker.GetType() == CFilter::kHighPass ? m_pCurOutput->GetLPF()
+    const Filter* other = marker.GetType() == Filter::kHighPass ? m_pCurOutput->GetLPF()
                                                                   : m_pCurOutput->GetHPF();
     const int limit = other ? other->GetFreq() : marker.GetFreq();
     BandPointer& state = PointerOf(marker);
@@ -608,7 +608,7 @@ void ResponseGraph::TrackPointer(int x, int y)
     if (!m_pCurEQ || !m_pCurOutput)
         return;
     const CPoint pt(x, y);
-    if (CFilter* b = m_pSelBand) {
+    if (Filter* b = m_pSelBand) {
         if (IsCrossover(*b)) {
             TrackMarker(*b, pt);
             return;
@@ -668,7 +668,7 @@ void ResponseGraph::TrackPointer(int x, int y)
 
     const int n = m_pCurEQ->GetSize();
     for (int i = 0; i < n; ++i) {
-        CFilter* band = m_pCurEQ->GetAt(i);
+        Filter* band = m_pCurEQ->GetAt(i);
         if (HandlesOf(*band).handle.PtInRect(pt)) {
             m_pSelBand = band;
             PointerOf(*band).hover = 1;
@@ -684,14 +684,14 @@ void ResponseGraph::TrackPointer(int x, int y)
 void ResponseGraph::BeginPointerDrag(int x, int y)
 {
     FlushPlot(); // a drawing still owed comes first: the pointer acts on what is shown
-    CFilter* b = m_pSelBand;
+    Filter* b = m_pSelBand;
     if (!b || !m_bPointerActive)
         return;
     BandPointer& state = PointerOf(*b);
     if (state.hover) {
         state.dragging = 1;
         state.dragOffset = qx::graph::DragOffset(HandlesOf(*b).handle, CPoint(x, y));
-    } else if (b->GetType() == CFilter::kPeq) {
+    } else if (b->GetType() == Filter::kPeq) {
         if (state.hoverLeft)
             state.draggingLeft = 1;
         else if (state.hoverRight)
@@ -701,7 +701,7 @@ void ResponseGraph::BeginPointerDrag(int x, int y)
 
 void ResponseGraph::EndPointerDrag()
 {
-    CFilter* b = m_pSelBand;
+    Filter* b = m_pSelBand;
     if (!b)
         return;
     BandPointer& state = PointerOf(*b);
@@ -732,7 +732,7 @@ void ResponseGraph::LoadCursors()
 
 Qt::CursorShape ResponseGraph::ChooseCursor() const
 {
-    if (const CFilter* b = m_pSelBand; b && m_bPointerActive) {
+    if (const Filter* b = m_pSelBand; b && m_bPointerActive) {
         const BandPointer state = PointerState(*b);
         if (state.hoverLeft || state.hoverRight || IsCrossover(*b))
             return m_hSizeWECursor;

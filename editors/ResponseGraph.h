@@ -35,7 +35,7 @@
 #include <unordered_map>
 #include <vector>
 
-class CFilter;
+class Filter;
 class Equaliser;
 class DeviceData;
 class OutputChannel;
@@ -138,17 +138,17 @@ public:
         CPoint dragOffset;
     };
     // Where band's handles lie on this graph now.
-    qx::graph::Handles HandlesOf(const CFilter& band) const;
+    qx::graph::Handles HandlesOf(const Filter& band) const;
     // The pointer's state over band's handles (all clear for a band never
     // pointed at).
-    BandPointer PointerState(const CFilter& band) const;
+    BandPointer PointerState(const Filter& band) const;
     // One step of a drag of band to the pointer, written into the model:
     // the band's handle (EQ bands), a bandwidth handle (the one dragged), a
     // crossover marker (limit: the other crossover's frequency). 1 when the
     // step counts as a change.
-    int DragBandStep(CFilter& band, CPoint pointer);
-    int DragBandwidthStep(CFilter& band, int x);
-    int DragCutoffStep(CFilter& marker, CPoint pointer, int limit);
+    int DragBandStep(Filter& band, CPoint pointer);
+    int DragBandwidthStep(Filter& band, int x);
+    int DragCutoffStep(Filter& marker, CPoint pointer, int limit);
 
     void TrackPointer(int x, int y);
     void BeginPointerDrag(int x, int y);
@@ -169,7 +169,7 @@ public:
     OutputArray* m_pOutputArray = nullptr;
     OutputChannel* m_pCurOutput = nullptr;
     Equaliser* m_pCurEQ = nullptr;
-    CFilter* m_pSelBand = nullptr;
+    Filter* m_pSelBand = nullptr;
     Qt::CursorShape m_hMoveCursor = Qt::ArrowCursor;
     Qt::CursorShape m_hSizeWECursor = Qt::ArrowCursor;
     Qt::CursorShape m_hSizeNSCursor = Qt::ArrowCursor;
@@ -205,14 +205,14 @@ private:
     void RedrawPlot();
     void FlushPlot();
     void ApplySelection();
-    void TrackMarker(CFilter& marker, const CPoint& pt);
+    void TrackMarker(Filter& marker, const CPoint& pt);
     // Stores a drag step's result; a change marks the owner's notice pending
     // and redraws unless the caller just did.
     void ReportStep(int changed, bool redrawn);
     void UpdateCursor();
     static void DrawCurve(QPainter& painter, const OutputChannel& out, const QPen& pen);
     void PostCurvePoint();
-    BandPointer& PointerOf(const CFilter& band) { return m_pointer[&band]; }
+    BandPointer& PointerOf(const Filter& band) { return m_pointer[&band]; }
 
     QImage m_buffer;
     bool m_bPlotStale = false;    // a redraw is owed to the buffer
@@ -223,5 +223,5 @@ private:
     QImage m_greyLayer;           // the grey curves, plot-sized
     std::vector<float> m_greyKey; // what the layer shows
     PlotScene m_scene;
-    std::unordered_map<const CFilter*, BandPointer> m_pointer; // of the bound model's bands
+    std::unordered_map<const Filter*, BandPointer> m_pointer; // of the bound model's bands
 };

@@ -5,7 +5,7 @@
 #include "model/SharedGlobals.h"
 #include "platform/Sync.h"
 
-void CClientSocket::OnReceive(int count)
+void ClientSocket::OnReceive(int count)
 {
     DisarmTimeout();
     // The replies of a socket that carries them come in runs; one receive is
@@ -17,14 +17,14 @@ void CClientSocket::OnReceive(int count)
         g_bSocketReplyDone = 1;
 }
 
-int CClientSocket::ArmTimeout()
+int ClientSocket::ArmTimeout()
 {
     m_start = std::chrono::steady_clock::now();
     m_bTimeoutArmed = true;
     return kTimerId;
 }
 
-std::chrono::steady_clock::duration CClientSocket::SinceArmed() const
+std::chrono::steady_clock::duration ClientSocket::SinceArmed() const
 {
     if (!m_bTimeoutArmed)
         return {};

@@ -14,13 +14,13 @@
 
 class PendingQueue;
 
-class CClientSocket
+class ClientSocket
 {
 public:
-    explicit CClientSocket(PendingQueue* owner = nullptr) : m_pOwner(owner) {}
-    ~CClientSocket() { Close(); }
-    CClientSocket(const CClientSocket&) = delete;
-    CClientSocket& operator=(const CClientSocket&) = delete;
+    explicit ClientSocket(PendingQueue* owner = nullptr) : m_pOwner(owner) {}
+    ~ClientSocket() { Close(); }
+    ClientSocket(const ClientSocket&) = delete;
+    ClientSocket& operator=(const ClientSocket&) = delete;
 
     void SetOwner(PendingQueue* owner) { m_pOwner = owner; }
 

@@ -18,7 +18,7 @@ Q_LOGGING_CATEGORY(lcConnect, "quorix.link", QtInfoMsg)
 
 using namespace linknotice;
 
-ConnectMenu::ConnectMenu(LinkLifecycle& lifecycle, const LinkTransport& transport, CUsbDiscovery& discovery,
+ConnectMenu::ConnectMenu(LinkLifecycle& lifecycle, const LinkTransport& transport, UsbDiscovery& discovery,
                          LinkUi& ui, NetSide& net, const LinkTimings& timings)
     : m_lifecycle(lifecycle), m_transport(transport), m_discovery(discovery), m_ui(ui), m_net(net),
       m_timings(timings)

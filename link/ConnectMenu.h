@@ -6,7 +6,7 @@
 // user chose through the lifecycle. User-interface thread only.
 #include <QString>
 
-class CUsbDiscovery;
+class UsbDiscovery;
 class LinkLifecycle;
 class LinkTransport;
 class LinkUi;
@@ -23,7 +23,7 @@ class ConnectMenu
 {
 public:
     // All of them outlive the menu.
-    ConnectMenu(LinkLifecycle& lifecycle, const LinkTransport& transport, CUsbDiscovery& discovery, LinkUi& ui,
+    ConnectMenu(LinkLifecycle& lifecycle, const LinkTransport& transport, UsbDiscovery& discovery, LinkUi& ui,
                 NetSide& net, const LinkTimings& timings);
     ConnectMenu(const ConnectMenu&) = delete;
     ConnectMenu& operator=(const ConnectMenu&) = delete;
@@ -39,7 +39,7 @@ public:
 private:
     LinkLifecycle& m_lifecycle;
     const LinkTransport& m_transport;
-    CUsbDiscovery& m_discovery;
+    UsbDiscovery& m_discovery;
     LinkUi& m_ui;
     NetSide& m_net;
     const LinkTimings& m_timings;

@@ -63,7 +63,7 @@ bool IsEmptyReport(const BYTE* report)
 } // namespace
 
 FirmwareExchange::FirmwareExchange(UpdateLink& link, PendingQueue& command, const LinkTimings& timings, NetSide& net,
-                                   CUpdateFile& file, qx::Wnd* view)
+                                   UpdateFile& file, qx::Wnd* view)
     : m_link(link), m_command(command), m_timings(timings), m_net(net), m_file(file), m_pView(view)
 {
 }
@@ -82,12 +82,12 @@ void FirmwareExchange::OnNetLinkClosing()
 // ---------------------------------------------------------------------------
 // Shared steps
 
-CSendData* FirmwareExchange::FirmwareHead()
+SendData* FirmwareExchange::FirmwareHead()
 {
     for (;;) {
         if (!m_command.GetHeadPacket())
             m_file.BuildNextUpdatePacket(m_command);
-        CSendData* head = m_command.GetHeadPacket();
+        SendData* head = m_command.GetHeadPacket();
         if (!head || IsUpdateCode(head->GetCommandCode()))
             return head;
         // A device in update mode never gets a normal frame.
@@ -100,7 +100,7 @@ bool FirmwareExchange::TakeFirmwareHead(int& code, int& attempt, bool rewind)
 {
     {
         qx::ScopedLock lock(g_csSendQueue);
-        if (CSendData* head = FirmwareHead()) {
+        if (SendData* head = FirmwareHead()) {
             code = head->GetCommandCode();
             attempt = head->GetRetryCount() + 1;
             head->SetRetryCount(attempt);
@@ -154,7 +154,7 @@ int FirmwareExchange::UsbWriteHexReport()
     BYTE report[kHidReportSize];
     {
         qx::ScopedLock lock(g_csSendQueue);
-        CSendData* head = m_command.GetHeadPacket();
+        SendData* head = m_command.GetHeadPacket();
         if (head->GetChunkPos() == 0)
             head->SetResend(0); // goes out again whole: an earlier R is answered
         if (!head->NextHidReport())
@@ -261,7 +261,7 @@ int FirmwareExchange::RestartAfterApply()
         // Unanswered, the apply frame is still the head: it goes without a
         // progress step.
         qx::ScopedLock lock(g_csSendQueue);
-        const CSendData* head = m_command.GetHeadPacket();
+        const SendData* head = m_command.GetHeadPacket();
         if (head && head->GetCommandCode() == FirmwareCode::kHexApply)
             m_command.PopPacket();
     }

@@ -8,7 +8,7 @@
 // (0x36) the device restarts: over USB it is opened again wherever it comes
 // back; over TCP a lost connection is made again and the packet sent again.
 //
-// The firmware update (CFirmwareUpdate) owns one and hands it the link's
+// The firmware update (FirmwareUpdate) owns one and hands it the link's
 // firmware passes and what the link tells of its closes. The exchange reaches
 // the device only through UpdateLink and NetSide, and builds packets from the
 // update's file; all of them outlive it.
@@ -23,8 +23,8 @@
 // I/O thread and read on any thread (a removal of the device): atomic.
 #include <atomic>
 
-class CSendData;
-class CUpdateFile;
+class SendData;
+class UpdateFile;
 class NetSide;
 class PendingQueue;
 class UpdateLink;
@@ -40,7 +40,7 @@ public:
     // link: the device's side; command and timings: the link's; file: the
     // update's, which builds the packets; view: where a failure is posted.
     FirmwareExchange(UpdateLink& link, PendingQueue& command, const LinkTimings& timings, NetSide& net,
-                     CUpdateFile& file, qx::Wnd* view);
+                     UpdateFile& file, qx::Wnd* view);
     FirmwareExchange(const FirmwareExchange&) = delete;
     FirmwareExchange& operator=(const FirmwareExchange&) = delete;
 
@@ -68,7 +68,7 @@ private:
     void FailUpdateExchange();
     // The head packet for a firmware writer (holding g_csSendQueue): built
     // when the queue is empty; a head that is no update packet is dropped.
-    CSendData* FirmwareHead();
+    SendData* FirmwareHead();
     // A writer takes the head: its code (now the code in hand) and the
     // number of this attempt, counted; rewound to its first byte when asked
     // (an earlier R then answered). False, after a pause, when there is
@@ -93,7 +93,7 @@ private:
     PendingQueue& m_command;      // the link's
     const LinkTimings& m_timings; // the link's
     NetSide& m_net;
-    CUpdateFile& m_file; // the update's
+    UpdateFile& m_file; // the update's
     qx::Wnd* m_pView;
     // The TCP client's receive time-out is one slice (the firmware reader
     // keeps its budgets itself). I/O thread during an update; the close of

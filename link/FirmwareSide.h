@@ -2,7 +2,7 @@
 // The firmware update as the link sees it: the exchanges the I/O thread runs
 // in its firmware branch, what the link tells the update (the link failed or
 // closed under it), and the code of the update packet in hand, which a
-// removal of the device during an update asks for. CFirmwareUpdate implements
+// removal of the device during an update asks for. FirmwareUpdate implements
 // it (the passes and the code in hand are its FirmwareExchange's); the link
 // controller hands it to its I/O thread and its lifecycle, which know the
 // update by nothing else. The other way round the update drives the link

@@ -33,7 +33,7 @@ void ShowFileError()
 
 } // namespace
 
-CFirmwareUpdate::CFirmwareUpdate(UpdateLink& link, PendingQueue& command, const LinkTimings& timings, LinkUi& ui,
+FirmwareUpdate::FirmwareUpdate(UpdateLink& link, PendingQueue& command, const LinkTimings& timings, LinkUi& ui,
                                  NetSide& net, qx::Wnd* view)
     : m_link(link), m_command(command), m_ui(ui), m_net(net), m_pView(view),
       m_exchange(link, command, timings, net, m_file, view)
@@ -43,7 +43,7 @@ CFirmwareUpdate::CFirmwareUpdate(UpdateLink& link, PendingQueue& command, const 
 // ---------------------------------------------------------------------------
 // The update file
 
-BOOL CFirmwareUpdate::BrowseUpdateFile()
+BOOL FirmwareUpdate::BrowseUpdateFile()
 {
     const QString path = m_ui.ChooseUpdateFile(m_file.UpdateFolder());
     if (path.isEmpty())
@@ -57,7 +57,7 @@ BOOL CFirmwareUpdate::BrowseUpdateFile()
     return TRUE;
 }
 
-BOOL CFirmwareUpdate::LoadUpdateFile(int)
+BOOL FirmwareUpdate::LoadUpdateFile(int)
 {
     // Whatever happens below, nothing of an earlier file stays loaded: a
     // refused file must not update the device with the previous one.
@@ -100,13 +100,13 @@ BOOL CFirmwareUpdate::LoadUpdateFile(int)
     return TRUE;
 }
 
-int CFirmwareUpdate::BuildNextUpdatePacket()
+int FirmwareUpdate::BuildNextUpdatePacket()
 {
     qx::ScopedLock lock(g_csSendQueue);
     return m_file.BuildNextUpdatePacket(m_command);
 }
 
-void CFirmwareUpdate::PrepareUpdate()
+void FirmwareUpdate::PrepareUpdate()
 {
     {
         qx::ScopedLock lock(g_csSendQueue);
@@ -119,7 +119,7 @@ void CFirmwareUpdate::PrepareUpdate()
 // ---------------------------------------------------------------------------
 // Opening the update link
 
-BOOL CFirmwareUpdate::OpenUpdateLink(int quiet)
+BOOL FirmwareUpdate::OpenUpdateLink(int quiet)
 {
     switch (g_nLinkType) {
     case kLinkUsb:
@@ -141,7 +141,7 @@ BOOL CFirmwareUpdate::OpenUpdateLink(int quiet)
     }
 }
 
-void CFirmwareUpdate::StartFirmwareLink(bool net)
+void FirmwareUpdate::StartFirmwareLink(bool net)
 {
     {
         qx::ScopedLock lock(g_csSendQueue);
@@ -153,7 +153,7 @@ void CFirmwareUpdate::StartFirmwareLink(bool net)
     m_link.StartLink();
 }
 
-int CFirmwareUpdate::ConnectUsbForUpdate(const QString& path)
+int FirmwareUpdate::ConnectUsbForUpdate(const QString& path)
 {
     if (!m_link.OpenUsbPath(path))
         return 0;
@@ -161,7 +161,7 @@ int CFirmwareUpdate::ConnectUsbForUpdate(const QString& path)
     return 1;
 }
 
-int CFirmwareUpdate::ConnectNetForUpdate()
+int FirmwareUpdate::ConnectNetForUpdate()
 {
     if (!m_net.IsReachable() || !m_net.Connect())
         return 0;
@@ -169,7 +169,7 @@ int CFirmwareUpdate::ConnectNetForUpdate()
     return 1;
 }
 
-void CFirmwareUpdate::StartUpdateLink(BOOL opened, BOOL last)
+void FirmwareUpdate::StartUpdateLink(BOOL opened, BOOL last)
 {
     if (opened) {
         StartFirmwareLink(g_nLinkType == kLinkNet);
@@ -200,7 +200,7 @@ void CFirmwareUpdate::StartUpdateLink(BOOL opened, BOOL last)
 // ---------------------------------------------------------------------------
 // The end of an update
 
-void CFirmwareUpdate::OnUpdateDone(LPARAM lParam)
+void FirmwareUpdate::OnUpdateDone(LPARAM lParam)
 {
     // A notice of an update that was given up meanwhile is no success.
     if (lParam != 57 || !g_bFirmwareMode)
@@ -218,7 +218,7 @@ void CFirmwareUpdate::OnUpdateDone(LPARAM lParam)
     Notice(QStringLiteral("更新完成"), QStringLiteral("Update successfully"), kPromptMs);
 }
 
-void CFirmwareUpdate::OnUpdateLinkFailed()
+void FirmwareUpdate::OnUpdateLinkFailed()
 {
     ShowNotConnected();
     Notice(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"), kWarningMs);
@@ -226,26 +226,26 @@ void CFirmwareUpdate::OnUpdateLinkFailed()
         g_nLinkType = kLinkNone;
 }
 
-void CFirmwareUpdate::AbortUpdate()
+void FirmwareUpdate::AbortUpdate()
 {
     m_link.CloseLink();
     g_bFirmwareMode = 0;
     Notice(QStringLiteral("固件更新失败!"), QStringLiteral("The firmware update failed!"), kWarningMs);
 }
 
-void CFirmwareUpdate::ReportUpdateFailed(const QString& cn, const QString& en)
+void FirmwareUpdate::ReportUpdateFailed(const QString& cn, const QString& en)
 {
     if (m_ui.UpdateDlgExists())
         m_ui.SetUpdateStatus(LangText(cn, en));
     Notice(cn, en, kWarningMs);
 }
 
-bool CFirmwareUpdate::IsModuleReachable()
+bool FirmwareUpdate::IsModuleReachable()
 {
     return m_net.IsReachable();
 }
 
-void CFirmwareUpdate::CloseUnusedUpdateLink()
+void FirmwareUpdate::CloseUnusedUpdateLink()
 {
     if (m_link.IsLinkUp() || g_bFirmwareMode)
         return;
@@ -259,17 +259,17 @@ void CFirmwareUpdate::CloseUnusedUpdateLink()
 // ---------------------------------------------------------------------------
 // What the link tells the update
 
-void CFirmwareUpdate::OnLinkFailed()
+void FirmwareUpdate::OnLinkFailed()
 {
     ReportUpdateFailed(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"));
 }
 
-void CFirmwareUpdate::OnNetLinkClosing()
+void FirmwareUpdate::OnNetLinkClosing()
 {
     m_exchange.OnNetLinkClosing();
 }
 
-void CFirmwareUpdate::OnLinkClosed()
+void FirmwareUpdate::OnLinkClosed()
 {
     m_exchange.ForgetCodeInHand();
 }
@@ -277,12 +277,12 @@ void CFirmwareUpdate::OnLinkClosed()
 // ---------------------------------------------------------------------------
 // The firmware passes (I/O thread)
 
-int CFirmwareUpdate::UsbHexExchange()
+int FirmwareUpdate::UsbHexExchange()
 {
     return m_exchange.UsbHexExchange();
 }
 
-int CFirmwareUpdate::NetHexExchange()
+int FirmwareUpdate::NetHexExchange()
 {
     return m_exchange.NetHexExchange();
 }

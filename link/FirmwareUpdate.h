@@ -35,15 +35,15 @@ namespace qx {
 class Wnd;
 }
 
-class CFirmwareUpdate : public FirmwareSide
+class FirmwareUpdate : public FirmwareSide
 {
 public:
     // link: what the update drives; command and timings: the link's; view:
     // where the update's notices are posted. All of them outlive the update.
-    CFirmwareUpdate(UpdateLink& link, PendingQueue& command, const LinkTimings& timings, LinkUi& ui, NetSide& net,
+    FirmwareUpdate(UpdateLink& link, PendingQueue& command, const LinkTimings& timings, LinkUi& ui, NetSide& net,
                     qx::Wnd* view);
-    CFirmwareUpdate(const CFirmwareUpdate&) = delete;
-    CFirmwareUpdate& operator=(const CFirmwareUpdate&) = delete;
+    FirmwareUpdate(const FirmwareUpdate&) = delete;
+    FirmwareUpdate& operator=(const FirmwareUpdate&) = delete;
 
     // ---- The update file ----
     // The file chooser (LinkUi::ChooseUpdateFile, in the folder of the last
@@ -59,7 +59,7 @@ public:
     // Queues the next update packet or packets (holds g_csSendQueue); the
     // number queued.
     int BuildNextUpdatePacket();
-    CUpdateFile& File() { return m_file; }
+    UpdateFile& File() { return m_file; }
 
     // ---- Opening the update link ----
     // Before an update link is started: the update bar's position, the
@@ -123,7 +123,7 @@ private:
     LinkUi& m_ui;
     NetSide& m_net;
     qx::Wnd* m_pView;
-    CUpdateFile m_file;
+    UpdateFile m_file;
     // Builds its packets from m_file, built before it.
     FirmwareExchange m_exchange;
 };

@@ -11,8 +11,8 @@
 //   ConnectMenu     the connect button's choice of device
 //   LinkSender      the frames the program asks for, with the scoped mutes
 //                   (DeviceMute, ChannelMute)
-//   CUsbDiscovery   which devices are ours, the marks, device arrival
-//   CFirmwareUpdate the firmware update (its exchanges with the device:
+//   UsbDiscovery   which devices are ours, the marks, device arrival
+//   FirmwareUpdate the firmware update (its exchanges with the device:
 //                   FirmwareExchange, which it owns)
 //
 // besides the command object (PendingQueue, published in g_pPendingQueue),
@@ -83,13 +83,13 @@ public:
     UsbHotplug& Hotplug() { return m_hotplug; }
     ConnectMenu& Connect() { return m_connect; }
     LinkSender& Sender() { return m_sender; }
-    CUsbDiscovery& Discovery() { return m_discovery; }
-    CFirmwareUpdate& Update() { return m_update; }
+    UsbDiscovery& Discovery() { return m_discovery; }
+    FirmwareUpdate& Update() { return m_update; }
     // The communication monitor's client: every report written is logged to it.
-    CClientSocket& ClientSocket() { return m_clientSocket; }
+    ClientSocket& Socket() { return m_clientSocket; }
     // The serial transport (no user-interface path opens it); its port
     // source is set while it is closed.
-    CSerialPort& SerialPort() { return m_serial; }
+    SerialPort& Serial() { return m_serial; }
 
 private:
     // ---- UpdateLink ----
@@ -111,14 +111,14 @@ private:
     // Built in this order, on what is above each.
     LinkTimings m_timings;
     PendingQueue m_pending;
-    CClientSocket m_clientSocket;
-    CSerialPort m_serial;
-    CUsbDiscovery m_discovery;
+    ClientSocket m_clientSocket;
+    SerialPort m_serial;
+    UsbDiscovery m_discovery;
     LinkTransport m_transport;
     LinkThread m_thread;
     LinkSender m_sender;
     LinkLifecycle m_lifecycle;
     UsbHotplug m_hotplug;
     ConnectMenu m_connect;
-    CFirmwareUpdate m_update;
+    FirmwareUpdate m_update;
 };

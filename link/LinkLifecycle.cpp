@@ -177,7 +177,7 @@ void LinkLifecycle::OnDeviceId()
         return; // a notice of a link that has closed since
     BYTE id[kDeviceIdSize];
     {
-        CModelLock lock;
+        ModelLock lock;
         std::copy(std::begin(g_byDeviceId), std::end(g_byDeviceId), id);
     }
     const bool family = std::equal(id, id + kFamilyLength, kDeviceTag);
@@ -201,7 +201,7 @@ void LinkLifecycle::OnDeviceId()
     // byte included) is closed silently.
     if (family && major >= '0' && major <= '9')
         CheckVersion();
-    CModelLock lock;
+    ModelLock lock;
     std::fill(std::begin(g_byDeviceId), std::end(g_byDeviceId), BYTE(0x20));
 }
 
@@ -209,7 +209,7 @@ void LinkLifecycle::CheckVersion()
 {
     BYTE major;
     {
-        CModelLock lock;
+        ModelLock lock;
         major = g_byDeviceId[kFamilyLength];
     }
     const int d = major - '0';

@@ -18,9 +18,9 @@
 
 #include <QString>
 
-class CClientSocket;
-class CSerialPort;
-class CUsbDiscovery;
+class ClientSocket;
+class SerialPort;
+class UsbDiscovery;
 class DeviceData;
 class FirmwareSide;
 class LinkSender;
@@ -46,9 +46,9 @@ public:
         LinkTransport& transport;
         LinkThread& thread;
         LinkSender& sender;
-        CUsbDiscovery& discovery;
-        CClientSocket& clientSocket;
-        CSerialPort& serial;
+        UsbDiscovery& discovery;
+        ClientSocket& clientSocket;
+        SerialPort& serial;
         LinkUi& ui;
         NetSide& net;
         const LinkTimings& timings;
@@ -149,9 +149,9 @@ private:
     LinkTransport& m_transport;
     LinkThread& m_thread;
     LinkSender& m_sender;
-    CUsbDiscovery& m_discovery;
-    CClientSocket& m_clientSocket;
-    CSerialPort& m_serial;
+    UsbDiscovery& m_discovery;
+    ClientSocket& m_clientSocket;
+    SerialPort& m_serial;
     LinkUi& m_ui;
     NetSide& m_net;
     const LinkTimings& m_timings;

@@ -25,7 +25,7 @@ std::atomic<int> g_bLinkPause{0};
 std::atomic<int> g_bUpdateFinished{0};
 std::atomic<int> g_nUpdateProgressRange{0};
 std::atomic<int> g_bHidReadOpen{0};
-std::atomic<CSendData*> g_pCurSendData{nullptr};
+std::atomic<SendData*> g_pCurSendData{nullptr};
 QString g_strSerialPort;
 std::atomic<int> g_nUsbLinkState[3];
 std::atomic<int> g_nNetLinkState[3];

@@ -17,7 +17,7 @@
 #include <atomic>
 #include <chrono>
 
-class CSendData;
+class SendData;
 
 // g_nLinkType values.
 constexpr int kLinkNone = 0;
@@ -71,7 +71,7 @@ extern std::atomic<int> g_nUpdateProgressRange; // upper bound of the update bar
 extern std::atomic<int> g_bHidReadOpen;
 
 // The serial transport's packet in flight; cleared when the head is popped.
-extern std::atomic<CSendData*> g_pCurSendData;
+extern std::atomic<SendData*> g_pCurSendData;
 extern QString g_strSerialPort; // "NULL"
 
 // Element 0 of g_nNetLinkState is the network-connected flag.

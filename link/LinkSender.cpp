@@ -53,7 +53,7 @@ bool LinkSender::SendAllowed() const
     return m_transport.IsLinkUp() && !g_bFirmwareMode;
 }
 
-void LinkSender::Queue(std::unique_ptr<CSendData> packet)
+void LinkSender::Queue(std::unique_ptr<SendData> packet)
 {
     // While an update owns the link only its builders add packets: a device
     // in update mode never gets a normal frame.
@@ -62,7 +62,7 @@ void LinkSender::Queue(std::unique_ptr<CSendData> packet)
     m_pending.AddPacket(std::move(packet));
 }
 
-void LinkSender::QueueBatch(std::unique_ptr<CSendData> packet, bool countUp)
+void LinkSender::QueueBatch(std::unique_ptr<SendData> packet, bool countUp)
 {
     if (!packet)
         return;
@@ -90,7 +90,7 @@ void LinkSender::SendCommand(int item, int arg)
     const bool factoryReset = item == SendFrame::kWifiResetItem;
     {
         qx::ScopedLock lock(g_csSendQueue);
-        std::unique_ptr<CSendData> packet = BuildSystemWrite(item, arg);
+        std::unique_ptr<SendData> packet = BuildSystemWrite(item, arg);
         if (factoryReset && packet)
             packet->SetLongWait(1);
         Queue(std::move(packet));
@@ -227,7 +227,7 @@ void LinkSender::LoadDevicePreset(int n, int)
         for (int i = 0; i < PresetImage::kInputCount; ++i)
             QueueBatch(BuildReadRequest(n, SendFrame::kClassMusic, i, 1));
         for (int i = 0; i < PresetImage::kOutputCount; ++i) {
-            std::unique_ptr<CSendData> read = BuildReadRequest(n, SendFrame::kClassOutput, i, 1);
+            std::unique_ptr<SendData> read = BuildReadRequest(n, SendFrame::kClassOutput, i, 1);
             const bool last = i == PresetImage::kOutputCount - 1;
             read->SetLastPacket(last ? 1 : 0);
             QueueBatch(std::move(read), !last);
@@ -283,7 +283,7 @@ void LinkSender::StorePresetToDevice(int n, int pack)
             for (int i = 0; i < PresetImage::kInputCount; ++i)
                 QueueBatch(BuildBlockWrite(n, SendFrame::kClassMusic, i, 1));
             for (int i = 0; i < PresetImage::kOutputCount; ++i) {
-                std::unique_ptr<CSendData> block = BuildBlockWrite(n, SendFrame::kClassOutput, i, 1);
+                std::unique_ptr<SendData> block = BuildBlockWrite(n, SendFrame::kClassOutput, i, 1);
                 const bool last = i == PresetImage::kOutputCount - 1;
                 block->SetLastWrite(last ? 1 : 0);
                 QueueBatch(std::move(block), !last);
@@ -311,7 +311,7 @@ void LinkSender::SendAllPresets()
                 for (int i = 0; i < PresetImage::kInputCount; ++i)
                     QueueBatch(BuildBlockWrite(p, SendFrame::kClassMusic, i, p == 0));
                 for (int i = 0; i < PresetImage::kOutputCount; ++i) {
-                    std::unique_ptr<CSendData> block = BuildBlockWrite(p, SendFrame::kClassOutput, i, p == 0);
+                    std::unique_ptr<SendData> block = BuildBlockWrite(p, SendFrame::kClassOutput, i, p == 0);
                     const bool last = p == kStoredPresetCount && i == PresetImage::kOutputCount - 1;
                     block->SetLastWrite(last ? 1 : 0);
                     QueueBatch(std::move(block), !last);
@@ -339,7 +339,7 @@ int LinkSender::ReadAllPresetsFromDevice()
             for (int i = 0; i < PresetImage::kInputCount; ++i)
                 QueueBatch(BuildReadRequest(p, SendFrame::kClassMusic, i, 0));
             for (int i = 0; i < PresetImage::kOutputCount; ++i) {
-                std::unique_ptr<CSendData> read = BuildReadRequest(p, SendFrame::kClassOutput, i, 0);
+                std::unique_ptr<SendData> read = BuildReadRequest(p, SendFrame::kClassOutput, i, 0);
                 const bool last = p == kStoredPresetCount && i == PresetImage::kOutputCount - 1;
                 read->SetLastPacket(last ? 1 : 0);
                 QueueBatch(std::move(read), !last);

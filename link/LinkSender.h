@@ -39,10 +39,10 @@ public:
     bool SendAllowed() const;
     // Appends a packet (the caller holds g_csSendQueue). While an update owns
     // the link only its builders add packets: this one is dropped.
-    void Queue(std::unique_ptr<CSendData> packet);
+    void Queue(std::unique_ptr<SendData> packet);
     // Appends a packet of a counted transfer: batch, numbered with the
     // transfer's count, which then counts up unless countUp is false.
-    void QueueBatch(std::unique_ptr<CSendData> packet, bool countUp = true);
+    void QueueBatch(std::unique_ptr<SendData> packet, bool countUp = true);
     // The counted transfer's next number; a connect starts it at 0.
     int TransferSeq() const { return m_nTransferSeq; }
     void ResetTransferSeq() { m_nTransferSeq = 0; }

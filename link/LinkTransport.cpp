@@ -40,7 +40,7 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
 } // namespace
 
 LinkTransport::LinkTransport(DeviceData& data, PendingQueue& pending, qx::Wnd* view, qx::HidBackend& hid,
-                             NetSide& net, CUsbDiscovery& discovery, const LinkTimings& timings)
+                             NetSide& net, UsbDiscovery& discovery, const LinkTimings& timings)
     : m_data(data), m_pending(pending), m_pView(view), m_hid(hid), m_net(net), m_discovery(discovery),
       m_timings(timings)
 {
@@ -157,7 +157,7 @@ int LinkTransport::ReadReport(qx::HidDevice& device, int timeoutMs)
 // ---------------------------------------------------------------------------
 // The packet in flight
 
-void LinkTransport::BeginFlight(const CSendData& head)
+void LinkTransport::BeginFlight(const SendData& head)
 {
     const unsigned generation = m_pending.Generation();
     const unsigned connection = m_nConnection.load();
@@ -224,7 +224,7 @@ int LinkTransport::UsbWriteReport()
     }
     {
         qx::ScopedLock lock(g_csSendQueue);
-        CSendData* head = m_pending.GetHeadPacket();
+        SendData* head = m_pending.GetHeadPacket();
         if (!head) {
             m_pending.AddPacket(m_data.NextChangedPacket());
             return 0;
@@ -322,7 +322,7 @@ BOOL LinkTransport::NetWritePacket()
     bool lost = false;
     {
         qx::ScopedLock lock(g_csSendQueue);
-        CSendData* head = m_pending.GetHeadPacket();
+        SendData* head = m_pending.GetHeadPacket();
         if (!head) {
             m_pending.AddPacket(m_data.NextChangedPacket()); // it goes out on the next pass
             return FALSE;

@@ -33,7 +33,7 @@
 #include <mutex>
 #include <vector>
 
-class CUsbDiscovery;
+class UsbDiscovery;
 class DeviceData;
 class NetSide;
 class PendingQueue;
@@ -49,7 +49,7 @@ public:
     // view: where the exchanges post WM_LINK_LOST. Everything given outlives
     // the transport.
     LinkTransport(DeviceData& data, PendingQueue& pending, qx::Wnd* view, qx::HidBackend& hid, NetSide& net,
-                  CUsbDiscovery& discovery, const LinkTimings& timings);
+                  UsbDiscovery& discovery, const LinkTimings& timings);
     LinkTransport(const LinkTransport&) = delete;
     LinkTransport& operator=(const LinkTransport&) = delete;
 
@@ -117,7 +117,7 @@ private:
     // Holding g_csSendQueue: the head goes in flight now (the reply
     // assembler starts afresh after a clear of the queue, and on a connection
     // other than the last packet's).
-    void BeginFlight(const CSendData& head);
+    void BeginFlight(const SendData& head);
     // Whether the queue still holds the packet in flight (no clear since).
     bool FlightCurrent() const;
     // Assembles reply bytes without the lock; a complete frame is dispatched
@@ -138,7 +138,7 @@ private:
     qx::Wnd* m_pView;
     qx::HidBackend& m_hid;
     NetSide& m_net;
-    CUsbDiscovery& m_discovery;
+    UsbDiscovery& m_discovery;
     const LinkTimings& m_timings;
 
     std::atomic<int> m_bLinkUp{0};
@@ -149,5 +149,5 @@ private:
     std::shared_ptr<qx::HidDevice> m_pDevice; // the open device, or none
 
     InFlight m_flight;       // I/O thread only
-    CReplyAssembler m_reply; // the normal exchange's, filled without the lock
+    ReplyAssembler m_reply; // the normal exchange's, filled without the lock
 };

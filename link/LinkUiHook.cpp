@@ -4,19 +4,19 @@
 #include <mutex>
 
 namespace {
-std::atomic<CLinkUiHook*> s_hook{nullptr};
+std::atomic<LinkUiHook*> s_hook{nullptr};
 std::mutex s_textMutex;
 QString s_lastText; // guarded by s_textMutex
 bool s_textShown = false;
 } // namespace
 
-void SetLinkUiHook(CLinkUiHook* hook)
+void SetLinkUiHook(LinkUiHook* hook)
 {
     s_hook = hook;
     ForgetUpdateText();
 }
 
-CLinkUiHook* GetLinkUiHook()
+LinkUiHook* GetLinkUiHook()
 {
     return s_hook;
 }
@@ -30,7 +30,7 @@ void ShowUpdateText(const QString& text)
         return;
     s_lastText = text;
     s_textShown = true;
-    if (CLinkUiHook* hook = s_hook)
+    if (LinkUiHook* hook = s_hook)
         hook->SetUpdateText(text);
 }
 

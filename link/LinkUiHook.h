@@ -7,10 +7,10 @@
 
 #include <QString>
 
-class CLinkUiHook
+class LinkUiHook
 {
 public:
-    virtual ~CLinkUiHook() = default;
+    virtual ~LinkUiHook() = default;
     virtual void SetTransferPos(int pos) = 0;
     virtual void SetUpdatePos(int pos) = 0;
     virtual void SetUpdateText(const QString& text) = 0;
@@ -19,8 +19,8 @@ public:
 // Installs the hook (not owned; nullptr removes it). The owner removes it
 // before it goes away and while no exchange runs. The hook starts with no
 // status text shown.
-void SetLinkUiHook(CLinkUiHook* hook);
-CLinkUiHook* GetLinkUiHook();
+void SetLinkUiHook(LinkUiHook* hook);
+LinkUiHook* GetLinkUiHook();
 
 // The update dialog's status text, handed to the hook only when it differs
 // from the last one handed over: the writers repeat theirs on every report

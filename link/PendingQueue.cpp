@@ -36,7 +36,7 @@ PendingQueue::~PendingQueue() = default;
 // ---------------------------------------------------------------------------
 // Queue
 
-void PendingQueue::AddPacket(std::unique_ptr<CSendData> packet)
+void PendingQueue::AddPacket(std::unique_ptr<SendData> packet)
 {
     if (packet)
         m_queue.push_back(std::move(packet));
@@ -60,13 +60,13 @@ void PendingQueue::ClearPackets()
 
 void PendingQueue::RewindHead()
 {
-    if (CSendData* head = GetHeadPacket())
+    if (SendData* head = GetHeadPacket())
         head->Rewind();
 }
 
 void PendingQueue::MarkHeadResend()
 {
-    if (CSendData* head = GetHeadPacket())
+    if (SendData* head = GetHeadPacket())
         head->SetResend(1);
 }
 
@@ -107,7 +107,7 @@ int PendingQueue::AssembleReply(int count)
     return CmdCallback();
 }
 
-int PendingQueue::DispatchReply(CReplyAssembler& reply)
+int PendingQueue::DispatchReply(ReplyAssembler& reply)
 {
     m_assembler = reply;
     m_bySum = 0;
@@ -257,7 +257,7 @@ bool PendingQueue::OnSystemReply()
         if (n < kDeviceTagLength)
             return false;
         {
-            CModelLock lock;
+            ModelLock lock;
             std::copy_n(data, kDeviceTagLength, g_byDeviceId);
         }
         Post(WM_DEVICE_ID, 0, 0);
@@ -283,12 +283,12 @@ bool PendingQueue::OnSystemReply()
 
 void PendingQueue::UpDataPGRange()
 {
-    const CSendData* head = GetHeadPacket();
+    const SendData* head = GetHeadPacket();
     if (!head || head->GetSequence() == 0)
         return;
     const int code = head->GetCommandCode();
     if (code == 0) {
-        if (CLinkUiHook* hook = GetLinkUiHook())
+        if (LinkUiHook* hook = GetLinkUiHook())
             hook->SetTransferPos(head->GetSequence());
         if (head->GetLastWrite())
             Post(WM_SEND_PROGRESS, 0, 1);
@@ -351,13 +351,13 @@ void PendingQueue::ShowUpdate(int pos, const QString& text)
     if (!text.isEmpty())
         ShowUpdateText(text);
     m_nUpdatePos = pos;
-    if (CLinkUiHook* hook = GetLinkUiHook())
+    if (LinkUiHook* hook = GetLinkUiHook())
         hook->SetUpdatePos(pos);
 }
 
 int PendingQueue::NotifyLongDone(int ack)
 {
-    const CSendData* head = GetHeadPacket();
+    const SendData* head = GetHeadPacket();
     if (!head || !head->GetLongWait())
         return 0;
     if (ack == 0)

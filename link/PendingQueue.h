@@ -76,10 +76,10 @@ public:
     qx::Wnd* GetView() const { return m_pView; }
 
     // ---- Queue ----
-    void AddPacket(std::unique_ptr<CSendData> packet);
+    void AddPacket(std::unique_ptr<SendData> packet);
     int GetPacketCount() const { return int(m_queue.size()); }
     // The head packet, or nullptr when the queue is empty.
-    CSendData* GetHeadPacket() const { return m_queue.empty() ? nullptr : m_queue.front().get(); }
+    SendData* GetHeadPacket() const { return m_queue.empty() ? nullptr : m_queue.front().get(); }
     // Deletes the head packet, zeroes g_bySendStatus and clears the serial
     // transport's packet in flight. An empty queue stays as it is.
     void PopPacket();
@@ -113,7 +113,7 @@ public:
     // assembler, filled without the lock), as AssembleReply does its own;
     // the assembler is left as the dispatch leaves the frame. Hold
     // g_csSendQueue.
-    int DispatchReply(CReplyAssembler& reply);
+    int DispatchReply(ReplyAssembler& reply);
 
     // ---- Dispatch ----
     int CmdCallback();
@@ -154,10 +154,10 @@ private:
     static constexpr int kDataStart = ReplyFrame::Stored(ReplyFrame::kData);
 
     std::atomic<qx::Wnd*> m_pView{nullptr};
-    CSendDataQueue m_queue;
+    SendDataQueue m_queue;
 
     std::atomic<unsigned> m_nGeneration{0};
-    CReplyAssembler m_assembler;
+    ReplyAssembler m_assembler;
     BYTE m_byStaging[kReplyBufferSize] = {};
     int m_nDataPos = kDataStart;
     int m_nDataLen = 0;

@@ -18,7 +18,7 @@ constexpr int kResetSpan = 300;             // frame bytes a reset clears
 
 } // namespace
 
-bool CReplyAssembler::Feed(const BYTE* bytes, int count)
+bool ReplyAssembler::Feed(const BYTE* bytes, int count)
 {
     count = std::clamp(count, 0, kReplyBufferSize);
     int i = 0;
@@ -66,7 +66,7 @@ bool CReplyAssembler::Feed(const BYTE* bytes, int count)
     return false;
 }
 
-void CReplyAssembler::Reset()
+void ReplyAssembler::Reset()
 {
     m_nWriteIndex = 0;
     m_bSynced = false;

@@ -38,7 +38,7 @@ constexpr int kBad = 5;      // a frame failed the check or its length
 constexpr int kMark = 10;    // u16: a 0x71 arrived
 } // namespace SendStatus
 
-class CReplyAssembler
+class ReplyAssembler
 {
 public:
     // Feeds count bytes (0..400); true when they completed a frame, which

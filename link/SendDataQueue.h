@@ -7,4 +7,4 @@
 #include <deque>
 #include <memory>
 
-using CSendDataQueue = std::deque<std::unique_ptr<CSendData>>;
+using SendDataQueue = std::deque<std::unique_ptr<SendData>>;

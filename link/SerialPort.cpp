@@ -27,7 +27,7 @@ constexpr int kIdlePoll = 10;        // ms: nothing in flight
 constexpr int kWriteTimeout = 1000;  // ms: the whole frame written
 constexpr int kReadChunk = 64;
 
-bool EndsTransfer(const CSendData& packet)
+bool EndsTransfer(const SendData& packet)
 {
     return packet.GetLastPacket() || packet.GetLastWrite();
 }
@@ -86,27 +86,27 @@ void EnumComPorts(std::vector<ComPortInfo>& ports, BOOL probe, qx::SerialBackend
 // The port
 
 // What the port's thread reports back of its open.
-struct CSerialPort::Opened {
+struct SerialPort::Opened {
     QString path;
     qx::SerialSettings settings;
     std::promise<std::pair<bool, std::vector<std::pair<QString, QString>>>> result;
 };
 
-CSerialPort::CSerialPort(const LinkTimings& timings) : m_timings(timings)
+SerialPort::SerialPort(const LinkTimings& timings) : m_timings(timings)
 {
 }
 
-CSerialPort::~CSerialPort()
+SerialPort::~SerialPort()
 {
     ClosePort();
 }
 
-qx::SerialBackend& CSerialPort::Backend() const
+qx::SerialBackend& SerialPort::Backend() const
 {
     return m_pBackend ? *m_pBackend : SystemSerialBackend();
 }
 
-BOOL CSerialPort::InitPort(qx::Wnd* owner, const QString& port, UINT baud, char parity, UINT dataBits,
+BOOL SerialPort::InitPort(qx::Wnd* owner, const QString& port, UINT baud, char parity, UINT dataBits,
                            UINT stopBits, DWORD eventMask, UINT writeBufferSize)
 {
     ClosePort();
@@ -138,7 +138,7 @@ BOOL CSerialPort::InitPort(qx::Wnd* owner, const QString& port, UINT baud, char 
     return TRUE;
 }
 
-void CSerialPort::ProcessErrorMessage(const QString& call, const QString& error) const
+void SerialPort::ProcessErrorMessage(const QString& call, const QString& error) const
 {
     TimedMessageBox(nullptr,
                     QStringLiteral("WARNING:  %1 Failed with the following error: \n%2\nPort: %3\n")
@@ -146,12 +146,12 @@ void CSerialPort::ProcessErrorMessage(const QString& call, const QString& error)
                     QStringLiteral("Application Error"), MB_ICONHAND, g_bChinese, 0);
 }
 
-void CSerialPort::StartMonitoring()
+void SerialPort::StartMonitoring()
 {
     m_monitor.Set();
 }
 
-void CSerialPort::ClosePort()
+void SerialPort::ClosePort()
 {
     if (!m_pThread)
         return;
@@ -168,7 +168,7 @@ void CSerialPort::ClosePort()
     m_pThread = nullptr;
 }
 
-void CSerialPort::ClosePortNotify()
+void SerialPort::ClosePortNotify()
 {
     m_bStopRequest = 1;
     m_shutdown.Set();
@@ -176,21 +176,21 @@ void CSerialPort::ClosePortNotify()
         qx::PostMessage(g_pNotifyView, WM_LINK_LOST, 0, 3);
 }
 
-bool CSerialPort::Pause(int ms)
+bool SerialPort::Pause(int ms)
 {
     return !m_shutdown.Wait(ms) && !m_bStopRequest;
 }
 
-void CSerialPort::Rewrite()
+void SerialPort::Rewrite()
 {
     qx::ScopedLock lock(g_csSendQueue);
     g_bySendStatus[kWrittenMark] = 0;
     g_bySendStatus[kBadMark] = 0;
-    if (CSendData* packet = g_pCurSendData)
+    if (SendData* packet = g_pCurSendData)
         packet->Rewind();
 }
 
-void CSerialPort::CommThread(const std::shared_ptr<Opened>& opened)
+void SerialPort::CommThread(const std::shared_ptr<Opened>& opened)
 {
     qx::SerialOpenResult port = Backend().Open(opened->path, opened->settings);
     const bool ok = port.connection != nullptr;
@@ -206,7 +206,7 @@ void CSerialPort::CommThread(const std::shared_ptr<Opened>& opened)
 
     BYTE buffer[kReadChunk];
     while (!m_bStopRequest) {
-        CSendData* packet = g_pCurSendData;
+        SendData* packet = g_pCurSendData;
         if (!packet) {
             Pause(kIdlePoll); // nothing in flight: only a poll
             continue;
@@ -268,7 +268,7 @@ void CSerialPort::CommThread(const std::shared_ptr<Opened>& opened)
     m_bThreadAlive = false;
 }
 
-bool CSerialPort::WriteChar(qx::SerialConnection& port, CSendData& packet)
+bool SerialPort::WriteChar(qx::SerialConnection& port, SendData& packet)
 {
     std::vector<BYTE> frame;
     int code;
@@ -291,7 +291,7 @@ bool CSerialPort::WriteChar(qx::SerialConnection& port, CSendData& packet)
     return true;
 }
 
-CSerialPort::Reply CSerialPort::ReceiveChar(const BYTE* bytes, int count)
+SerialPort::Reply SerialPort::ReceiveChar(const BYTE* bytes, int count)
 {
     qx::ScopedLock lock(g_csSendQueue);
     PendingQueue* command = g_pPendingQueue;

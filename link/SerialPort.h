@@ -1,7 +1,7 @@
 #pragma once
 // The serial transport and the serial-port enumeration.
 //
-// CSerialPort carries the packet in flight (g_pCurSendData) over a serial
+// SerialPort carries the packet in flight (g_pCurSendData) over a serial
 // port: one thread of its own opens the port, writes the packet whole, waits
 // for the reply and hands every byte received to the reply assembler
 // (PendingQueue::OnSerialByte, holding g_csSendQueue). A packet without its
@@ -25,7 +25,7 @@
 #include <vector>
 
 class QThread;
-class CSendData;
+class SendData;
 namespace qx {
 class SerialBackend;
 class SerialConnection;
@@ -57,14 +57,14 @@ void EnumComPorts(std::vector<ComPortInfo>& ports, BOOL probe, qx::SerialBackend
 // The system's ports (Qt SerialPort), shared by every user in the process.
 qx::SerialBackend& SystemSerialBackend();
 
-class CSerialPort
+class SerialPort
 {
 public:
-    explicit CSerialPort(const LinkTimings& timings = {});
+    explicit SerialPort(const LinkTimings& timings = {});
     // Closes the port (ClosePort).
-    virtual ~CSerialPort();
-    CSerialPort(const CSerialPort&) = delete;
-    CSerialPort& operator=(const CSerialPort&) = delete;
+    virtual ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
 
     // The port source (none: the system's ports). Set while the port is closed.
     void SetBackend(qx::SerialBackend* backend) { m_pBackend = backend; }
@@ -97,7 +97,7 @@ private:
     struct Opened;
     void CommThread(const std::shared_ptr<Opened>& opened);
     // Writes the packet whole and marks it written; false on a write error.
-    bool WriteChar(qx::SerialConnection& port, CSendData& packet);
+    bool WriteChar(qx::SerialConnection& port, SendData& packet);
     // Feeds received bytes to the assembler; how the reply stands.
     enum class Reply { Incomplete, Done, Bad };
     Reply ReceiveChar(const BYTE* bytes, int count);

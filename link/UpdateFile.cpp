@@ -93,12 +93,12 @@ UpdateFileParts ParseUpdateFile(std::span<const BYTE> bytes)
 // ---------------------------------------------------------------------------
 // Loaded state and builders
 
-void CUpdateFile::Clear()
+void UpdateFile::Clear()
 {
     Load({});
 }
 
-void CUpdateFile::Load(UpdateFileParts parts)
+void UpdateFile::Load(UpdateFileParts parts)
 {
     const bool ok = parts.ok;
     m_arrDspImage = ok ? std::move(parts.dsp) : std::vector<BYTE>();
@@ -117,25 +117,25 @@ void CUpdateFile::Load(UpdateFileParts parts)
     g_bUpdateHandshakeDue = ok ? 1 : 0;
 }
 
-std::span<const BYTE> CUpdateFile::DspLeft() const
+std::span<const BYTE> UpdateFile::DspLeft() const
 {
     return std::span<const BYTE>(m_arrDspImage).subspan(std::min(m_nDspTaken, m_arrDspImage.size()));
 }
 
-std::span<const BYTE> CUpdateFile::McuLeft() const
+std::span<const BYTE> UpdateFile::McuLeft() const
 {
     return std::span<const BYTE>(m_arrMcuImage).subspan(std::min(m_nMcuTaken, m_arrMcuImage.size()));
 }
 
-void CUpdateFile::Queue(PendingQueue& command, int code, std::span<const BYTE> payload)
+void UpdateFile::Queue(PendingQueue& command, int code, std::span<const BYTE> payload)
 {
-    std::unique_ptr<CSendData> packet = BuildUpdateFrame(code, payload);
+    std::unique_ptr<SendData> packet = BuildUpdateFrame(code, payload);
     packet->SetSequence(++m_nSequence);
     command.AddPacket(std::move(packet));
     ++m_nQueued;
 }
 
-int CUpdateFile::BuildNextUpdatePacket(PendingQueue& command)
+int UpdateFile::BuildNextUpdatePacket(PendingQueue& command)
 {
     m_nQueued = 0;
     if (g_bUpdateHandshakeDue)
@@ -147,7 +147,7 @@ int CUpdateFile::BuildNextUpdatePacket(PendingQueue& command)
     return m_nQueued;
 }
 
-void CUpdateFile::BuildUpdateHandshake(PendingQueue& command)
+void UpdateFile::BuildUpdateHandshake(PendingQueue& command)
 {
     BYTE payload[2 * UpdatePayload::kHandshakePairs];
     for (int i = 0; i < UpdatePayload::kHandshakePairs; ++i) {
@@ -158,7 +158,7 @@ void CUpdateFile::BuildUpdateHandshake(PendingQueue& command)
     g_bUpdateHandshakeDue = 0;
 }
 
-void CUpdateFile::BuildDspUpdatePackets(PendingQueue& command)
+void UpdateFile::BuildDspUpdatePackets(PendingQueue& command)
 {
     static constexpr BYTE kZeros[UpdatePayload::kApply] = {};
     if (g_nDspUpdateStep == 0) {
@@ -189,7 +189,7 @@ void CUpdateFile::BuildDspUpdatePackets(PendingQueue& command)
     }
 }
 
-void CUpdateFile::BuildMcuUpdatePackets(PendingQueue& command)
+void UpdateFile::BuildMcuUpdatePackets(PendingQueue& command)
 {
     static constexpr BYTE kZeros[UpdatePayload::kApply] = {};
     if (g_nMcuUpdateStep == 0) {

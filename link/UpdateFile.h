@@ -11,7 +11,7 @@
 //
 // The MCU part starts with a 4-byte start block. ParseUpdateFile turns the
 // bytes into the parts or refuses them; it reads nothing outside the bytes it
-// is given and allocates no more than they hold. CUpdateFile keeps the loaded
+// is given and allocates no more than they hold. UpdateFile keeps the loaded
 // parts and builds the update packets from them, a step at a time: the
 // handshake first, then the DSP packets, then the MCU packets:
 //
@@ -86,7 +86,7 @@ extern int g_nMcuUpdateStep;
 extern std::uint32_t g_nDspUpdateAddress; // address of the next DSP data frame
 extern int g_bUpdateHandshakeDue;         // the next packet is the handshake
 
-class CUpdateFile
+class UpdateFile
 {
 public:
     // The parts become the loaded state and the builders start over. Parts

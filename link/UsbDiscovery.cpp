@@ -38,17 +38,17 @@ bool IsOurs(const qx::HidDeviceInfo& info)
 
 } // namespace
 
-CUsbDiscovery::CUsbDiscovery(qx::HidBackend& hid, int arrivalPollMs, ChangeHandler onChange)
+UsbDiscovery::UsbDiscovery(qx::HidBackend& hid, int arrivalPollMs, ChangeHandler onChange)
     : m_hid(hid), m_nArrivalPoll(arrivalPollMs), m_onChange(std::move(onChange))
 {
 }
 
-CUsbDiscovery::~CUsbDiscovery() = default;
+UsbDiscovery::~UsbDiscovery() = default;
 
 // ---------------------------------------------------------------------------
 // Arrival and removal
 
-bool CUsbDiscovery::RegisterHidNotification(bool pollOnly)
+bool UsbDiscovery::RegisterHidNotification(bool pollOnly)
 {
     m_pArrival = std::make_unique<qx::DeviceArrivalSource>(
         m_hid, g_nUsbVendorId, g_nUsbProductId, m_nArrivalPoll,
@@ -56,7 +56,7 @@ bool CUsbDiscovery::RegisterHidNotification(bool pollOnly)
     return m_pArrival->Start(pollOnly ? qx::DeviceArrivalSource::Mode::Poll : qx::DeviceArrivalSource::Mode::Auto);
 }
 
-void CUsbDiscovery::StopArrival()
+void UsbDiscovery::StopArrival()
 {
     m_pArrival.reset();
 }
@@ -64,7 +64,7 @@ void CUsbDiscovery::StopArrival()
 // ---------------------------------------------------------------------------
 // Enumeration
 
-int CUsbDiscovery::EnumHidDevices()
+int UsbDiscovery::EnumHidDevices()
 {
     // The open device is not touched: an enumeration only refreshes the list.
     QStringList paths;
@@ -80,14 +80,14 @@ int CUsbDiscovery::EnumHidDevices()
     return 0;
 }
 
-bool CUsbDiscovery::IsMatchingDevice(const QString& path)
+bool UsbDiscovery::IsMatchingDevice(const QString& path)
 {
     const auto devices = m_hid.Enumerate(g_nUsbVendorId, g_nUsbProductId);
     return std::any_of(devices.begin(), devices.end(),
                        [&](const qx::HidDeviceInfo& info) { return info.path == path && IsOurs(info); });
 }
 
-int CUsbDiscovery::FindUsbDevice()
+int UsbDiscovery::FindUsbDevice()
 {
     const QString remembered = HidPath();
     if (!remembered.isEmpty() && IsUsbPathFree(remembered))
@@ -107,12 +107,12 @@ int CUsbDiscovery::FindUsbDevice()
 // ---------------------------------------------------------------------------
 // The marks
 
-void CUsbDiscovery::CreateUsbRegKey()
+void UsbDiscovery::CreateUsbRegKey()
 {
     qx::Settings::CreateKey(UsbKey());
 }
 
-int CUsbDiscovery::IsUsbPathFree(const QString& path)
+int UsbDiscovery::IsUsbPathFree(const QString& path)
 {
     if (!qx::Settings::KeyExists(UsbKey())) {
         qx::Settings::CreateKey(UsbKey());
@@ -133,14 +133,14 @@ int CUsbDiscovery::IsUsbPathFree(const QString& path)
     return 1;
 }
 
-void CUsbDiscovery::MarkUsbDeviceInUse()
+void UsbDiscovery::MarkUsbDeviceInUse()
 {
     const QString path = HidPath();
     if (!path.isEmpty())
         qx::Settings::WriteString(UsbKey(), path, QString::number(::getpid()));
 }
 
-int CUsbDiscovery::ForgetUsbDevice()
+int UsbDiscovery::ForgetUsbDevice()
 {
     const QString path = HidPath();
     if (!path.isEmpty())
@@ -148,7 +148,7 @@ int CUsbDiscovery::ForgetUsbDevice()
     return 1;
 }
 
-void CUsbDiscovery::ClearUsbRegKey()
+void UsbDiscovery::ClearUsbRegKey()
 {
     qx::Settings::ClearKey(UsbKey());
 }

@@ -29,7 +29,7 @@ class DeviceArrivalSource;
 class HidBackend;
 } // namespace qx
 
-class CUsbDiscovery
+class UsbDiscovery
 {
 public:
     // A device node arrived (true) or went (false).
@@ -37,10 +37,10 @@ public:
 
     // The backend must outlive the discovery; arrivalPollMs is the polling
     // interval of an arrival source without udev.
-    CUsbDiscovery(qx::HidBackend& hid, int arrivalPollMs, ChangeHandler onChange);
-    ~CUsbDiscovery();
-    CUsbDiscovery(const CUsbDiscovery&) = delete;
-    CUsbDiscovery& operator=(const CUsbDiscovery&) = delete;
+    UsbDiscovery(qx::HidBackend& hid, int arrivalPollMs, ChangeHandler onChange);
+    ~UsbDiscovery();
+    UsbDiscovery(const UsbDiscovery&) = delete;
+    UsbDiscovery& operator=(const UsbDiscovery&) = delete;
 
     // Starts the arrival source (udev, else polling); true when it runs.
     bool RegisterHidNotification(bool pollOnly = false);

@@ -7,7 +7,7 @@
 #include "link/PendingQueue.h"
 #include "link/UsbDiscovery.h"
 
-UsbHotplug::UsbHotplug(LinkLifecycle& lifecycle, const LinkTransport& transport, CUsbDiscovery& discovery,
+UsbHotplug::UsbHotplug(LinkLifecycle& lifecycle, const LinkTransport& transport, UsbDiscovery& discovery,
                        PendingQueue& pending)
     : m_lifecycle(lifecycle), m_transport(transport), m_discovery(discovery), m_pending(pending)
 {
@@ -41,7 +41,7 @@ BOOL UsbHotplug::OnDeviceChange(bool arrived, const QString& path)
         code = m_pFirmware ? m_pFirmware->CodeInHand() : 0;
     } else {
         qx::ScopedLock lock(g_csSendQueue);
-        if (const CSendData* head = m_pending.GetHeadPacket())
+        if (const SendData* head = m_pending.GetHeadPacket())
             code = head->GetCommandCode();
     }
     if (code == FirmwareCode::kHexApply) { // the device restarts after applying an update

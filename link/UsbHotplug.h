@@ -10,7 +10,7 @@
 
 #include <QString>
 
-class CUsbDiscovery;
+class UsbDiscovery;
 class FirmwareSide;
 class LinkLifecycle;
 class LinkTransport;
@@ -20,7 +20,7 @@ class UsbHotplug
 {
 public:
     // All of them outlive the hot-plug handling.
-    UsbHotplug(LinkLifecycle& lifecycle, const LinkTransport& transport, CUsbDiscovery& discovery,
+    UsbHotplug(LinkLifecycle& lifecycle, const LinkTransport& transport, UsbDiscovery& discovery,
                PendingQueue& pending);
     UsbHotplug(const UsbHotplug&) = delete;
     UsbHotplug& operator=(const UsbHotplug&) = delete;
@@ -34,7 +34,7 @@ public:
 private:
     LinkLifecycle& m_lifecycle;
     const LinkTransport& m_transport;
-    CUsbDiscovery& m_discovery;
+    UsbDiscovery& m_discovery;
     PendingQueue& m_pending;
     const FirmwareSide* m_pFirmware = nullptr;
 };

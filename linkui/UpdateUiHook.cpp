@@ -8,17 +8,17 @@ constexpr UINT kWake = WM_USER + 1; // the hook's own: something waits
 
 } // namespace
 
-CUpdateUiHook::CUpdateUiHook(std::function<void(int)> transferPos) : m_transferPos(std::move(transferPos))
+UpdateUiHook::UpdateUiHook(std::function<void(int)> transferPos) : m_transferPos(std::move(transferPos))
 {
 }
 
-CUpdateUiHook::~CUpdateUiHook()
+UpdateUiHook::~UpdateUiHook()
 {
     if (GetLinkUiHook() == this)
         SetLinkUiHook(nullptr);
 }
 
-void CUpdateUiHook::Wake()
+void UpdateUiHook::Wake()
 {
     if (m_bWakePosted)
         return;
@@ -26,7 +26,7 @@ void CUpdateUiHook::Wake()
     PostMessage(kWake, 0, 0);
 }
 
-void CUpdateUiHook::SetTransferPos(int pos)
+void UpdateUiHook::SetTransferPos(int pos)
 {
     if (!m_transferPos)
         return;
@@ -35,21 +35,21 @@ void CUpdateUiHook::SetTransferPos(int pos)
     Wake();
 }
 
-void CUpdateUiHook::SetUpdatePos(int pos)
+void UpdateUiHook::SetUpdatePos(int pos)
 {
     std::lock_guard lock(m_mutex);
     m_updatePos = pos;
     Wake();
 }
 
-void CUpdateUiHook::SetUpdateText(const QString& text)
+void UpdateUiHook::SetUpdateText(const QString& text)
 {
     std::lock_guard lock(m_mutex);
     m_texts << text;
     Wake();
 }
 
-LRESULT CUpdateUiHook::OnMessage(UINT msg, WPARAM, LPARAM)
+LRESULT UpdateUiHook::OnMessage(UINT msg, WPARAM, LPARAM)
 {
     if (msg != kWake)
         return 0;

@@ -21,11 +21,11 @@
 #include <mutex>
 #include <optional>
 
-class CUpdateUiHook : public CLinkUiHook, private qx::Wnd
+class UpdateUiHook : public LinkUiHook, private qx::Wnd
 {
 public:
-    explicit CUpdateUiHook(std::function<void(int pos)> transferPos = {});
-    ~CUpdateUiHook() override;
+    explicit UpdateUiHook(std::function<void(int pos)> transferPos = {});
+    ~UpdateUiHook() override;
 
     void SetTransferPos(int pos) override;
     void SetUpdatePos(int pos) override;

@@ -23,8 +23,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-QPointer<CGradientProgressCtrl> g_pUpdateProgress;
-QPointer<CTransparentStatic> g_pUpdateTip;
+QPointer<GradientProgressCtrl> g_pUpdateProgress;
+QPointer<TransparentStatic> g_pUpdateTip;
 
 namespace {
 
@@ -39,10 +39,10 @@ struct Place {
     int x, y, width, height;
 };
 constexpr Place kLayout[] = {
-    {CUpgradeDlg::IDC_PATH, 9, 7, 157, 12},    {CUpgradeDlg::IDC_BROWSE, 172, 5, 41, 14},
-    {CUpgradeDlg::IDC_STATUS, 17, 24, 185, 8}, {CUpgradeDlg::IDC_PROGRESS, 9, 35, 204, 10},
-    {CUpgradeDlg::IDC_UPDATE, 37, 51, 50, 14}, {CUpgradeDlg::IDC_QUIT, 132, 51, 50, 14},
-    {CUpgradeDlg::IDC_GROUP_FILE, 3, 0, 217, 48},
+    {UpgradeDlg::IDC_PATH, 9, 7, 157, 12},    {UpgradeDlg::IDC_BROWSE, 172, 5, 41, 14},
+    {UpgradeDlg::IDC_STATUS, 17, 24, 185, 8}, {UpgradeDlg::IDC_PROGRESS, 9, 35, 204, 10},
+    {UpgradeDlg::IDC_UPDATE, 37, 51, 50, 14}, {UpgradeDlg::IDC_QUIT, 132, 51, 50, 14},
+    {UpgradeDlg::IDC_GROUP_FILE, 3, 0, 217, 48},
 };
 
 QRect PlaceOf(const qx::DialogUnits& du, int id)
@@ -89,7 +89,7 @@ void ShowUpdatePos(int pos)
         g_pUpdateProgress->SetPos(pos);
 }
 
-CUpgradeDlg::CUpgradeDlg(LinkController& link, QWidget* parent)
+UpgradeDlg::UpgradeDlg(LinkController& link, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
       m_link(link)
@@ -102,22 +102,22 @@ CUpgradeDlg::CUpgradeDlg(LinkController& link, QWidget* parent)
     m_comboPorts = new QComboBox(this);
     m_comboPorts->hide();
     m_btnQuit = MakeButton(this, PlaceOf(du, IDC_QUIT), QStringLiteral("Cancel"));
-    m_groupFile = new CQzGroupBox(this, IDC_GROUP_FILE, PlaceOf(du, IDC_GROUP_FILE));
-    m_interfaceBox = new CQzGroupBox(this, IDC_GROUP_LINK, {});
+    m_groupFile = new QzGroupBox(this, IDC_GROUP_FILE, PlaceOf(du, IDC_GROUP_FILE));
+    m_interfaceBox = new QzGroupBox(this, IDC_GROUP_LINK, {});
     m_interfaceBox->hide();
-    m_st1887 = new CTransparentStatic(this, IDC_STATIC_1887, {});
+    m_st1887 = new TransparentStatic(this, IDC_STATIC_1887, {});
     m_st1887->hide();
-    m_stStatus = new CTransparentStatic(this, IDC_STATUS, PlaceOf(du, IDC_STATUS), SS_CENTER);
-    m_stHex = new CTransparentStatic(this, IDC_STATIC_HEX, {});
+    m_stStatus = new TransparentStatic(this, IDC_STATUS, PlaceOf(du, IDC_STATUS), SS_CENTER);
+    m_stHex = new TransparentStatic(this, IDC_STATIC_HEX, {});
     m_stHex->hide();
-    m_progress = new CGradientProgressCtrl(this, IDC_PROGRESS, PlaceOf(du, IDC_PROGRESS));
+    m_progress = new GradientProgressCtrl(this, IDC_PROGRESS, PlaceOf(du, IDC_PROGRESS));
     m_editPath = new QLineEdit(this);
     m_editPath->setGeometry(PlaceOf(du, IDC_PATH));
     m_btnUpdate = MakeButton(this, PlaceOf(du, IDC_UPDATE), QStringLiteral("Update"));
     m_btnBrowse = MakeButton(this, PlaceOf(du, IDC_BROWSE), QStringLiteral("Browse file"));
-    m_radioUsb = new CButtonRadio(this, IDC_RADIO_USB, {});
-    m_radioWifi = new CButtonRadio(this, IDC_RADIO_WIFI, {});
-    m_radioCom = new CButtonRadio(this, IDC_RADIO_COM, {});
+    m_radioUsb = new ButtonRadio(this, IDC_RADIO_USB, {});
+    m_radioWifi = new ButtonRadio(this, IDC_RADIO_WIFI, {});
+    m_radioCom = new ButtonRadio(this, IDC_RADIO_COM, {});
     for (auto [radio, text] : {std::pair{m_radioUsb, "USB"}, std::pair{m_radioWifi, "WIFI"}, std::pair{m_radioCom, "COM"}}) {
         radio->Attach(BS_AUTORADIOBUTTON);
         radio->SetWindowText(QString::fromLatin1(text));
@@ -136,7 +136,7 @@ CUpgradeDlg::CUpgradeDlg(LinkController& link, QWidget* parent)
     OnInitDialog();
 }
 
-CUpgradeDlg::~CUpgradeDlg()
+UpgradeDlg::~UpgradeDlg()
 {
     if (!m_bEnded) {
         m_bEnded = true;
@@ -144,7 +144,7 @@ CUpgradeDlg::~CUpgradeDlg()
     }
 }
 
-void CUpgradeDlg::OnInitDialog()
+void UpgradeDlg::OnInitDialog()
 {
     const bool cn = g_bChinese;
     setWindowTitle(cn ? QStringLiteral("设备固件更新") : QStringLiteral("Device Firmware Update"));
@@ -173,10 +173,10 @@ void CUpgradeDlg::OnInitDialog()
     m_menuLink = {{ID_LINK_USB, QStringLiteral("USB")}, {ID_LINK_NETWORK, QStringLiteral("Network")}};
 }
 
-void CUpgradeDlg::FillComPortList()
+void UpgradeDlg::FillComPortList()
 {
     std::vector<ComPortInfo> ports;
-    EnumComPorts(ports, FALSE, &m_link.SerialPort().Backend());
+    EnumComPorts(ports, FALSE, &m_link.Serial().Backend());
     m_comboPorts->clear();
     int chosen = -1;
     int firstUsb = -1;
@@ -195,7 +195,7 @@ void CUpgradeDlg::FillComPortList()
     m_comboPorts->setCurrentIndex(chosen >= 0 ? chosen : firstUsb >= 0 ? firstUsb : 0);
 }
 
-CButtonRadio* CUpgradeDlg::Radio(int id) const
+ButtonRadio* UpgradeDlg::Radio(int id) const
 {
     switch (id) {
     case IDC_RADIO_USB:
@@ -212,18 +212,18 @@ CButtonRadio* CUpgradeDlg::Radio(int id) const
 // ---------------------------------------------------------------------------
 // Commands
 
-void CUpgradeDlg::OnBrowse()
+void UpgradeDlg::OnBrowse()
 {
     m_link.Update().BrowseUpdateFile();
     m_editPath->setText(g_strUpdateFile); // also a path the chooser refused
 }
 
-QPoint CUpgradeDlg::PopupPoint() const
+QPoint UpgradeDlg::PopupPoint() const
 {
     return m_btnUpdate->mapToGlobal(QPoint(0, m_btnUpdate->height() + 2));
 }
 
-void CUpgradeDlg::OnUpdateButton()
+void UpgradeDlg::OnUpdateButton()
 {
     g_bHandshakePending = 0;
     if (g_bFirmwareMode || g_bUpdateRunning)
@@ -260,7 +260,7 @@ void CUpgradeDlg::OnUpdateButton()
     RunPopup(items);
 }
 
-void CUpgradeDlg::RunPopup(const std::vector<qx::PopupItem>& items)
+void UpgradeDlg::RunPopup(const std::vector<qx::PopupItem>& items)
 {
     const UINT id = qx::RunPopup(items, PopupPoint());
     if (id == ID_LINK_USB)
@@ -271,18 +271,18 @@ void CUpgradeDlg::RunPopup(const std::vector<qx::PopupItem>& items)
         OnUsbPathCommand(id);
 }
 
-void CUpgradeDlg::OnUsbMenu()
+void UpgradeDlg::OnUsbMenu()
 {
     if (!g_arrMenuPaths.isEmpty())
         StartUsbUpdate(g_arrMenuPaths[0]);
 }
 
-void CUpgradeDlg::OnNetworkMenu()
+void UpgradeDlg::OnNetworkMenu()
 {
     StartNetUpdate();
 }
 
-void CUpgradeDlg::OnUsbPathCommand(UINT id)
+void UpgradeDlg::OnUsbPathCommand(UINT id)
 {
     // Only a path that was offered: an id past the list names none.
     const qsizetype i = qsizetype(id) - qsizetype(ID_USB_PATH_FIRST);
@@ -291,17 +291,17 @@ void CUpgradeDlg::OnUsbPathCommand(UINT id)
     StartUsbUpdate(g_arrMenuPaths[i]);
 }
 
-void CUpgradeDlg::StartUsbUpdate(const QString& path)
+void UpgradeDlg::StartUsbUpdate(const QString& path)
 {
     StartUpdate(kLinkUsb, path);
 }
 
-void CUpgradeDlg::StartNetUpdate()
+void UpgradeDlg::StartNetUpdate()
 {
     StartUpdate(kLinkNet, QString());
 }
 
-void CUpgradeDlg::StartUpdate(int linkType, const QString& path)
+void UpgradeDlg::StartUpdate(int linkType, const QString& path)
 {
     g_bLinkPause = 0;
     g_bUpdateRunning = 0;
@@ -316,7 +316,7 @@ void CUpgradeDlg::StartUpdate(int linkType, const QString& path)
     m_stStatus->SetText(QString());
     m_link.Lifecycle().CloseLink();
     g_nLinkType = linkType;
-    CFirmwareUpdate& update = m_link.Update();
+    FirmwareUpdate& update = m_link.Update();
     update.PrepareUpdate();
     m_bLinkStarted = (linkType == kLinkUsb ? update.ConnectUsbForUpdate(path) : update.ConnectNetForUpdate()) != 0;
     if (m_bLinkStarted) {
@@ -328,7 +328,7 @@ void CUpgradeDlg::StartUpdate(int linkType, const QString& path)
     g_bUpdateRunning = 1;
 }
 
-void CUpgradeDlg::OnUpdateResult(int result)
+void UpgradeDlg::OnUpdateResult(int result)
 {
     if (m_bEnded)
         return;
@@ -344,7 +344,7 @@ void CUpgradeDlg::OnUpdateResult(int result)
         ShowUpdateStatus(LangText(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed")));
 }
 
-void CUpgradeDlg::OnQuit()
+void UpgradeDlg::OnQuit()
 {
     if (g_bFirmwareMode) {
         const int answer = TimedMessageBox(
@@ -368,7 +368,7 @@ void CUpgradeDlg::OnQuit()
 // ---------------------------------------------------------------------------
 // Ending
 
-void CUpgradeDlg::Release()
+void UpgradeDlg::Release()
 {
     g_pUpdateProgress = nullptr;
     g_pUpdateTip = nullptr;
@@ -378,7 +378,7 @@ void CUpgradeDlg::Release()
     m_link.Update().CloseUnusedUpdateLink();
 }
 
-void CUpgradeDlg::EndDialog()
+void UpgradeDlg::EndDialog()
 {
     if (m_bEnded)
         return;
@@ -387,7 +387,7 @@ void CUpgradeDlg::EndDialog()
     done(QDialog::Accepted);
 }
 
-LRESULT CUpgradeDlg::OnMessage(UINT msg, WPARAM, LPARAM lParam)
+LRESULT UpgradeDlg::OnMessage(UINT msg, WPARAM, LPARAM lParam)
 {
     if (msg == WM_UPDATE_RESULT)
         OnUpdateResult(int(lParam));
@@ -397,13 +397,13 @@ LRESULT CUpgradeDlg::OnMessage(UINT msg, WPARAM, LPARAM lParam)
 // ---------------------------------------------------------------------------
 // Events
 
-void CUpgradeDlg::paintEvent(QPaintEvent*)
+void UpgradeDlg::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), g_brDialog ? *g_brDialog : QBrush(qx::ToQColor(kDialogColour)));
 }
 
-void CUpgradeDlg::keyPressEvent(QKeyEvent* event)
+void UpgradeDlg::keyPressEvent(QKeyEvent* event)
 {
     if (IsEnterOrEscape(event)) {
         setFocus();
@@ -413,7 +413,7 @@ void CUpgradeDlg::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool CUpgradeDlg::eventFilter(QObject* watched, QEvent* event)
+bool UpgradeDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (IsEnterOrEscape(event)) {
         setFocus();
@@ -422,7 +422,7 @@ bool CUpgradeDlg::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void CUpgradeDlg::closeEvent(QCloseEvent* event)
+void UpgradeDlg::closeEvent(QCloseEvent* event)
 {
     if (m_bEnded) {
         QDialog::closeEvent(event);
@@ -437,7 +437,7 @@ void RunFirmwareUpdate(LinkController& link, QWidget* parent)
 {
     g_bUpdateRunning = 0;
     {
-        CUpgradeDlg dialog(link, parent);
+        UpgradeDlg dialog(link, parent);
         dialog.exec();
     }
     g_bUpdateRunning = 0;
@@ -448,7 +448,7 @@ void RunFirmwareUpdate(LinkController& link, QWidget* parent)
 
 QString RunUpdateFileChooser(const QString& startFolder)
 {
-    CFileDialogST dialog(TRUE, g_strBinExt, QString(),
+    FileDialogST dialog(TRUE, g_strBinExt, QString(),
                          OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, g_strBinFilter);
     dialog.SetInitialFolder(startFolder);
     return dialog.DoModal() == IDOK ? dialog.GetPathName() : QString();

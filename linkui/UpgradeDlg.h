@@ -4,7 +4,7 @@
 // text and bar, and Quit.
 //
 // The update runs on the link's I/O thread; its texts and bar positions reach
-// the dialog through the link's UI hook (CUpdateUiHook queues them to this
+// the dialog through the link's UI hook (UpdateUiHook queues them to this
 // thread). When the update link does not open at once, the dialog's poller
 // (UpdatePoller, created with the dialog) tries again and posts
 // WM_UPDATE_RESULT here. g_pUpdateProgress and g_pUpdateTip point at the bar
@@ -25,18 +25,18 @@
 #include <memory>
 #include <vector>
 
-class CButtonRadio;
-class CGradientProgressCtrl;
-class CQzGroupBox;
-class CTransparentStatic;
+class ButtonRadio;
+class GradientProgressCtrl;
+class QzGroupBox;
+class TransparentStatic;
 class LinkController;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 // The dialog's bar and status text while it lives (user-interface thread only).
-extern QPointer<CGradientProgressCtrl> g_pUpdateProgress;
-extern QPointer<CTransparentStatic> g_pUpdateTip;
+extern QPointer<GradientProgressCtrl> g_pUpdateProgress;
+extern QPointer<TransparentStatic> g_pUpdateTip;
 
 // The dialog's part of what the link shows: whether it exists, its status
 // text and its bar (user-interface thread; nothing while there is no dialog).
@@ -44,7 +44,7 @@ bool UpgradeDlgExists();
 void ShowUpdateStatus(const QString& text);
 void ShowUpdatePos(int pos);
 
-class CUpgradeDlg : public QDialog, public qx::Wnd
+class UpgradeDlg : public QDialog, public qx::Wnd
 {
 public:
     static constexpr int IDD = 270;
@@ -78,8 +78,8 @@ public:
     static constexpr UINT ID_USB_PATH_LAST = 6700;
 
     // The link runs the update; it must outlive the dialog.
-    explicit CUpgradeDlg(LinkController& link, QWidget* parent = nullptr);
-    ~CUpgradeDlg() override;
+    explicit UpgradeDlg(LinkController& link, QWidget* parent = nullptr);
+    ~UpgradeDlg() override;
 
     // Texts by language, the port list, the poller (idle), the file's path,
     // the bar and the status text published, the size. Run by the constructor.
@@ -104,14 +104,14 @@ public:
     QPushButton* UpdateButton() const { return m_btnUpdate; }
     QPushButton* BrowseButton() const { return m_btnBrowse; }
     QPushButton* QuitButton() const { return m_btnQuit; }
-    CQzGroupBox* FileGroup() const { return m_groupFile; }
-    CQzGroupBox* InterfaceBox() const { return m_interfaceBox; }
-    CTransparentStatic* StatusText() const { return m_stStatus; }
-    CTransparentStatic* HexStatic() const { return m_stHex; }
-    CTransparentStatic* Static1887() const { return m_st1887; }
-    CGradientProgressCtrl* ProgressBar() const { return m_progress; }
+    QzGroupBox* FileGroup() const { return m_groupFile; }
+    QzGroupBox* InterfaceBox() const { return m_interfaceBox; }
+    TransparentStatic* StatusText() const { return m_stStatus; }
+    TransparentStatic* HexStatic() const { return m_stHex; }
+    TransparentStatic* Static1887() const { return m_st1887; }
+    GradientProgressCtrl* ProgressBar() const { return m_progress; }
     QComboBox* PortList() const { return m_comboPorts; }
-    CButtonRadio* Radio(int id) const;
+    ButtonRadio* Radio(int id) const;
     UpdatePoller* Poller() const { return m_pPoller.get(); }
     // The popup of the link choice: its items and where it shows.
     QPoint PopupPoint() const;
@@ -139,18 +139,18 @@ private:
     LinkController& m_link;
     QComboBox* m_comboPorts = nullptr;       // 1898, hidden
     QPushButton* m_btnQuit = nullptr;        // 1891
-    CQzGroupBox* m_groupFile = nullptr;      // 1889
-    CQzGroupBox* m_interfaceBox = nullptr;      // 1890, hidden
-    CTransparentStatic* m_st1887 = nullptr;  // hidden
-    CTransparentStatic* m_stStatus = nullptr; // 1886
-    CTransparentStatic* m_stHex = nullptr;   // 1878, hidden
-    CGradientProgressCtrl* m_progress = nullptr; // 1414
+    QzGroupBox* m_groupFile = nullptr;      // 1889
+    QzGroupBox* m_interfaceBox = nullptr;      // 1890, hidden
+    TransparentStatic* m_st1887 = nullptr;  // hidden
+    TransparentStatic* m_stStatus = nullptr; // 1886
+    TransparentStatic* m_stHex = nullptr;   // 1878, hidden
+    GradientProgressCtrl* m_progress = nullptr; // 1414
     QLineEdit* m_editPath = nullptr;         // 1882
     QPushButton* m_btnUpdate = nullptr;      // 1881
     QPushButton* m_btnBrowse = nullptr;      // 1883
-    CButtonRadio* m_radioUsb = nullptr;      // 1798, hidden
-    CButtonRadio* m_radioWifi = nullptr;     // 1880, hidden
-    CButtonRadio* m_radioCom = nullptr;      // 1888, hidden
+    ButtonRadio* m_radioUsb = nullptr;      // 1798, hidden
+    ButtonRadio* m_radioWifi = nullptr;     // 1880, hidden
+    ButtonRadio* m_radioCom = nullptr;      // 1888, hidden
     std::vector<qx::PopupItem> m_menuLink;   // menu 114: 732 "USB", 733 "Network"
     std::unique_ptr<UpdatePoller> m_pPoller;
     bool m_bEnded = false;

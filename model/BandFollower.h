@@ -9,7 +9,7 @@
 // are called on the UI thread only, and never while the model lock is held.
 #include <vector>
 
-class CFilter;
+class Filter;
 
 class IBandFollower
 {
@@ -26,6 +26,6 @@ protected:
     IBandFollower& operator=(const IBandFollower&) { return *this; }
 
 private:
-    friend class CFilter;
-    std::vector<CFilter*> m_followedBands;
+    friend class Filter;
+    std::vector<Filter*> m_followedBands;
 };

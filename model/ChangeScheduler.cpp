@@ -25,10 +25,10 @@ constexpr int kSentBands = 31; // bands 0..30 go out one by one
 
 // Any of bands 0..30 pending: the first one (nullptr when none).
 template <typename Channel>
-CFilter* FirstPendingBand(const Channel& channel, int& position)
+Filter* FirstPendingBand(const Channel& channel, int& position)
 {
     for (position = 0; position < kSentBands; ++position) {
-        CFilter* band = channel.GetBand(position);
+        Filter* band = channel.GetBand(position);
         if (band && band->GetChanged())
             return band;
     }
@@ -38,15 +38,15 @@ CFilter* FirstPendingBand(const Channel& channel, int& position)
 // Steps the band's sent frequency one octave toward its frequency (its flag
 // clears once they are equal) and packs it.
 template <typename Channel>
-std::unique_ptr<CSendData> SendBand(Channel& channel, CFilter& band, int position)
+std::unique_ptr<SendData> SendBand(Channel& channel, Filter& band, int position)
 {
     band.StepSendFreq(0);
     return channel.BuildBandPacket(position, band.GetBandIndex());
 }
 
-std::unique_ptr<CSendData> NextInputPacket(MusicInput& in)
+std::unique_ptr<SendData> NextInputPacket(MusicInput& in)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (in.GetMainChanged()) {
         in.SetMainChanged(0);
         g_bChangeSent = 1;
@@ -58,21 +58,21 @@ std::unique_ptr<CSendData> NextInputPacket(MusicInput& in)
         return in.PackNoiseGate(1);
     }
     int position = 0;
-    if (CFilter* band = FirstPendingBand(in, position)) {
+    if (Filter* band = FirstPendingBand(in, position)) {
         g_bChangeSent = 1;
         return SendBand(in, *band, position);
     }
     return nullptr;
 }
 
-std::unique_ptr<CSendData> NextOutputPacket(OutputChannel& out)
+std::unique_ptr<SendData> NextOutputPacket(OutputChannel& out)
 {
-    CModelLock lock;
+    ModelLock lock;
     // The crossover is looked at without stepping it: TakeCrossoverChanged
     // steps, so it runs only when the crossover is the block sent.
     const bool crossover = out.GetHPF()->GetChanged() || out.GetLPF()->GetChanged();
     int position = 0;
-    CFilter* band = FirstPendingBand(out, position);
+    Filter* band = FirstPendingBand(out, position);
     if (!out.GetNameChanged() && !out.GetMainChanged() && !crossover && !out.GetCompChanged()
         && !out.GetLimiterChanged() && !out.GetMixChanged() && !band)
         return nullptr;
@@ -111,11 +111,11 @@ std::unique_ptr<CSendData> NextOutputPacket(OutputChannel& out)
 // it, or once more after a change of the custom name; a loaded device preset
 // has its name sent (the view's notice then raises the preset-name step,
 // which clears the selection). Nothing to send: nullptr.
-std::unique_ptr<CSendData> NextNamePacket(DeviceData& data)
+std::unique_ptr<SendData> NextNamePacket(DeviceData& data)
 {
-    std::unique_ptr<CSendData> packet;
+    std::unique_ptr<SendData> packet;
     {
-        CModelLock lock;
+        ModelLock lock;
         BYTE* field = g_CurPresetImage.bytes + PresetImage::kNameOffset;
         data.SetDeviceName(FieldToString(field, PresetImage::kNameSize));
 
@@ -148,14 +148,14 @@ std::unique_ptr<CSendData> NextNamePacket(DeviceData& data)
 
 } // namespace
 
-std::unique_ptr<CSendData> DeviceData::NextChangedPacket()
+std::unique_ptr<SendData> DeviceData::NextChangedPacket()
 {
     if (g_bSysItem5Pending.exchange(0))
         return BuildSystemWrite(SendFrame::kSysItem5, 0);
     if (g_bSysItem2Pending.exchange(0))
         return BuildSystemWrite(SendFrame::kSysItem2, 0);
     if (g_bPresetNamePending.exchange(0)) {
-        CModelLock lock;
+        ModelLock lock;
         g_byPresetSelect = 0;
         return BuildSystemWrite(SendFrame::kNameItem, 0);
     }

@@ -32,9 +32,9 @@ CrossoverRecord CrossoverRecord::FromBytes(const BYTE* in)
 
 CrossoverRecord GetCrossoverRecord(const Equaliser& eq, bool sentFreq)
 {
-    CModelLock lock;
-    const CFilter* hp = eq.GetHPF();
-    const CFilter* lp = eq.GetLPF();
+    ModelLock lock;
+    const Filter* hp = eq.GetHPF();
+    const Filter* lp = eq.GetLPF();
     CrossoverRecord r;
     r.hpFreq = WORD(sentFreq ? hp->GetSendFreq() : hp->GetFreq());
     r.hpClass = BYTE(hp->GetFilterClass());
@@ -47,9 +47,9 @@ CrossoverRecord GetCrossoverRecord(const Equaliser& eq, bool sentFreq)
 
 void LoadCrossover(Equaliser& eq, const CrossoverRecord& record)
 {
-    CModelLock lock;
+    ModelLock lock;
     const struct {
-        CFilter* band;
+        Filter* band;
         int freq, filterClass, slope;
     } parts[] = {{eq.GetHPF(), record.hpFreq, record.hpClass, record.hpSlope},
                  {eq.GetLPF(), record.lpFreq, record.lpClass, record.lpSlope}};
@@ -63,23 +63,23 @@ void LoadCrossover(Equaliser& eq, const CrossoverRecord& record)
 
 void PackBands(const Equaliser& eq, BYTE* record, int count)
 {
-    CModelLock lock;
+    ModelLock lock;
     for (int i = 0; i < count; ++i)
         eq.GetBandData(i).ToBytes(record + i * BandRecord::kSize);
 }
 
 void UnpackBands(Equaliser& eq, const BYTE* record, int count)
 {
-    CModelLock lock;
+    ModelLock lock;
     for (int i = 0; i < count; ++i)
         eq.SetBandData(BandRecord::FromBytes(record + i * BandRecord::kSize), i);
 }
 
 void ClearBandChanges(Equaliser& eq, int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     for (int i = 0; i < eq.GetSize(); ++i) {
-        CFilter* band = eq.GetAt(i);
+        Filter* band = eq.GetAt(i);
         if (value == 0)
             band->SetSendFreq(band->GetFreq());
         band->StepSendFreq(value);
@@ -88,21 +88,21 @@ void ClearBandChanges(Equaliser& eq, int value)
 
 void SetFreqLocks(Equaliser& eq, int count, int mode)
 {
-    CModelLock lock;
+    ModelLock lock;
     for (int i = 0; i < count; ++i)
         eq.GetAt(i)->SetFreqLock(mode);
 }
 
 void ForceBypassBands(Equaliser& eq, int count, int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     for (int i = 0; i < count; ++i)
         eq.GetAt(i)->ForceBypass(flag);
 }
 
 int AllBandsBypassed(const Equaliser& eq, int count)
 {
-    CModelLock lock;
+    ModelLock lock;
     for (int i = 0; i < count; ++i) {
         if (!eq.GetAt(i)->IsBypassed())
             return 0;
@@ -112,7 +112,7 @@ int AllBandsBypassed(const Equaliser& eq, int count)
 
 int CrossoverPending(const Equaliser& eq)
 {
-    CModelLock lock;
+    ModelLock lock;
     return eq.GetHPF()->GetChanged() || eq.GetLPF()->GetChanged() ? 1 : 0;
 }
 
@@ -127,13 +127,13 @@ bool PackNameField(BYTE* field, int n, const QString& name, const char* channel)
 
 void StoreFlag(int& flag, int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     flag = value;
 }
 
 int LoadFlag(const int& flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     return flag;
 }
 
@@ -168,9 +168,9 @@ QString LevelBlockText(int level)
 }
 
 // ---------------------------------------------------------------------------
-// CChannelCurve
+// ChannelCurve
 
-void CChannelCurve::LayoutCurve(const CRect& rect)
+void ChannelCurve::LayoutCurve(const CRect& rect)
 {
     m_nPlotHeight = std::max(0, rect.Height());
     m_nPlotWidth = std::max(0, rect.Width());
@@ -179,18 +179,18 @@ void CChannelCurve::LayoutCurve(const CRect& rect)
     SetCurveFloatX();
 }
 
-void CChannelCurve::SetCurveFloatX()
+void ChannelCurve::SetCurveFloatX()
 {
     for (int i = 0; i < kResponsePoints; ++i)
         m_ptfCurve[i].x = float(FreqToXf(g_dFreqTable[std::size_t(i)], m_nPlotWidth) + kPlotMarginLeft);
 }
 
-void CChannelCurve::UpdateBaseline()
+void ChannelCurve::UpdateBaseline()
 {
     m_nBaseline = DbToY(0.0, m_nPlotHeight) + kPlotMarginTop;
 }
 
-void CChannelCurve::TakeCurveY(const Equaliser& eq, bool intToo)
+void ChannelCurve::TakeCurveY(const Equaliser& eq, bool intToo)
 {
     for (int i = 0; i < kResponsePoints; ++i) {
         m_ptfCurve[i].y = eq.m_ptfCurve[i].y;

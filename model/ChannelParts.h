@@ -100,13 +100,13 @@ QString LevelBlockText(int level);
 // ---------------------------------------------------------------------------
 // The channel's copy of its summed response curve
 
-class CChannelCurve
+class ChannelCurve
 {
 public:
     // Graph coordinates: the 241 curve frequencies of g_dFreqTable from a
     // 40-pixel left margin, 10 pixels from the top.
     CPoint m_ptCurve[kResponsePoints];
-    CFloatPoint m_ptfCurve[kResponsePoints];
+    FloatPoint m_ptfCurve[kResponsePoints];
 
     int GetBaseline() const { return m_nBaseline; }
     int GetPlotHeight() const { return m_nPlotHeight; }

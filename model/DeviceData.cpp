@@ -101,7 +101,7 @@ DeviceData::DeviceData()
 
 DeviceData::~DeviceData()
 {
-    CModelLock lock;
+    ModelLock lock;
     for (OutputChannel*& out : g_GroupTable.out) {
         for (int j = 0; j < m_outputArray.GetSize(); ++j) {
             if (out == m_outputArray.GetAt(j))
@@ -122,14 +122,14 @@ void DeviceData::ApplyMappedRole(int output)
 {
     if (output < 0 || output >= kOutputCount)
         return;
-    CModelLock lock;
+    ModelLock lock;
     GetOutput(output)->SetRole(g_byOutputRole[std::size_t(output)]);
 }
 
 void DeviceData::ClearChanges(int value)
 {
     {
-        CModelLock lock;
+        ModelLock lock;
         m_Effect.SetChanged(0);
         m_micArray.ClearChanges(0);
         m_musicArray.ClearChanges(0);
@@ -160,7 +160,7 @@ void DeviceData::LayoutMusicCurves(const CRect& rect)
 
 void DeviceData::UnpackImage(const PresetImage& image, int mode)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (mode == 0 || mode == 6)
         m_Effect.UnpackBlock(image.bytes + PresetImage::kEffectOffset);
     for (int i = 0; i < m_micArray.GetSize(); ++i)
@@ -173,7 +173,7 @@ void DeviceData::UnpackImage(const PresetImage& image, int mode)
 
 void DeviceData::PackImage()
 {
-    CModelLock lock;
+    ModelLock lock;
     m_Effect.PackBlock();
     for (int i = 0; i < m_micArray.GetSize(); ++i)
         m_micArray.GetAt(i)->PackAll();

@@ -152,7 +152,7 @@ public:
 
     // The change scheduler (model/ChangeScheduler.cpp): the packet of the
     // next changed block, or the status poll when nothing is pending.
-    std::unique_ptr<CSendData> NextChangedPacket();
+    std::unique_ptr<SendData> NextChangedPacket();
 
     // The effect, the microphone, the music inputs and the outputs in order.
     bool Serialize(qx::Archive& ar);

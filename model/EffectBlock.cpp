@@ -39,7 +39,7 @@ QString Percent(int v)
 
 EffectBlock::EffectBlock()
 {
-    CModelLock lock;
+    ModelLock lock;
     m_EQ.InitBands3(kEqBandCount - 1, 8, 20000);
 }
 
@@ -50,7 +50,7 @@ EffectBlock::~EffectBlock() = default;
 
 void EffectBlock::UnpackBlock(const BYTE* block)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_strName = FieldToString(block + kName, kNameSize);
     m_nEchoBalance = block[kEchoBalance];
     m_nEchoDelay = block[kEchoDelay];
@@ -84,7 +84,7 @@ void EffectBlock::PackGroups(BYTE* block) const
 
 void EffectBlock::PackBlock()
 {
-    CModelLock lock;
+    ModelLock lock;
     BYTE* block = g_CurPresetImage.Effect().data();
     PackNameField(block + kName, kNameSize, m_strName, "effect");
     PackGroups(block);
@@ -92,7 +92,7 @@ void EffectBlock::PackBlock()
     PackBands(m_EQ, block, kEqBandCount);
 }
 
-std::unique_ptr<CSendData> EffectBlock::ItemWrite(int flag, int id, int offset) const
+std::unique_ptr<SendData> EffectBlock::ItemWrite(int flag, int id, int offset) const
 {
     if (!flag)
         return nullptr;
@@ -101,30 +101,30 @@ std::unique_ptr<CSendData> EffectBlock::ItemWrite(int flag, int id, int offset) 
     return BuildItemWriteOf(SendFrame::kClassEffect, m_nIndex, id, payload);
 }
 
-std::unique_ptr<CSendData> EffectBlock::PackCrossover(int flag)
+std::unique_ptr<SendData> EffectBlock::PackCrossover(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     GetCrossoverRecord(m_EQ, true).ToBytes(g_CurPresetImage.Effect().data() + kCrossover);
     return ItemWrite(flag, kCrossoverId, kCrossover);
 }
 
-std::unique_ptr<CSendData> EffectBlock::PackGroup1(int flag)
+std::unique_ptr<SendData> EffectBlock::PackGroup1(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     PackGroups(g_CurPresetImage.Effect().data());
     return ItemWrite(flag, m_nGroup1Id, kGroup1);
 }
 
-std::unique_ptr<CSendData> EffectBlock::PackGroup2(int flag)
+std::unique_ptr<SendData> EffectBlock::PackGroup2(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     PackGroups(g_CurPresetImage.Effect().data());
     return ItemWrite(flag, m_nGroup2Id, kGroup2);
 }
 
-std::unique_ptr<CSendData> EffectBlock::PackName(int flag)
+std::unique_ptr<SendData> EffectBlock::PackName(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     PackNameField(g_CurPresetImage.Effect().data() + kName, kNameSize, m_strName, "effect");
     return ItemWrite(flag, m_nNameId, kName);
 }
@@ -134,7 +134,7 @@ std::unique_ptr<CSendData> EffectBlock::PackName(int flag)
 
 void EffectBlock::SetChanged(int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nNameChanged = m_nGroup1Changed = m_nGroup2Changed = value;
     ClearBandChanges(m_EQ, value);
 }
@@ -145,20 +145,20 @@ int EffectBlock::GetGroup2Changed() const { return LoadFlag(m_nGroup2Changed); }
 
 void EffectBlock::SetName(const QString& name)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_strName = name;
     m_nNameChanged = g_nChangeMark;
 }
 
 QString EffectBlock::GetName() const
 {
-    CModelLock lock;
+    ModelLock lock;
     return m_strName;
 }
 
 void EffectBlock::SetGroupValue(int& field, int& flag, int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     field = value;
     flag = g_nChangeMark;
 }
@@ -249,7 +249,7 @@ bool EffectBlock::Serialize(qx::Archive& ar)
                              &m_nReverbValue,  &m_nReverbLevelB, &m_nReverbDelay};
     EffectStored s{};
     if (ar.IsStoring()) {
-        CModelLock lock;
+        ModelLock lock;
         s.name = m_strName;
         for (int i = 0; i < 11; ++i)
             s.values[i] = *fields[i];
@@ -258,7 +258,7 @@ bool EffectBlock::Serialize(qx::Archive& ar)
     }
     if (!ExchangeStored(ar, s) || !m_EQ.Serialize(ar))
         return false;
-    CModelLock lock;
+    ModelLock lock;
     m_strName = s.name;
     for (int i = 0; i < 11; ++i)
         *fields[i] = s.values[i];

@@ -28,7 +28,7 @@ namespace qx {
 class Archive;
 }
 
-class EffectBlock : public CChannelCurve
+class EffectBlock : public ChannelCurve
 {
 public:
     static constexpr int kEqBandCount = 3;
@@ -53,10 +53,10 @@ public:
 
     // --- Packers of single items (with a nonzero flag they return the item
     // write of the item, null for flag 0) -----------------------------------
-    std::unique_ptr<CSendData> PackCrossover(int flag);
-    std::unique_ptr<CSendData> PackGroup1(int flag);
-    std::unique_ptr<CSendData> PackGroup2(int flag);
-    std::unique_ptr<CSendData> PackName(int flag);
+    std::unique_ptr<SendData> PackCrossover(int flag);
+    std::unique_ptr<SendData> PackGroup1(int flag);
+    std::unique_ptr<SendData> PackGroup2(int flag);
+    std::unique_ptr<SendData> PackName(int flag);
 
     // --- Flags ---------------------------------------------------------------
     // The three flags = value, and every band's.
@@ -97,10 +97,10 @@ public:
     const Equaliser& GetEQ() const { return m_EQ; }
     // Band i, 0..4 (3 the high-pass, 4 the low-pass); another index is a
     // programming error: asserted, and nullptr.
-    CFilter* GetBand(int i) const { return m_EQ.GetAt(i); }
+    Filter* GetBand(int i) const { return m_EQ.GetAt(i); }
     int GetBandCount() const { return m_EQ.GetSize(); }
-    CFilter* GetHPF() const { return m_EQ.GetHPF(); }
-    CFilter* GetLPF() const { return m_EQ.GetLPF(); }
+    Filter* GetHPF() const { return m_EQ.GetHPF(); }
+    Filter* GetLPF() const { return m_EQ.GetLPF(); }
     COLORREF GetHandleColor() const { return m_crHandle; }
     int GetAllBypassed() const { return m_bAllBypassed; }
 
@@ -127,7 +127,7 @@ public:
 private:
     void SetGroupValue(int& field, int& flag, int value);
     void PackGroups(BYTE* block) const;
-    std::unique_ptr<CSendData> ItemWrite(int flag, int id, int offset) const;
+    std::unique_ptr<SendData> ItemWrite(int flag, int id, int offset) const;
 
     QString m_strName = QStringLiteral("Effect");
     int m_nNameId = kNameId;

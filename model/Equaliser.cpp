@@ -63,9 +63,9 @@ BandRecord BandRecord::FromBytes(const BYTE* in)
 Equaliser::Equaliser() = default;
 Equaliser::~Equaliser() = default;
 
-CFilter* Equaliser::AddBand()
+Filter* Equaliser::AddBand()
 {
-    m_bands.push_back(std::make_unique<CFilter>());
+    m_bands.push_back(std::make_unique<Filter>());
     return m_bands.back().get();
 }
 
@@ -73,7 +73,7 @@ void Equaliser::AddEqBands(int count, int (*freqOf)(int))
 {
     m_bands.clear();
     for (int i = 0; i <= count; ++i) {
-        CFilter* band = AddBand();
+        Filter* band = AddBand();
         band->SetBandIndex(i);
         band->SetFreq(freqOf(i), 1);
     }
@@ -82,10 +82,10 @@ void Equaliser::AddEqBands(int count, int (*freqOf)(int))
 // The high-pass and the low-pass; the callers add what differs per channel.
 void Equaliser::AddCrossovers(int index, int hpf, int lpf)
 {
-    const int types[2] = {CFilter::kHighPass, CFilter::kLowPass};
+    const int types[2] = {Filter::kHighPass, Filter::kLowPass};
     const int freqs[2] = {hpf, lpf};
     for (int k = 0; k < 2; ++k) {
-        CFilter* band = AddBand();
+        Filter* band = AddBand();
         band->SetEqBand(0);
         band->SetBandIndex(index);
         band->SetType(types[k]);
@@ -98,15 +98,15 @@ void Equaliser::InitBands15(int count, int index, int lpf)
     count = std::clamp(count, 0, int(std::size(g_nFreq15)) - 1);
     AddEqBands(count, [](int i) { return g_nFreq15[i]; });
     for (int i : {0, count}) {
-        CFilter* band = GetAt(i);
-        band->SetType(i == 0 ? CFilter::kLowShelf : CFilter::kHighShelf);
+        Filter* band = GetAt(i);
+        band->SetType(i == 0 ? Filter::kLowShelf : Filter::kHighShelf);
         band->SetSlope(0, 1);
     }
     AddCrossovers(index, 20, lpf);
-    for (CFilter* band : {GetHPF(), GetLPF()}) {
+    for (Filter* band : {GetHPF(), GetLPF()}) {
         band->SetSlopeSet(1);
         band->SetSlope(0, 1);
-        band->SetFilterClass(CFilter::kButterworth, 1);
+        band->SetFilterClass(Filter::kButterworth, 1);
     }
 }
 
@@ -115,10 +115,10 @@ void Equaliser::InitBands15x31(int count, int index, int lpf)
     count = std::clamp(count, 0, int(std::size(g_nIsoFreqs)) - 1);
     AddEqBands(count, [](int i) { return i < int(std::size(g_nFreq15)) ? g_nFreq15[i] : g_nIsoFreqs[i]; });
     AddCrossovers(index, 20, lpf);
-    for (CFilter* band : {GetHPF(), GetLPF()}) {
+    for (Filter* band : {GetHPF(), GetLPF()}) {
         band->SetSlopeSet(1);
         band->SetSlope(0, 1);
-        band->SetFilterClass(CFilter::kButterworth, 1);
+        band->SetFilterClass(Filter::kButterworth, 1);
     }
 }
 
@@ -127,10 +127,10 @@ void Equaliser::InitBands3(int count, int index, int lpf)
     count = std::clamp(count, 0, int(std::size(g_nEffectFreqs)) - 1);
     AddEqBands(count, [](int i) { return g_nEffectFreqs[i]; });
     AddCrossovers(index, 20, lpf);
-    for (CFilter* band : {GetHPF(), GetLPF()}) {
+    for (Filter* band : {GetHPF(), GetLPF()}) {
         band->SetSlopeSet(1);
         band->SetDragMode(8);
-        band->SetFilterClass(CFilter::kButterworth, 1);
+        band->SetFilterClass(Filter::kButterworth, 1);
     }
 }
 
@@ -146,7 +146,7 @@ void Equaliser::InitBands31(int count, int index, int hpfMode, int hpf, int lpf)
 // ---------------------------------------------------------------------------
 // Band access
 
-CFilter* Equaliser::GetAt(int i) const
+Filter* Equaliser::GetAt(int i) const
 {
     Q_ASSERT(i >= 0 && i < GetSize());
     if (i < 0 || i >= GetSize())
@@ -154,23 +154,23 @@ CFilter* Equaliser::GetAt(int i) const
     return m_bands[std::size_t(i)].get();
 }
 
-CFilter* Equaliser::GetHPF() const
+Filter* Equaliser::GetHPF() const
 {
-    CFilter* band = GetAt(GetSize() - 2);
-    Q_ASSERT(band && band->GetType() == CFilter::kHighPass);
+    Filter* band = GetAt(GetSize() - 2);
+    Q_ASSERT(band && band->GetType() == Filter::kHighPass);
     return band;
 }
 
-CFilter* Equaliser::GetLPF() const
+Filter* Equaliser::GetLPF() const
 {
-    CFilter* band = GetAt(GetSize() - 1);
-    Q_ASSERT(band && band->GetType() == CFilter::kLowPass);
+    Filter* band = GetAt(GetSize() - 1);
+    Q_ASSERT(band && band->GetType() == Filter::kLowPass);
     return band;
 }
 
 int Equaliser::GetBandIndex(int i) const
 {
-    const CFilter* band = GetAt(i);
+    const Filter* band = GetAt(i);
     return band ? band->GetBandIndex() : -1;
 }
 
@@ -220,7 +220,7 @@ void Equaliser::CalcCurveInt()
 
 void Equaliser::CalcBandCurve(int i)
 {
-    const CFilter* band = GetAt(i);
+    const Filter* band = GetAt(i);
     if (!band)
         return;
     for (int k = 0; k < kResponsePoints; ++k)
@@ -234,7 +234,7 @@ void Equaliser::CopyFrom(const Equaliser& other)
 {
     Q_ASSERT(other.GetSize() == GetSize());
     const int n = std::min(GetSize(), other.GetSize());
-    CModelLock lock;
+    ModelLock lock;
     for (int i = 0; i < n; ++i)
         m_bands[std::size_t(i)]->CopyFrom(*other.m_bands[std::size_t(i)]);
 }
@@ -248,12 +248,12 @@ bool Equaliser::Serialize(qx::Archive& ar)
         }
         return true;
     }
-    std::vector<CFilter::StoredFields> fields(m_bands.size());
+    std::vector<Filter::StoredFields> fields(m_bands.size());
     for (auto& f : fields) {
-        if (!CFilter::ReadStored(ar, f))
+        if (!Filter::ReadStored(ar, f))
             return false;
     }
-    CModelLock lock;
+    ModelLock lock;
     for (std::size_t i = 0; i < m_bands.size(); ++i)
         m_bands[i]->ApplyStored(fields[i]);
     return true;
@@ -261,10 +261,10 @@ bool Equaliser::Serialize(qx::Archive& ar)
 
 BandRecord Equaliser::GetBandData(int i) const
 {
-    const CFilter* band = GetAt(i);
+    const Filter* band = GetAt(i);
     if (!band)
         return {};
-    CModelLock lock;
+    ModelLock lock;
     BandRecord r;
     r.freq = std::int16_t(band->GetSendFreq());
     r.gain = std::int16_t(band->IsBypassed() ? kBypassedGain : band->GetGainCode() + kGainOffset);
@@ -276,15 +276,15 @@ BandRecord Equaliser::GetBandData(int i) const
 
 void Equaliser::SetBandData(const BandRecord& record, int i)
 {
-    CFilter* band = GetAt(i);
+    Filter* band = GetAt(i);
     if (!band)
         return;
     // Device data is limited to the ranges the device uses; the slope and
     // type bytes are kept as they come.
     const int freq = std::clamp<int>(record.freq, 20, 20000);
     const int gain = std::clamp<int>(record.gain, 400, 800);
-    const int bandwidth = std::clamp<int>(record.bandwidth, 0, CFilter::kMaxBandwidthStep);
-    CModelLock lock;
+    const int bandwidth = std::clamp<int>(record.bandwidth, 0, Filter::kMaxBandwidthStep);
+    ModelLock lock;
     band->SetGain(gain - kGainOffset);
     band->SetBandwidth(bandwidth);
     band->SetSlope(record.slope, 1);
@@ -295,10 +295,10 @@ void Equaliser::SetBandData(const BandRecord& record, int i)
 
 std::optional<BandRecord> Equaliser::TakeChangedBand(int i)
 {
-    CFilter* band = GetAt(i);
+    Filter* band = GetAt(i);
     if (!band)
         return std::nullopt;
-    CModelLock lock;
+    ModelLock lock;
     if (!band->GetChanged())
         return std::nullopt;
     band->StepSendFreq(0);

@@ -40,7 +40,7 @@ struct BandRecord
 };
 
 // A curve point with float coordinates, for anti-aliased drawing.
-struct CFloatPoint
+struct FloatPoint
 {
     float x = 0.0f;
     float y = 0.0f;
@@ -58,7 +58,7 @@ public:
     CPoint m_ptCurve[kResponsePoints];
     // The summed curve unrounded; its x values are set by the channel that
     // draws it.
-    CFloatPoint m_ptfCurve[kResponsePoints];
+    FloatPoint m_ptfCurve[kResponsePoints];
 
     // Band-set builders; the owning channel calls exactly one of them.
     // Microphone: low shelf, PEQs and high shelf at g_nFreq15[0..count].
@@ -72,9 +72,9 @@ public:
 
     // Bands 0..GetSize()-1; any other index gives nullptr.
     int GetSize() const { return int(m_bands.size()); }
-    CFilter* GetAt(int i) const;
-    CFilter* GetHPF() const;          // second to last, a high-pass
-    CFilter* GetLPF() const;          // last, a low-pass
+    Filter* GetAt(int i) const;
+    Filter* GetHPF() const;          // second to last, a high-pass
+    Filter* GetLPF() const;          // last, a low-pass
     int GetBandIndex(int i) const;    // band i's band index (-1 for a bad i)
 
     void SetPlotRect(const CRect& rect);
@@ -90,7 +90,7 @@ public:
     // Band i's own response into the integer points.
     void CalcBandCurve(int i);
 
-    // CFilter::CopyFrom band by band (both equalisers have the same band set).
+    // Filter::CopyFrom band by band (both equalisers have the same band set).
     void CopyFrom(const Equaliser& other);
 
     // Every band in order, without a count: a reader must have built the same
@@ -108,12 +108,12 @@ public:
     std::optional<BandRecord> TakeChangedBand(int i);
 
 private:
-    CFilter* AddBand();
+    Filter* AddBand();
     void AddEqBands(int count, int (*freqOf)(int));
     void AddCrossovers(int index, int hpf, int lpf);
     double SumAt(int i) const;
 
-    std::vector<std::unique_ptr<CFilter>> m_bands;
+    std::vector<std::unique_ptr<Filter>> m_bands;
     int m_nPlotHeight = 0;
     int m_nPlotWidth = 0;
     int m_nReserved = 0; // kept with the layout of the stored equaliser; unused

@@ -30,9 +30,9 @@ QString FormatQ(double q)
 
 } // namespace
 
-CFilter::CFilter() = default;
+Filter::Filter() = default;
 
-CFilter::~CFilter()
+Filter::~Filter()
 {
     SetFollower(nullptr);
 }
@@ -40,10 +40,10 @@ CFilter::~CFilter()
 // ---------------------------------------------------------------------------
 // Setters
 
-void CFilter::SetFreq(int hz, int user)
+void Filter::SetFreq(int hz, int user)
 {
     {
-        CModelLock lock;
+        ModelLock lock;
         const int mark = g_nChangeMark.load();
         m_nFreq = hz;
         if (!user) {
@@ -76,15 +76,15 @@ void CFilter::SetFreq(int hz, int user)
     TellFader(false, hz);
 }
 
-void CFilter::SetSendFreq(int hz)
+void Filter::SetSendFreq(int hz)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nSendFreq = hz;
 }
 
-void CFilter::SetGain(int step)
+void Filter::SetGain(int step)
 {
-    CModelLock lock;
+    ModelLock lock;
     const int mark = g_nChangeMark.load();
     m_dGain = GainOfCode(step);
     if (step == kZeroGainCode) {
@@ -97,18 +97,18 @@ void CFilter::SetGain(int step)
     m_nChanged = mark;
 }
 
-void CFilter::SetBandwidth(int step)
+void Filter::SetBandwidth(int step)
 {
-    CModelLock lock;
+    ModelLock lock;
     const int mark = g_nChangeMark.load();
     m_dBandwidth = step * 0.01 + 0.05;
     CalcResponse();
     m_nChanged = mark;
 }
 
-void CFilter::SetSlope(int code, int user)
+void Filter::SetSlope(int code, int user)
 {
-    CModelLock lock;
+    ModelLock lock;
     const int mark = g_nChangeMark.load();
     m_nSlope = code;
     CalcResponse();
@@ -116,9 +116,9 @@ void CFilter::SetSlope(int code, int user)
         m_nChanged = mark;
 }
 
-void CFilter::SetFilterClass(int filterClass, int user)
+void Filter::SetFilterClass(int filterClass, int user)
 {
-    CModelLock lock;
+    ModelLock lock;
     const int mark = g_nChangeMark.load();
     m_nClass = filterClass;
     CalcResponse();
@@ -126,9 +126,9 @@ void CFilter::SetFilterClass(int filterClass, int user)
         m_nChanged = mark;
 }
 
-void CFilter::SetType(int type)
+void Filter::SetType(int type)
 {
-    CModelLock lock;
+    ModelLock lock;
     const int mark = g_nChangeMark.load();
     m_nType = type;
     if (type == kLowPass)
@@ -137,9 +137,9 @@ void CFilter::SetType(int type)
     m_nChanged = mark;
 }
 
-void CFilter::SetBypass(int flag)
+void Filter::SetBypass(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     const int mark = g_nChangeMark.load();
     flag = flag ? 1 : 0;
     const int before = IsBypassed();
@@ -163,9 +163,9 @@ void CFilter::SetBypass(int flag)
     }
 }
 
-void CFilter::ForceBypass(int flag)
+void Filter::ForceBypass(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (flag) {
         // Forcing a band that is already forced keeps the state saved by the
         // first call, so that releasing it restores the band.
@@ -181,9 +181,9 @@ void CFilter::ForceBypass(int flag)
     CalcResponse();
 }
 
-void CFilter::Reset(int hz)
+void Filter::Reset(int hz)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nFreq = hz;
     m_nSendFreq = hz;
     m_dBandwidth = kDefaultBandwidth;
@@ -192,32 +192,32 @@ void CFilter::Reset(int hz)
     CalcResponse();
 }
 
-void CFilter::SetFreqLock(int flag)
+void Filter::SetFreqLock(int flag)
 {
     m_bFreqLock = flag;
 }
 
-void CFilter::SetEqBand(int flag)
+void Filter::SetEqBand(int flag)
 {
     m_bEqBand = flag;
 }
 
-void CFilter::SetSlopeSet(int slopeSet)
+void Filter::SetSlopeSet(int slopeSet)
 {
     m_nSlopeSet = slopeSet;
 }
 
-void CFilter::SetBandIndex(int index)
+void Filter::SetBandIndex(int index)
 {
     m_nBandIndex = index;
 }
 
-void CFilter::SetDragMode(int mode)
+void Filter::SetDragMode(int mode)
 {
     m_nDragMode = mode;
 }
 
-void CFilter::SetFollower(IBandFollower* fader)
+void Filter::SetFollower(IBandFollower* fader)
 {
     if (fader == m_pFollower)
         return;
@@ -228,9 +228,9 @@ void CFilter::SetFollower(IBandFollower* fader)
         fader->m_followedBands.push_back(this);
 }
 
-void CFilter::StepSendFreq(int value)
+void Filter::StepSendFreq(int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (m_nFreq == m_nSendFreq) {
         m_nChanged = value;
         return;
@@ -251,9 +251,9 @@ void CFilter::StepSendFreq(int value)
     m_nChanged = 1;
 }
 
-void CFilter::CopyFrom(const CFilter& other)
+void Filter::CopyFrom(const Filter& other)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (&other != this) {
         m_nType = other.m_nType;
         m_nFreq = other.m_nFreq;
@@ -268,9 +268,9 @@ void CFilter::CopyFrom(const CFilter& other)
     CalcResponse();
 }
 
-void CFilter::SetShelfKind(int kind)
+void Filter::SetShelfKind(int kind)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (kind == 0) {
         SetType(kPeq);
         return;
@@ -284,23 +284,23 @@ void CFilter::SetShelfKind(int kind)
         SetFreq(kShelfCorner, 1);
 }
 
-void CFilter::SetGainRaw(double dB)
+void Filter::SetGainRaw(double dB)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_dGain = dB;
 }
 
-void CFilter::SetBandwidthRaw(double octaves)
+void Filter::SetBandwidthRaw(double octaves)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_dBandwidth = octaves;
 }
 
-int CFilter::MoveTo(int hz, int gainCode, bool always)
+int Filter::MoveTo(int hz, int gainCode, bool always)
 {
     int changed;
     {
-        CModelLock lock;
+        ModelLock lock;
         const int oldFreq = m_nFreq;
         const int oldCode = GetGainCode();
         m_dGain = GainOfCode(gainCode);
@@ -321,47 +321,47 @@ int CFilter::MoveTo(int hz, int gainCode, bool always)
     return changed;
 }
 
-int CFilter::GetSendFreq() const
+int Filter::GetSendFreq() const
 {
-    CModelLock lock;
+    ModelLock lock;
     return m_nSendFreq;
 }
 
-int CFilter::GetChanged() const
+int Filter::GetChanged() const
 {
-    CModelLock lock;
+    ModelLock lock;
     return m_nChanged;
 }
 
 // ---------------------------------------------------------------------------
 // Device codes and texts
 
-int CFilter::GainCodeOf(double dB)
+int Filter::GainCodeOf(double dB)
 {
     return TruncToInt((dB + 20.0) * 10.0 + 0.5);
 }
 
-int CFilter::BandwidthCodeOf(double octaves)
+int Filter::BandwidthCodeOf(double octaves)
 {
     return TruncToInt((octaves - 0.05) / 0.01 + 0.05);
 }
 
-int CFilter::RawGainCode() const
+int Filter::RawGainCode() const
 {
     return GainCodeOf(m_dGain);
 }
 
-int CFilter::GetGainCode() const
+int Filter::GetGainCode() const
 {
     return (m_bForceBypass || m_bFlat) ? kZeroGainCode : RawGainCode();
 }
 
-int CFilter::GetBandwidthCode() const
+int Filter::GetBandwidthCode() const
 {
     return BandwidthCodeOf(m_dBandwidth);
 }
 
-int CFilter::GetShelfCode() const
+int Filter::GetShelfCode() const
 {
     if (m_nType == kLowShelf)
         return 1 + m_nSlope;
@@ -370,27 +370,27 @@ int CFilter::GetShelfCode() const
     return 0;
 }
 
-QString CFilter::GetFreqText() const
+QString Filter::GetFreqText() const
 {
     return qx::Format("%dHz", m_nFreq);
 }
 
-QString CFilter::GetGainText() const
+QString Filter::GetGainText() const
 {
     return (m_bForceBypass || m_bFlat) ? QStringLiteral("0.0dB") : qx::Format("%0.1fdB", m_dGain);
 }
 
-QString CFilter::GetBandwidthText() const
+QString Filter::GetBandwidthText() const
 {
     return qx::Format("%0.2fOct", m_dBandwidth);
 }
 
-QString CFilter::GetQText() const
+QString Filter::GetQText() const
 {
     return FormatQ(g_dQTable[std::clamp(GetBandwidthCode(), 0, kMaxBandwidthStep)]);
 }
 
-QString CFilter::GetClassText() const
+QString Filter::GetClassText() const
 {
     switch (m_nClass) {
     case kLinkwitzRiley:
@@ -404,7 +404,7 @@ QString CFilter::GetClassText() const
     }
 }
 
-QString CFilter::GetShelfSlopeText() const
+QString Filter::GetShelfSlopeText() const
 {
     switch (m_nSlope) {
     case 0:
@@ -416,7 +416,7 @@ QString CFilter::GetShelfSlopeText() const
     }
 }
 
-QString CFilter::GetSlopeText() const
+QString Filter::GetSlopeText() const
 {
     if (m_nSlopeSet == 0) {
         if (m_nSlope == kSlopeOff)
@@ -432,7 +432,7 @@ QString CFilter::GetSlopeText() const
     return QString();
 }
 
-QString CFilter::GetTypeText() const
+QString Filter::GetTypeText() const
 {
     switch (m_nType) {
     case kPeq:
@@ -446,13 +446,13 @@ QString CFilter::GetTypeText() const
     }
 }
 
-QString CFilter::GainLabelText() const
+QString Filter::GainLabelText() const
 {
     return ((m_bForceBypass || m_bFlat) ? QStringLiteral("0.0") : qx::Format("%.1f", m_dGain)) +
            QStringLiteral("dB");
 }
 
-QString CFilter::BuildLabel()
+QString Filter::BuildLabel()
 {
     switch (m_nType) {
     case kPeq:
@@ -481,7 +481,7 @@ QString CFilter::BuildLabel()
 // ---------------------------------------------------------------------------
 // Response
 
-FilterShape CFilter::Shape() const
+FilterShape Filter::Shape() const
 {
     FilterShape s;
     s.type = m_nType;
@@ -495,17 +495,17 @@ FilterShape CFilter::Shape() const
     return s;
 }
 
-void CFilter::SetResponse(const FilterResponse& values)
+void Filter::SetResponse(const FilterResponse& values)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_dResponse = values;
     LimitResponse(m_dResponse);
     m_bResponseStale.store(false, std::memory_order_release);
 }
 
-void CFilter::CalcResponse()
+void Filter::CalcResponse()
 {
-    CModelLock lock;
+    ModelLock lock;
     const FilterShape shape = Shape();
     if (!IsResponseType(shape.type))
         return; // the response stays what it was
@@ -513,10 +513,10 @@ void CFilter::CalcResponse()
     m_bResponseStale.store(true, std::memory_order_release);
 }
 
-const FilterResponse& CFilter::GetResponse() const
+const FilterResponse& Filter::GetResponse() const
 {
     if (m_bResponseStale.load(std::memory_order_acquire)) {
-        CModelLock lock;
+        ModelLock lock;
         if (m_bResponseStale.load(std::memory_order_relaxed)) {
             CalcFilterResponse(m_responseShape, m_dResponse);
             m_bResponseStale.store(false, std::memory_order_release);
@@ -525,22 +525,22 @@ const FilterResponse& CFilter::GetResponse() const
     return m_dResponse;
 }
 
-void CFilter::CalcPeq()
+void Filter::CalcPeq()
 {
     SetResponse(PeqResponse(Shape()));
 }
 
-void CFilter::CalcShelf()
+void Filter::CalcShelf()
 {
     SetResponse(ShelfResponse(Shape()));
 }
 
-void CFilter::CalcHighPass()
+void Filter::CalcHighPass()
 {
     SetResponse(HighPassResponse(Shape()));
 }
 
-void CFilter::CalcLowPass()
+void Filter::CalcLowPass()
 {
     SetResponse(LowPassResponse(Shape()));
 }
@@ -548,12 +548,12 @@ void CFilter::CalcLowPass()
 // ---------------------------------------------------------------------------
 // Fader
 
-void CFilter::TellFader(bool gain, int value)
+void Filter::TellFader(bool gain, int value)
 {
     IBandFollower* fader = m_pFollower;
     if (!fader)
         return;
-    CModelLock::RunAfterUnlock(fader, [fader, gain, value] {
+    ModelLock::RunAfterUnlock(fader, [fader, gain, value] {
         if (gain)
             fader->SetPos(value);
         else
@@ -563,22 +563,22 @@ void CFilter::TellFader(bool gain, int value)
 
 IBandFollower::~IBandFollower()
 {
-    for (CFilter* band : m_followedBands)
+    for (Filter* band : m_followedBands)
         band->m_pFollower = nullptr;
-    CModelLock::CancelAfterUnlock(this);
+    ModelLock::CancelAfterUnlock(this);
 }
 
 // ---------------------------------------------------------------------------
 // Storage
 
-CFilter::StoredFields CFilter::Stored() const
+Filter::StoredFields Filter::Stored() const
 {
-    CModelLock lock;
+    ModelLock lock;
     return {m_nType, m_nFreq, m_nSendFreq, m_dGain, m_bForceBypass, m_bFlat,
             m_dBandwidth, m_nClass, m_nSlope, m_nBandIndex};
 }
 
-bool CFilter::ReadStored(qx::Archive& ar, StoredFields& fields)
+bool Filter::ReadStored(qx::Archive& ar, StoredFields& fields)
 {
     StoredFields f{};
     const bool ok = ar.ReadInt(f.type) && ar.ReadInt(f.freq) && ar.ReadInt(f.sendFreq) &&
@@ -590,9 +590,9 @@ bool CFilter::ReadStored(qx::Archive& ar, StoredFields& fields)
     return ok;
 }
 
-void CFilter::ApplyStored(const StoredFields& f)
+void Filter::ApplyStored(const StoredFields& f)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nType = f.type;
     m_nFreq = f.freq;
     m_nSendFreq = f.sendFreq;
@@ -606,7 +606,7 @@ void CFilter::ApplyStored(const StoredFields& f)
     CalcResponse();
 }
 
-bool CFilter::Serialize(qx::Archive& ar)
+bool Filter::Serialize(qx::Archive& ar)
 {
     if (ar.IsLoading()) {
         StoredFields f;

@@ -32,7 +32,7 @@ namespace qx {
 class Archive;
 }
 
-class CFilter
+class Filter
 {
 public:
     // Band types.
@@ -52,10 +52,10 @@ public:
     static constexpr int kMaxBandwidthStep = 295;
     static constexpr int kArchiveSize = 48;    // bytes Serialize writes
 
-    CFilter();
-    virtual ~CFilter();
-    CFilter(const CFilter&) = delete;
-    CFilter& operator=(const CFilter&) = delete;
+    Filter();
+    virtual ~Filter();
+    Filter(const Filter&) = delete;
+    Filter& operator=(const Filter&) = delete;
 
     // --- Setters -------------------------------------------------------------
     // user: nonzero for an edit by the user (the change flag takes
@@ -84,7 +84,7 @@ public:
     // Copies the device values of other; the sent frequency becomes other's
     // frequency. Band index, frequency lock, slope set, drag mode and EQ-band
     // flag stay. No mark.
-    void CopyFrom(const CFilter& other);
+    void CopyFrom(const Filter& other);
     // Kind 0 PEQ; 1, 2 low shelf 6 / 12 dB/oct; 3, 4 high shelf 6 / 12 dB/oct.
     // A low shelf is kept at or below 2000 Hz, a high shelf at or above it.
     void SetShelfKind(int kind);

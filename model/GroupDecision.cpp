@@ -98,7 +98,7 @@ public:
             return;
         for (int k = 0; k < kOutputCount; ++k) {
             if (s.mask[g] & Bit(k)) {
-                s.outputEntry[k].linked = 0;
+                s.outputEntry[k].rejoin = 0;
                 s.mask[g] &= ~Bit(k);
             }
         }
@@ -107,12 +107,12 @@ public:
     // A pending rejoin of n is given up: its bit leaves the slot it remembered.
     void DropRejoin()
     {
-        if (!s.outputEntry[n].linked)
+        if (!s.outputEntry[n].rejoin)
             return;
         const int remembered = s.outputEntry[n].group;
         if (IsSlot(remembered))
             s.mask[remembered] &= ~Bit(n);
-        s.outputEntry[n].linked = 0;
+        s.outputEntry[n].rejoin = 0;
     }
 
     // The source's settings into n, which has just joined group; then the
@@ -186,7 +186,7 @@ GroupDecision DecideGroup(const GroupState& state, int n, int event)
             return nothing(1);
         d.Leave(g);
         d.s.mask[g] &= ~Bit(n);
-        d.s.outputEntry[n].linked = 0;
+        d.s.outputEntry[n].rejoin = 0;
         d.DissolveIfEmpty(g);
         d.Colour(-1, false);
         d.Finish(false);
@@ -204,7 +204,7 @@ GroupDecision DecideGroup(const GroupState& state, int n, int event)
         }
         d.Leave(g);
         d.s.mask[g] &= ~Bit(n);
-        d.s.outputEntry[n].linked = 0;
+        d.s.outputEntry[n].rejoin = 0;
         d.DissolveIfEmpty(g);
         const int k = d.FreeSlot();
         if (k < 0) {
@@ -223,7 +223,7 @@ GroupDecision DecideGroup(const GroupState& state, int n, int event)
         d.DissolveIfEmpty(g);
         if (std::none_of(std::begin(d.s.used), std::end(d.s.used), [](int u) { return u != 0; })) {
             for (GroupEntry& entry : d.s.outputEntry)
-                entry.linked = 0;
+                entry.rejoin = 0;
         }
         d.Colour(-1, false);
         d.Finish(false);
@@ -233,7 +233,7 @@ GroupDecision DecideGroup(const GroupState& state, int n, int event)
     // Row 4: a rejoin of the slot n left, when n was not edited since and
     // the slot still remembers it (a rebuild of the groups forgets it).
     const int slot = d.s.outputEntry[n].group;
-    if (d.s.outputEntry[n].linked && !d.s.modified[n] && IsSlot(slot) && (d.s.mask[slot] & Bit(n))) {
+    if (d.s.outputEntry[n].rejoin && !d.s.modified[n] && IsSlot(slot) && (d.s.mask[slot] & Bit(n))) {
         int source = -1;
         for (int k = 0; k < kOutputCount && source < 0; ++k) {
             if (k != n && (d.s.mask[slot] & Bit(k)) && d.s.group[k] == slot + 1)
@@ -311,7 +311,7 @@ void WriteGroupTables(const GroupState& state, GroupTable& table, GroupBook& boo
 
 void ReadModelGroupState(GroupState& state)
 {
-    CModelLock lock;
+    ModelLock lock;
     ReadGroupTables(state, g_GroupTable, g_GroupBook, g_bOutputModified);
     state.sourceValid = g_bGroupSourceValid;
     state.sourceOutput = g_nGroupSourceOutput;
@@ -321,7 +321,7 @@ void ReadModelGroupState(GroupState& state)
 void WriteModelGroupState(const GroupState& state)
 {
     // The I/O thread's frame builders read the table.
-    CModelLock lock;
+    ModelLock lock;
     WriteGroupTables(state, g_GroupTable, g_GroupBook, g_bOutputModified);
     g_bGroupSourceValid = state.sourceValid;
     g_nGroupSourceOutput = state.sourceOutput;

@@ -22,7 +22,7 @@
 //   9 press, down:        leave, remembering the slot for a rejoin.
 //
 // Where the table as first drawn could go wrong, it does not here:
-//  - Only groups 1..8 count as linked; any other group number reads as 0,
+//  - Only groups 1..8 count as grouped; any other group number reads as 0,
 //    and no table is indexed with a slot outside 0..7. Rows 5 and 6 apply only
 //    when the group they would join is 1..8 (a stale source falls to 7).
 //  - New groups take slots 0..7 only. With none free, rows 3 and 7 change
@@ -40,7 +40,7 @@
 
 #include <vector>
 
-// The events of the link button (the mouse messages it reports).
+// The events of the LINK button (the mouse messages it reports).
 constexpr int kGroupPress = 513;       // a single left press, told after the double-click time
 constexpr int kGroupDoubleClick = 515; // a left double click
 constexpr int kGroupRightPress = 516;  // a right press
@@ -49,14 +49,14 @@ constexpr int kGroupSlots = 8; // slots 0..7 hold groups 1..8
 
 inline bool operator==(const GroupEntry& a, const GroupEntry& b)
 {
-    return a.linked == b.linked && a.group == b.group;
+    return a.rejoin == b.rejoin && a.group == b.group;
 }
 
 struct GroupState {
     int group[kOutputCount];            // 0..8, as in g_GroupTable
     int anyGrouped;
     int used[kGroupSlots], count[kGroupSlots], mask[kGroupSlots]; // slots 0..7 of g_GroupBook
-    GroupEntry outputEntry[kOutputCount]; // {linked = rejoin flag, group = slot}
+    GroupEntry outputEntry[kOutputCount]; // {rejoin = rejoin flag, group = slot}
     int sourceValid, sourceOutput;      // g_bGroupSourceValid, g_nGroupSourceOutput
     int modified[kOutputCount];         // g_bOutputModified (model/ScreenState.h)
     int current;                        // g_nCurOutput
@@ -81,7 +81,7 @@ struct GroupDecision {
 };
 
 // The new state after event (kGroupPress, kGroupDoubleClick, kGroupRightPress)
-// on output n's link button. Output n's button counts as down exactly when
+// on output n's LINK button. Output n's button counts as down exactly when
 // its group is 1..8.
 GroupDecision DecideGroup(const GroupState& state, int n, int event);
 

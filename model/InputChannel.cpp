@@ -18,84 +18,84 @@ constexpr int kGain = 6;
 
 } // namespace
 
-CInputChannel::CInputChannel(const InputLayout& layout) : m_layout(layout), m_nGain(layout.defaultGain) {}
-CInputChannel::~CInputChannel() = default;
+InputChannel::InputChannel(const InputLayout& layout) : m_layout(layout), m_nGain(layout.defaultGain) {}
+InputChannel::~InputChannel() = default;
 
 // ---------------------------------------------------------------------------
 // Setters and flags
 
-void CInputChannel::StampMain()
+void InputChannel::StampMain()
 {
     m_nMainChanged = g_nChangeMark;
 }
 
-void CInputChannel::SetOn(int on)
+void InputChannel::SetOn(int on)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nOn = on;
     StampMain();
 }
 
-void CInputChannel::SetPolarity(int polarity)
+void InputChannel::SetPolarity(int polarity)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nPolarity = polarity;
     StampMain();
 }
 
-void CInputChannel::SetDelay(int step)
+void InputChannel::SetDelay(int step)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nDelay = step;
     StampMain();
 }
 
-void CInputChannel::SetGain(int step)
+void InputChannel::SetGain(int step)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nGain = step;
     m_bMuted = step == 0;
     StampMain();
 }
 
-void CInputChannel::SetNoiseGate(int step)
+void InputChannel::SetNoiseGate(int step)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nNoiseGate = step;
     m_nNoiseGateChanged = g_nChangeMark;
 }
 
-void CInputChannel::SetLevel(int level, int byte2, int byte3)
+void InputChannel::SetLevel(int level, int byte2, int byte3)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nLevel = m_layout.level16 ? std::int16_t(level) : level;
     m_nLevel2 = byte2;
     m_nLevel3 = byte3;
     m_nLevelChanged = g_nChangeMark;
 }
 
-void CInputChannel::SetMainChanged(int value) { StoreFlag(m_nMainChanged, value); }
-void CInputChannel::SetNameChanged(int value) { StoreFlag(m_nNameChanged, value); }
-void CInputChannel::SetNoiseGateChanged(int value) { StoreFlag(m_nNoiseGateChanged, value); }
-void CInputChannel::SetLevelChanged(int value) { StoreFlag(m_nLevelChanged, value); }
-int CInputChannel::GetMainChanged() const { return LoadFlag(m_nMainChanged); }
-int CInputChannel::GetNameChanged() const { return LoadFlag(m_nNameChanged); }
-int CInputChannel::GetNoiseGateChanged() const { return LoadFlag(m_nNoiseGateChanged); }
-int CInputChannel::GetLevelChanged() const { return LoadFlag(m_nLevelChanged); }
+void InputChannel::SetMainChanged(int value) { StoreFlag(m_nMainChanged, value); }
+void InputChannel::SetNameChanged(int value) { StoreFlag(m_nNameChanged, value); }
+void InputChannel::SetNoiseGateChanged(int value) { StoreFlag(m_nNoiseGateChanged, value); }
+void InputChannel::SetLevelChanged(int value) { StoreFlag(m_nLevelChanged, value); }
+int InputChannel::GetMainChanged() const { return LoadFlag(m_nMainChanged); }
+int InputChannel::GetNameChanged() const { return LoadFlag(m_nNameChanged); }
+int InputChannel::GetNoiseGateChanged() const { return LoadFlag(m_nNoiseGateChanged); }
+int InputChannel::GetLevelChanged() const { return LoadFlag(m_nLevelChanged); }
 
-void CInputChannel::SetChanged(int value)
+void InputChannel::SetChanged(int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nMainChanged = m_nNameChanged = m_nNoiseGateChanged = m_nLevelChanged = value;
     ClearBandChanges(m_EQ, value);
 }
 
-int CInputChannel::IsCrossoverChanged() const
+int InputChannel::IsCrossoverChanged() const
 {
     return CrossoverPending(m_EQ);
 }
 
-int CInputChannel::GetGain() const
+int InputChannel::GetGain() const
 {
     return m_bMuted ? 0 : m_nGain;
 }
@@ -103,19 +103,19 @@ int CInputChannel::GetGain() const
 // ---------------------------------------------------------------------------
 // Bypass and curve
 
-void CInputChannel::BypassAllBands(int flag)
+void InputChannel::BypassAllBands(int flag)
 {
     ForceBypassBands(m_EQ, m_layout.bandCount, flag);
 }
 
-void CInputChannel::SetPlotRect(const CRect& rect)
+void InputChannel::SetPlotRect(const CRect& rect)
 {
     LayoutCurve(rect);
     m_EQ.SetPlotRect(rect);
     RecalcCurve();
 }
 
-void CInputChannel::RecalcCurve()
+void InputChannel::RecalcCurve()
 {
     UpdateBaseline();
     m_EQ.CalcCurve();
@@ -125,32 +125,32 @@ void CInputChannel::RecalcCurve()
 // ---------------------------------------------------------------------------
 // Texts
 
-QString CInputChannel::GetGainText() const
+QString InputChannel::GetGainText() const
 {
     return InputGainText(m_nGain);
 }
 
-QString CInputChannel::GetOnText() const
+QString InputChannel::GetOnText() const
 {
     return OnOffText(m_nOn);
 }
 
-QString CInputChannel::GetNoiseGateText() const
+QString InputChannel::GetNoiseGateText() const
 {
     return NoiseGateText(m_nNoiseGate);
 }
 
-QString CInputChannel::GetPolarityText() const
+QString InputChannel::GetPolarityText() const
 {
     return PolarityText(m_nPolarity);
 }
 
-QString CInputChannel::GetDelayText() const
+QString InputChannel::GetDelayText() const
 {
     return InputDelayText(m_nDelay);
 }
 
-QString CInputChannel::GetLevelBlockText() const
+QString InputChannel::GetLevelBlockText() const
 {
     return LevelBlockText(m_nLevel);
 }
@@ -158,9 +158,9 @@ QString CInputChannel::GetLevelBlockText() const
 // ---------------------------------------------------------------------------
 // Copy, block and packets
 
-void CInputChannel::CopyChannel(const CInputChannel& other)
+void InputChannel::CopyChannel(const InputChannel& other)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nOn = other.m_nOn;
     m_nPolarity = other.m_nPolarity;
     m_nDelay = other.m_nDelay;
@@ -173,14 +173,14 @@ void CInputChannel::CopyChannel(const CInputChannel& other)
     m_EQ.CopyFrom(other.m_EQ);
 }
 
-std::unique_ptr<CSendData> CInputChannel::ItemWrite(int flag, int item) const
+std::unique_ptr<SendData> InputChannel::ItemWrite(int flag, int item) const
 {
     return flag ? BuildItemWrite(m_layout.frameClass, m_nIndex, item) : nullptr;
 }
 
-std::unique_ptr<CSendData> CInputChannel::PackMain(int flag)
+std::unique_ptr<SendData> InputChannel::PackMain(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     BYTE* main = Block().data() + ItemOffset(m_layout.mainItem);
     PackOwnMain(main);
     main[kPolarity] = BYTE(m_nPolarity);
@@ -190,31 +190,31 @@ std::unique_ptr<CSendData> CInputChannel::PackMain(int flag)
     return ItemWrite(flag, m_layout.mainItem);
 }
 
-std::unique_ptr<CSendData> CInputChannel::PackMainWithOn(int on)
+std::unique_ptr<SendData> InputChannel::PackMainWithOn(int on)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nOn = on;
     SetMainChanged(0);
     return PackMain(1);
 }
 
-std::unique_ptr<CSendData> CInputChannel::PackCrossover(int flag)
+std::unique_ptr<SendData> InputChannel::PackCrossover(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     GetCrossoverRecord(m_EQ, true).ToBytes(Block().data() + ItemOffset(m_layout.crossoverItem));
     return ItemWrite(flag, m_layout.crossoverItem);
 }
 
-std::unique_ptr<CSendData> CInputChannel::PackNoiseGate(int flag)
+std::unique_ptr<SendData> InputChannel::PackNoiseGate(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     Block()[ItemOffset(m_layout.noiseGateItem)] = BYTE(m_nNoiseGate);
     return ItemWrite(flag, m_layout.noiseGateItem);
 }
 
-std::unique_ptr<CSendData> CInputChannel::PackLevel(int flag)
+std::unique_ptr<SendData> InputChannel::PackLevel(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     BYTE* level = Block().data() + ItemOffset(m_layout.levelItem);
     PutU16(level, m_nLevel);
     level[2] = BYTE(m_nLevel2);
@@ -222,19 +222,19 @@ std::unique_ptr<CSendData> CInputChannel::PackLevel(int flag)
     return ItemWrite(flag, m_layout.levelItem);
 }
 
-std::unique_ptr<CSendData> CInputChannel::BuildBandPacket(int i, int item)
+std::unique_ptr<SendData> InputChannel::BuildBandPacket(int i, int item)
 {
     Q_ASSERT(i >= 0 && i < m_layout.bandCount);
     if (i < 0 || i >= m_layout.bandCount)
         return nullptr;
-    CModelLock lock;
+    ModelLock lock;
     m_EQ.GetBandData(i).ToBytes(PresetImage::Slot(Block(), i).data());
     return ItemWrite(1, item);
 }
 
-void CInputChannel::PackAll()
+void InputChannel::PackAll()
 {
-    CModelLock lock;
+    ModelLock lock;
     PackBands(m_EQ, Block().data(), m_layout.bandCount);
     PackNameField(Block().data() + ItemOffset(m_layout.nameItem), kNameFieldSize, GetName(), m_layout.channel);
     PackMain(0);
@@ -243,16 +243,16 @@ void CInputChannel::PackAll()
     PackNoiseGate(0);
 }
 
-std::unique_ptr<CSendData> CInputChannel::PackAllBlock(int preset)
+std::unique_ptr<SendData> InputChannel::PackAllBlock(int preset)
 {
-    CModelLock lock;
+    ModelLock lock;
     PackAll();
     return BuildBlockWrite(preset, m_layout.frameClass, m_nIndex, 1);
 }
 
-void CInputChannel::UnpackChannel(const BYTE* block)
+void InputChannel::UnpackChannel(const BYTE* block)
 {
-    CModelLock lock;
+    ModelLock lock;
     UnpackBands(m_EQ, block, m_layout.bandCount);
     const BYTE* main = block + ItemOffset(m_layout.mainItem);
     m_nPolarity = main[kPolarity];

@@ -44,13 +44,13 @@ struct InputLayout
     bool level16;        // SetLevel keeps the level as a signed 16-bit value
 };
 
-class CInputChannel : public CChannelCurve
+class InputChannel : public ChannelCurve
 {
 public:
-    explicit CInputChannel(const InputLayout& layout);
-    virtual ~CInputChannel();
-    CInputChannel(const CInputChannel&) = delete;
-    CInputChannel& operator=(const CInputChannel&) = delete;
+    explicit InputChannel(const InputLayout& layout);
+    virtual ~InputChannel();
+    InputChannel(const InputChannel&) = delete;
+    InputChannel& operator=(const InputChannel&) = delete;
 
     int GetIndex() const { return m_nIndex; }
 
@@ -91,9 +91,9 @@ public:
     const Equaliser& GetEQ() const { return m_EQ; }
     // Band i, 0..bandCount + 1 (then the high-pass and the low-pass); another
     // index is a programming error: asserted, and nullptr.
-    CFilter* GetBand(int i) const { return m_EQ.GetAt(i); }
-    CFilter* GetHPF() const { return m_EQ.GetHPF(); }
-    CFilter* GetLPF() const { return m_EQ.GetLPF(); }
+    Filter* GetBand(int i) const { return m_EQ.GetAt(i); }
+    Filter* GetHPF() const { return m_EQ.GetHPF(); }
+    Filter* GetLPF() const { return m_EQ.GetLPF(); }
 
     // --- Bypass ------------------------------------------------------------
     void BypassAllBands(int flag);       // the EQ bands, not the crossovers
@@ -114,21 +114,21 @@ public:
     // --- Block and packets -------------------------------------------------
     // Each writes its item into the input's block of the current image and,
     // with a nonzero flag, returns its item write (null for flag 0).
-    std::unique_ptr<CSendData> PackMain(int flag);
+    std::unique_ptr<SendData> PackMain(int flag);
     // The main item going out now with the on flag given: the flag stored,
     // the item's change flag cleared (this write carries it, not the
     // scheduler), and the write returned.
-    std::unique_ptr<CSendData> PackMainWithOn(int on);
-    std::unique_ptr<CSendData> PackCrossover(int flag);
-    std::unique_ptr<CSendData> PackNoiseGate(int flag);
-    std::unique_ptr<CSendData> PackLevel(int flag);
+    std::unique_ptr<SendData> PackMainWithOn(int on);
+    std::unique_ptr<SendData> PackCrossover(int flag);
+    std::unique_ptr<SendData> PackNoiseGate(int flag);
+    std::unique_ptr<SendData> PackLevel(int flag);
     // Band i's record into item i; always returns the write of `item`.
-    std::unique_ptr<CSendData> BuildBandPacket(int i, int item);
+    std::unique_ptr<SendData> BuildBandPacket(int i, int item);
     // Bands, name (a name that does not fit leaves its item and is logged)
     // and every item, without packets.
     void PackAll();
     // PackAll, then the block write of the whole block with byte 6 = preset.
-    std::unique_ptr<CSendData> PackAllBlock(int preset = 0);
+    std::unique_ptr<SendData> PackAllBlock(int preset = 0);
 
 protected:
     static constexpr int kNameFieldSize = PresetImage::kSlotSize;
@@ -140,10 +140,10 @@ protected:
     // Byte offset of an item in the block.
     static constexpr int ItemOffset(int item) { return item * PresetImage::kSlotSize; }
 
-    std::unique_ptr<CSendData> ItemWrite(int flag, int item) const;
+    std::unique_ptr<SendData> ItemWrite(int flag, int item) const;
     void StampMain();
     // The shared values and then the equaliser of other.
-    void CopyChannel(const CInputChannel& other);
+    void CopyChannel(const InputChannel& other);
     // The bands and the shared values from a block; muted = (gain == 0).
     void UnpackChannel(const BYTE* block);
 

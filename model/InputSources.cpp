@@ -4,9 +4,9 @@
 
 // Given its load state by ResetGlobalData() (model/ModelLifecycle.h), not by
 // an initialiser.
-CInputSourceTable g_InputSources;
+InputSourceTable g_InputSources;
 
-void CInputSourceTable::InitLayout0()
+void InputSourceTable::InitLayout0()
 {
     static constexpr int kRows[6][kSourceCount] = {
         {0, 1, 1, 1, 1, 1, 1}, {1, 0, 1, 1, 0, 0, 1}, {1, 1, 0, 0, 1, 1, 1},
@@ -14,7 +14,7 @@ void CInputSourceTable::InitLayout0()
     std::memcpy(m_nLayout0, kRows, sizeof kRows);
 }
 
-void CInputSourceTable::InitLayout1()
+void InputSourceTable::InitLayout1()
 {
     static constexpr int kRows[5][kSourceCount] = {
         {0, 1, 1, 1, 1, 0, 1}, {1, 0, 1, 0, 0, 0, 1}, {1, 1, 0, 0, 1, 0, 1},
@@ -22,14 +22,14 @@ void CInputSourceTable::InitLayout1()
     std::memcpy(m_nLayout1, kRows, sizeof kRows);
 }
 
-void CInputSourceTable::InitLayout2()
+void InputSourceTable::InitLayout2()
 {
     static constexpr int kRows[4][kSourceCount] = {
         {0, 1, 1, 1, 0, 0, 1}, {1, 0, 1, 0, 0, 0, 1}, {1, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 0, 1}};
     std::memcpy(m_nLayout2, kRows, sizeof kRows);
 }
 
-void CInputSourceTable::Init()
+void InputSourceTable::Init()
 {
     m_nCurrent = kSourceOff;
     InitLayout0();
@@ -38,7 +38,7 @@ void CInputSourceTable::Init()
     std::memcpy(m_nAvailable, m_nLayout0[0], sizeof m_nAvailable);
 }
 
-const int* CInputSourceTable::Row(int mode, int layout) const
+const int* InputSourceTable::Row(int mode, int layout) const
 {
     switch (layout) {
     case 0: return mode >= 0 && mode < 6 ? m_nLayout0[mode] : nullptr;
@@ -48,12 +48,12 @@ const int* CInputSourceTable::Row(int mode, int layout) const
     }
 }
 
-int CInputSourceTable::SourceFromByte(int deviceByte)
+int InputSourceTable::SourceFromByte(int deviceByte)
 {
     return deviceByte >= 0 && deviceByte < kSourceCount ? deviceByte : kSourceOff;
 }
 
-bool CInputSourceTable::ApplyMode(int mode, int layout)
+bool InputSourceTable::ApplyMode(int mode, int layout)
 {
     if (const int* row = Row(mode, layout))
         std::memcpy(m_nAvailable, row, sizeof m_nAvailable);

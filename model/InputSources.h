@@ -5,7 +5,7 @@
 // g_InputSources is given its load state and start-up defaults by
 // model/ModelLifecycle.h. User-interface thread.
 
-class CInputSourceTable {
+class InputSourceTable {
 public:
     static constexpr int kSourceCount = 7; // sources 0..6
     static constexpr int kSourceOff = 6;
@@ -37,4 +37,4 @@ public:
     // Row `mode` of layout `layout`, or nullptr when there is none.
     const int* Row(int mode, int layout) const;
 };
-extern CInputSourceTable g_InputSources;
+extern InputSourceTable g_InputSources;

@@ -33,12 +33,12 @@ constexpr int kModeByte = 2;
 
 } // namespace
 
-MicInput::MicInput() : CInputChannel(kMicLayout) {}
+MicInput::MicInput() : InputChannel(kMicLayout) {}
 MicInput::~MicInput() = default;
 
 void MicInput::InitEQ(int count, int index)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_EQ.InitBands15(count, index, 20000);
 }
 
@@ -66,14 +66,14 @@ void MicInput::StoreName(const QString& name)
 
 void MicInput::SetName(const QString& name)
 {
-    CModelLock lock;
+    ModelLock lock;
     StoreName(name);
     m_nNameChanged = g_nChangeMark;
 }
 
 QString MicInput::GetName() const
 {
-    CModelLock lock;
+    ModelLock lock;
     return qx::FromGbk(reinterpret_cast<const char*>(m_byName), kNameSize);
 }
 
@@ -82,14 +82,14 @@ QString MicInput::GetName() const
 
 void MicInput::SetMicLevel(int level)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nMicLevel = level;
     StampMain();
 }
 
 void MicInput::SetModeByte(int mode)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nModeByte = mode;
     StampMain();
 }
@@ -112,7 +112,7 @@ QString MicInput::GetLevelText() const
 
 void MicInput::CopyFrom(const MicInput& other)
 {
-    CModelLock lock;
+    ModelLock lock;
     std::memcpy(m_byName, other.m_byName, sizeof m_byName);
     m_nMicLevel = other.m_nMicLevel;
     m_nModeByte = other.m_nModeByte;
@@ -127,7 +127,7 @@ void MicInput::PackOwnMain(BYTE* item) const
 
 void MicInput::UnpackBlock(const BYTE* block)
 {
-    CModelLock lock;
+    ModelLock lock;
     UnpackChannel(block);
     std::memcpy(m_byName, block + ItemOffset(kNameItem), sizeof m_byName);
     const BYTE* main = block + ItemOffset(kMainItem);
@@ -135,7 +135,7 @@ void MicInput::UnpackBlock(const BYTE* block)
     m_nModeByte = main[kModeByte];
     const CrossoverRecord r = CrossoverRecord::FromBytes(block + ItemOffset(kCrossoverItem));
     const struct {
-        CFilter* band;
+        Filter* band;
         int freq, filterClass, slope;
     } parts[] = {{GetHPF(), r.hpFreq, r.hpClass, r.hpSlope}, {GetLPF(), r.lpFreq, r.lpClass, r.lpSlope}};
     for (const auto& p : parts) {
@@ -173,14 +173,14 @@ bool MicInput::Serialize(qx::Archive& ar)
 {
     MicStored s{};
     if (ar.IsStoring()) {
-        CModelLock lock;
+        ModelLock lock;
         s = {GetName(), m_nMicLevel, m_nOn,        m_nPolarity, m_nModeByte,   m_nGain,
              m_nDelay,  m_nNoiseGate, WORD(m_nLevel), m_nLevel2, m_nLevel3, m_bAllBypassed};
         return ExchangeStored(ar, s) && m_EQ.Serialize(ar);
     }
     if (!ExchangeStored(ar, s) || !m_EQ.Serialize(ar))
         return false;
-    CModelLock lock;
+    ModelLock lock;
     StoreName(s.name);
     m_nMicLevel = s.micLevel;
     m_nOn = s.on;

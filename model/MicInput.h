@@ -28,7 +28,7 @@ namespace qx {
 class Archive;
 }
 
-class MicInput : public CInputChannel
+class MicInput : public InputChannel
 {
 public:
     static constexpr int kEqBandCount = 9;

@@ -34,13 +34,13 @@ void RunDeferred()
 
 } // namespace
 
-CModelLock::CModelLock()
+ModelLock::ModelLock()
 {
     Mutex().lock();
     ++t_depth;
 }
 
-CModelLock::~CModelLock()
+ModelLock::~ModelLock()
 {
     --t_depth;
     Mutex().unlock();
@@ -48,12 +48,12 @@ CModelLock::~CModelLock()
         RunDeferred();
 }
 
-int CModelLock::Depth()
+int ModelLock::Depth()
 {
     return t_depth;
 }
 
-void CModelLock::RunAfterUnlock(const void* owner, std::function<void()> action)
+void ModelLock::RunAfterUnlock(const void* owner, std::function<void()> action)
 {
     if (t_depth == 0) {
         action();
@@ -62,7 +62,7 @@ void CModelLock::RunAfterUnlock(const void* owner, std::function<void()> action)
     t_deferred.push_back({owner, std::move(action)});
 }
 
-void CModelLock::CancelAfterUnlock(const void* owner)
+void ModelLock::CancelAfterUnlock(const void* owner)
 {
     std::erase_if(t_deferred, [owner](const Deferred& d) { return d.owner == owner; });
 }

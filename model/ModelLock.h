@@ -11,13 +11,13 @@
 // outermost hold, or at once when the thread holds no lock.
 #include <functional>
 
-class CModelLock
+class ModelLock
 {
 public:
-    CModelLock();
-    ~CModelLock();
-    CModelLock(const CModelLock&) = delete;
-    CModelLock& operator=(const CModelLock&) = delete;
+    ModelLock();
+    ~ModelLock();
+    ModelLock(const ModelLock&) = delete;
+    ModelLock& operator=(const ModelLock&) = delete;
 
     // How deeply the calling thread holds the lock (0: not at all).
     static int Depth();

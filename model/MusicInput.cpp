@@ -31,12 +31,12 @@ constexpr int kEqMode = 2;
 
 } // namespace
 
-MusicInput::MusicInput() : CInputChannel(kMusicLayout) {}
+MusicInput::MusicInput() : InputChannel(kMusicLayout) {}
 MusicInput::~MusicInput() = default;
 
 void MusicInput::InitEQ(int count, int index, int lpf)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_EQ.InitBands15x31(count, index, lpf);
 }
 
@@ -57,14 +57,14 @@ std::span<BYTE> MusicInput::Block() const
 
 void MusicInput::SetName(const QString& name)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_strName = name;
     m_nNameChanged = g_nChangeMark;
 }
 
 void MusicInput::SetEqMode(int mode)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nEqMode = mode;
     SetFreqLocks(m_EQ, kEqBandCount, mode);
     StampMain();
@@ -72,7 +72,7 @@ void MusicInput::SetEqMode(int mode)
 
 QString MusicInput::GetName() const
 {
-    CModelLock lock;
+    ModelLock lock;
     return m_strName;
 }
 
@@ -84,7 +84,7 @@ int MusicInput::UpdateAllBypassed()
 
 void MusicInput::RecalcCurve()
 {
-    CInputChannel::RecalcCurve();
+    InputChannel::RecalcCurve();
     SetCurveFloatX();
 }
 
@@ -100,7 +100,7 @@ void MusicInput::RecalcBandCurve(int i)
 
 void MusicInput::CopyFrom(const MusicInput& other)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_strName = other.m_strName;
     m_nEqMode = other.m_nEqMode;
     SetFreqLocks(m_EQ, kEqBandCount, m_nEqMode);
@@ -112,16 +112,16 @@ void MusicInput::PackOwnMain(BYTE* item) const
     item[kEqMode] = BYTE(m_nEqMode);
 }
 
-std::unique_ptr<CSendData> MusicInput::PackName()
+std::unique_ptr<SendData> MusicInput::PackName()
 {
-    CModelLock lock;
+    ModelLock lock;
     PackNameField(Block().data() + ItemOffset(kNameItem), kNameFieldSize, m_strName, kMusicLayout.channel);
     return ItemWrite(1, kNameItem);
 }
 
 void MusicInput::UnpackRecord(const BYTE* record)
 {
-    CModelLock lock;
+    ModelLock lock;
     UnpackChannel(record);
     m_strName = FieldToStringFull(record + ItemOffset(kNameItem), kNameFieldSize);
     m_nEqMode = record[ItemOffset(kMainItem) + kEqMode];
@@ -153,13 +153,13 @@ bool MusicInput::Serialize(qx::Archive& ar)
 {
     MusicStored s{};
     if (ar.IsStoring()) {
-        CModelLock lock;
+        ModelLock lock;
         s = {m_strName, m_nOn, m_nPolarity, m_nGain, m_nDelay, m_nNoiseGate, m_nLevel, m_nLevel2, m_nLevel3};
         return ExchangeStored(ar, s) && m_EQ.Serialize(ar);
     }
     if (!ExchangeStored(ar, s) || !m_EQ.Serialize(ar))
         return false;
-    CModelLock lock;
+    ModelLock lock;
     m_strName = s.name;
     m_nOn = s.on;
     m_nPolarity = s.polarity;

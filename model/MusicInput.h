@@ -28,7 +28,7 @@ namespace qx {
 class Archive;
 }
 
-class MusicInput : public CInputChannel
+class MusicInput : public InputChannel
 {
 public:
     static constexpr int kEqBandCount = 31;
@@ -69,7 +69,7 @@ public:
     void CopyFrom(const MusicInput& other);
     // The name (a name that does not fit leaves the item and is logged);
     // always returns the write.
-    std::unique_ptr<CSendData> PackName();
+    std::unique_ptr<SendData> PackName();
     // The whole record; no change flag is touched, muted = (gain == 0).
     void UnpackRecord(const BYTE* record);
 

@@ -85,20 +85,20 @@ OutputChannel::~OutputChannel() = default;
 
 void OutputChannel::InitEQ(int hpfDragMode)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_EQ.InitBands31(kEqBandCount - 1, kCrossoverId, hpfDragMode, 20, 20000);
 }
 
 void OutputChannel::SetName(const QString& name)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_strName = name;
     m_nNameChanged = g_nChangeMark;
 }
 
 QString OutputChannel::GetName() const
 {
-    CModelLock lock;
+    ModelLock lock;
     return m_strName;
 }
 
@@ -107,7 +107,7 @@ void OutputChannel::SetIndex(int index)
     Q_ASSERT(index >= 0 && index < kOutputCount);
     if (index < 0 || index >= kOutputCount)
         return;
-    CModelLock lock;
+    ModelLock lock;
     m_byIndex = BYTE(index);
     if (index == 0 || index == 2 || index == 4) {
         m_byLeftFeed = 1;
@@ -129,7 +129,7 @@ std::span<BYTE> OutputChannel::Record() const
 template <typename Copy>
 void OutputChannel::ForEachOtherMember(Copy copy)
 {
-    CModelLock lock;
+    ModelLock lock;
     for (const int k : OtherGroupMembers(m_byIndex)) {
         OutputChannel* other = g_GroupTable.out[k];
         // An output the table does not hold (a stand-alone one) is skipped.
@@ -140,29 +140,29 @@ void OutputChannel::ForEachOtherMember(Copy copy)
 
 void OutputChannel::SetBandFreq(int i, int hz)
 {
-    CModelLock lock;
+    ModelLock lock;
     GetBand(i)->SetFreq(hz, 1);
     ForEachOtherMember([i, hz](OutputChannel& other) { other.GetBand(i)->SetFreq(hz, 1); });
 }
 
 void OutputChannel::SetBandBandwidth(int i, int step)
 {
-    CModelLock lock;
+    ModelLock lock;
     GetBand(i)->SetBandwidth(step);
     ForEachOtherMember([i, step](OutputChannel& other) { other.GetBand(i)->SetBandwidth(step); });
 }
 
 void OutputChannel::SetBandGain(int i, int step)
 {
-    CModelLock lock;
+    ModelLock lock;
     GetBand(i)->SetGain(step);
     ForEachOtherMember([i, step](OutputChannel& other) { other.GetBand(i)->SetGain(step); });
 }
 
 int OutputChannel::SetBandBypass(int i, int bypass)
 {
-    CModelLock lock;
-    CFilter* band = GetBand(i);
+    ModelLock lock;
+    Filter* band = GetBand(i);
     band->SetBypass(bypass);
     const int reached = band->IsBypassed();
     ForEachOtherMember([i, reached](OutputChannel& other) { other.GetBand(i)->SetBypass(reached); });
@@ -171,52 +171,52 @@ int OutputChannel::SetBandBypass(int i, int bypass)
 
 void OutputChannel::CopyBandToGroup(int i)
 {
-    CModelLock lock;
-    const CFilter* band = GetBand(i);
+    ModelLock lock;
+    const Filter* band = GetBand(i);
     const int hz = band->GetFreq();
     const int width = band->GetBandwidthCode();
     const int gain = band->GetGainCode();
     const bool copyGain = band->RawGainCode() == gain;
     ForEachOtherMember([=](OutputChannel& other) {
-        CFilter* linked = other.GetBand(i);
-        linked->SetFreq(hz, 1);
-        linked->SetBandwidth(width);
+        Filter* member = other.GetBand(i);
+        member->SetFreq(hz, 1);
+        member->SetBandwidth(width);
         if (copyGain)
-            linked->SetGain(gain);
+            member->SetGain(gain);
     });
 }
 
 void OutputChannel::SetCrossoverFreq(bool highPass, int hz)
 {
-    CModelLock lock;
+    ModelLock lock;
     CrossoverFilter(highPass)->SetFreq(hz, 1);
     CopyCrossoverFreqToGroup(highPass);
 }
 
 void OutputChannel::CopyCrossoverFreqToGroup(bool highPass)
 {
-    CModelLock lock;
+    ModelLock lock;
     const int hz = CrossoverFilter(highPass)->GetFreq();
     ForEachOtherMember([highPass, hz](OutputChannel& other) { other.CrossoverFilter(highPass)->SetFreq(hz, 1); });
 }
 
 void OutputChannel::SetCrossoverClass(bool highPass, int filterClass)
 {
-    CModelLock lock;
+    ModelLock lock;
     CrossoverFilter(highPass)->SetFilterClass(filterClass, 1);
     ForEachOtherMember([=](OutputChannel& other) { other.CrossoverFilter(highPass)->SetFilterClass(filterClass, 1); });
 }
 
 void OutputChannel::SetCrossoverSlope(bool highPass, int code)
 {
-    CModelLock lock;
+    ModelLock lock;
     CrossoverFilter(highPass)->SetSlope(code, 1);
     ForEachOtherMember([=](OutputChannel& other) { other.CrossoverFilter(highPass)->SetSlope(code, 1); });
 }
 
 void OutputChannel::BypassAllBandsOfGroup(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     ForEachOtherMember([flag](OutputChannel& other) { other.BypassAllBands(flag); });
 }
 
@@ -240,7 +240,7 @@ void OutputChannel::StampLimiterAndGroup()
 
 void OutputChannel::CopyMainFromGroup(const OutputChannel& source)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nGain = source.m_nGain;
     m_bMute = m_nGain == 0;
     if (m_byEqMode != source.m_byEqMode)
@@ -250,14 +250,14 @@ void OutputChannel::CopyMainFromGroup(const OutputChannel& source)
 
 void OutputChannel::CopyCompFromGroup(const OutputChannel& source)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_Comp = source.m_Comp;
     m_nCompChanged = g_nChangeMark;
 }
 
 void OutputChannel::CopyLimiterFromGroup(const OutputChannel& source)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_Limiter = source.m_Limiter;
     m_nLimiterChanged = g_nChangeMark;
 }
@@ -278,7 +278,7 @@ void OutputChannel::ApplyEqMode(int mode)
 
 void OutputChannel::SetGain(int step)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nGain = std::int16_t(step);
     m_bMute = m_nGain == 0;
     StampMainAndGroup();
@@ -286,28 +286,28 @@ void OutputChannel::SetGain(int step)
 
 void OutputChannel::SetPhase(int phase)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_byPhase = BYTE(phase);
     StampMainAndGroup();
 }
 
 void OutputChannel::SetEqMode(int mode)
 {
-    CModelLock lock;
+    ModelLock lock;
     ApplyEqMode(mode);
     StampMainAndGroup();
 }
 
 void OutputChannel::SetOn(int on)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_byOn = BYTE(on);
     m_nMainChanged = g_nChangeMark;
 }
 
 bool OutputChannel::SetLevelAndSwitchOn(int step)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (GetGain() == step)
         return false;
     SetGain(step);
@@ -317,21 +317,21 @@ bool OutputChannel::SetLevelAndSwitchOn(int step)
 
 void OutputChannel::SetDelay(int step)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_wDelay = WORD(step);
     m_nMainChanged = g_nChangeMark;
 }
 
 void OutputChannel::SetMute(int mute)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_bMute = mute;
     m_nMainChanged = g_nChangeMark;
 }
 
 void OutputChannel::SetCompLevel(int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (m_Comp.level == WORD(value))
         return;
     m_Comp.level = WORD(value);
@@ -340,42 +340,42 @@ void OutputChannel::SetCompLevel(int value)
 
 void OutputChannel::SetCompAttack(int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_Comp.attack = WORD(value);
     StampCompAndGroup();
 }
 
 void OutputChannel::SetCompRelease(int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_Comp.release = WORD(value);
     StampCompAndGroup();
 }
 
 void OutputChannel::SetCompRatio(int ratio)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_Comp.ratio = BYTE(ratio);
     StampCompAndGroup();
 }
 
 void OutputChannel::SetMixMask(int mask)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_Comp.mixMask = BYTE(mask);
     StampCompAndGroup();
 }
 
 void OutputChannel::SetComp(const BYTE* block)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_Comp = OutCompressor::FromBytes(block);
     StampCompAndGroup();
 }
 
 void OutputChannel::SetLimiterLevel(int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (m_Limiter.level == WORD(value))
         return;
     m_Limiter.level = WORD(value);
@@ -384,7 +384,7 @@ void OutputChannel::SetLimiterLevel(int value)
 
 void OutputChannel::SetLimiterAttack(int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (m_Limiter.attack == WORD(value))
         return;
     m_Limiter.attack = WORD(value);
@@ -393,7 +393,7 @@ void OutputChannel::SetLimiterAttack(int value)
 
 void OutputChannel::SetLimiterRelease(int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (m_Limiter.release == WORD(value))
         return;
     m_Limiter.release = WORD(value);
@@ -405,7 +405,7 @@ void OutputChannel::SetMixLevel(int row, int level)
     Q_ASSERT(row >= 0 && row < kMixCount);
     if (row < 0 || row >= kMixCount)
         return;
-    CModelLock lock;
+    ModelLock lock;
     if (m_byMix[row] == BYTE(level))
         return;
     m_byMix[row] = BYTE(level);
@@ -421,7 +421,7 @@ void OutputChannel::SetMixLevel6(int level) { SetMixLevel(5, level); }
 
 void OutputChannel::SetFeedOff(BYTE& feed, int& off, int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     off = value;
     feed = value ? 0 : 1;
     ForEachOtherMember([this](OutputChannel& other) { other.CopyFeedFromGroup(*this); });
@@ -437,36 +437,36 @@ void OutputChannel::SetThirdFeedOff(int off) { SetFeedOff(m_byThirdFeed, m_bThir
 
 void OutputChannel::SetRoleOnly(int role)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_byRole = BYTE(role);
     GetHPF()->SetDragMode(IsTweeterRole(role) ? kTweeterDragMode : kRoleDragMode);
 }
 
 void OutputChannel::SetRole(int role)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_byRole = BYTE(role);
     ApplySpeakerRole(role);
 }
 
 void OutputChannel::SetRoleMarked(int role)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_byRole = BYTE(role);
     m_nMainChanged = g_nChangeMark;
 }
 
 void OutputChannel::SetRoleAndCrossover(int role, const CrossoverRecord& crossover)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_byRole = BYTE(role);
     SetCrossoverMarked(crossover);
 }
 
 void OutputChannel::SetCrossoverMarked(const CrossoverRecord& crossover)
 {
-    CFilter* hp = GetHPF();
-    CFilter* lp = GetLPF();
+    Filter* hp = GetHPF();
+    Filter* lp = GetLPF();
     hp->SetFreq(crossover.hpFreq, 1);
     hp->SetFilterClass(crossover.hpClass, 1);
     hp->SetSlope(crossover.hpSlope, 1);
@@ -477,7 +477,7 @@ void OutputChannel::SetCrossoverMarked(const CrossoverRecord& crossover)
 
 void OutputChannel::ApplySpeakerRole(int role)
 {
-    CModelLock lock;
+    ModelLock lock;
     GetHPF()->SetDragMode(IsTweeterRole(role) ? kTweeterDragMode : kRoleDragMode);
     if (role < 0 || role >= kRoleCount)
         return; // not a role of the map: the crossover stays
@@ -507,7 +507,7 @@ CrossoverRecord OutputChannel::GetCrossover() const
 
 void OutputChannel::SetGroupNumber(int group)
 {
-    CModelLock lock;
+    ModelLock lock;
     Record()[OutRec::kGroup] = BYTE(group);
     // Item 35 carries the group byte.
     m_nLimiterChanged = 1;
@@ -528,9 +528,9 @@ int OutputChannel::GetFeedChanged() const { return LoadFlag(m_nFeedChanged); }
 
 int OutputChannel::TakeCrossoverChanged()
 {
-    CModelLock lock;
+    ModelLock lock;
     int changed = 0;
-    for (CFilter* band : {GetHPF(), GetLPF()}) {
+    for (Filter* band : {GetHPF(), GetLPF()}) {
         if (band->GetChanged()) {
             changed = 1;
             band->StepSendFreq(0);
@@ -541,7 +541,7 @@ int OutputChannel::TakeCrossoverChanged()
 
 void OutputChannel::SetAllChanged(int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_nFeedChanged = value;
     m_nMainChanged = value;
     m_nLimiterChanged = value;
@@ -596,7 +596,7 @@ BYTE* OutputChannel::GetMixLevels(BYTE* out) const
     return out;
 }
 
-CFilter* OutputChannel::GetBand(int i) const
+Filter* OutputChannel::GetBand(int i) const
 {
     return m_EQ.GetAt(i);
 }
@@ -636,7 +636,7 @@ void OutputChannel::RecalcCurve()
 void OutputChannel::CopySettings(const OutputChannel& other)
 {
     {
-        CModelLock lock;
+        ModelLock lock;
         m_EQ.CopyFrom(other.m_EQ);
         m_nGain = other.m_nGain;
         m_bMute = m_nGain == 0;
@@ -649,7 +649,7 @@ void OutputChannel::CopySettings(const OutputChannel& other)
 
 void OutputChannel::CopyAllFrom(const OutputChannel& other)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_strName = other.m_strName;
     m_byOn = other.m_byOn;
     m_byPhase = other.m_byPhase;
@@ -671,7 +671,7 @@ void OutputChannel::CopyAllFrom(const OutputChannel& other)
 
 void OutputChannel::UnpackMain(const BYTE* main)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_byOn = main[0];
     m_byPhase = main[1];
     m_nGain = GetS16(main + 2);
@@ -683,19 +683,19 @@ void OutputChannel::UnpackMain(const BYTE* main)
 
 void OutputChannel::SetLimiter(const OutLimiter& limiter)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_Limiter = limiter;
 }
 
 void OutputChannel::SetMixLevels(const BYTE* levels)
 {
-    CModelLock lock;
+    ModelLock lock;
     std::memcpy(m_byMix, levels, sizeof m_byMix);
 }
 
 void OutputChannel::LoadFeeds(const BYTE* feeds)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_byLeftFeed = feeds[0];
     m_byRightFeed = feeds[1];
     m_byThirdFeed = feeds[2];
@@ -707,7 +707,7 @@ void OutputChannel::LoadFeeds(const BYTE* feeds)
 
 void OutputChannel::UnpackRecord(const BYTE* record)
 {
-    CModelLock lock;
+    ModelLock lock;
     UnpackBands(m_EQ, record, kEqBandCount);
     m_strName = FieldToStringFull(record + OutRec::kName, OutRec::kNameSize);
     UnpackMain(record + OutRec::kOn);
@@ -721,14 +721,14 @@ void OutputChannel::UnpackRecord(const BYTE* record)
 // ---------------------------------------------------------------------------
 // Packers
 
-std::unique_ptr<CSendData> OutputChannel::ItemWrite(int flag, int id) const
+std::unique_ptr<SendData> OutputChannel::ItemWrite(int flag, int id) const
 {
     return flag ? BuildItemWrite(SendFrame::kClassOutput, m_byIndex, id) : nullptr;
 }
 
-std::unique_ptr<CSendData> OutputChannel::PackMain(int flag)
+std::unique_ptr<SendData> OutputChannel::PackMain(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     BYTE* rec = Record().data();
     rec[OutRec::kOn] = m_byOn;
     rec[OutRec::kPhase] = m_byPhase;
@@ -739,48 +739,48 @@ std::unique_ptr<CSendData> OutputChannel::PackMain(int flag)
     return ItemWrite(flag, m_byMainId);
 }
 
-std::unique_ptr<CSendData> OutputChannel::PackMainWithOn(int on)
+std::unique_ptr<SendData> OutputChannel::PackMainWithOn(int on)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_byOn = BYTE(on);
     SetMainChanged(0);
     return PackMain(1);
 }
 
-std::unique_ptr<CSendData> OutputChannel::PackCrossover(int flag)
+std::unique_ptr<SendData> OutputChannel::PackCrossover(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     GetCrossoverRecord(m_EQ, true).ToBytes(Record().data() + OutRec::kHpFreq);
     return ItemWrite(flag, kCrossoverId);
 }
 
-std::unique_ptr<CSendData> OutputChannel::PackCrossoverAndSend()
+std::unique_ptr<SendData> OutputChannel::PackCrossoverAndSend()
 {
-    CModelLock lock;
-    for (CFilter* band : {GetHPF(), GetLPF()}) {
+    ModelLock lock;
+    for (Filter* band : {GetHPF(), GetLPF()}) {
         band->SetSendFreq(band->GetFreq());
         band->StepSendFreq(0);
     }
     return PackCrossover(1);
 }
 
-std::unique_ptr<CSendData> OutputChannel::PackMix(int flag)
+std::unique_ptr<SendData> OutputChannel::PackMix(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     std::memcpy(Record().data() + OutRec::kMixLevels, m_byMix, sizeof m_byMix);
     return ItemWrite(flag, m_byMixId);
 }
 
-std::unique_ptr<CSendData> OutputChannel::PackComp(int flag)
+std::unique_ptr<SendData> OutputChannel::PackComp(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     m_Comp.ToBytes(Record().data() + OutRec::kCompressor);
     return ItemWrite(flag, m_byCompId);
 }
 
-std::unique_ptr<CSendData> OutputChannel::PackLimiter(int flag)
+std::unique_ptr<SendData> OutputChannel::PackLimiter(int flag)
 {
-    CModelLock lock;
+    ModelLock lock;
     BYTE* rec = Record().data();
     PutU16(rec + OutRec::kLimiter, m_Limiter.level);
     PutU16(rec + OutRec::kLimiter + 2, m_Limiter.attack);
@@ -788,26 +788,26 @@ std::unique_ptr<CSendData> OutputChannel::PackLimiter(int flag)
     return ItemWrite(flag, m_byLimiterId);
 }
 
-std::unique_ptr<CSendData> OutputChannel::PackName()
+std::unique_ptr<SendData> OutputChannel::PackName()
 {
-    CModelLock lock;
+    ModelLock lock;
     PackNameField(Record().data() + OutRec::kName, OutRec::kNameSize, m_strName, "output");
     return ItemWrite(1, m_byNameId);
 }
 
-std::unique_ptr<CSendData> OutputChannel::BuildBandPacket(int i, int id)
+std::unique_ptr<SendData> OutputChannel::BuildBandPacket(int i, int id)
 {
     Q_ASSERT(i >= 0 && i < kEqBandCount);
     if (i < 0 || i >= kEqBandCount)
         return nullptr;
-    CModelLock lock;
+    ModelLock lock;
     m_EQ.GetBandData(i).ToBytes(PresetImage::Slot(Record(), i).data());
     return ItemWrite(1, id);
 }
 
 void OutputChannel::PackAll()
 {
-    CModelLock lock;
+    ModelLock lock;
     PackBands(m_EQ, Record().data(), kEqBandCount);
     PackNameField(Record().data() + OutRec::kName, OutRec::kNameSize, m_strName, "output");
     PackMain(0);
@@ -818,9 +818,9 @@ void OutputChannel::PackAll()
     PackMix(0);
 }
 
-std::unique_ptr<CSendData> OutputChannel::PackAllBlock(int preset)
+std::unique_ptr<SendData> OutputChannel::PackAllBlock(int preset)
 {
-    CModelLock lock;
+    ModelLock lock;
     PackAll();
     return BuildBlockWrite(preset, SendFrame::kClassOutput, m_byIndex, 1);
 }
@@ -912,7 +912,7 @@ bool OutputChannel::Serialize(qx::Archive& ar)
 {
     OutStored s{};
     if (ar.IsStoring()) {
-        CModelLock lock;
+        ModelLock lock;
         s = {m_strName,     m_byOn,        m_byPhase,          WORD(m_nGain),   m_wDelay,
              m_byRole,      m_byLeftFeed,  m_byRightFeed,      m_byThirdFeed,   m_byBalance,
              m_Limiter.attack, m_Limiter.level, m_Limiter.release, m_bAllBypassed};
@@ -920,7 +920,7 @@ bool OutputChannel::Serialize(qx::Archive& ar)
     }
     if (!ExchangeStored(ar, s) || !m_EQ.Serialize(ar))
         return false;
-    CModelLock lock;
+    ModelLock lock;
     m_strName = s.name;
     m_byOn = s.on;
     m_byPhase = s.phase;

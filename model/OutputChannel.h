@@ -18,7 +18,7 @@
 //
 // Every setter of a device parameter writes its value and stamps its block's
 // flag with g_nChangeMark under the model lock; edits of gain, EQ mode,
-// compressor and limiter are copied to the other outputs of the same link
+// compressor and limiter are copied to the other outputs of the same output
 // group (g_GroupTable). The packers and loaders take the model lock too, so
 // all of this works with g_csSendQueue held by the caller.
 #include "model/ChannelParts.h"
@@ -62,7 +62,7 @@ struct OutLimiter
     bool operator==(const OutLimiter&) const = default;
 };
 
-class OutputChannel : public CChannelCurve
+class OutputChannel : public ChannelCurve
 {
 public:
     static constexpr int kEqBandCount = 31;
@@ -94,21 +94,21 @@ public:
     COLORREF GetColor() const { return m_crPen; }
 
     // --- Setters of device parameters --------------------------------------
-    void SetGain(int step);          // main; mute = (step == 0); linked: gain, EQ mode
-    void SetPhase(int phase);        // main; linked: gain, EQ mode
-    void SetEqMode(int mode);        // main; the 31 band locks; linked: gain, EQ mode
+    void SetGain(int step);          // main; mute = (step == 0); grouped: gain, EQ mode
+    void SetPhase(int phase);        // main; grouped: gain, EQ mode
+    void SetEqMode(int mode);        // main; the 31 band locks; grouped: gain, EQ mode
     void SetOn(int on);              // main
     // A level moved by the user: an equal gain (GetGain) writes nothing and
     // gives false; another is SetGain, then the output switched on (SetOn
     // (1)), under one hold of the model lock, and gives true.
     bool SetLevelAndSwitchOn(int step);
     void SetDelay(int step);         // main
-    void SetCompLevel(int value);    // compressor; an equal value changes nothing; linked
-    void SetCompAttack(int value);   // compressor; linked
-    void SetCompRelease(int value);  // compressor; linked
-    void SetCompRatio(int ratio);    // compressor; linked
-    void SetMixMask(int mask);       // compressor; linked
-    void SetLimiterLevel(int value);   // limiter; an equal value changes nothing; linked
+    void SetCompLevel(int value);    // compressor; an equal value changes nothing; grouped
+    void SetCompAttack(int value);   // compressor; grouped
+    void SetCompRelease(int value);  // compressor; grouped
+    void SetCompRatio(int ratio);    // compressor; grouped
+    void SetMixMask(int mask);       // compressor; grouped
+    void SetLimiterLevel(int value);   // limiter; an equal value changes nothing; grouped
     void SetLimiterAttack(int value);  // likewise
     void SetLimiterRelease(int value); // likewise
     void SetMixLevel1(int level);    // mix; an equal value changes nothing
@@ -122,7 +122,7 @@ public:
     void SetRightFeedOff(int off);
     void SetThirdFeedOff(int off);
     void SetMute(int mute);          // main
-    // The whole compressor block as raw bytes (compressor flag, linked).
+    // The whole compressor block as raw bytes (compressor flag, grouped).
     void SetComp(const BYTE* block);
 
     // --- Roles and crossover -----------------------------------------------
@@ -209,10 +209,10 @@ public:
     const Equaliser& GetEQ() const { return m_EQ; }
     // Band i, 0..32 (31 the high-pass, 32 the low-pass); another index is a
     // programming error: asserted, and nullptr.
-    CFilter* GetBand(int i) const;
+    Filter* GetBand(int i) const;
     int GetBandCount() const { return m_EQ.GetSize(); }
-    CFilter* GetHPF() const { return m_EQ.GetHPF(); }
-    CFilter* GetLPF() const { return m_EQ.GetLPF(); }
+    Filter* GetHPF() const { return m_EQ.GetHPF(); }
+    Filter* GetLPF() const { return m_EQ.GetLPF(); }
     int GetHPFIndex() const { return m_EQ.GetSize() - 2; }
     int GetLPFIndex() const { return m_EQ.GetSize() - 1; }
 
@@ -252,7 +252,7 @@ public:
     // After the graph moved band i of this output: its frequency and
     // bandwidth to the group's bands, and its gain only when the stored gain is
     // the one the band shows (active, or flat at 0 dB). A bypassed band with a
-    // gain of its own shows 0 dB: copying that would wipe the gain the linked
+    // gain of its own shows 0 dB: copying that would wipe the gain the grouped
     // bands keep for when their bypass ends.
     void CopyBandToGroup(int i);
     void SetCrossoverFreq(bool highPass, int hz);
@@ -268,7 +268,7 @@ public:
     void SetPlotRect(const CRect& rect);
     // The float curve from the equaliser (the integer curve stays on h / 2).
     void RecalcCurve();
-    void UpdateBaseline() { CChannelCurve::UpdateBaseline(); }
+    void UpdateBaseline() { ChannelCurve::UpdateBaseline(); }
     // Band i's own curve into the equaliser's integer points.
     void CalcBandCurve(int i) { m_EQ.CalcBandCurve(i); }
 
@@ -300,28 +300,28 @@ public:
     // Each writes its block into the output's record of the current image;
     // with a nonzero flag it also returns the item write of its id (null for
     // flag 0). The caller owns the packet until it queues it.
-    std::unique_ptr<CSendData> PackMain(int flag);
+    std::unique_ptr<SendData> PackMain(int flag);
     // The main block going out now with the on flag given: the flag stored,
     // the block's change flag cleared (this write carries it, not the
     // scheduler), and the write returned.
-    std::unique_ptr<CSendData> PackMainWithOn(int on);
-    std::unique_ptr<CSendData> PackCrossover(int flag);   // the sent frequencies
-    std::unique_ptr<CSendData> PackMix(int flag);         // bytes 264..269
-    std::unique_ptr<CSendData> PackComp(int flag);
-    std::unique_ptr<CSendData> PackLimiter(int flag);     // bytes 280..285
+    std::unique_ptr<SendData> PackMainWithOn(int on);
+    std::unique_ptr<SendData> PackCrossover(int flag);   // the sent frequencies
+    std::unique_ptr<SendData> PackMix(int flag);         // bytes 264..269
+    std::unique_ptr<SendData> PackComp(int flag);
+    std::unique_ptr<SendData> PackLimiter(int flag);     // bytes 280..285
     // The current frequencies, sent at once in full: both bands end with
     // sent = frequency and no pending flag. Always returns the write.
-    std::unique_ptr<CSendData> PackCrossoverAndSend();
+    std::unique_ptr<SendData> PackCrossoverAndSend();
     // The name (a name that does not fit leaves the slot and is logged).
     // Always returns the write.
-    std::unique_ptr<CSendData> PackName();
+    std::unique_ptr<SendData> PackName();
     // Band i's record into slot i; always returns the write with item id.
-    std::unique_ptr<CSendData> BuildBandPacket(int i, int id);
+    std::unique_ptr<SendData> BuildBandPacket(int i, int id);
     void PackFeeds() {}
     // Bands, name and every block, without packets.
     void PackAll();
     // PackAll, then the block write of the whole record with byte 6 = preset.
-    std::unique_ptr<CSendData> PackAllBlock(int preset);
+    std::unique_ptr<SendData> PackAllBlock(int preset);
 
     // --- Texts for the parameter table -------------------------------------
     QString GetGainText() const;
@@ -346,7 +346,7 @@ public:
 
 private:
     std::span<BYTE> Record() const;
-    // Calls copy(other) for every output OtherGroupMembers names that the link
+    // Calls copy(other) for every output OtherGroupMembers names that the group
     // table holds.
     template <typename Copy>
     void ForEachOtherMember(Copy copy);
@@ -354,9 +354,9 @@ private:
     void StampCompAndGroup();
     void StampLimiterAndGroup();
     void SetFeedOff(BYTE& feed, int& off, int value);
-    std::unique_ptr<CSendData> ItemWrite(int flag, int id) const;
+    std::unique_ptr<SendData> ItemWrite(int flag, int id) const;
     void ApplyEqMode(int mode);
-    CFilter* CrossoverFilter(bool highPass) const { return highPass ? GetHPF() : GetLPF(); }
+    Filter* CrossoverFilter(bool highPass) const { return highPass ? GetHPF() : GetLPF(); }
     // Both crossovers through the bands' user setters (marked changed).
     void SetCrossoverMarked(const CrossoverRecord& crossover);
 

@@ -22,14 +22,14 @@ bool CopyOutputSettings(DeviceData& data, int from, int to)
 {
     if (!IsOutputIndex(from) || !IsOutputIndex(to))
         return false;
-    CModelLock lock;
+    ModelLock lock;
     data.GetOutput(to)->CopySettings(*data.GetOutput(from));
     return true;
 }
 
 bool CopyOutputSettingsForRole(DeviceData& data, int from, int to)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (!CopyOutputSettings(data, from, to))
         return false;
     OutputChannel& target = *data.GetOutput(to);
@@ -40,7 +40,7 @@ bool CopyOutputSettingsForRole(DeviceData& data, int from, int to)
             if (crossover.lpFreq < kTweeterMinHz)
                 crossover.lpFreq = kOpenLowPassHz;
         }
-        if (crossover.hpSlope == CFilter::kSlopeOff)
+        if (crossover.hpSlope == Filter::kSlopeOff)
             crossover.hpSlope = kSlopeSteepest;
         target.SetCrossover(crossover);
     }
@@ -51,7 +51,7 @@ bool ResetOutputBands(DeviceData& data, int output)
 {
     if (!IsOutputIndex(output))
         return false;
-    CModelLock lock;
+    ModelLock lock;
     OutputChannel& out = *data.GetOutput(output);
     for (int i = 0; i < OutputChannel::kEqBandCount; ++i)
         out.GetBand(i)->Reset(g_nIsoFreqs[i]);
@@ -62,7 +62,7 @@ bool ResetInputBands(DeviceData& data, int input)
 {
     if (input < 0 || input >= PresetImage::kInputCount)
         return false;
-    CModelLock lock;
+    ModelLock lock;
     MusicInput& music = *data.GetMusic(input);
     constexpr int kLowBands = int(std::size(g_nFreq15));
     for (int i = 0; i < music.GetBandCount(); ++i)

@@ -22,7 +22,7 @@ void ResetGroupGlobals()
 
 void BuildGroupTable(const std::array<OutputChannel*, kOutputCount>& outputs)
 {
-    CModelLock lock;
+    ModelLock lock;
     for (int j = 0; j < kOutputCount; ++j) {
         const int group = g_OutImage[j][OutRec::kGroup];
         g_GroupTable.group[j] = (group >= 1 && group <= kMaxGroup) ? group : 0;
@@ -39,7 +39,7 @@ void BuildGroupTable(const std::array<OutputChannel*, kOutputCount>& outputs)
 
 void ClearGroupSlots()
 {
-    CModelLock lock;
+    ModelLock lock;
     std::fill_n(g_GroupBook.m_bGroupUsed, kMaxGroup, 0);
     std::fill_n(g_GroupBook.m_nGroupCount, kMaxGroup, 0);
     std::fill_n(g_GroupBook.m_nGroupMask, kMaxGroup, 0);
@@ -67,10 +67,10 @@ void VisitOtherMembers(int output, Visit visit)
 
 std::vector<int> OtherGroupMembers(int output)
 {
-    std::vector<int> linked;
-    CModelLock lock;
-    VisitOtherMembers(output, [&linked](int k) { linked.push_back(k); });
-    return linked;
+    std::vector<int> members;
+    ModelLock lock;
+    VisitOtherMembers(output, [&members](int k) { members.push_back(k); });
+    return members;
 }
 
 std::vector<int> GroupMembers(int output)
@@ -84,10 +84,10 @@ std::vector<int> GroupMembers(int output)
 int IsOutputGrouped(int output)
 {
     // Asked by the frame builders on the I/O thread: no allocation.
-    CModelLock lock;
-    int linked = 0;
-    VisitOtherMembers(output, [&linked](int) { linked = 1; });
-    return linked;
+    ModelLock lock;
+    int grouped = 0;
+    VisitOtherMembers(output, [&grouped](int) { grouped = 1; });
+    return grouped;
 }
 
 int OutputGroupFlag(int output, int id)
@@ -101,7 +101,7 @@ int OutputGroupFlag(int output, int id)
 
 void BookGroupMembers(bool sourceValid)
 {
-    CModelLock lock;
+    ModelLock lock;
     for (int i = 0; i < kOutputCount; ++i) {
         const int group = g_GroupTable.group[i];
         if (group < 1 || group > kMaxGroup)
@@ -125,6 +125,6 @@ void SetGroupSource(int output)
 
 void ClearGroupNumbers()
 {
-    CModelLock lock;
+    ModelLock lock;
     std::fill(std::begin(g_GroupTable.group), std::end(g_GroupTable.group), 0);
 }

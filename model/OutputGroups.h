@@ -27,7 +27,7 @@ extern GroupTable g_GroupTable;
 // use the first eight of ten entries).
 struct GroupEntry
 {
-    int linked;
+    int rejoin; // the output rejoins slot `group` when its LINK button goes down again
     int group;
 };
 struct GroupBook
@@ -60,7 +60,7 @@ void ClearGroupNumbers();
 // After a rebuild of g_GroupTable (which cleared the book's groups 1..8):
 // each output with a group is entered in its group's slot (used, counted, in
 // the mask, its entry {0, slot}); the group source is valid as the caller
-// found it (the current output's link button down). Under the model lock.
+// found it (the current output's LINK button down). Under the model lock.
 void BookGroupMembers(bool sourceValid);
 
 // Rebuilds g_GroupTable from byte 287 of the eight output records of the

@@ -26,7 +26,7 @@ int& g_bOutputMapLocked = g_bMapRefreshPending;
 
 void RebuildSpeakerGroups()
 {
-    CModelLock lock;
+    ModelLock lock;
     g_SpeakerGroups.Build();
 }
 
@@ -488,7 +488,7 @@ int FindRolePairsLeftFirst()
 std::vector<OutputCopy> GroupPairCopies(int direction)
 {
     std::vector<OutputCopy> copies;
-    CModelLock lock;
+    ModelLock lock;
     for (const RolePair& pair : g_RolePairsLR) {
         if (!pair.bUsed)
             continue;
@@ -576,7 +576,7 @@ void SpeakerGroupInfo::Build(const std::function<void()>& hide)
 
 void ForceTweeterHighPass()
 {
-    CModelLock lock;
+    ModelLock lock;
     for (int j = 0; j < kOutputCount; ++j) {
         if (!IsTweeterRole(g_byOutputRole[std::size_t(j)]))
             continue;

@@ -51,7 +51,7 @@ extern RolePair g_RolePairsLR[4];
 // Summary of the multi-way speaker groups (74 ints, all -1 after Reset).
 struct SpeakerGroupInfo {
     struct Group {
-        int nFlag;        // -1 cannot be linked, 0 can
+        int nFlag;        // -1 cannot be grouped, 0 can
         int nMembers[10]; // slot k = k when output k belongs to the group
     };
     struct WayGroup {
@@ -161,7 +161,7 @@ struct OutputCopy
 };
 
 // The copies that make the two outputs of each used pair of g_RolePairsLR
-// equal (the link's group copy of the pairs): direction 0 copies the left
+// equal (the group copy of the pairs): direction 0 copies the left
 // output into the right one, any other direction the right into the left; in
 // pair order.
 std::vector<OutputCopy> GroupPairCopies(int direction);

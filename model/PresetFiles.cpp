@@ -95,7 +95,7 @@ bool LoadPresetFileBytes(DeviceData& data, const QByteArray& file)
     if (!ReadBody(file, kPresetSignature, kPresetBodySize, body))
         return false;
 
-    CModelLock lock;
+    ModelLock lock;
     g_bChangeSent = 0;
     CopyImage(g_CurPresetImage, body.constData());
     ForceTweeterHighPass();
@@ -117,7 +117,7 @@ bool LoadAllPresetsFileBytes(DeviceData& data, const QByteArray& file)
     for (int k = 0; k < kAllPresetsTailSize; ++k)
         system[kAllPresetsTail[std::size_t(k)]] = BYTE(tail[k]);
 
-    CModelLock lock;
+    ModelLock lock;
     g_bChangeSent = 0;
     for (int k = 0; k < kStoredPresetCount; ++k)
         CopyImage(g_StoredPresets[k], body.constData() + k * PresetImage::kSize);

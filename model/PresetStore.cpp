@@ -93,7 +93,7 @@ QString NameCurrentPreset(const QString& text)
     const QString display = qx::FromGbk(taken.left(shown), false);
 
     {
-        CModelLock lock;
+        ModelLock lock;
         BYTE* name = NameBytesOf(g_CurPresetImage);
         std::memset(name, 0, PresetImage::kNameSize);
         const QByteArray stored = field.isEmpty() ? qx::ToGbk(g_strDefaultPresetName) : field;
@@ -113,7 +113,7 @@ void CopyStoredNameToCurrent(int preset)
 {
     if (!IsStoredPresetNumber(preset))
         return;
-    CModelLock lock;
+    ModelLock lock;
     std::memcpy(NameBytesOf(g_CurPresetImage), NameBytesOf(g_StoredPresets[preset - 1]), PresetImage::kNameSize);
 }
 
@@ -121,7 +121,7 @@ void NameStoredPreset(int preset, const BYTE* field)
 {
     if (!IsStoredPresetNumber(preset) || !field)
         return;
-    CModelLock lock;
+    ModelLock lock;
     std::memcpy(NameBytesOf(g_StoredPresets[preset - 1]), field, PresetImage::kNameSize);
     std::memcpy(NameBytesOf(g_CurPresetImage), field, PresetImage::kNameSize);
 }
@@ -130,6 +130,6 @@ void ClearStoredPresetName(int preset)
 {
     if (!IsStoredPresetNumber(preset))
         return;
-    CModelLock lock;
+    ModelLock lock;
     std::memset(NameBytesOf(g_StoredPresets[preset - 1]), 0, PresetImage::kNameSize);
 }

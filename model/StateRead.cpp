@@ -51,7 +51,7 @@ bool StoreItem(std::span<BYTE> item, const BYTE* data, int length)
 {
     if (length < kSysItemBytes)
         return false;
-    CModelLock lock;
+    ModelLock lock;
     std::copy_n(data, kSysItemBytes, item.begin());
     return true;
 }
@@ -82,7 +82,7 @@ bool StoreInputBlock(int preset, bool storedRead, int channel, const BYTE* data,
     if (channel < 0 || channel >= PresetImage::kInputCount || length < 0 || length > PresetImage::kInputSize
         || !IsPreset(preset))
         return false;
-    CModelLock lock;
+    ModelLock lock;
     std::memcpy(BlockReplyImage(preset, storedRead).Input(channel).data(), data, std::size_t(length));
     return true;
 }
@@ -92,7 +92,7 @@ bool StoreOutputBlock(int preset, bool storedRead, int channel, const BYTE* data
     if (channel < 0 || channel >= PresetImage::kOutputCount || length < 0 || length > PresetImage::kOutputSize
         || !IsPreset(preset))
         return false;
-    CModelLock lock;
+    ModelLock lock;
     std::memcpy(BlockReplyImage(preset, storedRead).Output(channel).data(), data, std::size_t(length));
     return true;
 }
@@ -101,7 +101,7 @@ bool StorePresetName(int preset, const BYTE* data, int length)
 {
     if (length < kNameStored || !IsPreset(preset))
         return false;
-    CModelLock lock;
+    ModelLock lock;
     BYTE* name = ImageOf(preset)->bytes + PresetImage::kNameOffset;
     for (int k = 0; k < kNameStored; ++k)
         name[k] = k < kNameKept && data[k] >= 32 && data[k] <= 127 ? data[k] : 0;
@@ -115,7 +115,7 @@ bool StoreSysItem2(const BYTE* data, int length)
 
 bool StoreSysItem5(const BYTE* data, int length)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (!StoreItem(g_bySysItem5, data, length))
         return false;
     g_bySysItem5[SysItem5::kNoiseSend] = g_bySysItem5[SysItem5::kNoise];
@@ -131,7 +131,7 @@ bool StoreStatus(const BYTE* data, int length)
 {
     if (length < 0 || length > SendFrame::kStatusSize)
         return false;
-    CModelLock lock;
+    ModelLock lock;
     std::copy_n(data, length, g_nPollValues);
     return true;
 }
@@ -140,7 +140,7 @@ bool StorePresetSelect(int preset)
 {
     if (!IsPreset(preset))
         return false;
-    CModelLock lock;
+    ModelLock lock;
     if (IsStoredPreset(preset))
         std::copy_n(g_StoredPresets[preset - 1].bytes + PresetImage::kNameOffset, kNameStored,
                     g_CurPresetImage.bytes + PresetImage::kNameOffset);
@@ -152,7 +152,7 @@ bool StoreModeBlock(const BYTE* data, int length)
 {
     if (length < 0 || length > kSysModeBlockSize)
         return false;
-    CModelLock lock;
+    ModelLock lock;
     std::copy_n(data, length, g_SysModeBlock);
     return true;
 }
@@ -162,14 +162,14 @@ bool StoreModeBlock(const BYTE* data, int length)
 
 void TakePresetRead(DeviceData& data, int preset)
 {
-    CModelLock lock;
+    ModelLock lock;
     ForceTweeterHighPass();
     data.UnpackImage(g_CurPresetImage, preset);
 }
 
 bool TakeSystemItems(DeviceData& data)
 {
-    CModelLock lock;
+    ModelLock lock;
     ClearInputPageFlag();
     const int inputMode = g_bySysItem2[SysItem2::kInputMode];
     const int inputLayout = g_bySysItem2[SysItem2::kInputLayout];
@@ -186,7 +186,7 @@ bool TakeSystemItems(DeviceData& data)
 
 void TakeStoredOutputMap(DeviceData& data)
 {
-    CModelLock lock;
+    ModelLock lock;
     RolesFromMap();
     RemoveDuplicatesInMap();
     RefreshRoleStates();
@@ -195,14 +195,14 @@ void TakeStoredOutputMap(DeviceData& data)
 
 void GiveOutputsTheirRoles(DeviceData& data)
 {
-    CModelLock lock;
+    ModelLock lock;
     for (int i = 0; i < kOutputCount; ++i)
         data.GetOutput(i)->SetRoleOnly(g_byOutputRole[std::size_t(i)]);
 }
 
 bool TakeStatusInputSource()
 {
-    CModelLock lock;
+    ModelLock lock;
     const int mode = g_nPollValues[kStatusInputMode];
     if (mode == g_nInputMode)
         return false;

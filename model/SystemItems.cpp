@@ -54,13 +54,13 @@ void MarkSysItem2(bool on)
 
 int MasterLevel()
 {
-    CModelLock lock;
+    ModelLock lock;
     return int(std::int16_t(g_bySysItem5[SysItem5::kMasterLevel] | g_bySysItem5[SysItem5::kMasterLevel + 1] << 8));
 }
 
 void SetMasterLevel(int level)
 {
-    CModelLock lock;
+    ModelLock lock;
     StoreMasterLevel(level);
     if (g_bySysItem5[SysItem5::kOutputOn] == 0)
         g_bySysItem5[SysItem5::kOutputOn] = 1;
@@ -69,7 +69,7 @@ void SetMasterLevel(int level)
 
 int MasterLevelInRange()
 {
-    CModelLock lock;
+    ModelLock lock;
     const int level = MasterLevel();
     if (level >= kMasterLevelMin && level <= kMasterLevelMax)
         return level;
@@ -79,13 +79,13 @@ int MasterLevelInRange()
 
 int NoiseThreshold()
 {
-    CModelLock lock;
+    ModelLock lock;
     return g_bySysItem5[SysItem5::kNoise];
 }
 
 void SetNoiseThreshold(int value)
 {
-    CModelLock lock;
+    ModelLock lock;
     g_bySysItem5[SysItem5::kNoise] = BYTE(value);
     g_bySysItem5[SysItem5::kNoiseSend] = BYTE(value);
     MarkSysItem5(true);
@@ -93,19 +93,19 @@ void SetNoiseThreshold(int value)
 
 void ClearInputPageFlag()
 {
-    CModelLock lock;
+    ModelLock lock;
     g_bySysItem5[SysItem5::kInputPageFlag] = 0;
 }
 
 void SetPresetSelect(int n)
 {
-    CModelLock lock;
+    ModelLock lock;
     g_byPresetSelect = BYTE(n);
 }
 
 BYTE SwitchOutputsOff()
 {
-    CModelLock lock;
+    ModelLock lock;
     const BYTE on = g_bySysItem5[SysItem5::kOutputOn];
     g_bySysItem5[SysItem5::kOutputOn] = 0;
     return on;
@@ -113,6 +113,6 @@ BYTE SwitchOutputsOff()
 
 void RestoreOutputsOn(BYTE on)
 {
-    CModelLock lock;
+    ModelLock lock;
     g_bySysItem5[SysItem5::kOutputOn] = on;
 }

@@ -87,7 +87,7 @@ extern std::atomic<int> g_bSysItem2Pending;
 void MarkSysItem5(bool on);
 void MarkSysItem2(bool on);
 
-// The master level's range, as the gain strip moves it (shown as -60..+6 dB,
+// The master level's range, as the master-level strip moves it (shown as -60..+6 dB,
 // 0 = OFF), and the level a device value outside it becomes.
 constexpr int kMasterLevelMin = 0;
 constexpr int kMasterLevelMax = 66;

@@ -112,9 +112,9 @@ constexpr UINT WM_GRID_EDIT = WM_USER + 400;        // preset dialog -> itself: 
 constexpr UINT WM_GRID_LOAD = WM_USER + 401;        // preset dialog -> itself: 0, 0
 constexpr UINT WM_GRID_DELETE = WM_USER + 402;      // preset dialog -> itself: 0, 0
 constexpr UINT WM_EDIT_ENTER = WM_USER + 701;       // output page -> itself: wParam edit id, lParam 0
-constexpr UINT WM_GAIN_LEVEL = WM_USER + 8024;      // gain strip -> view: wParam strip id, lParam level position 0..66
+constexpr UINT WM_GAIN_LEVEL = WM_USER + 8024;      // master-level strip -> view: wParam strip id, lParam level position 0..66
 constexpr UINT WM_CHOICE_CHANGED = WM_USER + 8025;  // delay-unit selector -> output page: wParam selector id, lParam unit 1..3
-constexpr UINT WM_GAIN_MUTE = WM_USER + 8026;       // gain strip -> view: wParam strip id, lParam 1 mixer page, 0 output page
+constexpr UINT WM_MIXER_TOGGLE = WM_USER + 8026;       // master-level strip -> view: wParam strip id, lParam 1 mixer page, 0 output page
 constexpr UINT WM_MIX_CHANGED = WM_USER + 8030;     // mix strip -> mixer page: wParam pointer to int[2] {output, row 1..6}, lParam level
 constexpr UINT WM_MIX_CHANGED_FWD = WM_USER + 8031; // mixer page -> view: as received
 

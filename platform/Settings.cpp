@@ -54,10 +54,10 @@ struct GroupChange {
 // A QSettings over a file that is not the settings file: a copy in the
 // store's own temporary folder, removed with it. Posted events never reach
 // it, so nothing syncs it behind the store's lock.
-struct View {
+struct SettingsView {
     std::unique_ptr<QSettings> settings;
     QString scratch;
-    ~View()
+    ~SettingsView()
     {
         settings.reset();
         if (!scratch.isEmpty())
@@ -81,16 +81,16 @@ struct Found {
 struct Verdict {
     QByteArray bytes;
     bool whole = true;
-    std::unique_ptr<View> view; // what calls read of a damaged file: its clean lines
+    std::unique_ptr<SettingsView> view; // what calls read of a damaged file: its clean lines
 };
 
 std::mutex g_mutex;
 QString g_path;                                    // guarded by g_mutex; empty until first use
 int g_batchDepth = 0;                              // guarded by g_mutex: open batches
-std::unique_ptr<View> g_batched;                   // guarded by g_mutex: the batches' copy, once used
+std::unique_ptr<SettingsView> g_batched;                   // guarded by g_mutex: the batches' copy, once used
 std::vector<GroupChange> g_batchChanges;           // guarded by g_mutex: what the batches changed
 bool g_batchFoundDamage = false;                   // guarded by g_mutex
-std::unique_ptr<View> g_memory;                    // guarded by g_mutex: the run's settings, no file
+std::unique_ptr<SettingsView> g_memory;                    // guarded by g_mutex: the run's settings, no file
 std::unique_ptr<QTemporaryDir> g_scratchFolder;    // guarded by g_mutex
 int g_scratchCount = 0;                            // guarded by g_mutex
 std::optional<Verdict> g_verdict;                  // guarded by g_mutex
@@ -213,9 +213,9 @@ QString ScratchPath()
 // A view of its own, in memory: QSettings over a new name in the store's
 // folder (what it may write there when it goes is removed with it). Under
 // g_mutex.
-std::unique_ptr<View> NewView()
+std::unique_ptr<SettingsView> NewView()
 {
-    auto view = std::make_unique<View>();
+    auto view = std::make_unique<SettingsView>();
     view->scratch = ScratchPath();
     view->settings = std::make_unique<QSettings>(view->scratch, QSettings::IniFormat);
     view->settings->moveToThread(nullptr);
@@ -224,9 +224,9 @@ std::unique_ptr<View> NewView()
 
 // A view holding a copy of every value of `source`: nothing is written, so it
 // is made on a full disk too. Under g_mutex.
-std::unique_ptr<View> ViewFrom(QSettings& source)
+std::unique_ptr<SettingsView> ViewFrom(QSettings& source)
 {
-    std::unique_ptr<View> view = NewView();
+    std::unique_ptr<SettingsView> view = NewView();
     for (const QString& key : source.allKeys())
         view->settings->setValue(key, source.value(key));
     return view;
@@ -234,9 +234,9 @@ std::unique_ptr<View> ViewFrom(QSettings& source)
 
 // A view holding these bytes as the reader reads them: they go through a file
 // of the store's folder first. Under g_mutex.
-std::unique_ptr<View> ViewOf(const QByteArray& bytes)
+std::unique_ptr<SettingsView> ViewOf(const QByteArray& bytes)
 {
-    auto view = std::make_unique<View>();
+    auto view = std::make_unique<SettingsView>();
     view->scratch = ScratchPath();
     if (const int code = WriteScratch(view->scratch, bytes))
         qCWarning(lcSettings) << "a working copy of the settings could not be written:"
@@ -268,7 +268,7 @@ QByteArray Repaired(const QByteArray& bytes)
     const IniScan scan = ScanIni(bytes);
     QByteArray text = CleanIniText(scan);
     std::vector<QString> missing;
-    const std::unique_ptr<View> check = ViewOf(text);
+    const std::unique_ptr<SettingsView> check = ViewOf(text);
     if (!KeysReadBack(ScanIni(text), *check->settings, &missing))
         text = CleanIniText(scan, missing);
     return text;

@@ -22,12 +22,12 @@ locale_t CLocale()
 }
 
 // Puts the C locale in force on this thread for the lifetime of the scope.
-class CLocaleScope {
+class LocaleScope {
 public:
-    CLocaleScope() : m_previous(uselocale(CLocale())) {}
-    ~CLocaleScope() { uselocale(m_previous); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
+    LocaleScope() : m_previous(uselocale(CLocale())) {}
+    ~LocaleScope() { uselocale(m_previous); }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
 
 private:
     locale_t m_previous;
@@ -96,7 +96,7 @@ std::size_t Utf8SequenceLength(unsigned char lead)
 
 QString FormatV(const char* fmt, va_list args)
 {
-    CLocaleScope scope;
+    LocaleScope scope;
     char small[256];
     va_list copy;
     va_copy(copy, args);

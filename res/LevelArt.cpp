@@ -169,7 +169,7 @@ QImage PaintQuitButton(bool chinese, int look)
 }
 
 // ---------------------------------------------------------------------------
-// The gain strip
+// The master-level strip
 
 QImage PaintGainBackground(bool chinese)
 {

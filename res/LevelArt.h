@@ -1,6 +1,6 @@
 #pragma once
 // The art of the level editors: the Advanced dialog (background with every
-// caption, Quit button), the gain strip (background, master fader, Mixer
+// caption, Quit button), the master-level strip (background, master fader, Mixer
 // button) and the mixer page (background, mix strip, mix fader).
 //
 // The captions of the Advanced dialog exist only in its background, so the

@@ -34,7 +34,7 @@ constexpr int IDB_CLOSE_HOVER = 4949;    // close button under the pointer and p
 constexpr int IDC_BTN_MINIMIZE = 2772;   // minimise button at (1178, 4)
 constexpr int IDC_BTN_CLOSE = 2773;      // close button at (1212, 4)
 
-// Bitmaps: the Advanced dialog, the gain strip and the mixer page.
+// Bitmaps: the Advanced dialog, the master-level strip and the mixer page.
 constexpr int IDB_ADVANCED_BACK_EN = 788;   // Advanced dialog background, 660 x 256, opaque
 constexpr int IDB_ADVANCED_BACK_CN = 789;
 constexpr int IDB_QUIT_EN = 790;            // Quit button, 86 x 24: normal, pressed, hover
@@ -43,7 +43,7 @@ constexpr int IDB_QUIT_HOVER_EN = 792;
 constexpr int IDB_QUIT_CN = 793;
 constexpr int IDB_QUIT_PRESSED_CN = 794;
 constexpr int IDB_QUIT_HOVER_CN = 795;
-constexpr int IDB_GAIN_BACK_CN = 739;       // gain strip background, 103 x 242
+constexpr int IDB_GAIN_BACK_CN = 739;       // master-level strip background, 103 x 242
 constexpr int IDB_GAIN_BACK_EN = 853;
 constexpr int IDB_GAIN_CHANNEL = 357;       // master fader channel, 84 x 128
 constexpr int IDB_GAIN_THUMB_ACTIVE = 282;  // master fader thumb while dragged, 28 x 14, colour-keyed
@@ -77,7 +77,7 @@ constexpr int IDC_ADV_INPUT_SOURCE = 2729;  // input-source button (state only)
 constexpr int IDC_ADV_MODULE_RESET = 2790;  // WiFi module reset button (state only)
 constexpr int IDC_ADV_APPLY = 2743;         // network fields' Apply (state only)
 
-// Controls of the gain strip and the mix strips.
+// Controls of the master-level strip and the mix strips.
 constexpr int IDC_GAIN_EDIT = 2812;         // master level edit
 constexpr int IDC_GAIN_SPIN = 2814;
 constexpr int IDC_GAIN_FADER = 2816;
@@ -218,7 +218,7 @@ constexpr int IDD_PROGRAM = 170;                  // machine-preset dialog
 constexpr int IDD_VERSION = 269;                  // version dialog
 constexpr int IDD_UPGRADE = 270;                  // firmware-update dialog
 constexpr int IDD_ADVANCED = 675;                 // advanced dialog
-constexpr int IDD_GAIN_STRIP = 737;               // gain strip
+constexpr int IDD_GAIN_STRIP = 737;               // master-level strip
 constexpr int IDD_MIXER_PAGE = 903;               // mixer page
 constexpr int IDD_MIX_STRIP = 904;                // mix strip
 constexpr int IDC_TRANSFER_BAR = 2777;            // the transfer window's bar

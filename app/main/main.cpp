@@ -15,7 +15,7 @@
 // QUORIX_LOOPBACK_ONLY=1 lets the program reach the loopback only and aborts
 // it at the first attempt to reach anything else.
 #include "app/LinkEnvironment.h"
-#include "app/MainFrm.h"
+#include "app/MainFrame.h"
 #include "app/QuorixApp.h"
 #include "link/WifiClient.h"
 #include "platform/Display.h"
@@ -74,7 +74,7 @@ std::optional<int> ExitAfterRead(const QStringList& arguments)
 void GrabAndClose(const std::optional<QString>& grabFile, int status)
 {
     static bool closing = false;
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     if (closing || !frame)
         return;
     if (QApplication::activeModalWidget()) {

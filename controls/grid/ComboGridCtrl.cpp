@@ -2,16 +2,16 @@
 
 #include "controls/UiThread.h"
 
-CComboGridCtrl::CComboGridCtrl() : CGridCtrl(0, 0, 0, 0)
+ComboGridCtrl::ComboGridCtrl() : GridCtrl(0, 0, 0, 0)
 {
 }
 
-CComboGridCtrl::~CComboGridCtrl()
+ComboGridCtrl::~ComboGridCtrl()
 {
     m_columnOptions.clear();
 }
 
-const QStringList* CComboGridCtrl::GetColumnOptions(int column) const
+const QStringList* ComboGridCtrl::GetColumnOptions(int column) const
 {
     for (const auto& [at, options] : m_columnOptions)
         if (at == column)
@@ -19,7 +19,7 @@ const QStringList* CComboGridCtrl::GetColumnOptions(int column) const
     return nullptr;
 }
 
-bool CComboGridCtrl::Accepts(int row, int column, const QString& text) const
+bool ComboGridCtrl::Accepts(int row, int column, const QString& text) const
 {
     const QStringList* options = GetColumnOptions(column);
     if (!options || row < GetFixedRowCount())
@@ -27,25 +27,25 @@ bool CComboGridCtrl::Accepts(int row, int column, const QString& text) const
     return options->contains(text, Qt::CaseSensitive);
 }
 
-BOOL CComboGridCtrl::SetItemText(int row, int column, const QString& text)
+BOOL ComboGridCtrl::SetItemText(int row, int column, const QString& text)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (!Accepts(row, column, text))
         return FALSE;
-    return CGridCtrl::SetItemText(row, column, text);
+    return GridCtrl::SetItemText(row, column, text);
 }
 
-BOOL CComboGridCtrl::SetItemValidated(const CGridItemInfo* item)
+BOOL ComboGridCtrl::SetItemValidated(const GridItemInfo* item)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (!item || !GetCell(item->row, item->column))
         return FALSE;
     if ((item->mask & GCIF_TEXT) && !Accepts(item->row, item->column, item->text))
         return FALSE;
-    return CGridCtrl::SetItem(item);
+    return GridCtrl::SetItem(item);
 }
 
-BOOL CComboGridCtrl::SetColumnOptions(int column, const QStringList& options)
+BOOL ComboGridCtrl::SetColumnOptions(int column, const QStringList& options)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (column < GetFixedColumnCount())
@@ -61,7 +61,7 @@ BOOL CComboGridCtrl::SetColumnOptions(int column, const QStringList& options)
     return TRUE;
 }
 
-BOOL CComboGridCtrl::SetItemOption(int row, int column, int index)
+BOOL ComboGridCtrl::SetItemOption(int row, int column, int index)
 {
     const QStringList* options = GetColumnOptions(column);
     if (!options || index < 0 || index >= options->size())
@@ -69,13 +69,13 @@ BOOL CComboGridCtrl::SetItemOption(int row, int column, int index)
     return SetItemText(row, column, options->at(index));
 }
 
-void CComboGridCtrl::CreateCellEditor(const CRect& rect, DWORD style, UINT id, int row, int column,
+void ComboGridCtrl::CreateCellEditor(const CRect& rect, DWORD style, UINT id, int row, int column,
                                       const QString& text, UINT key, BOOL typed)
 {
     if (const QStringList* options = GetColumnOptions(column)) {
         // The editor owns itself, like the text editor.
-        new CInPlaceList(this, rect, m_nListStyle, id, row, column, *options, text, key, typed);
+        new InPlaceList(this, rect, m_nListStyle, id, row, column, *options, text, key, typed);
         return;
     }
-    CGridCtrl::CreateCellEditor(rect, style, id, row, column, text, key, typed);
+    GridCtrl::CreateCellEditor(rect, style, id, row, column, text, key, typed);
 }

@@ -9,16 +9,16 @@
 #include <QStringList>
 #include <vector>
 
-class CComboGridCtrl : public CGridCtrl {
+class ComboGridCtrl : public GridCtrl {
 public:
-    CComboGridCtrl();
-    ~CComboGridCtrl() override;
+    ComboGridCtrl();
+    ~ComboGridCtrl() override;
 
     // FALSE, keeping the text, for a text that is not one of the column's options.
     BOOL SetItemText(int row, int column, const QString& text) override;
     // SetItem with the text tested as SetItemText tests it; a refused text
     // refuses the whole record.
-    virtual BOOL SetItemValidated(const CGridItemInfo* item);
+    virtual BOOL SetItemValidated(const GridItemInfo* item);
 
     // FALSE for a fixed column; otherwise the column's options become these.
     BOOL SetColumnOptions(int column, const QStringList& options);

@@ -1,4 +1,4 @@
-// CGridCtrl: construction and attachment, counts, cells, rows and columns,
+// GridCtrl: construction and attachment, counts, cells, rows and columns,
 // sizes measured from texts, colours, flags, fonts and the message entry.
 #include "controls/grid/GridCtrl.h"
 
@@ -14,7 +14,7 @@
 #include <QFontMetrics>
 #include <QScrollBar>
 
-CGridCtrl::CGridCtrl(int rows, int columns, int fixedRows, int fixedColumns)
+GridCtrl::GridCtrl(int rows, int columns, int fixedRows, int fixedColumns)
     : m_crWindowText(qx::GetSysColor(COLOR_WINDOWTEXT)),
       m_crWindowColour(qx::GetSysColor(COLOR_WINDOW)),
       m_cr3DFace(qx::GetSysColor(COLOR_BTNFACE)),
@@ -31,7 +31,7 @@ CGridCtrl::CGridCtrl(int rows, int columns, int fixedRows, int fixedColumns)
     // The cell store makes and resets cells through the virtual members, so
     // that a subclass's cells are used everywhere.
     m_model.SetCellHooks([this](int row, int column) { return NewCell(row, column); },
-                         [this](CGridCell* cell, int row, int column) { ResetCell(cell, row, column); });
+                         [this](GridCell* cell, int row, int column) { ResetCell(cell, row, column); });
 
     setFocusPolicy(Qt::TabFocus); // never by a click: a press on the header row must not take it
     setFrameStyle(QFrame::NoFrame);
@@ -50,7 +50,7 @@ CGridCtrl::CGridCtrl(int rows, int columns, int fixedRows, int fixedColumns)
     BuildPopupMenu();
 }
 
-CGridCtrl::~CGridCtrl()
+GridCtrl::~GridCtrl()
 {
     m_bDestroying = true;
     m_popupItems.clear();
@@ -58,7 +58,7 @@ CGridCtrl::~CGridCtrl()
     m_DropTarget.Revoke();
 }
 
-void CGridCtrl::BuildPopupMenu()
+void GridCtrl::BuildPopupMenu()
 {
     // The load and save texts keep the language of this moment; the delete
     // text is set at each right press.
@@ -74,7 +74,7 @@ void CGridCtrl::BuildPopupMenu()
 
 // --- Creation and attachment ----------------------------------------------------
 
-void CGridCtrl::changeEvent(QEvent* event)
+void GridCtrl::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() != QEvent::EnabledChange)
@@ -88,7 +88,7 @@ void CGridCtrl::changeEvent(QEvent* event)
     }
 }
 
-void CGridCtrl::AfterAttach(const QRect& rect, UINT id, DWORD style)
+void GridCtrl::AfterAttach(const QRect& rect, UINT id, DWORD style)
 {
     qx::InitControl(*this, *this, int(id), rect);
     if (style & WS_BORDER) {
@@ -100,7 +100,7 @@ void CGridCtrl::AfterAttach(const QRect& rect, UINT id, DWORD style)
     m_bAttached = true;
     m_DropTarget.Register(this);
     if (m_bTitleTips && !m_pTitleTip) {
-        m_pTitleTip = std::make_unique<CTitleTip>();
+        m_pTitleTip = std::make_unique<TitleTip>();
         m_pTitleTip->Create(this);
     }
     // Every cell starts with the font description (the system font unless
@@ -110,7 +110,7 @@ void CGridCtrl::AfterAttach(const QRect& rect, UINT id, DWORD style)
     setVisible(style & WS_VISIBLE);
 }
 
-BOOL CGridCtrl::Create(const QRect& rect, QWidget* parent, UINT id, DWORD style)
+BOOL GridCtrl::Create(const QRect& rect, QWidget* parent, UINT id, DWORD style)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (!parent) {
@@ -127,7 +127,7 @@ BOOL CGridCtrl::Create(const QRect& rect, QWidget* parent, UINT id, DWORD style)
     return TRUE;
 }
 
-BOOL CGridCtrl::Attach(QWidget* parent, const QRect& rect, UINT id, DWORD style)
+BOOL GridCtrl::Attach(QWidget* parent, const QRect& rect, UINT id, DWORD style)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (!parent || m_bAttached)
@@ -137,7 +137,7 @@ BOOL CGridCtrl::Attach(QWidget* parent, const QRect& rect, UINT id, DWORD style)
     return TRUE;
 }
 
-void DDX_GridCtrl(QWidget* dialog, UINT id, const QRect& itemRect, CGridCtrl& grid)
+void DDX_GridCtrl(QWidget* dialog, UINT id, const QRect& itemRect, GridCtrl& grid)
 {
     if (!grid.IsWindowAlive())
         grid.Attach(dialog, itemRect, id);
@@ -145,27 +145,27 @@ void DDX_GridCtrl(QWidget* dialog, UINT id, const QRect& itemRect, CGridCtrl& gr
 
 // --- Counts ---------------------------------------------------------------------
 
-BOOL CGridCtrl::SetRowCount(int rows)
+BOOL GridCtrl::SetRowCount(int rows)
 {
     return SetCount(true, rows);
 }
 
-BOOL CGridCtrl::SetColumnCount(int columns)
+BOOL GridCtrl::SetColumnCount(int columns)
 {
     return SetCount(false, columns);
 }
 
-BOOL CGridCtrl::SetFixedRowCount(int rows)
+BOOL GridCtrl::SetFixedRowCount(int rows)
 {
     return SetFixedCount(true, rows);
 }
 
-BOOL CGridCtrl::SetFixedColumnCount(int columns)
+BOOL GridCtrl::SetFixedColumnCount(int columns)
 {
     return SetFixedCount(false, columns);
 }
 
-BOOL CGridCtrl::SetCount(bool rows, int count)
+BOOL GridCtrl::SetCount(bool rows, int count)
 {
     QX_UI_THREAD_ONLY(FALSE);
     const char* what = rows ? "rows" : "columns";
@@ -189,7 +189,7 @@ BOOL CGridCtrl::SetCount(bool rows, int count)
     return TRUE;
 }
 
-BOOL CGridCtrl::SetFixedCount(bool rows, int count)
+BOOL GridCtrl::SetFixedCount(bool rows, int count)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (count < 0) {
@@ -210,25 +210,25 @@ BOOL CGridCtrl::SetFixedCount(bool rows, int count)
 
 // --- Cells ----------------------------------------------------------------------
 
-BOOL CGridCtrl::SetCell(int row, int column, std::unique_ptr<CGridCell> cell)
+BOOL GridCtrl::SetCell(int row, int column, std::unique_ptr<GridCell> cell)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (!m_model.SetCell(row, column, std::move(cell)))
         return FALSE;
-    InvalidateCell(CGridCellPos(row, column));
+    InvalidateCell(GridCellPos(row, column));
     return TRUE;
 }
 
-BOOL CGridCtrl::SetItem(const CGridItemInfo* item)
+BOOL GridCtrl::SetItem(const GridItemInfo* item)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (!m_model.SetItem(item))
         return FALSE;
-    InvalidateCell(CGridCellPos(item->row, item->column));
+    InvalidateCell(GridCellPos(item->row, item->column));
     return TRUE;
 }
 
-BOOL CGridCtrl::SetItemText(int row, int column, const QString& text)
+BOOL GridCtrl::SetItemText(int row, int column, const QString& text)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (!m_model.SetItemText(row, column, text))
@@ -238,33 +238,33 @@ BOOL CGridCtrl::SetItemText(int row, int column, const QString& text)
     return TRUE;
 }
 
-QString CGridCtrl::GetItemText(int row, int column) const
+QString GridCtrl::GetItemText(int row, int column) const
 {
     return m_model.GetItemText(row, column);
 }
 
-std::unique_ptr<CGridCell> CGridCtrl::NewCell(int row, int column) const
+std::unique_ptr<GridCell> GridCtrl::NewCell(int row, int column) const
 {
     return m_model.NewCell(row, column);
 }
 
-void CGridCtrl::ResetCell(CGridCell* cell, int row, int column)
+void GridCtrl::ResetCell(GridCell* cell, int row, int column)
 {
     m_model.ResetCell(cell, row, column);
 }
 
-BOOL CGridCtrl::DeleteAllCells()
+BOOL GridCtrl::DeleteAllCells()
 {
     ClearSelection();
     m_model.DeleteAllCells();
-    m_idCurrentCell = CGridCellPos();
+    m_idCurrentCell = GridCellPos();
     UpdateScrollBars();
     return TRUE;
 }
 
 // --- Rows and columns -----------------------------------------------------------
 
-int CGridCtrl::InsertRow(const QString& heading, int row)
+int GridCtrl::InsertRow(const QString& heading, int row)
 {
     QX_UI_THREAD_ONLY(-1);
     if (row >= 0 && row >= GetRowCount())
@@ -282,7 +282,7 @@ int CGridCtrl::InsertRow(const QString& heading, int row)
     return at;
 }
 
-int CGridCtrl::InsertColumn(const QString& heading, UINT format, int column)
+int GridCtrl::InsertColumn(const QString& heading, UINT format, int column)
 {
     QX_UI_THREAD_ONLY(-1);
     if (column >= 0 && column >= GetColumnCount())
@@ -302,17 +302,17 @@ int CGridCtrl::InsertColumn(const QString& heading, UINT format, int column)
     return at;
 }
 
-BOOL CGridCtrl::DeleteRow(int row)
+BOOL GridCtrl::DeleteRow(int row)
 {
     return DeleteLine(true, row);
 }
 
-BOOL CGridCtrl::DeleteColumn(int column)
+BOOL GridCtrl::DeleteColumn(int column)
 {
     return DeleteLine(false, column);
 }
 
-BOOL CGridCtrl::DeleteLine(bool row, int index)
+BOOL GridCtrl::DeleteLine(bool row, int index)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (index < 0 || index >= (row ? GetRowCount() : GetColumnCount()))
@@ -323,7 +323,7 @@ BOOL CGridCtrl::DeleteLine(bool row, int index)
     // The focus cell's row (column) is gone, or it moved back with the ones after it.
     int& focus = row ? m_idCurrentCell.row : m_idCurrentCell.column;
     if (focus == index)
-        m_idCurrentCell = CGridCellPos();
+        m_idCurrentCell = GridCellPos();
     else if (focus > index)
         --focus;
     UpdateScrollBars();
@@ -331,7 +331,7 @@ BOOL CGridCtrl::DeleteLine(bool row, int index)
     return TRUE;
 }
 
-void CGridCtrl::DeleteNonFixedRows()
+void GridCtrl::DeleteNonFixedRows()
 {
     for (int row = GetRowCount() - 1; row >= GetFixedRowCount(); --row)
         DeleteRow(row);
@@ -339,9 +339,9 @@ void CGridCtrl::DeleteNonFixedRows()
 
 // --- Sizes from texts -----------------------------------------------------------
 
-CSize CGridCtrl::MeasureCell(int row, int column) const
+CSize GridCtrl::MeasureCell(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     if (!cell)
         return {};
     qx::LogFont description = cell->font;
@@ -358,7 +358,7 @@ CSize CGridCtrl::MeasureCell(int row, int column) const
     return size;
 }
 
-CSize CGridCtrl::GetTextExtent(const QString& text, BOOL fixed) const
+CSize GridCtrl::GetTextExtent(const QString& text, BOOL fixed) const
 {
     qx::LogFont description = m_model.GetFont();
     if (fixed)
@@ -368,7 +368,7 @@ CSize CGridCtrl::GetTextExtent(const QString& text, BOOL fixed) const
     return {metrics.horizontalAdvance(text) + 2 * margin, metrics.height() + 2 * margin};
 }
 
-BOOL CGridCtrl::AutoSizeColumn(int column)
+BOOL GridCtrl::AutoSizeColumn(int column)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (column < 0 || column >= GetColumnCount())
@@ -382,7 +382,7 @@ BOOL CGridCtrl::AutoSizeColumn(int column)
     return TRUE;
 }
 
-BOOL CGridCtrl::AutoSizeRow(int row)
+BOOL GridCtrl::AutoSizeRow(int row)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (row < 0 || row >= GetRowCount())
@@ -396,19 +396,19 @@ BOOL CGridCtrl::AutoSizeRow(int row)
     return TRUE;
 }
 
-void CGridCtrl::AutoSizeColumns()
+void GridCtrl::AutoSizeColumns()
 {
     for (int column = 0; column < GetColumnCount(); ++column)
         AutoSizeColumn(column);
 }
 
-void CGridCtrl::AutoSizeRows()
+void GridCtrl::AutoSizeRows()
 {
     for (int row = 0; row < GetRowCount(); ++row)
         AutoSizeRow(row);
 }
 
-void CGridCtrl::AutoSize()
+void GridCtrl::AutoSize()
 {
     QX_UI_THREAD_ONLY();
     std::vector<int> heights(std::size_t(GetRowCount()), 0);
@@ -428,7 +428,7 @@ void CGridCtrl::AutoSize()
     viewport()->update();
 }
 
-void CGridCtrl::ExpandColumnsToFit()
+void GridCtrl::ExpandColumnsToFit()
 {
     QX_UI_THREAD_ONLY();
     const std::vector<int> widths = qx::grid::ExpandToFit(m_model.ColumnWidths(), viewport()->width());
@@ -440,7 +440,7 @@ void CGridCtrl::ExpandColumnsToFit()
     }
 }
 
-void CGridCtrl::ExpandRowsToFit()
+void GridCtrl::ExpandRowsToFit()
 {
     QX_UI_THREAD_ONLY();
     const std::vector<int> heights = qx::grid::ExpandToFit(m_model.RowHeights(), viewport()->height());
@@ -452,7 +452,7 @@ void CGridCtrl::ExpandRowsToFit()
     }
 }
 
-void CGridCtrl::ExpandToFit()
+void GridCtrl::ExpandToFit()
 {
     ExpandColumnsToFit();
     ExpandRowsToFit();
@@ -461,28 +461,28 @@ void CGridCtrl::ExpandToFit()
 
 // --- Flags, fonts, colours ------------------------------------------------------
 
-void CGridCtrl::SetEditable(BOOL editable)
+void GridCtrl::SetEditable(BOOL editable)
 {
     QX_UI_THREAD_ONLY();
     m_model.SetEditable(editable);
     SetFocusCell(m_idCurrentCell);
 }
 
-void CGridCtrl::EnableSelection(BOOL enable)
+void GridCtrl::EnableSelection(BOOL enable)
 {
     QX_UI_THREAD_ONLY();
     SetSelectedRange(-1, -1, -1, -1);
     m_model.EnableSelection(enable);
 }
 
-void CGridCtrl::SetGridLines(int lines)
+void GridCtrl::SetGridLines(int lines)
 {
     QX_UI_THREAD_ONLY();
     m_nGridLines = lines;
     viewport()->update();
 }
 
-const QFont& CGridCtrl::CellFont(const qx::LogFont& font) const
+const QFont& GridCtrl::CellFont(const qx::LogFont& font) const
 {
     for (const auto& [description, made] : m_fontCache)
         if (description == font)
@@ -491,7 +491,7 @@ const QFont& CGridCtrl::CellFont(const qx::LogFont& font) const
     return m_fontCache.back().second;
 }
 
-void CGridCtrl::OnSetFont(const qx::LogFont& font, BOOL redraw)
+void GridCtrl::OnSetFont(const qx::LogFont& font, BOOL redraw)
 {
     QX_UI_THREAD_ONLY();
     m_model.SetFont(font);
@@ -504,7 +504,7 @@ void CGridCtrl::OnSetFont(const qx::LogFont& font, BOOL redraw)
         viewport()->update();
 }
 
-void CGridCtrl::OnSysColorChange()
+void GridCtrl::OnSysColorChange()
 {
     QX_UI_THREAD_ONLY();
     const auto follow = [](COLORREF& member, COLORREF cached, int index) {
@@ -523,20 +523,20 @@ void CGridCtrl::OnSysColorChange()
     viewport()->update();
 }
 
-void CGridCtrl::OnSettingChange()
+void GridCtrl::OnSettingChange()
 {
     OnSysColorChange();
     m_nRowsPerWheelNotch = GetMouseScrollLines();
 }
 
-int CGridCtrl::GetMouseScrollLines()
+int GridCtrl::GetMouseScrollLines()
 {
     return qx::WheelScrollLines();
 }
 
 // --- Messages -------------------------------------------------------------------
 
-LRESULT CGridCtrl::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT GridCtrl::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_HSCROLL:
@@ -577,7 +577,7 @@ LRESULT CGridCtrl::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-LRESULT CGridCtrl::SendMessageToParent(int row, int column, int code)
+LRESULT GridCtrl::SendMessageToParent(int row, int column, int code)
 {
     qx::Wnd* owner = GetParentWnd();
     if (!IsWindowAlive() || !owner || !qx::IsWindow(owner))

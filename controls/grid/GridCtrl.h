@@ -1,11 +1,11 @@
 #pragma once
-// CGridCtrl: a spreadsheet-like table of cells whose leading rows and
+// GridCtrl: a spreadsheet-like table of cells whose leading rows and
 // columns can be fixed (drawn as raised headers that do not scroll). It paints
 // itself, scrolls by pixels, keeps a focus cell and a selection, edits cells
 // in a child editor, exchanges text with the clipboard and with drops, offers
 // a right-click popup menu, prints, sorts and reads and writes text files.
 //
-// The cells and the selection live in a CGridModel (GetModel()); the grid
+// The cells and the selection live in a GridModel (GetModel()); the grid
 // forwards to it and adds what needs the window: focus, painting, scrolling,
 // input and notifications. Geometry is client pixels of the viewport (the
 // client area); the scroll bars and an optional 1-px border lie outside it.
@@ -37,21 +37,21 @@ class QPainter;
 class QPrinter;
 
 // The enable flag of an edit command's update handler.
-struct CGridCmdUI {
+struct GridCmdUI {
     UINT m_nID = 0;
     BOOL m_bEnabled = FALSE;
     void Enable(BOOL on = TRUE) { m_bEnabled = on; }
 };
 
 // Pages of a print job: the current page runs from 1 to maxPage.
-struct CGridPrintInfo {
+struct GridPrintInfo {
     int minPage = 1;
     int maxPage = 0;
     int currentPage = 1;
 };
 
 // The print layout, in the printer font's logical units.
-struct CGridPrintLayout {
+struct GridPrintLayout {
     CSize charSize;            // average character width and height
     int pageWidth = 0;         // total width + 8 character widths
     int pageHeight = 0;        // page width scaled by the paper's proportions
@@ -61,9 +61,9 @@ struct CGridPrintLayout {
 };
 
 // The pictures the cells' image indexes refer to (equal sizes; not owned).
-using CGridImageList = std::vector<QPixmap>;
+using GridImageList = std::vector<QPixmap>;
 
-class CGridCtrl : public QAbstractScrollArea, public qx::Wnd {
+class GridCtrl : public QAbstractScrollArea, public qx::Wnd {
 public:
     // Mouse modes.
     enum MouseMode {
@@ -81,8 +81,8 @@ public:
     static constexpr UINT kSelectionTimer = 513;   // extends a selection past the edges (nothing starts it)
     static constexpr int kResizeCaptureRange = 3;
 
-    explicit CGridCtrl(int rows = 0, int columns = 0, int fixedRows = 0, int fixedColumns = 0);
-    ~CGridCtrl() override;
+    explicit GridCtrl(int rows = 0, int columns = 0, int fixedRows = 0, int fixedColumns = 0);
+    ~GridCtrl() override;
 
     // --- Creation and attachment ---------------------------------------------
     // A child window of parent with the id; WS_BORDER gives a 1-px frame,
@@ -95,8 +95,8 @@ public:
     // Attached and not being destroyed.
     bool IsWindowAlive() const { return m_bAttached && !m_bDestroying; }
 
-    CGridModel& GetModel() { return m_model; }
-    const CGridModel& GetModel() const { return m_model; }
+    GridModel& GetModel() { return m_model; }
+    const GridModel& GetModel() const { return m_model; }
 
     // --- Counts and sizes ----------------------------------------------------
     int GetRowCount() const { return m_model.GetRowCount(); }
@@ -118,10 +118,10 @@ public:
     int GetTotalHeight() const { return m_model.GetTotalHeight(); }
 
     // --- Cells ---------------------------------------------------------------
-    CGridCell* GetCell(int row, int column) const { return m_model.GetCell(row, column); }
-    BOOL SetCell(int row, int column, std::unique_ptr<CGridCell> cell);
-    virtual BOOL SetItem(const CGridItemInfo* item);
-    BOOL GetItem(CGridItemInfo* item) const { return m_model.GetItem(item); }
+    GridCell* GetCell(int row, int column) const { return m_model.GetCell(row, column); }
+    BOOL SetCell(int row, int column, std::unique_ptr<GridCell> cell);
+    virtual BOOL SetItem(const GridItemInfo* item);
+    BOOL GetItem(GridItemInfo* item) const { return m_model.GetItem(item); }
     // Stores the text and repaints the window.
     virtual BOOL SetItemText(int row, int column, const QString& text);
     virtual QString GetItemText(int row, int column) const;
@@ -140,9 +140,9 @@ public:
     BOOL SetItemFgColour(int row, int column, COLORREF c) { return m_model.SetItemFgColour(row, column, c); }
     COLORREF GetItemFgColour(int row, int column) const { return m_model.GetItemFgColour(row, column); }
     // A new cell: the format of the cell above it and the grid's font.
-    virtual std::unique_ptr<CGridCell> NewCell(int row, int column) const;
+    virtual std::unique_ptr<GridCell> NewCell(int row, int column) const;
     // Before a cell goes, and when a cut empties it: state 0, no text.
-    virtual void ResetCell(CGridCell* cell, int row, int column);
+    virtual void ResetCell(GridCell* cell, int row, int column);
     BOOL DeleteAllCells();
 
     // --- Rows and columns (no screen uses these) ------------------------------
@@ -206,8 +206,8 @@ public:
     BOOL GetRowResize() const { return m_bAllowRowResize; }
     void SetColumnResize(BOOL allow = TRUE) { m_bAllowColumnResize = allow; }
     BOOL GetColumnResize() const { return m_bAllowColumnResize; }
-    void SetImageList(const CGridImageList* images) { m_pImageList = images; }
-    const CGridImageList* GetImageList() const { return m_pImageList; }
+    void SetImageList(const GridImageList* images) { m_pImageList = images; }
+    const GridImageList* GetImageList() const { return m_pImageList; }
 
     // The font of the grid and of every cell (WM_SETFONT): existing rows and
     // columns keep their sizes, later ones use the new defaults.
@@ -226,24 +226,24 @@ public:
 
     // --- Geometry ------------------------------------------------------------
     BOOL IsValid(int row, int column) const { return m_model.IsValid(row, column); }
-    BOOL IsValid(const CGridCellPos& cell) const { return m_model.IsValid(cell); }
-    BOOL IsValid(const CGridCellBlock& block) const { return m_model.IsValid(block); }
+    BOOL IsValid(const GridCellPos& cell) const { return m_model.IsValid(cell); }
+    BOOL IsValid(const GridCellBlock& block) const { return m_model.IsValid(block); }
     BOOL IsCellFixed(int row, int column) const { return m_model.IsCellFixed(row, column); }
-    CGridCellBlock GetCellBlock() const { return m_model.GetCellBlock(); }
-    CGridCellPos GetTopLeftScrollCell() const;
-    CGridCellBlock GetVisibleScrollBlock(CRect* rect = nullptr) const;
-    CGridCellBlock GetFullyVisibleScrollBlock() const;
+    GridCellBlock GetCellBlock() const { return m_model.GetCellBlock(); }
+    GridCellPos GetTopLeftScrollCell() const;
+    GridCellBlock GetVisibleScrollBlock(CRect* rect = nullptr) const;
+    GridCellBlock GetFullyVisibleScrollBlock() const;
     BOOL GetCellOrigin(int row, int column, CPoint* origin) const;
-    BOOL GetCellOrigin(const CGridCellPos& cell, CPoint* origin) const { return GetCellOrigin(cell.row, cell.column, origin); }
+    BOOL GetCellOrigin(const GridCellPos& cell, CPoint* origin) const { return GetCellOrigin(cell.row, cell.column, origin); }
     // (x, y, x + width - 1, y + height - 1): right and bottom inside the cell.
     BOOL GetCellRect(int row, int column, CRect* rect) const;
-    BOOL GetCellRect(const CGridCellPos& cell, CRect* rect) const { return GetCellRect(cell.row, cell.column, rect); }
+    BOOL GetCellRect(const GridCellPos& cell, CRect* rect) const { return GetCellRect(cell.row, cell.column, rect); }
     BOOL GetTextRect(int row, int column, CRect* rect) const;
-    CGridCellPos CellFromPoint(const CPoint& point, BOOL allowFixed = TRUE) const;
+    GridCellPos CellFromPoint(const CPoint& point, BOOL allowFixed = TRUE) const;
     BOOL IsCellVisible(int row, int column) const;
-    BOOL IsCellVisible(const CGridCellPos& cell) const { return IsCellVisible(cell.row, cell.column); }
+    BOOL IsCellVisible(const GridCellPos& cell) const { return IsCellVisible(cell.row, cell.column); }
     void EnsureVisible(int row, int column);
-    void EnsureCellVisible(const CGridCellPos& cell) { EnsureVisible(cell.row, cell.column); }
+    void EnsureCellVisible(const GridCellPos& cell) { EnsureVisible(cell.row, cell.column); }
 
     // --- Scrolling and drawing -----------------------------------------------
     void UpdateScrollBars();
@@ -263,35 +263,35 @@ public:
     virtual BOOL DrawCell(QPainter& dc, int row, int column, CRect rect, BOOL erase = FALSE);
     // Without a painter the cell is repainted soon; with one it is drawn there now.
     BOOL RedrawCell(int row, int column, QPainter* dc = nullptr);
-    BOOL RedrawCell(const CGridCellPos& cell, QPainter* dc = nullptr) { return RedrawCell(cell.row, cell.column, dc); }
+    BOOL RedrawCell(const GridCellPos& cell, QPainter* dc = nullptr) { return RedrawCell(cell.row, cell.column, dc); }
     BOOL RedrawRow(int row);
     BOOL RedrawColumn(int column);
-    BOOL InvalidateCell(const CGridCellPos& cell);
+    BOOL InvalidateCell(const GridCellPos& cell);
     void SetRedraw(BOOL allow, BOOL updateScrollBars = FALSE);
     BOOL IsRedrawAllowed() const { return m_bAllowDraw; }
 
     // --- Focus and selection -------------------------------------------------
-    CGridCellPos SetFocusCell(CGridCellPos cell);
-    CGridCellPos SetFocusCellRC(int row, int column) { return SetFocusCell(CGridCellPos(row, column)); }
-    CGridCellPos GetFocusCell() const { return m_idCurrentCell; }
+    GridCellPos SetFocusCell(GridCellPos cell);
+    GridCellPos SetFocusCellRC(int row, int column) { return SetFocusCell(GridCellPos(row, column)); }
+    GridCellPos GetFocusCell() const { return m_idCurrentCell; }
     void SetSelectedRange(int minRow, int minColumn, int maxRow, int maxColumn, BOOL redrawNow = FALSE);
-    void SetSelectedBlock(const CGridCellBlock& block, BOOL redrawNow = FALSE)
+    void SetSelectedBlock(const GridCellBlock& block, BOOL redrawNow = FALSE)
     {
         SetSelectedRange(block.minRow, block.minColumn, block.maxRow, block.maxColumn, redrawNow);
     }
     void SelectAllCells();
-    void SelectRows(CGridCellPos cell);
-    void SelectColumns(CGridCellPos cell);
-    void SelectCells(CGridCellPos cell);
-    void ExtendSelection(CGridCellPos cell);
+    void SelectRows(GridCellPos cell);
+    void SelectColumns(GridCellPos cell);
+    void SelectCells(GridCellPos cell);
+    void ExtendSelection(GridCellPos cell);
     void ClearSelection();
-    CGridCellBlock GetSelectedBlock() const { return m_model.GetSelectedBlock(); }
-    CGridCellPos GetRightClickCell() const { return m_RightClickCell; }
-    CGridCellPos GetLeftClickDownCell() const { return m_LeftClickDownCell; }
-    CGridCellPos GetSelectionStartCell() const { return m_SelectionStartCell; }
+    GridCellBlock GetSelectedBlock() const { return m_model.GetSelectedBlock(); }
+    GridCellPos GetRightClickCell() const { return m_RightClickCell; }
+    GridCellPos GetLeftClickDownCell() const { return m_LeftClickDownCell; }
+    GridCellPos GetSelectionStartCell() const { return m_SelectionStartCell; }
     BOOL IsCellEditable(int row, int column) const { return m_model.IsCellEditable(row, column); }
-    BOOL IsCellEditable(const CGridCellPos& cell) const { return IsCellEditable(cell.row, cell.column); }
-    CGridCellPos FindNextCell(const CGridCellPos& start, UINT flags) const { return m_model.FindNextCell(start, flags); }
+    BOOL IsCellEditable(const GridCellPos& cell) const { return IsCellEditable(cell.row, cell.column); }
+    GridCellPos FindNextCell(const GridCellPos& start, UINT flags) const { return m_model.FindNextCell(start, flags); }
     MouseMode GetMouseMode() const { return m_MouseMode; }
 
     // --- Keys and mouse ------------------------------------------------------
@@ -307,8 +307,8 @@ public:
     void OnTimer(UINT id) override;
     // Timer 513 with the cursor in client coordinates.
     void OnTimer(UINT id, const CPoint& cursor);
-    virtual void OnHeaderRowClick(CGridCellPos cell);
-    virtual void OnHeaderColumnClick(CGridCellPos cell);
+    virtual void OnHeaderRowClick(GridCellPos cell);
+    virtual void OnHeaderColumnClick(GridCellPos cell);
     // The popup's items as the next right press will show them.
     std::vector<qx::PopupItem> PopupItems() const { return m_popupItems; }
 
@@ -340,31 +340,31 @@ public:
     // --- Clipboard, paste, cut, drops ----------------------------------------
     // The selected block as text/plain; null without a valid selection.
     virtual std::unique_ptr<QMimeData> CopySelectionToSource() const;
-    virtual BOOL PasteText(CGridCellPos start, const QMimeData* data);
+    virtual BOOL PasteText(GridCellPos start, const QMimeData* data);
     virtual void ClearSelectedCells();
     virtual void OnEditCut();
     virtual void OnEditCopy();
     virtual void OnEditPaste();
     virtual void OnEditSelectAll();
-    void OnUpdateEditCopy(CGridCmdUI* cmd) const;
-    void OnUpdateEditCut(CGridCmdUI* cmd) const;
-    void OnUpdateEditPaste(CGridCmdUI* cmd) const;
-    void OnUpdateEditSelectAll(CGridCmdUI* cmd) const;
+    void OnUpdateEditCopy(GridCmdUI* cmd) const;
+    void OnUpdateEditCut(GridCmdUI* cmd) const;
+    void OnUpdateEditPaste(GridCmdUI* cmd) const;
+    void OnUpdateEditSelectAll(GridCmdUI* cmd) const;
     DWORD OnDragEnter(const QMimeData* data, Qt::KeyboardModifiers modifiers, const QPoint& point);
     DWORD OnDragOver(const QMimeData* data, Qt::KeyboardModifiers modifiers, const QPoint& point);
     void OnDragLeave();
     BOOL OnDrop(const QMimeData* data, DWORD effect, const QPoint& point);
-    CGridCellPos GetLastDragOverCell() const { return m_LastDragOverCell; }
+    GridCellPos GetLastDragOverCell() const { return m_LastDragOverCell; }
     // Starts a drag of the selection through the drag runner (GridRunners.h).
     void OnBeginDrag();
     // A picture of the focus cell; the hot spot is its bottom-right corner.
     virtual QPixmap CreateDragImage(QPoint* hotSpot) const;
-    CGridDropTarget& GetDropTarget() { return m_DropTarget; }
-    CTitleTip* GetTitleTip() { return m_pTitleTip.get(); }
+    GridDropTarget& GetDropTarget() { return m_DropTarget; }
+    TitleTip* GetTitleTip() { return m_pTitleTip.get(); }
 
     // --- Sorting, text files -------------------------------------------------
     void SortRowsByText(int column, BOOL ascending);
-    BOOL SortRows(const CGridModel::DataCompare& compare, int column, BOOL ascending, LPARAM callerData);
+    BOOL SortRows(const GridModel::DataCompare& compare, int column, BOOL ascending, LPARAM callerData);
     int GetSortColumn() const { return m_nSortColumn; }
     BOOL GetSortAscending() const { return m_bAscending; }
     BOOL Save(const QString& fileName);
@@ -375,13 +375,13 @@ public:
     void Print();
     // Prints every page on the printer; FALSE when it cannot be drawn on.
     BOOL PrintTo(QPrinter& printer);
-    virtual void OnBeginPrinting(QPainter& dc, CGridPrintInfo& info);
-    virtual void OnPrint(QPainter& dc, CGridPrintInfo& info);
-    virtual void OnEndPrinting(QPainter& dc, CGridPrintInfo& info);
+    virtual void OnBeginPrinting(QPainter& dc, GridPrintInfo& info);
+    virtual void OnPrint(QPainter& dc, GridPrintInfo& info);
+    virtual void OnEndPrinting(QPainter& dc, GridPrintInfo& info);
     virtual void PrintFixedRows(QPainter& dc);
-    virtual void PrintPageHeader(QPainter& dc, CGridPrintInfo& info);
-    virtual void PrintPageFooter(QPainter& dc, CGridPrintInfo& info);
-    const CGridPrintLayout& GetPrintLayout() const { return m_print; }
+    virtual void PrintPageHeader(QPainter& dc, GridPrintInfo& info);
+    virtual void PrintPageFooter(QPainter& dc, GridPrintInfo& info);
+    const GridPrintLayout& GetPrintLayout() const { return m_print; }
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -416,22 +416,22 @@ private:
     BOOL SetCount(bool rows, int count);
     BOOL SetFixedCount(bool rows, int count);
     BOOL DeleteLine(bool row, int index);
-    CGridCellBlock ScrollBlock(bool fully, CRect* rect) const;
+    GridCellBlock ScrollBlock(bool fully, CRect* rect) const;
     void OnScrollAction(int bar, int action);
     void OnScroll(int bar, int code);
     void ScrollBy(int bar, int step, bool forward);
     void InvalidateScrollBand(int bar);
-    void MarkFocusCell(const CGridCellPos& cell);
-    void RedrawFixedHeaders(const CGridCellPos& cell, bool column, bool row);
+    void MarkFocusCell(const GridCellPos& cell);
+    void RedrawFixedHeaders(const GridCellPos& cell, bool column, bool row);
     void UpdateCellArea(const CRect& cellRect);
     CRect ClientRect() const;
     void DrawGridLine(QPainter& dc, int x1, int y1, int x2, int y2) const;
-    void DrawCellImage(QPainter& dc, const CGridCell& cell, CRect& rect) const;
+    void DrawCellImage(QPainter& dc, const GridCell& cell, CRect& rect) const;
     void BuildPopupMenu();
     int PrintRowsOfPage(int page, int* firstRow) const;
     void PrintRow(QPainter& dc, int row, int y, bool topLine, bool fixed);
 
-    CGridModel m_model;
+    GridModel m_model;
 
     // Colours, and the system colours they were read from.
     COLORREF m_crTextColour, m_crTextBkColour, m_crBkColour, m_crFixedTextColour, m_crFixedBkColour;
@@ -455,16 +455,16 @@ private:
 
     QFont m_gridFont;
     mutable std::vector<std::pair<qx::LogFont, QFont>> m_fontCache;
-    const CGridImageList* m_pImageList = nullptr;
+    const GridImageList* m_pImageList = nullptr;
 
     CPoint m_LeftClickDownPoint;
-    CGridCellPos m_LeftClickDownCell, m_SelectionStartCell, m_RightClickCell, m_idCurrentCell;
-    CGridCellPos m_LastDragOverCell;
+    GridCellPos m_LeftClickDownCell, m_SelectionStartCell, m_RightClickCell, m_idCurrentCell;
+    GridCellPos m_LastDragOverCell;
     MouseMode m_MouseMode = MOUSE_NOTHING;
 
-    std::unique_ptr<CTitleTip> m_pTitleTip;
-    CGridDropTarget m_DropTarget;
-    CGridPrintLayout m_print;
+    std::unique_ptr<TitleTip> m_pTitleTip;
+    GridDropTarget m_DropTarget;
+    GridPrintLayout m_print;
     QFont m_printerFont;
     BOOL m_bAscending = TRUE;
     int m_nSortColumn = -1;
@@ -475,4 +475,4 @@ private:
 };
 
 // Attaches the grid to a dialog's grid item the first time.
-void DDX_GridCtrl(QWidget* dialog, UINT id, const QRect& itemRect, CGridCtrl& grid);
+void DDX_GridCtrl(QWidget* dialog, UINT id, const QRect& itemRect, GridCtrl& grid);

@@ -1,4 +1,4 @@
-// CGridCtrl: text exchange (clipboard, paste, cut, drops, drags), sorting,
+// GridCtrl: text exchange (clipboard, paste, cut, drops, drags), sorting,
 // text files and printing.
 #include "controls/grid/GridCtrl.h"
 
@@ -31,9 +31,9 @@
 
 // --- Clipboard ------------------------------------------------------------------
 
-std::unique_ptr<QMimeData> CGridCtrl::CopySelectionToSource() const
+std::unique_ptr<QMimeData> GridCtrl::CopySelectionToSource() const
 {
-    const CGridCellBlock block = GetSelectedBlock();
+    const GridCellBlock block = GetSelectedBlock();
     if (!IsValid(block))
         return nullptr;
     auto data = std::make_unique<QMimeData>();
@@ -41,13 +41,13 @@ std::unique_ptr<QMimeData> CGridCtrl::CopySelectionToSource() const
     return data;
 }
 
-BOOL CGridCtrl::PasteText(CGridCellPos start, const QMimeData* data)
+BOOL GridCtrl::PasteText(GridCellPos start, const QMimeData* data)
 {
     QX_UI_THREAD_ONLY(FALSE);
     if (!IsValid(start) || !IsCellEditable(start) || !data || !data->hasText())
         return FALSE;
     const std::vector<QStringList> lines = qx::grid::SplitPasteText(data->text());
-    QPointer<CGridCtrl> alive(this);
+    QPointer<GridCtrl> alive(this);
     for (int line = 0; line < int(lines.size()); ++line) {
         for (int field = 0; field < int(lines[std::size_t(line)].size()); ++field) {
             const int row = start.row + line;
@@ -74,21 +74,21 @@ BOOL CGridCtrl::PasteText(CGridCellPos start, const QMimeData* data)
     return TRUE;
 }
 
-void CGridCtrl::ClearSelectedCells()
+void GridCtrl::ClearSelectedCells()
 {
     QX_UI_THREAD_ONLY();
     if (!IsEditable())
         return;
-    QPointer<CGridCtrl> alive(this);
+    QPointer<GridCtrl> alive(this);
     // A copy of the positions: each reset takes its cell out of the selection,
     // and the owner may change the grid while it is told.
-    for (const CGridCellPos& cell : m_model.SelectedPositions()) {
+    for (const GridCellPos& cell : m_model.SelectedPositions()) {
         if (!IsValid(cell) || !IsCellEditable(cell) || !(GetItemState(cell.row, cell.column) & GCS_SELECTED))
             continue;
         SendMessageToParent(cell.row, cell.column, GRIDN_BEGINEDIT);
         if (!alive)
             return;
-        if (CGridCell* current = GetCell(cell.row, cell.column)) {
+        if (GridCell* current = GetCell(cell.row, cell.column)) {
             ResetCell(current, cell.row, cell.column);
             SetModified(TRUE, cell.row, cell.column);
         }
@@ -99,14 +99,14 @@ void CGridCtrl::ClearSelectedCells()
     viewport()->update();
 }
 
-void CGridCtrl::OnEditCopy()
+void GridCtrl::OnEditCopy()
 {
     QX_UI_THREAD_ONLY();
     if (std::unique_ptr<QMimeData> data = CopySelectionToSource())
         qx::SetClipboardData(std::move(data));
 }
 
-void CGridCtrl::OnEditCut()
+void GridCtrl::OnEditCut()
 {
     QX_UI_THREAD_ONLY();
     if (!IsEditable())
@@ -118,42 +118,42 @@ void CGridCtrl::OnEditCut()
     ClearSelectedCells();
 }
 
-void CGridCtrl::OnEditPaste()
+void GridCtrl::OnEditPaste()
 {
     QX_UI_THREAD_ONLY();
     if (!IsEditable())
         return;
-    const CGridCellPos start = IsValid(m_idCurrentCell) ? m_idCurrentCell : GetTopLeftScrollCell();
+    const GridCellPos start = IsValid(m_idCurrentCell) ? m_idCurrentCell : GetTopLeftScrollCell();
     if (!IsValid(start))
         return;
     if (const QMimeData* data = qx::GetClipboardData())
         PasteText(start, data);
 }
 
-void CGridCtrl::OnEditSelectAll()
+void GridCtrl::OnEditSelectAll()
 {
     QX_UI_THREAD_ONLY();
     SelectAllCells();
 }
 
-void CGridCtrl::OnUpdateEditCopy(CGridCmdUI* cmd) const
+void GridCtrl::OnUpdateEditCopy(GridCmdUI* cmd) const
 {
-    const CGridCellBlock block = GetSelectedBlock();
+    const GridCellBlock block = GetSelectedBlock();
     cmd->Enable(IsValid(block) && block.Count() > 0);
 }
 
-void CGridCtrl::OnUpdateEditCut(CGridCmdUI* cmd) const
+void GridCtrl::OnUpdateEditCut(GridCmdUI* cmd) const
 {
-    const CGridCellBlock block = GetSelectedBlock();
+    const GridCellBlock block = GetSelectedBlock();
     cmd->Enable(IsEditable() && IsValid(block) && block.Count() > 0);
 }
 
-void CGridCtrl::OnUpdateEditPaste(CGridCmdUI* cmd) const
+void GridCtrl::OnUpdateEditPaste(GridCmdUI* cmd) const
 {
     cmd->Enable(IsValid(m_idCurrentCell) && IsCellEditable(m_idCurrentCell) && qx::ClipboardHasText());
 }
 
-void CGridCtrl::OnUpdateEditSelectAll(CGridCmdUI* cmd) const
+void GridCtrl::OnUpdateEditSelectAll(GridCmdUI* cmd) const
 {
     cmd->Enable(IsSelectable());
 }
@@ -181,12 +181,12 @@ void Answer(QDropEvent* event, DWORD effect)
 
 } // namespace
 
-DWORD CGridCtrl::OnDragEnter(const QMimeData* data, Qt::KeyboardModifiers modifiers, const QPoint& point)
+DWORD GridCtrl::OnDragEnter(const QMimeData* data, Qt::KeyboardModifiers modifiers, const QPoint& point)
 {
     if (!m_bAllowDragAndDrop || !data || !data->hasText())
         return DROPEFFECT_NONE;
     m_LastDragOverCell = CellFromPoint(qx::FromQPoint(point), FALSE);
-    const CGridCellPos cell = m_LastDragOverCell;
+    const GridCellPos cell = m_LastDragOverCell;
     if (!IsValid(cell) || !IsCellEditable(cell))
         return DROPEFFECT_NONE;
     SetItemState(cell.row, cell.column, GetItemState(cell.row, cell.column) | GCS_DROPHILITED);
@@ -194,14 +194,14 @@ DWORD CGridCtrl::OnDragEnter(const QMimeData* data, Qt::KeyboardModifiers modifi
     return DropEffect(modifiers);
 }
 
-DWORD CGridCtrl::OnDragOver(const QMimeData* data, Qt::KeyboardModifiers modifiers, const QPoint& point)
+DWORD GridCtrl::OnDragOver(const QMimeData* data, Qt::KeyboardModifiers modifiers, const QPoint& point)
 {
     if (!m_bAllowDragAndDrop || !IsEditable() || !data || !data->hasText())
         return DROPEFFECT_NONE;
-    const CGridCellPos cell = CellFromPoint(qx::FromQPoint(point), FALSE);
+    const GridCellPos cell = CellFromPoint(qx::FromQPoint(point), FALSE);
     if (!IsValid(cell)) {
         OnDragLeave();
-        m_LastDragOverCell = CGridCellPos();
+        m_LastDragOverCell = GridCellPos();
         return DROPEFFECT_NONE;
     }
     if (!IsCellEditable(cell))
@@ -215,16 +215,16 @@ DWORD CGridCtrl::OnDragOver(const QMimeData* data, Qt::KeyboardModifiers modifie
     return DropEffect(modifiers);
 }
 
-void CGridCtrl::OnDragLeave()
+void GridCtrl::OnDragLeave()
 {
-    const CGridCellPos cell = m_LastDragOverCell;
+    const GridCellPos cell = m_LastDragOverCell;
     if (!IsValid(cell))
         return;
     SetItemState(cell.row, cell.column, GetItemState(cell.row, cell.column) & ~GCS_DROPHILITED);
     RedrawCell(cell);
 }
 
-BOOL CGridCtrl::OnDrop(const QMimeData* data, DWORD /*effect*/, const QPoint& /*point*/)
+BOOL GridCtrl::OnDrop(const QMimeData* data, DWORD /*effect*/, const QPoint& /*point*/)
 {
     if (!m_bAllowDragAndDrop || !IsValid(m_LastDragOverCell) || !IsCellEditable(m_LastDragOverCell))
         return FALSE;
@@ -233,7 +233,7 @@ BOOL CGridCtrl::OnDrop(const QMimeData* data, DWORD /*effect*/, const QPoint& /*
     return PasteText(m_LastDragOverCell, data);
 }
 
-void CGridCtrl::dragEnterEvent(QDragEnterEvent* event)
+void GridCtrl::dragEnterEvent(QDragEnterEvent* event)
 {
     const DWORD effect = m_DropTarget.OnDragEnter(this, event->mimeData(), event->modifiers(),
                                                   event->position().toPoint());
@@ -243,25 +243,25 @@ void CGridCtrl::dragEnterEvent(QDragEnterEvent* event)
         event->accept();
 }
 
-void CGridCtrl::dragMoveEvent(QDragMoveEvent* event)
+void GridCtrl::dragMoveEvent(QDragMoveEvent* event)
 {
     Answer(event, m_DropTarget.OnDragOver(this, event->mimeData(), event->modifiers(), event->position().toPoint()));
 }
 
-void CGridCtrl::dragLeaveEvent(QDragLeaveEvent* event)
+void GridCtrl::dragLeaveEvent(QDragLeaveEvent* event)
 {
     m_DropTarget.OnDragLeave(this);
     event->accept();
 }
 
-void CGridCtrl::dropEvent(QDropEvent* event)
+void GridCtrl::dropEvent(QDropEvent* event)
 {
     const DWORD effect = event->dropAction() == Qt::CopyAction ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
     const BOOL dropped = m_DropTarget.OnDrop(this, event->mimeData(), effect, event->position().toPoint());
     Answer(event, dropped ? effect : DROPEFFECT_NONE);
 }
 
-void CGridCtrl::OnBeginDrag()
+void GridCtrl::OnBeginDrag()
 {
     QX_UI_THREAD_ONLY();
     if (!m_bAllowDragAndDrop)
@@ -269,8 +269,8 @@ void CGridCtrl::OnBeginDrag()
     std::unique_ptr<QMimeData> data = CopySelectionToSource();
     if (!data)
         return;
-    const CGridCellPos topLeft = GetSelectedBlock().TopLeft();
-    QPointer<CGridCtrl> alive(this);
+    const GridCellPos topLeft = GetSelectedBlock().TopLeft();
+    QPointer<GridCtrl> alive(this);
     SendMessageToParent(topLeft.row, topLeft.column, GRIDN_BEGINDRAG);
     if (!alive)
         return;
@@ -286,7 +286,7 @@ void CGridCtrl::OnBeginDrag()
         ClearSelectedCells();
 }
 
-QPixmap CGridCtrl::CreateDragImage(QPoint* hotSpot) const
+QPixmap GridCtrl::CreateDragImage(QPoint* hotSpot) const
 {
     CRect rect;
     if (!GetCellRect(m_idCurrentCell, &rect))
@@ -297,7 +297,7 @@ QPixmap CGridCtrl::CreateDragImage(QPoint* hotSpot) const
     picture.fill(qx::ToQColor(m_crTextBkColour));
     {
         QPainter dc(&picture);
-        const_cast<CGridCtrl*>(this)->DrawCell(dc, m_idCurrentCell.row, m_idCurrentCell.column,
+        const_cast<GridCtrl*>(this)->DrawCell(dc, m_idCurrentCell.row, m_idCurrentCell.column,
                                                CRect(0, 0, width - 1, height - 1));
     }
     picture.setMask(picture.createMaskFromColor(qx::ToQColor(m_crTextBkColour)));
@@ -308,7 +308,7 @@ QPixmap CGridCtrl::CreateDragImage(QPoint* hotSpot) const
 
 // --- Sorting and text files -----------------------------------------------------
 
-void CGridCtrl::SortRowsByText(int column, BOOL ascending)
+void GridCtrl::SortRowsByText(int column, BOOL ascending)
 {
     QX_UI_THREAD_ONLY();
     ClearSelection();
@@ -316,7 +316,7 @@ void CGridCtrl::SortRowsByText(int column, BOOL ascending)
     viewport()->update();
 }
 
-BOOL CGridCtrl::SortRows(const CGridModel::DataCompare& compare, int column, BOOL ascending, LPARAM callerData)
+BOOL GridCtrl::SortRows(const GridModel::DataCompare& compare, int column, BOOL ascending, LPARAM callerData)
 {
     QX_UI_THREAD_ONLY(FALSE);
     ClearSelection();
@@ -343,7 +343,7 @@ void ReportWriteError(const QString& fileName, int error)
 
 } // namespace
 
-BOOL CGridCtrl::Save(const QString& fileName)
+BOOL GridCtrl::Save(const QString& fileName)
 {
     QX_UI_THREAD_ONLY(FALSE);
     // The whole text or nothing: a failed save leaves the file as it was.
@@ -355,7 +355,7 @@ BOOL CGridCtrl::Save(const QString& fileName)
     return TRUE;
 }
 
-BOOL CGridCtrl::Load(const QString& fileName)
+BOOL GridCtrl::Load(const QString& fileName)
 {
     QX_UI_THREAD_ONLY(FALSE);
     QFile file(fileName);
@@ -406,21 +406,21 @@ QString DateTimeText()
 
 } // namespace
 
-void CGridCtrl::Print()
+void GridCtrl::Print()
 {
     QX_UI_THREAD_ONLY();
     if (std::unique_ptr<QPrinter> printer = qx::grid::RunPrintDialog(this))
         PrintTo(*printer);
 }
 
-BOOL CGridCtrl::PrintTo(QPrinter& printer)
+BOOL GridCtrl::PrintTo(QPrinter& printer)
 {
     QX_UI_THREAD_ONLY(FALSE);
     printer.setDocName(g_strAppTitle);
     QPainter dc;
     if (!dc.begin(&printer))
         return FALSE;
-    CGridPrintInfo info;
+    GridPrintInfo info;
     OnBeginPrinting(dc, info);
     const int first = std::max(info.minPage, printer.fromPage());
     const int last = printer.toPage() > 0 ? std::min(info.maxPage, printer.toPage()) : info.maxPage;
@@ -440,9 +440,9 @@ BOOL CGridCtrl::PrintTo(QPrinter& printer)
     return ok ? TRUE : FALSE;
 }
 
-void CGridCtrl::OnBeginPrinting(QPainter& dc, CGridPrintInfo& info)
+void GridCtrl::OnBeginPrinting(QPainter& dc, GridPrintInfo& info)
 {
-    m_print = CGridPrintLayout();
+    m_print = GridPrintLayout();
     if (GetRowCount() <= GetFixedRowCount())
         return;
     qx::LogFont description;
@@ -475,7 +475,7 @@ void CGridCtrl::OnBeginPrinting(QPainter& dc, CGridPrintInfo& info)
     info.currentPage = 1;
 }
 
-int CGridCtrl::PrintRowsOfPage(int page, int* firstRow) const
+int GridCtrl::PrintRowsOfPage(int page, int* firstRow) const
 {
     if (page < 1 || page > int(m_print.pageRows.size()))
         return 0;
@@ -486,7 +486,7 @@ int CGridCtrl::PrintRowsOfPage(int page, int* firstRow) const
     return end - first;
 }
 
-void CGridCtrl::OnPrint(QPainter& dc, CGridPrintInfo& info)
+void GridCtrl::OnPrint(QPainter& dc, GridPrintInfo& info)
 {
     int firstRow = 0;
     const int rows = PrintRowsOfPage(info.currentPage, &firstRow);
@@ -516,7 +516,7 @@ void CGridCtrl::OnPrint(QPainter& dc, CGridPrintInfo& info)
     dc.restore();
 }
 
-void CGridCtrl::PrintFixedRows(QPainter& dc)
+void GridCtrl::PrintFixedRows(QPainter& dc)
 {
     int y = 0;
     for (int row = 0; row < GetFixedRowCount(); ++row) {
@@ -525,7 +525,7 @@ void CGridCtrl::PrintFixedRows(QPainter& dc)
     }
 }
 
-void CGridCtrl::PrintRow(QPainter& dc, int row, int y, bool topLine, bool fixed)
+void GridCtrl::PrintRow(QPainter& dc, int row, int y, bool topLine, bool fixed)
 {
     // Every cell of the row, framed by grid lines; the first row of a band
     // and the first column get their top and left lines too.
@@ -552,7 +552,7 @@ void CGridCtrl::PrintRow(QPainter& dc, int row, int y, bool topLine, bool fixed)
     }
 }
 
-void CGridCtrl::PrintPageHeader(QPainter& dc, CGridPrintInfo& /*info*/)
+void GridCtrl::PrintPageHeader(QPainter& dc, GridPrintInfo& /*info*/)
 {
     const CSize ch = m_print.charSize;
     const QRect band(0, 0, GetTotalWidth(), 2 * ch.cy);
@@ -575,7 +575,7 @@ void CGridCtrl::PrintPageHeader(QPainter& dc, CGridPrintInfo& /*info*/)
     dc.restore();
 }
 
-void CGridCtrl::PrintPageFooter(QPainter& dc, CGridPrintInfo& info)
+void GridCtrl::PrintPageFooter(QPainter& dc, GridPrintInfo& info)
 {
     const CSize ch = m_print.charSize;
     const QRect band(0, m_print.pageHeight - 2 * ch.cy, GetTotalWidth(), 2 * ch.cy);
@@ -591,7 +591,7 @@ void CGridCtrl::PrintPageFooter(QPainter& dc, CGridPrintInfo& info)
     dc.restore();
 }
 
-void CGridCtrl::OnEndPrinting(QPainter& /*dc*/, CGridPrintInfo& /*info*/)
+void GridCtrl::OnEndPrinting(QPainter& /*dc*/, GridPrintInfo& /*info*/)
 {
     m_printerFont = QFont();
 }

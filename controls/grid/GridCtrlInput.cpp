@@ -1,4 +1,4 @@
-// CGridCtrl: the focus cell and the selection, keys, mouse, the popup menu,
+// GridCtrl: the focus cell and the selection, keys, mouse, the popup menu,
 // the selection timer and cell editing.
 #include "controls/grid/GridCtrl.h"
 
@@ -19,24 +19,24 @@ Qt::KeyboardModifiers g_keyModifiers = Qt::NoModifier;
 
 } // namespace
 
-Qt::KeyboardModifiers CGridCtrl::KeyModifiers()
+Qt::KeyboardModifiers GridCtrl::KeyModifiers()
 {
     return g_keyModifiers;
 }
 
-CGridCtrl::KeyModifierScope::KeyModifierScope(Qt::KeyboardModifiers modifiers) : m_previous(g_keyModifiers)
+GridCtrl::KeyModifierScope::KeyModifierScope(Qt::KeyboardModifiers modifiers) : m_previous(g_keyModifiers)
 {
     g_keyModifiers = modifiers;
 }
 
-CGridCtrl::KeyModifierScope::~KeyModifierScope()
+GridCtrl::KeyModifierScope::~KeyModifierScope()
 {
     g_keyModifiers = m_previous;
 }
 
 // --- Focus --------------------------------------------------------------------
 
-void CGridCtrl::MarkFocusCell(const CGridCellPos& cell)
+void GridCtrl::MarkFocusCell(const GridCellPos& cell)
 {
     const UINT state = GetItemState(cell.row, cell.column);
     if (IsEditable()) {
@@ -49,7 +49,7 @@ void CGridCtrl::MarkFocusCell(const CGridCellPos& cell)
     RedrawCell(cell);
 }
 
-void CGridCtrl::RedrawFixedHeaders(const CGridCellPos& cell, bool column, bool row)
+void GridCtrl::RedrawFixedHeaders(const GridCellPos& cell, bool column, bool row)
 {
     if (column)
         for (int r = 0; r < GetFixedRowCount(); ++r)
@@ -59,7 +59,7 @@ void CGridCtrl::RedrawFixedHeaders(const CGridCellPos& cell, bool column, bool r
             RedrawCell(cell.row, c);
 }
 
-CGridCellPos CGridCtrl::SetFocusCell(CGridCellPos cell)
+GridCellPos GridCtrl::SetFocusCell(GridCellPos cell)
 {
     QX_UI_THREAD_ONLY(m_idCurrentCell);
     if (cell == m_idCurrentCell) {
@@ -69,9 +69,9 @@ CGridCellPos CGridCtrl::SetFocusCell(CGridCellPos cell)
         }
         return m_idCurrentCell;
     }
-    const CGridCellPos old = m_idCurrentCell;
+    const GridCellPos old = m_idCurrentCell;
     m_idCurrentCell = cell;
-    QPointer<CGridCtrl> alive(this);
+    QPointer<GridCtrl> alive(this);
 
     if (IsValid(old)) {
         SendMessageToParent(old.row, old.column, GRIDN_FOCUSCHANGING);
@@ -94,12 +94,12 @@ CGridCellPos CGridCtrl::SetFocusCell(CGridCellPos cell)
 
 // --- Selection ----------------------------------------------------------------
 
-void CGridCtrl::SetSelectedRange(int minRow, int minColumn, int maxRow, int maxColumn, BOOL redrawNow)
+void GridCtrl::SetSelectedRange(int minRow, int minColumn, int maxRow, int maxColumn, BOOL redrawNow)
 {
     QX_UI_THREAD_ONLY();
     // Only cells on the screen need drawing: a selection of the whole grid
     // visits every cell, and asks no geometry of the ones out of view.
-    const CGridCellBlock visible = GetVisibleScrollBlock();
+    const GridCellBlock visible = GetVisibleScrollBlock();
     const int fixedRows = GetFixedRowCount();
     const int fixedColumns = GetFixedColumnCount();
     m_model.SetSelectedRange(minRow, minColumn, maxRow, maxColumn, [&](int row, int column) {
@@ -110,18 +110,18 @@ void CGridCtrl::SetSelectedRange(int minRow, int minColumn, int maxRow, int maxC
         if (redrawNow)
             RedrawCell(row, column);
         else
-            InvalidateCell(CGridCellPos(row, column));
+            InvalidateCell(GridCellPos(row, column));
     });
 }
 
-void CGridCtrl::SelectAllCells()
+void GridCtrl::SelectAllCells()
 {
     if (!IsSelectable())
         return;
     SetSelectedRange(GetFixedRowCount(), GetFixedColumnCount(), GetRowCount() - 1, GetColumnCount() - 1);
 }
 
-void CGridCtrl::SelectColumns(CGridCellPos cell)
+void GridCtrl::SelectColumns(GridCellPos cell)
 {
     if (!IsSelectable() || !IsValid(cell) || cell.column < GetFixedColumnCount())
         return;
@@ -129,7 +129,7 @@ void CGridCtrl::SelectColumns(CGridCellPos cell)
                      std::max(m_SelectionStartCell.column, cell.column));
 }
 
-void CGridCtrl::SelectRows(CGridCellPos cell)
+void GridCtrl::SelectRows(GridCellPos cell)
 {
     if (!IsSelectable() || !IsValid(cell) || cell.row < GetFixedRowCount())
         return;
@@ -140,7 +140,7 @@ void CGridCtrl::SelectRows(CGridCellPos cell)
                          std::max(m_SelectionStartCell.row, cell.row), GetColumnCount() - 1);
 }
 
-void CGridCtrl::SelectCells(CGridCellPos cell)
+void GridCtrl::SelectCells(GridCellPos cell)
 {
     if (!IsSelectable() || !IsValid(cell) || IsCellFixed(cell.row, cell.column))
         return;
@@ -149,7 +149,7 @@ void CGridCtrl::SelectCells(CGridCellPos cell)
                      std::max(m_SelectionStartCell.column, cell.column));
 }
 
-void CGridCtrl::ExtendSelection(CGridCellPos cell)
+void GridCtrl::ExtendSelection(GridCellPos cell)
 {
     switch (m_MouseMode) {
     case MOUSE_SELECT_ALL: SelectAllCells(); break;
@@ -160,7 +160,7 @@ void CGridCtrl::ExtendSelection(CGridCellPos cell)
     }
 }
 
-void CGridCtrl::ClearSelection()
+void GridCtrl::ClearSelection()
 {
     SetSelectedRange(-1, -1, -1, -1);
     SetFocusCellRC(-1, -1);
@@ -168,7 +168,7 @@ void CGridCtrl::ClearSelection()
 
 // --- Keys -----------------------------------------------------------------------
 
-UINT CGridCtrl::OnGetDlgCode() const
+UINT GridCtrl::OnGetDlgCode() const
 {
     UINT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
     if (m_bHandleTabKey && !(KeyModifiers() & Qt::ControlModifier))
@@ -176,14 +176,14 @@ UINT CGridCtrl::OnGetDlgCode() const
     return code;
 }
 
-void CGridCtrl::OnKeyDown(UINT key)
+void GridCtrl::OnKeyDown(UINT key)
 {
     QX_UI_THREAD_ONLY();
     if (!IsValid(m_idCurrentCell))
         return;
     const Qt::KeyboardModifiers modifiers = KeyModifiers();
     const bool shift = modifiers & Qt::ShiftModifier;
-    QPointer<CGridCtrl> alive(this);
+    QPointer<GridCtrl> alive(this);
     if (modifiers & Qt::ControlModifier) {
         switch (key) {
         case 'A': OnEditSelectAll(); break;
@@ -200,7 +200,7 @@ void CGridCtrl::OnKeyDown(UINT key)
     const int firstColumn = GetFixedColumnCount();
     const int lastRow = GetRowCount() - 1;
     const int lastColumn = GetColumnCount() - 1;
-    CGridCellPos next = m_idCurrentCell;
+    GridCellPos next = m_idCurrentCell;
     bool rowWrap = false;    // from the last row to the first, or the first to the last
     bool columnWrap = false; // Tab on to another row
     switch (key) {
@@ -274,7 +274,7 @@ void CGridCtrl::OnKeyDown(UINT key)
         break;
     case VK_DELETE: {
         // Not editable grids too: only a read-only cell refuses.
-        const CGridCellPos cell = m_idCurrentCell;
+        const GridCellPos cell = m_idCurrentCell;
         if (GetItemState(cell.row, cell.column) & GCS_READONLY)
             return;
         SetItemText(cell.row, cell.column, QString());
@@ -338,7 +338,7 @@ void CGridCtrl::OnKeyDown(UINT key)
     viewport()->update();
 }
 
-void CGridCtrl::OnChar(UINT character)
+void GridCtrl::OnChar(UINT character)
 {
     QX_UI_THREAD_ONLY();
     if (KeyModifiers() & Qt::ControlModifier)
@@ -350,7 +350,7 @@ void CGridCtrl::OnChar(UINT character)
     StartCellEdit(m_idCurrentCell.row, m_idCurrentCell.column, character, TRUE);
 }
 
-bool CGridCtrl::event(QEvent* event)
+bool GridCtrl::event(QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -373,7 +373,7 @@ bool CGridCtrl::event(QEvent* event)
     return QAbstractScrollArea::event(event);
 }
 
-void CGridCtrl::keyPressEvent(QKeyEvent* event)
+void GridCtrl::keyPressEvent(QKeyEvent* event)
 {
     Qt::KeyboardModifiers modifiers = event->modifiers();
     // A Tab the grid does not want (Ctrl+Tab, or Tab handling off) is the window's.
@@ -388,7 +388,7 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
         modifiers |= Qt::ShiftModifier;
     }
     const KeyModifierScope scope(modifiers);
-    QPointer<CGridCtrl> alive(this);
+    QPointer<GridCtrl> alive(this);
     if (key)
         OnKeyDown(UINT(key));
     // The character the key types, as the system would send it; Delete types none.
@@ -400,7 +400,7 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
 
 // --- Mouse ----------------------------------------------------------------------
 
-void CGridCtrl::mousePressEvent(QMouseEvent* event)
+void GridCtrl::mousePressEvent(QMouseEvent* event)
 {
     const KeyModifierScope scope(event->modifiers());
     const UINT flags = qx::MouseKeyFlags(event->buttons(), event->modifiers());
@@ -412,7 +412,7 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
+void GridCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     const KeyModifierScope scope(event->modifiers());
     if (event->button() == Qt::LeftButton)
@@ -421,7 +421,7 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+void GridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const KeyModifierScope scope(event->modifiers());
     if (event->button() == Qt::LeftButton)
@@ -430,19 +430,19 @@ void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
+void GridCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     // Rows and columns are not resized or dragged with the mouse.
     event->accept();
 }
 
-void CGridCtrl::contextMenuEvent(QContextMenuEvent* event)
+void GridCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
     // The right press shows the grid's own menu.
     event->accept();
 }
 
-void CGridCtrl::OnLButtonDown(UINT flags, CPoint point)
+void GridCtrl::OnLButtonDown(UINT flags, CPoint point)
 {
     QX_UI_THREAD_ONLY();
     const bool hadFocus = hasFocus();
@@ -457,12 +457,12 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point)
         m_LeftClickDownCell.column = 1;
     if (!IsValid(m_LeftClickDownCell))
         return;
-    const CGridCellPos cell = m_LeftClickDownCell;
+    const GridCellPos cell = m_LeftClickDownCell;
     m_SelectionStartCell = (flags & MK_SHIFT) ? m_idCurrentCell : cell;
     const bool wasSelected = GetItemState(cell.row, cell.column) & GCS_SELECTED;
 
     setFocus();
-    QPointer<CGridCtrl> alive(this);
+    QPointer<GridCtrl> alive(this);
     SetFocusCellRC(-1, -1);
     if (!alive)
         return;
@@ -491,10 +491,10 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point)
     ExtendSelection(cell);
 }
 
-void CGridCtrl::OnLButtonUp(UINT /*flags*/, CPoint /*point*/)
+void GridCtrl::OnLButtonUp(UINT /*flags*/, CPoint /*point*/)
 {
     QX_UI_THREAD_ONLY();
-    QPointer<CGridCtrl> alive(this);
+    QPointer<GridCtrl> alive(this);
     switch (m_MouseMode) {
     case MOUSE_PREPARE_EDIT:
         m_MouseMode = MOUSE_NOTHING;
@@ -514,16 +514,16 @@ void CGridCtrl::OnLButtonUp(UINT /*flags*/, CPoint /*point*/)
         PostCommand(0);
 }
 
-void CGridCtrl::OnLButtonDblClk(UINT /*flags*/, CPoint point)
+void GridCtrl::OnLButtonDblClk(UINT /*flags*/, CPoint point)
 {
     QX_UI_THREAD_ONLY();
-    const CGridCellPos cell = CellFromPoint(point, TRUE);
+    const GridCellPos cell = CellFromPoint(point, TRUE);
     if (!IsValid(cell) || m_MouseMode != MOUSE_NOTHING)
         return;
     const int fixedRows = GetFixedRowCount();
     const int fixedColumns = GetFixedColumnCount();
     if (IsEditable()) {
-        const CGridCellPos down = m_LeftClickDownCell;
+        const GridCellPos down = m_LeftClickDownCell;
         if (!IsValid(down) || down.row < fixedRows || down.column < fixedColumns)
             return;
         setFocus();
@@ -535,7 +535,7 @@ void CGridCtrl::OnLButtonDblClk(UINT /*flags*/, CPoint point)
     // and on its fixed columns.
     if (cell.row < fixedRows || cell.column > fixedColumns)
         return;
-    QPointer<CGridCtrl> alive(this);
+    QPointer<GridCtrl> alive(this);
     StartCellEdit(cell.row, cell.column, VK_LBUTTON);
     if (!alive)
         return;
@@ -543,18 +543,18 @@ void CGridCtrl::OnLButtonDblClk(UINT /*flags*/, CPoint point)
     SendMessageToParent(cell.row, cell.column, NM_DBLCLK);
 }
 
-void CGridCtrl::OnRButtonDown(UINT flags, CPoint point)
+void GridCtrl::OnRButtonDown(UINT flags, CPoint point)
 {
     QX_UI_THREAD_ONLY();
     m_MouseMode = MOUSE_SELECT_ROW;
     m_LeftClickDownPoint = point;
-    const CGridCellPos cell = CellFromPoint(point, TRUE);
+    const GridCellPos cell = CellFromPoint(point, TRUE);
     m_LeftClickDownCell = cell;
     if (cell.row == 0 || !IsValid(cell))
         return; // no menu on the header row
     m_SelectionStartCell = (flags & MK_SHIFT) ? m_idCurrentCell : cell;
     setFocus();
-    QPointer<CGridCtrl> alive(this);
+    QPointer<GridCtrl> alive(this);
     if (cell == m_idCurrentCell) {
         m_MouseMode = MOUSE_PREPARE_EDIT;
     } else {
@@ -583,7 +583,7 @@ void CGridCtrl::OnRButtonDown(UINT flags, CPoint point)
         qx::PostMessage(GetParentWnd(), WM_COMMAND, command, 0);
 }
 
-void CGridCtrl::OnHeaderRowClick(CGridCellPos cell)
+void GridCtrl::OnHeaderRowClick(GridCellPos cell)
 {
     if (!IsValid(cell))
         return;
@@ -607,26 +607,26 @@ void CGridCtrl::OnHeaderRowClick(CGridCellPos cell)
     ExtendSelection(cell);
 }
 
-void CGridCtrl::OnHeaderColumnClick(CGridCellPos cell)
+void GridCtrl::OnHeaderColumnClick(GridCellPos cell)
 {
     m_MouseMode = cell.row < GetFixedRowCount() ? MOUSE_SELECT_ALL : MOUSE_SELECT_ROW;
     ExtendSelection(cell);
 }
 
-void CGridCtrl::OnTimer(UINT id)
+void GridCtrl::OnTimer(UINT id)
 {
     if (id == kSelectionTimer)
         OnTimer(id, qx::FromQPoint(viewport()->mapFromGlobal(QCursor::pos())));
 }
 
-void CGridCtrl::OnTimer(UINT id, const CPoint& cursor)
+void GridCtrl::OnTimer(UINT id, const CPoint& cursor)
 {
     if (id != kSelectionTimer)
         return;
     const CRect client = ClientRect();
     const int fixedWidth = GetFixedColumnWidth();
     const int fixedHeight = GetFixedRowHeight();
-    QPointer<CGridCtrl> alive(this);
+    QPointer<GridCtrl> alive(this);
     if (cursor.y >= client.bottom)
         SendMessage(WM_KEYDOWN, VK_DOWN, 0);
     else if (cursor.y < fixedHeight)
@@ -641,21 +641,21 @@ void CGridCtrl::OnTimer(UINT id, const CPoint& cursor)
         return;
     const CPoint clamped(std::clamp(cursor.x, fixedWidth, std::max(fixedWidth, client.right - 1)),
                          std::clamp(cursor.y, fixedHeight, std::max(fixedHeight, client.bottom - 1)));
-    const CGridCellPos cell = CellFromPoint(clamped, TRUE);
+    const GridCellPos cell = CellFromPoint(clamped, TRUE);
     if (IsValid(cell))
         ExtendSelection(cell);
 }
 
 // --- Editing --------------------------------------------------------------------
 
-void CGridCtrl::StartCellEdit(int row, int column, UINT key, BOOL typed)
+void GridCtrl::StartCellEdit(int row, int column, UINT key, BOOL typed)
 {
     EnsureVisible(row, column);
     CRect rect;
     if (!IsValid(row, column) || !IsCellEditable(row, column) || !IsCellVisible(row, column) ||
         !GetCellRect(row, column, &rect))
         return;
-    QPointer<CGridCtrl> alive(this);
+    QPointer<GridCtrl> alive(this);
     SendMessageToParent(row, column, GRIDN_BEGINEDIT);
     if (!alive || !IsValid(row, column) || !IsCellEditable(row, column) || !GetCellRect(row, column, &rect))
         return;
@@ -664,14 +664,14 @@ void CGridCtrl::StartCellEdit(int row, int column, UINT key, BOOL typed)
     CreateCellEditor(rect, style, kEditorId, row, column, GetItemText(row, column), key, typed);
 }
 
-void CGridCtrl::CreateCellEditor(const CRect& rect, DWORD style, UINT id, int row, int column, const QString& text,
+void GridCtrl::CreateCellEditor(const CRect& rect, DWORD style, UINT id, int row, int column, const QString& text,
                                  UINT key, BOOL typed)
 {
     // The editor owns itself: it reports its end once and deletes itself.
-    new CInPlaceEdit(this, rect, style, id, row, column, text, key, typed);
+    new InPlaceEdit(this, rect, style, id, row, column, text, key, typed);
 }
 
-void CGridCtrl::EndCellEdit(int row, int column, const QString& text)
+void GridCtrl::EndCellEdit(int row, int column, const QString& text)
 {
     if (text == GetItemText(row, column))
         return;
@@ -680,17 +680,17 @@ void CGridCtrl::EndCellEdit(int row, int column, const QString& text)
         SetModified(TRUE, row, column);
 }
 
-void CGridCtrl::OnCellEditorDone(const NMHDR* header, LRESULT* result)
+void GridCtrl::OnCellEditorDone(const NMHDR* header, LRESULT* result)
 {
     if (!IsWindowAlive() || !header)
         return;
-    const CGridItemInfo item = reinterpret_cast<const NMGRIDITEMINFO*>(header)->item;
-    QPointer<CGridCtrl> alive(this);
+    const GridItemInfo item = reinterpret_cast<const NMGRIDITEMINFO*>(header)->item;
+    QPointer<GridCtrl> alive(this);
     EndCellEdit(item.row, item.column, item.text);
     if (!alive)
         return;
     if (IsValid(item.row, item.column))
-        InvalidateCell(CGridCellPos(item.row, item.column));
+        InvalidateCell(GridCellPos(item.row, item.column));
     SendMessageToParent(item.row, item.column, GRIDN_ENDEDIT);
     if (!alive)
         return;

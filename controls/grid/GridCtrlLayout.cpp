@@ -1,4 +1,4 @@
-// CGridCtrl: where cells lie, the scroll bars and scrolling, the wheel,
+// GridCtrl: where cells lie, the scroll bars and scrolling, the wheel,
 // resizing, and painting the fixed cells, the cells, the grid lines and the
 // background.
 #include "controls/grid/GridCtrl.h"
@@ -40,30 +40,30 @@ CRect ClipBox(const QPainter& dc)
 
 // --- Geometry -------------------------------------------------------------------
 
-CRect CGridCtrl::ClientRect() const
+CRect GridCtrl::ClientRect() const
 {
     return CRect(0, 0, viewport()->width(), viewport()->height());
 }
 
-CGridCellPos CGridCtrl::GetTopLeftScrollCell() const
+GridCellPos GridCtrl::GetTopLeftScrollCell() const
 {
     return {qx::grid::TopLeftIndex(m_model.RowHeights(), GetFixedRowCount(), GetScrollPosition(SB_VERT)),
             qx::grid::TopLeftIndex(m_model.ColumnWidths(), GetFixedColumnCount(), GetScrollPosition(SB_HORZ))};
 }
 
-CGridCellBlock CGridCtrl::GetVisibleScrollBlock(CRect* rect) const
+GridCellBlock GridCtrl::GetVisibleScrollBlock(CRect* rect) const
 {
     return ScrollBlock(false, rect);
 }
 
-CGridCellBlock CGridCtrl::GetFullyVisibleScrollBlock() const
+GridCellBlock GridCtrl::GetFullyVisibleScrollBlock() const
 {
     return ScrollBlock(true, nullptr);
 }
 
-CGridCellBlock CGridCtrl::ScrollBlock(bool fully, CRect* rect) const
+GridCellBlock GridCtrl::ScrollBlock(bool fully, CRect* rect) const
 {
-    const CGridCellPos topLeft = GetTopLeftScrollCell();
+    const GridCellPos topLeft = GetTopLeftScrollCell();
     const CRect client = ClientRect();
     const auto rows =
         qx::grid::VisibleRange(m_model.RowHeights(), GetFixedRowCount(), topLeft.row, client.bottom, fully);
@@ -74,11 +74,11 @@ CGridCellBlock CGridCtrl::ScrollBlock(bool fully, CRect* rect) const
     return {rows.min, columns.min, rows.max, columns.max};
 }
 
-BOOL CGridCtrl::GetCellOrigin(int row, int column, CPoint* origin) const
+BOOL GridCtrl::GetCellOrigin(int row, int column, CPoint* origin) const
 {
     if (!IsValid(row, column))
         return FALSE;
-    const CGridCellPos topLeft = GetTopLeftScrollCell();
+    const GridCellPos topLeft = GetTopLeftScrollCell();
     CPoint at;
     if (!qx::grid::Origin(m_model.ColumnWidths(), GetFixedColumnCount(), topLeft.column, column, &at.x) ||
         !qx::grid::Origin(m_model.RowHeights(), GetFixedRowCount(), topLeft.row, row, &at.y))
@@ -88,7 +88,7 @@ BOOL CGridCtrl::GetCellOrigin(int row, int column, CPoint* origin) const
     return TRUE;
 }
 
-BOOL CGridCtrl::GetCellRect(int row, int column, CRect* rect) const
+BOOL GridCtrl::GetCellRect(int row, int column, CRect* rect) const
 {
     CPoint origin;
     if (!GetCellOrigin(row, column, &origin))
@@ -98,7 +98,7 @@ BOOL CGridCtrl::GetCellRect(int row, int column, CRect* rect) const
     return TRUE;
 }
 
-BOOL CGridCtrl::GetTextRect(int row, int column, CRect* rect) const
+BOOL GridCtrl::GetTextRect(int row, int column, CRect* rect) const
 {
     CRect cellRect;
     if (!GetCellRect(row, column, &cellRect))
@@ -111,29 +111,29 @@ BOOL CGridCtrl::GetTextRect(int row, int column, CRect* rect) const
     return TRUE;
 }
 
-CGridCellPos CGridCtrl::CellFromPoint(const CPoint& point, BOOL allowFixed) const
+GridCellPos GridCtrl::CellFromPoint(const CPoint& point, BOOL allowFixed) const
 {
-    const CGridCellPos topLeft = GetTopLeftScrollCell();
+    const GridCellPos topLeft = GetTopLeftScrollCell();
     return {qx::grid::IndexAt(m_model.RowHeights(), GetFixedRowCount(), topLeft.row, point.y, allowFixed),
             qx::grid::IndexAt(m_model.ColumnWidths(), GetFixedColumnCount(), topLeft.column, point.x, allowFixed)};
 }
 
-BOOL CGridCtrl::IsCellVisible(int row, int column) const
+BOOL GridCtrl::IsCellVisible(int row, int column) const
 {
     if (!IsWindowAlive())
         return FALSE;
-    const CGridCellPos topLeft = GetTopLeftScrollCell();
+    const GridCellPos topLeft = GetTopLeftScrollCell();
     const CRect client = ClientRect();
     return qx::grid::IsVisible(m_model.ColumnWidths(), GetFixedColumnCount(), topLeft.column, column, client.right) &&
            qx::grid::IsVisible(m_model.RowHeights(), GetFixedRowCount(), topLeft.row, row, client.bottom);
 }
 
-void CGridCtrl::EnsureVisible(int row, int column)
+void GridCtrl::EnsureVisible(int row, int column)
 {
     QX_UI_THREAD_ONLY();
     if (!IsValid(row, column))
         return;
-    const CGridCellBlock visible = GetVisibleScrollBlock();
+    const GridCellBlock visible = GetVisibleScrollBlock();
     for (int i = visible.maxColumn; i < column; ++i)
         OnHScroll(SB_LINERIGHT);
     for (int i = column; i < visible.minColumn; ++i)
@@ -155,7 +155,7 @@ void CGridCtrl::EnsureVisible(int row, int column)
 
 // --- Scroll bars ----------------------------------------------------------------
 
-void CGridCtrl::UpdateScrollBars()
+void GridCtrl::UpdateScrollBars()
 {
     if (!m_bAllowDraw || !IsWindowAlive() || m_bUpdatingBars)
         return;
@@ -186,19 +186,19 @@ void CGridCtrl::UpdateScrollBars()
         QMetaObject::invokeMethod(this, [this] { UpdateScrollBars(); }, Qt::QueuedConnection);
 }
 
-int CGridCtrl::GetScrollPosition(int bar, BOOL track) const
+int GridCtrl::GetScrollPosition(int bar, BOOL track) const
 {
     if (bar == SB_VERT)
         return track ? m_nVTrackPos : verticalScrollBar()->value();
     return track ? m_nHTrackPos : horizontalScrollBar()->value();
 }
 
-void CGridCtrl::SetScrollPosition(int bar, int position, BOOL /*redraw*/)
+void GridCtrl::SetScrollPosition(int bar, int position, BOOL /*redraw*/)
 {
     (bar == SB_VERT ? verticalScrollBar() : horizontalScrollBar())->setValue(position);
 }
 
-void CGridCtrl::OnScrollAction(int bar, int action)
+void GridCtrl::OnScrollAction(int bar, int action)
 {
     int code = -1;
     switch (action) {
@@ -218,7 +218,7 @@ void CGridCtrl::OnScrollAction(int bar, int action)
     OnScroll(bar, code);
 }
 
-void CGridCtrl::InvalidateScrollBand(int bar)
+void GridCtrl::InvalidateScrollBand(int bar)
 {
     // Everything that moves with the bar: below the fixed rows for the
     // vertical bar (the fixed column's cells included), right of the fixed
@@ -230,15 +230,15 @@ void CGridCtrl::InvalidateScrollBand(int bar)
         viewport()->update(QRect(GetFixedColumnWidth(), 0, client.right, client.bottom));
 }
 
-void CGridCtrl::ScrollBy(int bar, int step, bool forward)
+void GridCtrl::ScrollBy(int bar, int step, bool forward)
 {
     const bool vertical = bar == SB_VERT;
     const int position = GetScrollPosition(bar);
-    const CGridCellPos before = GetTopLeftScrollCell();
+    const GridCellPos before = GetTopLeftScrollCell();
     SetScrollPosition(bar, forward ? position + step : std::max(0, position - step));
     if (GetScrollPosition(bar) == position)
         return;
-    const CGridCellPos after = GetTopLeftScrollCell();
+    const GridCellPos after = GetTopLeftScrollCell();
     // The pixels move by what the first shown row (column) moved, which is
     // the step unless the bar stopped short of it.
     const std::vector<int>& sizes = vertical ? m_model.RowHeights() : m_model.ColumnWidths();
@@ -265,17 +265,17 @@ void CGridCtrl::ScrollBy(int bar, int step, bool forward)
     }
 }
 
-void CGridCtrl::OnVScroll(int code)
+void GridCtrl::OnVScroll(int code)
 {
     OnScroll(SB_VERT, code);
 }
 
-void CGridCtrl::OnHScroll(int code)
+void GridCtrl::OnHScroll(int code)
 {
     OnScroll(SB_HORZ, code);
 }
 
-void CGridCtrl::OnScroll(int bar, int code)
+void GridCtrl::OnScroll(int bar, int code)
 {
     QX_UI_THREAD_ONLY();
     if (!hasFocus())
@@ -291,7 +291,7 @@ void CGridCtrl::OnScroll(int bar, int code)
     const CRect client = ClientRect();
     const int band = vertical ? client.bottom - GetFixedRowHeight() : client.right - GetFixedColumnWidth();
     const int position = GetScrollPosition(bar);
-    const CGridCellPos topLeft = GetTopLeftScrollCell();
+    const GridCellPos topLeft = GetTopLeftScrollCell();
     const int first = vertical ? topLeft.row : topLeft.column;
     switch (code) {
     case SB_LINEDOWN:
@@ -337,7 +337,7 @@ void CGridCtrl::OnScroll(int bar, int code)
     }
 }
 
-void CGridCtrl::OnMouseWheel(int delta)
+void GridCtrl::OnMouseWheel(int delta)
 {
     QX_UI_THREAD_ONLY();
     const int notch = short(delta);
@@ -356,7 +356,7 @@ void CGridCtrl::OnMouseWheel(int delta)
     }
 }
 
-void CGridCtrl::OnSize()
+void GridCtrl::OnSize()
 {
     if (g_bInSize || !IsWindowAlive())
         return;
@@ -367,18 +367,18 @@ void CGridCtrl::OnSize()
     g_bInSize = false;
 }
 
-void CGridCtrl::resizeEvent(QResizeEvent* event)
+void GridCtrl::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     OnSize();
 }
 
-void CGridCtrl::scrollContentsBy(int, int)
+void GridCtrl::scrollContentsBy(int, int)
 {
     // The scroll handlers move the pixels themselves.
 }
 
-void CGridCtrl::wheelEvent(QWheelEvent* event)
+void GridCtrl::wheelEvent(QWheelEvent* event)
 {
     OnMouseWheel(event->angleDelta().y());
     event->accept();
@@ -386,18 +386,18 @@ void CGridCtrl::wheelEvent(QWheelEvent* event)
 
 // --- Painting -------------------------------------------------------------------
 
-bool CGridCtrl::IsPrinting(const QPainter& dc) const
+bool GridCtrl::IsPrinting(const QPainter& dc) const
 {
     return dc.device() && dc.device()->devType() == QInternal::Printer;
 }
 
-void CGridCtrl::paintEvent(QPaintEvent* event)
+void GridCtrl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const QRect clip = event->rect();
     painter.setClipRegion(event->region());
     if (m_bDoubleBuffer) {
-        CMemDC memory(&painter, &clip);
+        MemDC memory(&painter, &clip);
         QPainter* dc = memory.painter();
         dc->setClipRect(clip);
         DrawGrid(*dc);
@@ -406,7 +406,7 @@ void CGridCtrl::paintEvent(QPaintEvent* event)
     }
 }
 
-void CGridCtrl::DrawGrid(QPainter& dc)
+void GridCtrl::DrawGrid(QPainter& dc)
 {
     const CRect clip = ClipBox(dc);
     if (clip.IsRectEmpty())
@@ -417,9 +417,9 @@ void CGridCtrl::DrawGrid(QPainter& dc)
     const int fixedColumns = GetFixedColumnCount();
     const int fixedHeight = GetFixedRowHeight();
     const int fixedWidth = GetFixedColumnWidth();
-    const CGridCellPos topLeft = GetTopLeftScrollCell();
+    const GridCellPos topLeft = GetTopLeftScrollCell();
     CRect visibleRect;
-    const CGridCellBlock visible = GetVisibleScrollBlock(&visibleRect);
+    const GridCellBlock visible = GetVisibleScrollBlock(&visibleRect);
 
     // Rows and columns whose span misses the clip box are skipped; once past
     // it, the walk ends.
@@ -487,7 +487,7 @@ void CGridCtrl::DrawGrid(QPainter& dc)
     }
 }
 
-void CGridCtrl::PaintBackground(QPainter& dc)
+void GridCtrl::PaintBackground(QPainter& dc)
 {
     const CRect clip = ClipBox(dc);
     CRect visible;
@@ -514,7 +514,7 @@ void CGridCtrl::PaintBackground(QPainter& dc)
                  m_crBkColour);
 }
 
-void CGridCtrl::DrawCellImage(QPainter& dc, const CGridCell& cell, CRect& rect) const
+void GridCtrl::DrawCellImage(QPainter& dc, const GridCell& cell, CRect& rect) const
 {
     if (!m_pImageList || cell.image < 0 || cell.image >= int(m_pImageList->size()))
         return;
@@ -523,11 +523,11 @@ void CGridCtrl::DrawCellImage(QPainter& dc, const CGridCell& cell, CRect& rect) 
     rect.left += image.width() + GetMargin();
 }
 
-BOOL CGridCtrl::DrawFixedCell(QPainter& dc, int row, int column, CRect rect, BOOL /*erase*/)
+BOOL GridCtrl::DrawFixedCell(QPainter& dc, int row, int column, CRect rect, BOOL /*erase*/)
 {
     if (!m_bAllowDraw)
         return FALSE;
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     if (!cell)
         return FALSE;
     if (!IsPrinting(dc))
@@ -568,11 +568,11 @@ BOOL CGridCtrl::DrawFixedCell(QPainter& dc, int row, int column, CRect rect, BOO
     return TRUE;
 }
 
-BOOL CGridCtrl::DrawCell(QPainter& dc, int row, int column, CRect rect, BOOL /*erase*/)
+BOOL GridCtrl::DrawCell(QPainter& dc, int row, int column, CRect rect, BOOL /*erase*/)
 {
     if (!m_bAllowDraw)
         return FALSE;
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     if (!cell)
         return FALSE;
     const bool printing = IsPrinting(dc);
@@ -603,14 +603,14 @@ BOOL CGridCtrl::DrawCell(QPainter& dc, int row, int column, CRect rect, BOOL /*e
     return TRUE;
 }
 
-void CGridCtrl::UpdateCellArea(const CRect& cellRect)
+void GridCtrl::UpdateCellArea(const CRect& cellRect)
 {
     // The cell rectangle's right and bottom are inside the cell; one more
     // pixel each way takes its grid lines along.
     viewport()->update(QRect(cellRect.left, cellRect.top, cellRect.Width() + 2, cellRect.Height() + 2));
 }
 
-BOOL CGridCtrl::RedrawCell(int row, int column, QPainter* dc)
+BOOL GridCtrl::RedrawCell(int row, int column, QPainter* dc)
 {
     if (!m_bAllowDraw || !IsCellVisible(row, column))
         return FALSE;
@@ -631,7 +631,7 @@ BOOL CGridCtrl::RedrawCell(int row, int column, QPainter* dc)
     return drawn;
 }
 
-BOOL CGridCtrl::RedrawRow(int row)
+BOOL GridCtrl::RedrawRow(int row)
 {
     BOOL all = TRUE;
     for (int column = 0; column < GetColumnCount(); ++column)
@@ -639,7 +639,7 @@ BOOL CGridCtrl::RedrawRow(int row)
     return all;
 }
 
-BOOL CGridCtrl::RedrawColumn(int column)
+BOOL GridCtrl::RedrawColumn(int column)
 {
     BOOL all = TRUE;
     for (int row = 0; row < GetRowCount(); ++row)
@@ -647,7 +647,7 @@ BOOL CGridCtrl::RedrawColumn(int column)
     return all;
 }
 
-BOOL CGridCtrl::InvalidateCell(const CGridCellPos& cell)
+BOOL GridCtrl::InvalidateCell(const GridCellPos& cell)
 {
     if (!IsWindowAlive() || !m_bAllowDraw)
         return FALSE;
@@ -664,10 +664,10 @@ BOOL CGridCtrl::InvalidateCell(const CGridCellPos& cell)
     return TRUE;
 }
 
-void CGridCtrl::SetRedraw(BOOL allow, BOOL updateScrollBars)
+void GridCtrl::SetRedraw(BOOL allow, BOOL updateScrollBars)
 {
     QX_UI_THREAD_ONLY();
-    qCDebug(lcGrid, "%s: Setting redraw to %s", "CGridCtrl", allow ? "TRUE" : "FALSE");
+    qCDebug(lcGrid, "%s: Setting redraw to %s", "GridCtrl", allow ? "TRUE" : "FALSE");
     if (allow && !m_bAllowDraw && IsWindowAlive())
         viewport()->update();
     m_bAllowDraw = allow;

@@ -3,11 +3,11 @@
 #include "controls/grid/GridCtrl.h"
 #include "controls/grid/GridLog.h"
 
-BOOL CGridDropTarget::Register(QWidget* window)
+BOOL GridDropTarget::Register(QWidget* window)
 {
     if (m_bRegistered)
         return FALSE;
-    auto* grid = dynamic_cast<CGridCtrl*>(window);
+    auto* grid = dynamic_cast<GridCtrl*>(window);
     if (!grid)
         return FALSE;
     m_pGridCtrl = grid;
@@ -16,48 +16,48 @@ BOOL CGridDropTarget::Register(QWidget* window)
     return TRUE;
 }
 
-void CGridDropTarget::Revoke()
+void GridDropTarget::Revoke()
 {
     if (m_bRegistered && m_pGridCtrl)
         m_pGridCtrl->viewport()->setAcceptDrops(false);
     m_bRegistered = false;
 }
 
-CGridCtrl* CGridDropTarget::Grid(QWidget* window) const
+GridCtrl* GridDropTarget::Grid(QWidget* window) const
 {
     return m_pGridCtrl && window == static_cast<QWidget*>(m_pGridCtrl) ? m_pGridCtrl : nullptr;
 }
 
-DWORD CGridDropTarget::OnDragEnter(QWidget* window, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+DWORD GridDropTarget::OnDragEnter(QWidget* window, const QMimeData* data, Qt::KeyboardModifiers modifiers,
                                    const QPoint& point)
 {
-    qCDebug(lcGrid, "In CGridDropTarget::OnDragEnter");
-    CGridCtrl* grid = Grid(window);
+    qCDebug(lcGrid, "In GridDropTarget::OnDragEnter");
+    GridCtrl* grid = Grid(window);
     return grid ? grid->OnDragEnter(data, modifiers, point) : DROPEFFECT_NONE;
 }
 
-DWORD CGridDropTarget::OnDragOver(QWidget* window, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+DWORD GridDropTarget::OnDragOver(QWidget* window, const QMimeData* data, Qt::KeyboardModifiers modifiers,
                                   const QPoint& point)
 {
-    CGridCtrl* grid = Grid(window);
+    GridCtrl* grid = Grid(window);
     return grid ? grid->OnDragOver(data, modifiers, point) : DROPEFFECT_NONE;
 }
 
-BOOL CGridDropTarget::OnDrop(QWidget* window, const QMimeData* data, DWORD effect, const QPoint& point)
+BOOL GridDropTarget::OnDrop(QWidget* window, const QMimeData* data, DWORD effect, const QPoint& point)
 {
-    qCDebug(lcGrid, "In CGridDropTarget::OnDrop");
-    CGridCtrl* grid = Grid(window);
+    qCDebug(lcGrid, "In GridDropTarget::OnDrop");
+    GridCtrl* grid = Grid(window);
     return grid ? grid->OnDrop(data, effect, point) : FALSE;
 }
 
-void CGridDropTarget::OnDragLeave(QWidget* window)
+void GridDropTarget::OnDragLeave(QWidget* window)
 {
-    qCDebug(lcGrid, "In CGridDropTarget::OnDragLeave");
-    if (CGridCtrl* grid = Grid(window))
+    qCDebug(lcGrid, "In GridDropTarget::OnDragLeave");
+    if (GridCtrl* grid = Grid(window))
         grid->OnDragLeave();
 }
 
-DWORD CGridDropTarget::OnDragScroll(QWidget* window, Qt::KeyboardModifiers modifiers, const QPoint& /*point*/)
+DWORD GridDropTarget::OnDragScroll(QWidget* window, Qt::KeyboardModifiers modifiers, const QPoint& /*point*/)
 {
     if (!Grid(window))
         return DROPEFFECT_NONE;

@@ -8,17 +8,17 @@
 
 #include <QPoint>
 
-class CGridCtrl;
+class GridCtrl;
 class QMimeData;
 class QWidget;
 
-class CGridDropTarget {
+class GridDropTarget {
 public:
     // FALSE when already registered or the window is not a grid.
     BOOL Register(QWidget* window);
     void Revoke();
     bool IsRegistered() const { return m_bRegistered; }
-    CGridCtrl* GetGrid() const { return m_pGridCtrl; }
+    GridCtrl* GetGrid() const { return m_pGridCtrl; }
 
     DWORD OnDragEnter(QWidget* window, const QMimeData* data, Qt::KeyboardModifiers modifiers, const QPoint& point);
     DWORD OnDragOver(QWidget* window, const QMimeData* data, Qt::KeyboardModifiers modifiers, const QPoint& point);
@@ -28,8 +28,8 @@ public:
     DWORD OnDragScroll(QWidget* window, Qt::KeyboardModifiers modifiers, const QPoint& point);
 
 private:
-    CGridCtrl* Grid(QWidget* window) const;
+    GridCtrl* Grid(QWidget* window) const;
 
-    CGridCtrl* m_pGridCtrl = nullptr;
+    GridCtrl* m_pGridCtrl = nullptr;
     bool m_bRegistered = false;
 };

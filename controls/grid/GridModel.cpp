@@ -17,24 +17,24 @@ int Sum(const std::vector<int>& sizes, int count)
 
 } // namespace
 
-CGridModel::CGridModel() : m_font(qx::SystemFontDescription())
+GridModel::GridModel() : m_font(qx::SystemFontDescription())
 {
 }
 
-CGridModel::~CGridModel() = default;
+GridModel::~GridModel() = default;
 
-void CGridModel::SetCellHooks(CellFactory factory, CellReset reset)
+void GridModel::SetCellHooks(CellFactory factory, CellReset reset)
 {
     m_factory = std::move(factory);
     m_reset = std::move(reset);
 }
 
-std::unique_ptr<CGridCell> CGridModel::MakeCell(int row, int column) const
+std::unique_ptr<GridCell> GridModel::MakeCell(int row, int column) const
 {
     return m_factory ? m_factory(row, column) : NewCell(row, column);
 }
 
-void CGridModel::RebuildSelection()
+void GridModel::RebuildSelection()
 {
     // Structural changes move cells to other positions: the keys follow the
     // cells' own bits, and the kept selection (positions) is dropped.
@@ -42,17 +42,17 @@ void CGridModel::RebuildSelection()
     m_selected.clear();
     for (int row = 0; row < m_nRows; ++row)
         for (int column = 0; column < m_nCols; ++column)
-            if (const CGridCell* cell = GetCell(row, column); cell && (cell->state & GCS_SELECTED))
-                m_selected[SelectionKey(row, column)] = CGridCellPos(row, column);
+            if (const GridCell* cell = GetCell(row, column); cell && (cell->state & GCS_SELECTED))
+                m_selected[SelectionKey(row, column)] = GridCellPos(row, column);
 }
 
-void CGridModel::PruneSelection()
+void GridModel::PruneSelection()
 {
     for (SelectionMap* map : {&m_selected, &m_previous})
         std::erase_if(*map, [this](const auto& entry) { return !IsValid(entry.second); });
 }
 
-void CGridModel::DropCell(std::unique_ptr<CGridCell>& cell, int row, int column)
+void GridModel::DropCell(std::unique_ptr<GridCell>& cell, int row, int column)
 {
     if (cell) {
         if (m_reset)
@@ -65,7 +65,7 @@ void CGridModel::DropCell(std::unique_ptr<CGridCell>& cell, int row, int column)
 
 // --- Counts and sizes ---------------------------------------------------------
 
-BOOL CGridModel::SetRowCount(int rows)
+BOOL GridModel::SetRowCount(int rows)
 {
     if (rows < 0) {
         qCWarning(lcGrid, "SetRowCount(%d): a count cannot be negative", rows);
@@ -96,7 +96,7 @@ BOOL CGridModel::SetRowCount(int rows)
     return TRUE;
 }
 
-BOOL CGridModel::SetColumnCount(int columns)
+BOOL GridModel::SetColumnCount(int columns)
 {
     if (columns < 0) {
         qCWarning(lcGrid, "SetColumnCount(%d): a count cannot be negative", columns);
@@ -126,7 +126,7 @@ BOOL CGridModel::SetColumnCount(int columns)
     return TRUE;
 }
 
-BOOL CGridModel::SetFixedRowCount(int rows)
+BOOL GridModel::SetFixedRowCount(int rows)
 {
     if (rows < 0) {
         qCWarning(lcGrid, "SetFixedRowCount(%d): a count cannot be negative", rows);
@@ -138,7 +138,7 @@ BOOL CGridModel::SetFixedRowCount(int rows)
     return TRUE;
 }
 
-BOOL CGridModel::SetFixedColumnCount(int columns)
+BOOL GridModel::SetFixedColumnCount(int columns)
 {
     if (columns < 0) {
         qCWarning(lcGrid, "SetFixedColumnCount(%d): a count cannot be negative", columns);
@@ -150,7 +150,7 @@ BOOL CGridModel::SetFixedColumnCount(int columns)
     return TRUE;
 }
 
-int CGridModel::GetRowHeight(int row) const
+int GridModel::GetRowHeight(int row) const
 {
     if (row < 0 || row >= m_nRows) {
         qCWarning(lcGrid, "GetRowHeight(%d): no such row", row);
@@ -159,7 +159,7 @@ int CGridModel::GetRowHeight(int row) const
     return m_rowHeights[std::size_t(row)];
 }
 
-int CGridModel::GetColumnWidth(int column) const
+int GridModel::GetColumnWidth(int column) const
 {
     if (column < 0 || column >= m_nCols) {
         qCWarning(lcGrid, "GetColumnWidth(%d): no such column", column);
@@ -168,7 +168,7 @@ int CGridModel::GetColumnWidth(int column) const
     return m_colWidths[std::size_t(column)];
 }
 
-BOOL CGridModel::SetRowHeight(int row, int height)
+BOOL GridModel::SetRowHeight(int row, int height)
 {
     if (row < 0 || row >= m_nRows || height < 0) {
         qCWarning(lcGrid, "SetRowHeight(%d, %d) refused", row, height);
@@ -178,7 +178,7 @@ BOOL CGridModel::SetRowHeight(int row, int height)
     return TRUE;
 }
 
-BOOL CGridModel::SetColumnWidth(int column, int width)
+BOOL GridModel::SetColumnWidth(int column, int width)
 {
     if (column < 0 || column >= m_nCols || width < 0) {
         qCWarning(lcGrid, "SetColumnWidth(%d, %d) refused", column, width);
@@ -188,34 +188,34 @@ BOOL CGridModel::SetColumnWidth(int column, int width)
     return TRUE;
 }
 
-int CGridModel::GetFixedRowHeight() const
+int GridModel::GetFixedRowHeight() const
 {
     return Sum(m_rowHeights, m_nFixedRows);
 }
 
-int CGridModel::GetFixedColumnWidth() const
+int GridModel::GetFixedColumnWidth() const
 {
     return Sum(m_colWidths, m_nFixedCols);
 }
 
-int CGridModel::GetTotalHeight() const
+int GridModel::GetTotalHeight() const
 {
     return Sum(m_rowHeights, m_nRows);
 }
 
-int CGridModel::GetTotalWidth() const
+int GridModel::GetTotalWidth() const
 {
     return Sum(m_colWidths, m_nCols);
 }
 
-void CGridModel::SetDefaultSizes(int rowHeight, int columnWidth, int margin)
+void GridModel::SetDefaultSizes(int rowHeight, int columnWidth, int margin)
 {
     m_nDefRowHeight = rowHeight;
     m_nDefColWidth = columnWidth;
     m_nMargin = margin;
 }
 
-void CGridModel::SetFont(const qx::LogFont& font)
+void GridModel::SetFont(const qx::LogFont& font)
 {
     m_font = font;
     for (Row& cells : m_rows)
@@ -226,14 +226,14 @@ void CGridModel::SetFont(const qx::LogFont& font)
 
 // --- Cells --------------------------------------------------------------------
 
-CGridCell* CGridModel::GetCell(int row, int column) const
+GridCell* GridModel::GetCell(int row, int column) const
 {
     if (!IsValid(row, column))
         return nullptr;
     return m_rows[std::size_t(row)][std::size_t(column)].get();
 }
 
-BOOL CGridModel::SetCell(int row, int column, std::unique_ptr<CGridCell> cell)
+BOOL GridModel::SetCell(int row, int column, std::unique_ptr<GridCell> cell)
 {
     if (!IsValid(row, column))
         return FALSE;
@@ -244,22 +244,22 @@ BOOL CGridModel::SetCell(int row, int column, std::unique_ptr<CGridCell> cell)
         m_selected.erase(SelectionKey(row, column));
     slot = std::move(cell);
     if (slot && (slot->state & GCS_SELECTED))
-        m_selected[SelectionKey(row, column)] = CGridCellPos(row, column);
+        m_selected[SelectionKey(row, column)] = GridCellPos(row, column);
     return TRUE;
 }
 
-std::unique_ptr<CGridCell> CGridModel::NewCell(int row, int column) const
+std::unique_ptr<GridCell> GridModel::NewCell(int row, int column) const
 {
-    auto cell = std::make_unique<CGridCell>();
+    auto cell = std::make_unique<GridCell>();
     if (row > 0 && column >= 0 && column < m_nCols) {
-        if (const CGridCell* above = GetCell(row - 1, column))
+        if (const GridCell* above = GetCell(row - 1, column))
             cell->format = above->format;
     }
     cell->font = m_font;
     return cell;
 }
 
-void CGridModel::ResetCell(CGridCell* cell, int row, int column)
+void GridModel::ResetCell(GridCell* cell, int row, int column)
 {
     if (!cell)
         return;
@@ -270,11 +270,11 @@ void CGridModel::ResetCell(CGridCell* cell, int row, int column)
     cell->text.clear();
 }
 
-BOOL CGridModel::SetItem(const CGridItemInfo* item)
+BOOL GridModel::SetItem(const GridItemInfo* item)
 {
     if (!item)
         return FALSE;
-    CGridCell* cell = GetCell(item->row, item->column);
+    GridCell* cell = GetCell(item->row, item->column);
     if (!cell)
         return FALSE;
     if (item->mask & GCIF_TEXT)
@@ -296,11 +296,11 @@ BOOL CGridModel::SetItem(const CGridItemInfo* item)
     return TRUE;
 }
 
-BOOL CGridModel::GetItem(CGridItemInfo* item) const
+BOOL GridModel::GetItem(GridItemInfo* item) const
 {
     if (!item)
         return FALSE;
-    const CGridCell* cell = GetCell(item->row, item->column);
+    const GridCell* cell = GetCell(item->row, item->column);
     if (!cell)
         return FALSE;
     if (item->mask & GCIF_TEXT)
@@ -322,24 +322,24 @@ BOOL CGridModel::GetItem(CGridItemInfo* item) const
     return TRUE;
 }
 
-BOOL CGridModel::SetItemText(int row, int column, const QString& text)
+BOOL GridModel::SetItemText(int row, int column, const QString& text)
 {
-    CGridCell* cell = GetCell(row, column);
+    GridCell* cell = GetCell(row, column);
     if (!cell)
         return FALSE;
     cell->text = text;
     return TRUE;
 }
 
-QString CGridModel::GetItemText(int row, int column) const
+QString GridModel::GetItemText(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     return cell ? cell->text : QString();
 }
 
-BOOL CGridModel::SetItemState(int row, int column, UINT state)
+BOOL GridModel::SetItemState(int row, int column, UINT state)
 {
-    CGridCell* cell = GetCell(row, column);
+    GridCell* cell = GetCell(row, column);
     if (!cell) {
         qCWarning(lcGrid, "SetItemState(%d, %d): no such cell", row, column);
         return FALSE;
@@ -347,16 +347,16 @@ BOOL CGridModel::SetItemState(int row, int column, UINT state)
     const bool was = cell->state & GCS_SELECTED;
     const bool is = state & GCS_SELECTED;
     if (is && !was)
-        m_selected[SelectionKey(row, column)] = CGridCellPos(row, column);
+        m_selected[SelectionKey(row, column)] = GridCellPos(row, column);
     else if (was && !is)
         m_selected.erase(SelectionKey(row, column));
     cell->state = state;
     return TRUE;
 }
 
-UINT CGridModel::GetItemState(int row, int column) const
+UINT GridModel::GetItemState(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     if (!cell) {
         qCWarning(lcGrid, "GetItemState(%d, %d): no such cell", row, column);
         return 0;
@@ -364,9 +364,9 @@ UINT CGridModel::GetItemState(int row, int column) const
     return cell->state;
 }
 
-BOOL CGridModel::SetItemFormat(int row, int column, UINT format)
+BOOL GridModel::SetItemFormat(int row, int column, UINT format)
 {
-    CGridCell* cell = GetCell(row, column);
+    GridCell* cell = GetCell(row, column);
     if (!cell) {
         qCWarning(lcGrid, "SetItemFormat(%d, %d): no such cell", row, column);
         return FALSE;
@@ -375,9 +375,9 @@ BOOL CGridModel::SetItemFormat(int row, int column, UINT format)
     return TRUE;
 }
 
-UINT CGridModel::GetItemFormat(int row, int column) const
+UINT GridModel::GetItemFormat(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     if (!cell) {
         qCWarning(lcGrid, "GetItemFormat(%d, %d): no such cell", row, column);
         return 0;
@@ -385,9 +385,9 @@ UINT CGridModel::GetItemFormat(int row, int column) const
     return cell->format;
 }
 
-BOOL CGridModel::SetItemFont(int row, int column, const qx::LogFont* font)
+BOOL GridModel::SetItemFont(int row, int column, const qx::LogFont* font)
 {
-    CGridCell* cell = GetCell(row, column);
+    GridCell* cell = GetCell(row, column);
     if (!cell || !font) {
         qCWarning(lcGrid, "SetItemFont(%d, %d): no such cell or no font", row, column);
         return FALSE;
@@ -396,9 +396,9 @@ BOOL CGridModel::SetItemFont(int row, int column, const qx::LogFont* font)
     return TRUE;
 }
 
-const qx::LogFont* CGridModel::GetItemFont(int row, int column) const
+const qx::LogFont* GridModel::GetItemFont(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     if (!cell) {
         qCWarning(lcGrid, "GetItemFont(%d, %d): no such cell", row, column);
         return &m_font;
@@ -406,18 +406,18 @@ const qx::LogFont* CGridModel::GetItemFont(int row, int column) const
     return &cell->font;
 }
 
-BOOL CGridModel::SetItemImage(int row, int column, int image)
+BOOL GridModel::SetItemImage(int row, int column, int image)
 {
-    CGridCell* cell = GetCell(row, column);
+    GridCell* cell = GetCell(row, column);
     if (!cell)
         return FALSE;
     cell->image = image;
     return TRUE;
 }
 
-int CGridModel::GetItemImage(int row, int column) const
+int GridModel::GetItemImage(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     if (!cell) {
         qCWarning(lcGrid, "GetItemImage(%d, %d): no such cell", row, column);
         return -1;
@@ -425,52 +425,52 @@ int CGridModel::GetItemImage(int row, int column) const
     return cell->image;
 }
 
-BOOL CGridModel::SetItemData(int row, int column, LPARAM data)
+BOOL GridModel::SetItemData(int row, int column, LPARAM data)
 {
-    CGridCell* cell = GetCell(row, column);
+    GridCell* cell = GetCell(row, column);
     if (!cell)
         return FALSE;
     cell->data = data;
     return TRUE;
 }
 
-LPARAM CGridModel::GetItemData(int row, int column) const
+LPARAM GridModel::GetItemData(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     return cell ? cell->data : 0;
 }
 
-BOOL CGridModel::SetItemBkColour(int row, int column, COLORREF colour)
+BOOL GridModel::SetItemBkColour(int row, int column, COLORREF colour)
 {
-    CGridCell* cell = GetCell(row, column);
+    GridCell* cell = GetCell(row, column);
     if (!cell)
         return FALSE;
     cell->bkColour = colour;
     return TRUE;
 }
 
-COLORREF CGridModel::GetItemBkColour(int row, int column) const
+COLORREF GridModel::GetItemBkColour(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     return cell ? cell->bkColour : 0;
 }
 
-BOOL CGridModel::SetItemFgColour(int row, int column, COLORREF colour)
+BOOL GridModel::SetItemFgColour(int row, int column, COLORREF colour)
 {
-    CGridCell* cell = GetCell(row, column);
+    GridCell* cell = GetCell(row, column);
     if (!cell)
         return FALSE;
     cell->fgColour = colour;
     return TRUE;
 }
 
-COLORREF CGridModel::GetItemFgColour(int row, int column) const
+COLORREF GridModel::GetItemFgColour(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     return cell ? cell->fgColour : 0;
 }
 
-void CGridModel::DeleteAllCells()
+void GridModel::DeleteAllCells()
 {
     m_previous.clear();
     for (int row = 0; row < m_nRows; ++row) {
@@ -487,7 +487,7 @@ void CGridModel::DeleteAllCells()
 
 // --- Rows and columns ---------------------------------------------------------
 
-int CGridModel::InsertRow(int row, int height)
+int GridModel::InsertRow(int row, int height)
 {
     if (row >= 0 && row >= m_nRows)
         return -1;
@@ -501,7 +501,7 @@ int CGridModel::InsertRow(int row, int height)
     return at;
 }
 
-int CGridModel::InsertColumn(int column, int width)
+int GridModel::InsertColumn(int column, int width)
 {
     if (column >= 0 && column >= m_nCols)
         return -1;
@@ -517,7 +517,7 @@ int CGridModel::InsertColumn(int column, int width)
     return at;
 }
 
-BOOL CGridModel::DeleteRow(int row)
+BOOL GridModel::DeleteRow(int row)
 {
     if (row < 0 || row >= m_nRows)
         return FALSE;
@@ -533,7 +533,7 @@ BOOL CGridModel::DeleteRow(int row)
     return TRUE;
 }
 
-BOOL CGridModel::DeleteColumn(int column)
+BOOL GridModel::DeleteColumn(int column)
 {
     if (column < 0 || column >= m_nCols)
         return FALSE;
@@ -550,7 +550,7 @@ BOOL CGridModel::DeleteColumn(int column)
     return TRUE;
 }
 
-void CGridModel::SwapRows(int first, int second)
+void GridModel::SwapRows(int first, int second)
 {
     if (first == second || first < 0 || second < 0 || first >= m_nRows || second >= m_nRows)
         return;
@@ -558,21 +558,21 @@ void CGridModel::SwapRows(int first, int second)
     std::swap(m_rowHeights[std::size_t(first)], m_rowHeights[std::size_t(second)]);
     // Keep the map's positions true for selected cells that moved.
     for (int column = 0; column < m_nCols; ++column) {
-        const CGridCell* a = GetCell(first, column);
-        const CGridCell* b = GetCell(second, column);
+        const GridCell* a = GetCell(first, column);
+        const GridCell* b = GetCell(second, column);
         const bool aSelected = a && (a->state & GCS_SELECTED);
         const bool bSelected = b && (b->state & GCS_SELECTED);
         m_selected.erase(SelectionKey(first, column));
         m_selected.erase(SelectionKey(second, column));
         if (aSelected)
-            m_selected[SelectionKey(first, column)] = CGridCellPos(first, column);
+            m_selected[SelectionKey(first, column)] = GridCellPos(first, column);
         if (bSelected)
-            m_selected[SelectionKey(second, column)] = CGridCellPos(second, column);
+            m_selected[SelectionKey(second, column)] = GridCellPos(second, column);
     }
 }
 
 template <typename Order>
-void CGridModel::QuickSortRows(int low, int high, const Order& compare)
+void GridModel::QuickSortRows(int low, int high, const Order& compare)
 {
     // The middle row's key is the pivot; compare(a, b) < 0 when a belongs before b.
     if (high <= low)
@@ -602,7 +602,7 @@ namespace {
 
 // Orders rows by one column's text.
 struct TextOrder {
-    const CGridModel* model;
+    const GridModel* model;
     int column;
     bool ascending;
     QString KeyOf(int row) const { return model->GetItemText(row, column); }
@@ -615,10 +615,10 @@ struct TextOrder {
 
 // Orders rows by one column's data value through the caller's comparison.
 struct DataOrder {
-    const CGridModel* model;
+    const GridModel* model;
     int column;
     bool ascending;
-    const CGridModel::DataCompare* compare;
+    const GridModel::DataCompare* compare;
     LPARAM callerData;
     LPARAM KeyOf(int row) const { return model->GetItemData(row, column); }
     int operator()(LPARAM a, LPARAM b) const
@@ -630,7 +630,7 @@ struct DataOrder {
 
 } // namespace
 
-BOOL CGridModel::SortRowsByText(int column, BOOL ascending)
+BOOL GridModel::SortRowsByText(int column, BOOL ascending)
 {
     if (column < 0 || column >= m_nCols || m_nRows - m_nFixedRows < 2)
         return FALSE;
@@ -638,7 +638,7 @@ BOOL CGridModel::SortRowsByText(int column, BOOL ascending)
     return TRUE;
 }
 
-BOOL CGridModel::SortRows(const DataCompare& compare, int column, BOOL ascending, LPARAM callerData)
+BOOL GridModel::SortRows(const DataCompare& compare, int column, BOOL ascending, LPARAM callerData)
 {
     if (!compare || column < 0 || column >= m_nCols || m_nRows - m_nFixedRows < 2)
         return FALSE;
@@ -646,11 +646,11 @@ BOOL CGridModel::SortRows(const DataCompare& compare, int column, BOOL ascending
     return TRUE;
 }
 
-CGridCellPos CGridModel::FindNextCell(const CGridCellPos& start, UINT flags) const
+GridCellPos GridModel::FindNextCell(const GridCellPos& start, UINT flags) const
 {
     const UINT wanted = flags & ~GCNI_DIRECTIONMASK;
     const auto matches = [&](int row, int column) {
-        const CGridCell* cell = GetCell(row, column);
+        const GridCell* cell = GetCell(row, column);
         return cell && (cell->state & wanted);
     };
     const UINT direction = flags & GCNI_DIRECTIONMASK;
@@ -697,11 +697,11 @@ CGridCellPos CGridModel::FindNextCell(const CGridCellPos& start, UINT flags) con
 
 // --- Selection ----------------------------------------------------------------
 
-void CGridModel::SetSelectedRange(int minRow, int minColumn, int maxRow, int maxColumn, const CellVisitor& touched)
+void GridModel::SetSelectedRange(int minRow, int minColumn, int maxRow, int maxColumn, const CellVisitor& touched)
 {
     if (!m_bEnableSelection)
         return;
-    const CGridCellBlock block(minRow, minColumn, maxRow, maxColumn);
+    const GridCellBlock block(minRow, minColumn, maxRow, maxColumn);
     const bool blockValid = IsValid(block);
     const auto touch = [&](int row, int column) {
         if (touched)
@@ -711,7 +711,7 @@ void CGridModel::SetSelectedRange(int minRow, int minColumn, int maxRow, int max
     // 1. Everything selected now is deselected; each step of the walk moves on
     //    before the entry it leaves is erased.
     for (auto it = m_selected.begin(); it != m_selected.end();) {
-        const CGridCellPos cell = it->second;
+        const GridCellPos cell = it->second;
         ++it;
         if (!IsValid(cell)) {
             m_selected.erase(SelectionKey(cell.row, cell.column));
@@ -736,7 +736,7 @@ void CGridModel::SetSelectedRange(int minRow, int minColumn, int maxRow, int max
     if (blockValid) {
         for (int row = minRow; row <= maxRow; ++row) {
             for (int column = minColumn; column <= maxColumn; ++column) {
-                const CGridCell* cell = GetCell(row, column);
+                const GridCell* cell = GetCell(row, column);
                 if (!cell || (cell->state & GCS_SELECTED))
                     continue;
                 SetItemState(row, column, cell->state | GCS_SELECTED);
@@ -746,9 +746,9 @@ void CGridModel::SetSelectedRange(int minRow, int minColumn, int maxRow, int max
     }
 }
 
-CGridCellBlock CGridModel::GetSelectedBlock() const
+GridCellBlock GridModel::GetSelectedBlock() const
 {
-    CGridCellBlock block(m_nRows, m_nCols, -1, -1);
+    GridCellBlock block(m_nRows, m_nCols, -1, -1);
     for (const auto& [key, cell] : m_selected) {
         if (!IsValid(cell))
             continue;
@@ -760,9 +760,9 @@ CGridCellBlock CGridModel::GetSelectedBlock() const
     return block;
 }
 
-std::vector<CGridCellPos> CGridModel::SelectedPositions() const
+std::vector<GridCellPos> GridModel::SelectedPositions() const
 {
-    std::vector<CGridCellPos> cells;
+    std::vector<GridCellPos> cells;
     cells.reserve(m_selected.size());
     for (const auto& [key, cell] : m_selected)
         cells.push_back(cell);
@@ -771,18 +771,18 @@ std::vector<CGridCellPos> CGridModel::SelectedPositions() const
 
 // --- Flags and marks ----------------------------------------------------------
 
-BOOL CGridModel::IsCellEditable(int row, int column) const
+BOOL GridModel::IsCellEditable(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     const UINT state = cell ? cell->state : 0;
     return m_bEditable && !(state & GCS_READONLY);
 }
 
-void CGridModel::SetModified(BOOL modified, int row, int column)
+void GridModel::SetModified(BOOL modified, int row, int column)
 {
     if (row < 1 || column < 1) {
         m_bModified = modified;
-    } else if (CGridCell* cell = GetCell(row, column)) {
+    } else if (GridCell* cell = GetCell(row, column)) {
         if (modified) {
             cell->state |= GCS_MODIFIED;
             m_bModified = TRUE;
@@ -798,10 +798,10 @@ void CGridModel::SetModified(BOOL modified, int row, int column)
     }
 }
 
-BOOL CGridModel::GetModified(int row, int column) const
+BOOL GridModel::GetModified(int row, int column) const
 {
     if (row < 1 || column < 1)
         return m_bModified;
-    const CGridCell* cell = GetCell(row, column);
+    const GridCell* cell = GetCell(row, column);
     return cell && (cell->state & GCS_MODIFIED) ? TRUE : FALSE;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The grid's cells and selection, apart from any window.
 //
-// CGridModel owns the rows and their cells, the row heights and column
+// GridModel owns the rows and their cells, the row heights and column
 // widths, the defaults given to new rows, columns and cells, the grid-wide
 // modified mark and the selection: the selected-cells map always holds
 // exactly the cells whose state has GCS_SELECTED (every state change goes
@@ -10,7 +10,7 @@
 // every new range unless single-row selection is on.
 //
 // The model sends and paints nothing. Operations that change how cells look
-// report each such cell to a visitor; CGridCtrl redraws or invalidates it, and
+// report each such cell to a visitor; GridCtrl redraws or invalidates it, and
 // clears the focus cell (telling its owner) before a count change removes it.
 // Indexes outside the grid are answered, never trusted: getters give -1, 0,
 // an empty text or null, setters FALSE, with a warning on "quorix.grid".
@@ -23,22 +23,22 @@
 #include <memory>
 #include <vector>
 
-class CGridModel {
+class GridModel {
 public:
-    using CellFactory = std::function<std::unique_ptr<CGridCell>(int row, int column)>;
-    using CellReset = std::function<void(CGridCell* cell, int row, int column)>;
+    using CellFactory = std::function<std::unique_ptr<GridCell>(int row, int column)>;
+    using CellReset = std::function<void(GridCell* cell, int row, int column)>;
     using CellVisitor = std::function<void(int row, int column)>;
     // Ordered by row, then column.
-    using SelectionMap = std::map<std::uint64_t, CGridCellPos>;
+    using SelectionMap = std::map<std::uint64_t, GridCellPos>;
     // The caller's comparison of two cells' data values (negative, 0, positive).
     using DataCompare = std::function<int(LPARAM first, LPARAM second, LPARAM callerData)>;
 
-    CGridModel();
-    ~CGridModel();
-    CGridModel(const CGridModel&) = delete;
-    CGridModel& operator=(const CGridModel&) = delete;
+    GridModel();
+    ~GridModel();
+    GridModel(const GridModel&) = delete;
+    GridModel& operator=(const GridModel&) = delete;
 
-    // Who makes new cells and resets cells before they go (CGridCtrl's
+    // Who makes new cells and resets cells before they go (GridCtrl's
     // virtual NewCell and ResetCell); {} gives the model's own.
     void SetCellHooks(CellFactory factory, CellReset reset);
 
@@ -80,26 +80,26 @@ public:
     {
         return row >= 0 && row < m_nRows && column >= 0 && column < m_nCols;
     }
-    bool IsValid(const CGridCellPos& cell) const { return IsValid(cell.row, cell.column); }
-    bool IsValid(const CGridCellBlock& block) const { return block.IsValid(m_nRows, m_nCols); }
+    bool IsValid(const GridCellPos& cell) const { return IsValid(cell.row, cell.column); }
+    bool IsValid(const GridCellBlock& block) const { return block.IsValid(m_nRows, m_nCols); }
     bool IsCellFixed(int row, int column) const { return row < m_nFixedRows || column < m_nFixedCols; }
-    CGridCellBlock GetCellBlock() const { return {0, 0, m_nRows - 1, m_nCols - 1}; }
+    GridCellBlock GetCellBlock() const { return {0, 0, m_nRows - 1, m_nCols - 1}; }
 
     // Null outside the grid or for a missing cell.
-    CGridCell* GetCell(int row, int column) const;
+    GridCell* GetCell(int row, int column) const;
     // Replaces the cell (the old one is deleted; null leaves the cell
     // missing). FALSE outside the grid.
-    BOOL SetCell(int row, int column, std::unique_ptr<CGridCell> cell);
+    BOOL SetCell(int row, int column, std::unique_ptr<GridCell> cell);
     // The model's own new cell: the format of the cell above it (from row 1
     // on) and the grid's font.
-    std::unique_ptr<CGridCell> NewCell(int row, int column) const;
+    std::unique_ptr<GridCell> NewCell(int row, int column) const;
     // The model's own reset: state 0 (leaving the selection), no text.
-    void ResetCell(CGridCell* cell, int row, int column);
+    void ResetCell(GridCell* cell, int row, int column);
 
     // Masked fields in the order text, data, image, state, format, colours,
     // font; the state goes through SetItemState. FALSE for null or a missing cell.
-    BOOL SetItem(const CGridItemInfo* item);
-    BOOL GetItem(CGridItemInfo* item) const;
+    BOOL SetItem(const GridItemInfo* item);
+    BOOL GetItem(GridItemInfo* item) const;
     BOOL SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
     // Keeps the selected-cells map in step with GCS_SELECTED.
@@ -142,18 +142,18 @@ public:
 
     // The first cell after start in the direction of flags (GCNI_*) whose
     // state has one of flags' state bits; start itself never matches.
-    CGridCellPos FindNextCell(const CGridCellPos& start, UINT flags) const;
+    GridCellPos FindNextCell(const GridCellPos& start, UINT flags) const;
 
     // --- Selection -------------------------------------------------------
     // Each cell whose look changes is passed to touched. Does nothing when
     // selection is off.
     void SetSelectedRange(int minRow, int minColumn, int maxRow, int maxColumn, const CellVisitor& touched = {});
     // The smallest block around the selected cells; invalid when none is.
-    CGridCellBlock GetSelectedBlock() const;
+    GridCellBlock GetSelectedBlock() const;
     const SelectionMap& GetSelectedCells() const { return m_selected; }
     const SelectionMap& GetPreviousSelection() const { return m_previous; }
     // The selected positions now (a copy, for walks that change the selection).
-    std::vector<CGridCellPos> SelectedPositions() const;
+    std::vector<GridCellPos> SelectedPositions() const;
     void ClearPreviousSelection() { m_previous.clear(); }
     void KeepSelectionAsPrevious() { m_previous = m_selected; }
     static std::uint64_t SelectionKey(int row, int column)
@@ -180,12 +180,12 @@ public:
     BOOL GetModified(int row = -1, int column = -1) const;
 
 private:
-    using Row = std::vector<std::unique_ptr<CGridCell>>;
+    using Row = std::vector<std::unique_ptr<GridCell>>;
 
-    std::unique_ptr<CGridCell> MakeCell(int row, int column) const;
+    std::unique_ptr<GridCell> MakeCell(int row, int column) const;
     void RebuildSelection();
     void PruneSelection();
-    void DropCell(std::unique_ptr<CGridCell>& cell, int row, int column);
+    void DropCell(std::unique_ptr<GridCell>& cell, int row, int column);
     template <typename Order>
     void QuickSortRows(int low, int high, const Order& order);
 

@@ -21,14 +21,14 @@ QStringList Lines(const QString& text)
 
 } // namespace
 
-QString CopyText(const CGridModel& model, const CGridCellBlock& block)
+QString CopyText(const GridModel& model, const GridCellBlock& block)
 {
     QString text;
     if (!model.IsValid(block))
         return text;
     for (int row = block.minRow; row <= block.maxRow; ++row) {
         for (int column = block.minColumn; column <= block.maxColumn; ++column) {
-            const CGridCell* cell = model.GetCell(row, column);
+            const GridCell* cell = model.GetCell(row, column);
             if (cell && (cell->state & GCS_SELECTED))
                 text += cell->text.isEmpty() ? QStringLiteral(" ") : cell->text;
             if (column < block.maxColumn)
@@ -62,7 +62,7 @@ std::vector<QStringList> SplitPasteText(const QString& text)
     return result;
 }
 
-QString FileText(const CGridModel& model)
+QString FileText(const GridModel& model)
 {
     QString text;
     for (int row = 0; row < model.GetRowCount(); ++row) {

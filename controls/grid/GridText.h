@@ -14,7 +14,7 @@ namespace qx::grid {
 // between rows (no "\r", no closing zero). A selected cell gives its text, or
 // " " when that is empty; a cell of the block that is not selected (or is
 // missing) gives nothing. Empty for a block not inside the grid.
-QString CopyText(const CGridModel& model, const CGridCellBlock& block);
+QString CopyText(const GridModel& model, const GridCellBlock& block);
 
 // Pasted text as lines of fields: lines end at "\n" (a final "\n" adds no
 // line); an empty line ended by "\n" is one field " "; fields are split at
@@ -25,7 +25,7 @@ std::vector<QStringList> SplitPasteText(const QString& text);
 
 // The grid's texts as a text file: one line per row, each ended by "\n", the
 // fields joined by "," as they stand.
-QString FileText(const CGridModel& model);
+QString FileText(const GridModel& model);
 
 // A text file's lines (ended by "\n" or "\r\n"; a final line ending adds no
 // line) split into fields at every ",".

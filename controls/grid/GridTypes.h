@@ -21,7 +21,7 @@ constexpr UINT GCS_DROPHILITED = 0x04; // under a drag over the grid
 constexpr UINT GCS_READONLY = 0x08;    // refuses editing, cutting, pasting and Delete
 constexpr UINT GCS_MODIFIED = 0x20;    // text changed by the user
 
-// Which fields of a CGridItemInfo are used.
+// Which fields of a GridItemInfo are used.
 constexpr UINT GCIF_TEXT = 0x01;
 constexpr UINT GCIF_IMAGE = 0x02;
 constexpr UINT GCIF_PARAM = 0x04;
@@ -31,7 +31,7 @@ constexpr UINT GCIF_FGCLR = 0x20;
 constexpr UINT GCIF_FORMAT = 0x40;
 constexpr UINT GCIF_FONT = 0x80;
 
-// Directions of CGridCtrl::FindNextCell, combined with the state bits sought.
+// Directions of GridCtrl::FindNextCell, combined with the state bits sought.
 constexpr UINT GCNI_ALL = 0x0000;     // the whole grid, row by row after the start
 constexpr UINT GCNI_ABOVE = 0x0100;
 constexpr UINT GCNI_BELOW = 0x0200;
@@ -45,30 +45,30 @@ constexpr DWORD DROPEFFECT_COPY = 1;
 constexpr DWORD DROPEFFECT_MOVE = 2;
 
 // A cell position; (-1, -1) is no cell.
-struct CGridCellPos {
+struct GridCellPos {
     int row = -1;
     int column = -1;
 
-    constexpr CGridCellPos() = default;
-    constexpr CGridCellPos(int r, int c) : row(r), column(c) {}
-    constexpr bool operator==(const CGridCellPos&) const = default;
+    constexpr GridCellPos() = default;
+    constexpr GridCellPos(int r, int c) : row(r), column(c) {}
+    constexpr bool operator==(const GridCellPos&) const = default;
 
-    friend std::ostream& operator<<(std::ostream& os, const CGridCellPos& p)
+    friend std::ostream& operator<<(std::ostream& os, const GridCellPos& p)
     {
         return os << "(" << p.row << ", " << p.column << ")";
     }
 };
 
 // A rectangle of cells, both corners included.
-struct CGridCellBlock {
+struct GridCellBlock {
     int minRow = -1;
     int minColumn = -1;
     int maxRow = -1;
     int maxColumn = -1;
 
-    constexpr CGridCellBlock() = default;
-    constexpr CGridCellBlock(int r0, int c0, int r1, int c1) : minRow(r0), minColumn(c0), maxRow(r1), maxColumn(c1) {}
-    constexpr bool operator==(const CGridCellBlock&) const = default;
+    constexpr GridCellBlock() = default;
+    constexpr GridCellBlock(int r0, int c0, int r1, int c1) : minRow(r0), minColumn(c0), maxRow(r1), maxColumn(c1) {}
+    constexpr bool operator==(const GridCellBlock&) const = default;
 
     // Inside a grid of that many rows and columns, corners in order.
     constexpr bool IsValid(int rowCount, int columnCount) const
@@ -80,18 +80,18 @@ struct CGridCellBlock {
     {
         return (long long)(maxRow - minRow + 1) * (maxColumn - minColumn + 1);
     }
-    constexpr CGridCellPos TopLeft() const { return {minRow, minColumn}; }
+    constexpr GridCellPos TopLeft() const { return {minRow, minColumn}; }
     constexpr bool Contains(int row, int column) const
     {
         return row >= minRow && row <= maxRow && column >= minColumn && column <= maxColumn;
     }
-    constexpr CGridCellBlock Intersect(const CGridCellBlock& other) const
+    constexpr GridCellBlock Intersect(const GridCellBlock& other) const
     {
         return {std::max(minRow, other.minRow), std::max(minColumn, other.minColumn),
                 std::min(maxRow, other.maxRow), std::min(maxColumn, other.maxColumn)};
     }
 
-    friend std::ostream& operator<<(std::ostream& os, const CGridCellBlock& b)
+    friend std::ostream& operator<<(std::ostream& os, const GridCellBlock& b)
     {
         return os << "(" << b.minRow << ", " << b.minColumn << ", " << b.maxRow << ", " << b.maxColumn << ")";
     }
@@ -99,7 +99,7 @@ struct CGridCellBlock {
 
 // One cell. A fresh cell has no state, format 0, no text, no image, the
 // grid's colours and data 0; the grid gives it a format and a font.
-struct CGridCell {
+struct GridCell {
     UINT state = 0;
     UINT format = 0;         // draw-text format (DT_*)
     QString text;
@@ -111,7 +111,7 @@ struct CGridCell {
 };
 
 // Several fields of one cell at once; only those named in mask are used.
-struct CGridItemInfo {
+struct GridItemInfo {
     int row = 0;
     int column = 0;
     UINT mask = 0;
@@ -124,8 +124,8 @@ struct CGridItemInfo {
     LPARAM data = 0;
     qx::LogFont font;
 
-    CGridItemInfo() = default;
-    CGridItemInfo(int r, int c, UINT m, UINT s = 0, UINT f = 0, const QString& t = {})
+    GridItemInfo() = default;
+    GridItemInfo(int r, int c, UINT m, UINT s = 0, UINT f = 0, const QString& t = {})
         : row(r), column(c), mask(m), state(s), format(f), text(t)
     {
     }
@@ -143,5 +143,5 @@ struct NMGRIDCELL {
 // the key that ended the editing (0 when the focus went elsewhere).
 struct NMGRIDITEMINFO {
     NMHDR hdr;
-    CGridItemInfo item;
+    GridItemInfo item;
 };

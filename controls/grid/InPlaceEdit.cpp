@@ -45,7 +45,7 @@ bool InPlaceEnding::Report(qx::Wnd& editor, const QString& text)
     record.item.text = text;
     record.item.data = LPARAM(m_endingKey);
     // The grid moves on by the key with the Shift and Ctrl state it came with.
-    const CGridCtrl::KeyModifierScope scope(m_endModifiers);
+    const GridCtrl::KeyModifierScope scope(m_endModifiers);
     qx::Wnd* owner = editor.GetParentWnd();
     if (owner && qx::IsWindow(owner))
         qx::SendMessage(owner, WM_NOTIFY, WPARAM(editor.GetDlgCtrlID()), reinterpret_cast<LPARAM>(&record));
@@ -109,7 +109,7 @@ UINT NavigationKey(int qtKey)
 
 } // namespace qx::grid
 
-CInPlaceEdit::CInPlaceEdit(CGridCtrl* grid, const CRect& rect, DWORD style, UINT id, int row, int column,
+InPlaceEdit::InPlaceEdit(GridCtrl* grid, const CRect& rect, DWORD style, UINT id, int row, int column,
                            const QString& text, UINT key, BOOL typed)
     : InPlaceEditor(grid, grid ? grid->viewport() : nullptr, id, row, column, text, typed || key != UINT(VK_LBUTTON)),
       m_rect(rect)
@@ -126,9 +126,9 @@ CInPlaceEdit::CInPlaceEdit(CGridCtrl* grid, const CRect& rect, DWORD style, UINT
     qx::grid::ApplyFirstKey(*this, key, typed, true, [this](QChar c) { OnChar(c, Qt::NoModifier); });
 }
 
-CInPlaceEdit::~CInPlaceEdit() = default;
+InPlaceEdit::~InPlaceEdit() = default;
 
-void CInPlaceEdit::keyPressEvent(QKeyEvent* event)
+void InPlaceEdit::keyPressEvent(QKeyEvent* event)
 {
     // System keys (with Alt) do nothing here.
     if (event->modifiers() & Qt::AltModifier) {
@@ -138,7 +138,7 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* event)
     InPlaceEditor::keyPressEvent(event);
 }
 
-void CInPlaceEdit::OtherKey(QKeyEvent* event)
+void InPlaceEdit::OtherKey(QKeyEvent* event)
 {
     const QString before = text();
     QLineEdit::keyPressEvent(event);
@@ -146,7 +146,7 @@ void CInPlaceEdit::OtherKey(QKeyEvent* event)
         Widen();
 }
 
-void CInPlaceEdit::TypeChar(QChar c)
+void InPlaceEdit::TypeChar(QChar c)
 {
     // As typed: the validator refuses a ninth or a double-byte character.
     QKeyEvent typedKey(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -154,7 +154,7 @@ void CInPlaceEdit::TypeChar(QChar c)
     Widen();
 }
 
-void CInPlaceEdit::Widen()
+void InPlaceEdit::Widen()
 {
     const int width = QFontMetrics(font()).horizontalAdvance(text() + QStringLiteral("  "));
     if (width <= m_rect.Width())

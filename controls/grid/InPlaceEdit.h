@@ -24,7 +24,7 @@
 #include <QValidator>
 #include <functional>
 
-class CGridCtrl;
+class GridCtrl;
 
 // Edit styles, from the cell's draw-text format.
 constexpr DWORD ES_LEFT = 0x0000;
@@ -208,14 +208,14 @@ protected:
 
 } // namespace qx::grid
 
-class CInPlaceEdit : public qx::grid::InPlaceEditor<QLineEdit> {
+class InPlaceEdit : public qx::grid::InPlaceEditor<QLineEdit> {
 public:
     static constexpr int kTextLimit = 8;
 
     // typed: key is a typed character, not a virtual key.
-    CInPlaceEdit(CGridCtrl* grid, const CRect& rect, DWORD style, UINT id, int row, int column,
+    InPlaceEdit(GridCtrl* grid, const CRect& rect, DWORD style, UINT id, int row, int column,
                  const QString& text, UINT key, BOOL typed = FALSE);
-    ~CInPlaceEdit() override;
+    ~InPlaceEdit() override;
 
     // Where the editor lies in the grid's client area (widened while typing).
     const CRect& GetEditorRect() const { return m_rect; }

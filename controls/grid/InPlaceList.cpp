@@ -9,20 +9,20 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 
-CInPlaceListEdit::CInPlaceListEdit(QWidget* parent) : QLineEdit(parent)
+InPlaceListEdit::InPlaceListEdit(QWidget* parent) : QLineEdit(parent)
 {
     SetDlgCtrlID(kId);
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-CInPlaceList::CInPlaceList(CGridCtrl* grid, const CRect& rect, DWORD style, UINT id, int row, int column,
+InPlaceList::InPlaceList(GridCtrl* grid, const CRect& rect, DWORD style, UINT id, int row, int column,
                            const QStringList& options, const QString& text, UINT key, BOOL typed)
     // The arrows move in the list; only with Ctrl do they end the editing.
     : InPlaceEditor(grid, grid ? grid->viewport() : nullptr, id, row, column, text, false)
 {
     const bool dropDownList = (style & 0x3) == CBS_DROPDOWNLIST;
     if (!dropDownList) {
-        m_pEdit = new CInPlaceListEdit(this);
+        m_pEdit = new InPlaceListEdit(this);
         m_pEdit->SetParentWnd(this);
         setEditable(true);
         setLineEdit(m_pEdit);
@@ -64,9 +64,9 @@ CInPlaceList::CInPlaceList(CGridCtrl* grid, const CRect& rect, DWORD style, UINT
         qx::grid::ApplyFirstKey(*m_pEdit, key, typed, false, [this](QChar c) { OnChar(c, Qt::NoModifier); });
 }
 
-CInPlaceList::~CInPlaceList() = default;
+InPlaceList::~InPlaceList() = default;
 
-void CInPlaceList::TypeChar(QChar c)
+void InPlaceList::TypeChar(QChar c)
 {
     if (!m_pEdit)
         return;
@@ -74,7 +74,7 @@ void CInPlaceList::TypeChar(QChar c)
     QApplication::sendEvent(m_pEdit, &typedKey);
 }
 
-void CInPlaceList::RestoreText()
+void InPlaceList::RestoreText()
 {
     if (m_pEdit)
         setEditText(InitialText());
@@ -82,13 +82,13 @@ void CInPlaceList::RestoreText()
         setCurrentIndex(findText(InitialText(), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-bool CInPlaceList::FocusStaysInside() const
+bool InPlaceList::FocusStaysInside() const
 {
     const QWidget* now = QApplication::focusWidget();
     return now && (now == this || isAncestorOf(now) || now == view() || view()->isAncestorOf(now));
 }
 
-void CInPlaceList::Close()
+void InPlaceList::Close()
 {
     hidePopup();
     InPlaceEditor::Close();

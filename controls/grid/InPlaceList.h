@@ -2,7 +2,7 @@
 // The drop-down editor of a combo grid's option column: a combo box over the
 // cell holding the column's options, four rows shown when dropped, as wide as
 // the widest option. In the drop-down style (CBS_DROPDOWN) a text can be
-// typed in its edit part (CInPlaceListEdit, id 1001), which treats its first
+// typed in its edit part (InPlaceListEdit, id 1001), which treats its first
 // key as the text editor does except that a typed space replaces the text;
 // in the drop-down-list style (CBS_DROPDOWNLIST) only an option can be picked.
 // Tab, Return and Escape (which restores the text) end the editing; the
@@ -17,21 +17,21 @@
 constexpr DWORD CBS_DROPDOWN = 0x0002;
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 
-class CInPlaceListEdit : public QLineEdit, public qx::Wnd {
+class InPlaceListEdit : public QLineEdit, public qx::Wnd {
 public:
     static constexpr int kId = 1001;
-    explicit CInPlaceListEdit(QWidget* parent);
+    explicit InPlaceListEdit(QWidget* parent);
 };
 
-class CInPlaceList : public qx::grid::InPlaceEditor<QComboBox> {
+class InPlaceList : public qx::grid::InPlaceEditor<QComboBox> {
 public:
     static constexpr int kDropDownRows = 4;
 
-    CInPlaceList(CGridCtrl* grid, const CRect& rect, DWORD style, UINT id, int row, int column,
+    InPlaceList(GridCtrl* grid, const CRect& rect, DWORD style, UINT id, int row, int column,
                  const QStringList& options, const QString& text, UINT key, BOOL typed = FALSE);
-    ~CInPlaceList() override;
+    ~InPlaceList() override;
 
-    CInPlaceListEdit* GetEditPart() const { return m_pEdit; }
+    InPlaceListEdit* GetEditPart() const { return m_pEdit; }
 
 protected:
     QString EditorText() const override { return currentText(); }
@@ -41,5 +41,5 @@ protected:
     void Close() override;
 
 private:
-    CInPlaceListEdit* m_pEdit = nullptr;
+    InPlaceListEdit* m_pEdit = nullptr;
 };

@@ -9,22 +9,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-CTitleTip::CTitleTip() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
+TitleTip::TitleTip() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
 }
 
-CTitleTip::~CTitleTip() = default;
+TitleTip::~TitleTip() = default;
 
-QWidget* CTitleTip::ClientArea() const
+QWidget* TitleTip::ClientArea() const
 {
-    if (auto* grid = dynamic_cast<CGridCtrl*>(m_pParentWnd.data()))
+    if (auto* grid = dynamic_cast<GridCtrl*>(m_pParentWnd.data()))
         return grid->viewport();
     return m_pParentWnd;
 }
 
-BOOL CTitleTip::Create(QWidget* parent)
+BOOL TitleTip::Create(QWidget* parent)
 {
     if (!parent)
         return FALSE;
@@ -40,7 +40,7 @@ BOOL CTitleTip::Create(QWidget* parent)
     return TRUE;
 }
 
-void CTitleTip::Show(CRect titleRect, const QString& text, int xOffset, const CRect* hoverRect,
+void TitleTip::Show(CRect titleRect, const QString& text, int xOffset, const CRect* hoverRect,
                      const qx::LogFont* font)
 {
     if (titleRect.IsRectEmpty() || isVisible() || !QApplication::focusWidget() || !m_pParentWnd)
@@ -50,7 +50,7 @@ void CTitleTip::Show(CRect titleRect, const QString& text, int xOffset, const CR
     m_rectHover.OffsetRect(-titleRect.left, -titleRect.top);
     if (font) {
         m_font = qx::MakeFont(*font);
-    } else if (auto* grid = dynamic_cast<CGridCtrl*>(m_pParentWnd.data())) {
+    } else if (auto* grid = dynamic_cast<GridCtrl*>(m_pParentWnd.data())) {
         m_font = grid->OnGetFont();
     } else {
         m_font = m_pParentWnd->font();
@@ -67,12 +67,12 @@ void CTitleTip::Show(CRect titleRect, const QString& text, int xOffset, const CR
     raise();
 }
 
-void CTitleTip::Hide()
+void TitleTip::Hide()
 {
     hide();
 }
 
-void CTitleTip::PassOn(QMouseEvent* event)
+void TitleTip::PassOn(QMouseEvent* event)
 {
     QWidget* target = ClientArea();
     if (!target)
@@ -83,7 +83,7 @@ void CTitleTip::PassOn(QMouseEvent* event)
     QApplication::sendEvent(target, &copy);
 }
 
-bool CTitleTip::eventFilter(QObject* watched, QEvent* event)
+bool TitleTip::eventFilter(QObject* watched, QEvent* event)
 {
     if (!isVisible())
         return false;
@@ -117,7 +117,7 @@ bool CTitleTip::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void CTitleTip::paintEvent(QPaintEvent*)
+void TitleTip::paintEvent(QPaintEvent*)
 {
     QPainter dc(this);
     dc.fillRect(rect(), qx::ToQColor(qx::GetSysColor(COLOR_INFOBK)));

@@ -13,10 +13,10 @@
 #include <QString>
 #include <QWidget>
 
-class CTitleTip : public QWidget, public qx::Wnd {
+class TitleTip : public QWidget, public qx::Wnd {
 public:
-    CTitleTip();
-    ~CTitleTip() override;
+    TitleTip();
+    ~TitleTip() override;
 
     // The tip of parent (a grid, whose client area the rectangles refer to).
     virtual BOOL Create(QWidget* parent);

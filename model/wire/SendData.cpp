@@ -11,25 +11,25 @@ void ClearHidOutReport()
     std::memset(g_byHidOutReport, 0, sizeof g_byHidOutReport);
 }
 
-CSendData::CSendData() = default;
-CSendData::~CSendData() = default;
+SendData::SendData() = default;
+SendData::~SendData() = default;
 
-void CSendData::SetBuffer(std::vector<BYTE> buffer)
+void SendData::SetBuffer(std::vector<BYTE> buffer)
 {
     m_buffer = std::move(buffer);
 }
 
-void CSendData::SetLength(int length)
+void SendData::SetLength(int length)
 {
     m_nLength = length;
 }
 
-std::span<const BYTE> CSendData::Frame() const
+std::span<const BYTE> SendData::Frame() const
 {
     return std::span<const BYTE>(m_buffer).first(std::min<std::size_t>(std::max(m_nLength, 0), m_buffer.size()));
 }
 
-int CSendData::NextHidReport()
+int SendData::NextHidReport()
 {
     const std::span<const BYTE> frame = Frame();
     if (m_nChunkPos >= int(frame.size()))

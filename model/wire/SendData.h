@@ -17,13 +17,13 @@ extern BYTE g_byHidOutReport[kHidReportSize];
 // g_byHidOutReport = 0 (a closed device has no report in the making).
 void ClearHidOutReport();
 
-class CSendData
+class SendData
 {
 public:
-    CSendData();
-    ~CSendData();
-    CSendData(const CSendData&) = delete;
-    CSendData& operator=(const CSendData&) = delete;
+    SendData();
+    ~SendData();
+    SendData(const SendData&) = delete;
+    SendData& operator=(const SendData&) = delete;
 
     // Takes ownership of the frame bytes.
     void SetBuffer(std::vector<BYTE> buffer);

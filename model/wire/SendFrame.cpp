@@ -20,7 +20,7 @@ BYTE g_bySendHeader[kSendHeaderSize + kMaxSendPayload];
 
 static_assert(sizeof(g_bySendHeader) == 14 + 296);
 
-CSendData* g_pLastSendData = nullptr;
+SendData* g_pLastSendData = nullptr;
 BYTE* g_pLastFrame = nullptr;
 
 namespace {
@@ -53,12 +53,12 @@ void FillHeader(const Header& h, int n)
 
 // A new packet holding the frame being built, with n payload bytes; it
 // becomes the latest build.
-std::unique_ptr<CSendData> MakePacket(int n)
+std::unique_ptr<SendData> MakePacket(int n)
 {
     const int length = SendFrame::FrameLength(n);
     std::vector<BYTE> buffer(static_cast<std::size_t>(length));
     FinishFrame(buffer.data(), length);
-    auto packet = std::make_unique<CSendData>();
+    auto packet = std::make_unique<SendData>();
     packet->SetBuffer(std::move(buffer));
     packet->SetLength(length);
     g_pLastSendData = packet.get();
@@ -67,11 +67,11 @@ std::unique_ptr<CSendData> MakePacket(int n)
 }
 
 // A frame with the given header and payload.
-std::unique_ptr<CSendData> Build(const Header& h, std::span<const BYTE> payload)
+std::unique_ptr<SendData> Build(const Header& h, std::span<const BYTE> payload)
 {
     Q_ASSERT(payload.size() <= std::size_t(kMaxSendPayload));
     const int n = int(std::min<std::size_t>(payload.size(), kMaxSendPayload));
-    CModelLock lock;
+    ModelLock lock;
     FillHeader(h, n);
     if (n)
         std::memmove(g_bySendHeader + SendFrame::kPayload, payload.data(), std::size_t(n));
@@ -79,7 +79,7 @@ std::unique_ptr<CSendData> Build(const Header& h, std::span<const BYTE> payload)
 }
 
 // A read: eight zero payload bytes.
-std::unique_ptr<CSendData> BuildRead(int preset, int frameClass, int channel, int item)
+std::unique_ptr<SendData> BuildRead(int preset, int frameClass, int channel, int item)
 {
     static constexpr BYTE kZeros[SendFrame::kItemSize] = {};
     return Build({SendFrame::kRead, BYTE(preset), BYTE(frameClass), BYTE(channel), BYTE(item), 0}, kZeros);
@@ -92,7 +92,7 @@ void FinishFrame(BYTE* buffer, int length)
     Q_ASSERT(buffer && length >= SendFrame::kOverhead && length <= SendFrame::kOverhead + kMaxSendPayload);
     if (!buffer || length < SendFrame::kOverhead || length > SendFrame::kOverhead + kMaxSendPayload)
         return;
-    CModelLock lock;
+    ModelLock lock;
     std::memcpy(buffer, g_bySendHeader, std::size_t(length - 2));
     BYTE sum = 0;
     for (int i = SendFrame::kCommand; i <= length - 3; ++i)
@@ -125,9 +125,9 @@ std::span<BYTE> BlockWriteBytes(PresetImage& image, int frameClass, int channel)
     return frameClass == SendFrame::kClassEffect ? block.first(SendFrame::kEffectWriteSize) : block;
 }
 
-std::unique_ptr<CSendData> BuildItemWrite(int frameClass, int channel, int item)
+std::unique_ptr<SendData> BuildItemWrite(int frameClass, int channel, int item)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (frameClass == SendFrame::kClassStatusPoll)
         return BuildSystemRead(SendFrame::kStatusItem, 0);
     const std::span<BYTE> block = ChannelBlock(g_CurPresetImage, frameClass, channel);
@@ -137,19 +137,19 @@ std::unique_ptr<CSendData> BuildItemWrite(int frameClass, int channel, int item)
                             block.subspan(std::size_t(item) * SendFrame::kItemSize).first<SendFrame::kItemSize>());
 }
 
-std::unique_ptr<CSendData> BuildItemWriteOf(int frameClass, int channel, int item,
+std::unique_ptr<SendData> BuildItemWriteOf(int frameClass, int channel, int item,
                                             std::span<const BYTE, SendFrame::kItemSize> payload)
 {
-    CModelLock lock;
+    ModelLock lock;
     if (ChannelBlock(g_CurPresetImage, frameClass, channel).empty() || item < 0 || item > 0xFF)
         return nullptr;
     const int group = frameClass == SendFrame::kClassOutput ? OutputGroupFlag(channel, item) : 0;
     return Build({SendFrame::kWrite, 0, BYTE(frameClass), BYTE(channel), BYTE(item), BYTE(group)}, payload);
 }
 
-std::unique_ptr<CSendData> BuildBlockWrite(int preset, int frameClass, int channel, int fromCurrent)
+std::unique_ptr<SendData> BuildBlockWrite(int preset, int frameClass, int channel, int fromCurrent)
 {
-    CModelLock lock;
+    ModelLock lock;
     PresetImage* image = fromCurrent ? &g_CurPresetImage : ImageOf(preset);
     const std::span<BYTE> block = image ? BlockWriteBytes(*image, frameClass, channel) : std::span<BYTE>();
     if (block.empty())
@@ -160,22 +160,22 @@ std::unique_ptr<CSendData> BuildBlockWrite(int preset, int frameClass, int chann
     return Build({SendFrame::kWrite, BYTE(preset), BYTE(frameClass), BYTE(channel), 0, BYTE(group)}, block);
 }
 
-std::unique_ptr<CSendData> BuildReadRequest(int preset, int frameClass, int channel, int recall)
+std::unique_ptr<SendData> BuildReadRequest(int preset, int frameClass, int channel, int recall)
 {
     const bool recallRead = recall && preset >= 1 && preset <= kStoredPresetCount;
     return BuildRead(preset, frameClass, channel, recallRead ? 0 : SendFrame::kStoredRead);
 }
 
-std::unique_ptr<CSendData> BuildSystemRead(int item, int preset)
+std::unique_ptr<SendData> BuildSystemRead(int item, int preset)
 {
     return BuildRead(preset, SendFrame::kClassSystem, item, 0);
 }
 
-std::unique_ptr<CSendData> BuildSystemWrite(int item, int preset)
+std::unique_ptr<SendData> BuildSystemWrite(int item, int preset)
 {
     BYTE payload[kSysModeBlockSize] = {};
     int n = SendFrame::kItemSize;
-    CModelLock lock;
+    ModelLock lock;
     switch (item) {
     case SendFrame::kNameItem:
         n = SendFrame::kNameSize;
@@ -208,11 +208,11 @@ std::unique_ptr<CSendData> BuildSystemWrite(int item, int preset)
                  std::span<const BYTE>(payload, std::size_t(n)));
 }
 
-std::unique_ptr<CSendData> BuildUpdateFrame(int code, std::span<const BYTE> payload)
+std::unique_ptr<SendData> BuildUpdateFrame(int code, std::span<const BYTE> payload)
 {
     if (payload.size() > std::size_t(kMaxSendPayload))
         return nullptr;
-    std::unique_ptr<CSendData> packet =
+    std::unique_ptr<SendData> packet =
         Build({SendFrame::kWrite, 0, SendFrame::kClassSystem, BYTE(code), 0, 0}, payload);
     packet->SetCommandCode(code);
     return packet;

@@ -97,7 +97,7 @@ extern BYTE g_bySendHeader[kSendHeaderSize + kMaxSendPayload];
 
 // The packet of the latest build and its frame bytes. They own nothing and
 // are never used to free anything: the packet belongs to whoever took it.
-extern CSendData* g_pLastSendData;
+extern SendData* g_pLastSendData;
 extern BYTE* g_pLastFrame;
 
 // Copies the header and the payload of the frame being built into buffer,
@@ -118,11 +118,11 @@ std::span<BYTE> BlockWriteBytes(PresetImage& image, int frameClass, int channel)
 // Class 7 builds the status poll instead: a read of system item 3 with eight
 // zero payload bytes, like every read. A 24-byte packet, or nullptr when the
 // class, channel or item names no slot.
-std::unique_ptr<CSendData> BuildItemWrite(int frameClass, int channel, int item);
+std::unique_ptr<SendData> BuildItemWrite(int frameClass, int channel, int item);
 
 // The same write with the given payload in place of the image's slot, for
 // blocks whose device item numbers differ from their image slots.
-std::unique_ptr<CSendData> BuildItemWriteOf(int frameClass, int channel, int item,
+std::unique_ptr<SendData> BuildItemWriteOf(int frameClass, int channel, int item,
                                             std::span<const BYTE, SendFrame::kItemSize> payload);
 
 // Write of a whole channel block (sizes: microphone 112, effect 96, music
@@ -130,24 +130,24 @@ std::unique_ptr<CSendData> BuildItemWriteOf(int frameClass, int channel, int ite
 // when fromCurrent is nonzero, else from stored preset `preset` (1..6).
 // Output blocks carry IsOutputGrouped; a music input or output block from the
 // current image sets g_bChangeSent. nullptr when there is no such block.
-std::unique_ptr<CSendData> BuildBlockWrite(int preset, int frameClass, int channel, int fromCurrent);
+std::unique_ptr<SendData> BuildBlockWrite(int preset, int frameClass, int channel, int fromCurrent);
 
 // Read of a whole block. Byte 9 is 0 for a recall read (recall nonzero and
 // preset 1..6: the device makes the stored preset its current one), else
 // 0x77 (the device changes nothing). A 24-byte packet.
-std::unique_ptr<CSendData> BuildReadRequest(int preset, int frameClass, int channel, int recall);
+std::unique_ptr<SendData> BuildReadRequest(int preset, int frameClass, int channel, int recall);
 
 // Read of system item `item` with byte 6 = preset. A 24-byte packet.
-std::unique_ptr<CSendData> BuildSystemRead(int item, int preset);
+std::unique_ptr<SendData> BuildSystemRead(int item, int preset);
 
 // Write of system item `item` with byte 6 = preset. Payloads: 0 the name of
 // image `preset` (0 the current one; 15 bytes and a 0; 32-byte packet),
 // 2 g_bySysItem2, 5 g_bySysItem5 (byte 3 sent as 0 while byte 7 is 0),
 // 6 g_byOutputMap, 52 g_byPresetSelect (17-byte packet), 64 g_SysModeBlock
 // (82-byte packet), 65 (and any other item) eight zero bytes.
-std::unique_ptr<CSendData> BuildSystemWrite(int item, int preset);
+std::unique_ptr<SendData> BuildSystemWrite(int item, int preset);
 
 // A frame of the firmware update: a write of class 9 to the current preset
 // with the update command code in byte 8 and the given payload; the packet
 // records the code. nullptr for a payload longer than any frame carries.
-std::unique_ptr<CSendData> BuildUpdateFrame(int code, std::span<const BYTE> payload);
+std::unique_ptr<SendData> BuildUpdateFrame(int code, std::span<const BYTE> payload);

@@ -12,9 +12,9 @@
 namespace {
 
 // The program's box while it is open; null when none is.
-CMessageBox* OpenBox()
+MessageBox* OpenBox()
 {
-    return dynamic_cast<CMessageBox*>(QApplication::activeModalWidget());
+    return dynamic_cast<MessageBox*>(QApplication::activeModalWidget());
 }
 
 } // namespace
@@ -40,7 +40,7 @@ TEST_F(AppTest, TheModeGivesTitleAndSelfCloseOfAnOkBox)
     for (const Case c : {Case{2000, "Prompting", true}, Case{2001, "Warning", true}, Case{0, "Quorix", false}}) {
         bool inspected = false;
         WhenLoopRuns([&] {
-            CMessageBox* box = OpenBox();
+            MessageBox* box = OpenBox();
             if (!box)
                 return false;
             EXPECT_EQ(box->windowTitle(), c.title);
@@ -69,7 +69,7 @@ TEST_F(AppTest, ANegativeModeGivesAFixedTitleAndWaitsForTheAnswer)
         g_bChinese = c.chinese;
         int ticks = 0;
         WhenLoopRuns([&] {
-            CMessageBox* box = OpenBox();
+            MessageBox* box = OpenBox();
             if (!box)
                 return false;
             // Still open after the event loop has gone round: no timer closes it.

@@ -9,7 +9,7 @@
 // timings. A test that starts the link has it closed at its end, and the
 // fixture checks that no I/O thread is left.
 #include "app/TransferProgressDlg.h"
-#include "app/MainFrm.h"
+#include "app/MainFrame.h"
 #include "app/QuorixApp.h"
 #include "app/MainView.h"
 #include "app/ChannelCommands.h"
@@ -176,7 +176,7 @@ protected:
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] {
             ADD_FAILURE() << "the program did not end";
-            if (CMainFrame* frame = theApp.GetMainWnd())
+            if (MainFrame* frame = theApp.GetMainWnd())
                 frame->close();
         });
         guard.start(ms);

@@ -106,7 +106,7 @@ TEST_F(ChannelCommandsTest, AnOutputJoiningAGroupIsSwitchedOffAroundItsCopy)
 
     // The switch-off carries the gain from before the copy.
     data->GetOutput(5)->SetGain(500);
-    const std::unique_ptr<CSendData> before = data->GetOutput(5)->PackMainWithOn(0);
+    const std::unique_ptr<SendData> before = data->GetOutput(5)->PackMainWithOn(0);
     EXPECT_EQ(packets[0].frame, Bytes(before->Frame().begin(), before->Frame().end()));
 }
 

@@ -45,7 +45,7 @@ TEST_F(DemoPresets, EachStoredPresetLoadsAsATunedCarOfItsOwn)
             CrossoverRecord crossover;
             int level = 0, muted = 0, on = 0, role = 0;
             {
-                CModelLock lock;
+                ModelLock lock;
                 level = out->GetGain();
                 muted = out->IsMuted();
                 on = out->GetOn();

@@ -19,7 +19,7 @@
 namespace {
 
 // Records each call, and whether g_csSendQueue was held for it.
-class RecordingHost : public CPresetViewHost {
+class RecordingHost : public PresetViewHost {
 public:
     void RefreshAllPages() override { Note("RefreshAllPages"); }
     void RefreshGroups() override { Note("RefreshGroups"); }
@@ -55,10 +55,10 @@ class DeviceStateReaderTest : public linkrun::LinkRunTest {};
 TEST_F(DeviceStateReaderTest, APresetReadUnpacksTheImageAndReloadsTheWindowsThroughTheHost)
 {
     RecordingHost host;
-    CDeviceStateReader reader(*data, *link, host);
+    DeviceStateReader reader(*data, *link, host);
     data->GetOutput(2)->SetGain(480);
     {
-        CModelLock lock;
+        ModelLock lock;
         data->PackImage();
     }
     data->GetOutput(2)->SetGain(300);

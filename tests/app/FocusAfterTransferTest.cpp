@@ -88,7 +88,7 @@ TEST_F(FocusAfterTransfer, TheOutputPageKeepsTheKeysAfterAStateRead)
 {
     ASSERT_TRUE(qxtest::ShowActive(view));
     OutputPage* page = view->GetOutputPage();
-    CNumEdit* field = page->Edit(5007);
+    NumEdit* field = page->Edit(5007);
     field->setFocus(Qt::TabFocusReason);
     ProcessEvents();
     ASSERT_TRUE(field->hasFocus());
@@ -111,7 +111,7 @@ TEST_F(FocusAfterTransfer, AControlGoneOrHiddenIsNotFocused)
 {
     ASSERT_TRUE(qxtest::ShowActive(view));
     OutputPage* page = view->GetOutputPage();
-    CNumEdit* field = page->Edit(5007);
+    NumEdit* field = page->Edit(5007);
     const auto transfer = [&](const std::function<void()>& meanwhile) {
         g_bLongCommand = 1;
         g_pTransferProgressDlg->ShowProgress(0);

@@ -92,7 +92,7 @@ protected:
         record += '\n';
     }
 
-    void TypeInto(CNumEdit* edit, const QString& text) { Commit(edit, text); }
+    void TypeInto(NumEdit* edit, const QString& text) { Commit(edit, text); }
 
     OutputPage* Page() const { return view->GetOutputPage(); }
     OutputStrip* Strip(int output) const { return view->Strips().GetStrip(output); }
@@ -121,7 +121,7 @@ protected:
         graph->OnTimer(3);
     }
 
-    void StepKey(CNumEdit* edit, Qt::Key key)
+    void StepKey(NumEdit* edit, Qt::Key key)
     {
         ASSERT_TRUE(qxtest::ShowActive(edit));
         edit->setFocus(Qt::OtherFocusReason);

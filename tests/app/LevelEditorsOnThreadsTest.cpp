@@ -1,6 +1,6 @@
 // The level editors against the simulated device, on the real I/O thread:
 // the program starts in this process, reads the device's state, and the
-// gain strip, the Advanced dialog and the mixer page edit it; the device must
+// master-level strip, the Advanced dialog and the mixer page edit it; the device must
 // end up holding what the windows show. Also the dialog's side of the link:
 // the noise threshold's send request, the module-reset button's state, the
 // network fields after a module reset, and the screenshots of the mixer page
@@ -71,8 +71,8 @@ protected:
     void OpenDialog()
     {
         dialog = std::make_unique<AdvancedDlg>();
-        dialog->m_pData = view->m_pData;
-        dialog->m_pView = &view->Strips();
+        dialog->m_pData = view->Data();
+        dialog->m_pHost = &view->Strips();
         ASSERT_TRUE(qxtest::ShowActive(dialog.get()));
     }
 
@@ -129,7 +129,7 @@ TEST_F(LevelEditorsOnThreads, LimitersOfEveryOutputReachTheDevice)
         const std::array<BYTE, 6> expected{BYTE(level & 0xFF), BYTE(level >> 8), BYTE(k + 7), 0,
                                            BYTE(release & 0xFF), BYTE(release >> 8)};
         EXPECT_EQ(DeviceBytes(k, OutRec::kLimiter), expected) << k;
-        EXPECT_EQ(view->m_pData->GetOutput(k)->GetLimiterLevel(), level) << k;
+        EXPECT_EQ(view->Data()->GetOutput(k)->GetLimiterLevel(), level) << k;
     }
     // The three the table spells out.
     auto record = [this](int k) { return DeviceBytes(k, OutRec::kLimiter); };
@@ -223,7 +223,7 @@ TEST_F(LevelEditorsOnThreads, MixLevelsOfEveryOutputReachTheDevice)
         for (int k = 0; k < 6; ++k) {
             const int level = o == 7 && k == 5 ? 0 : 10 * k + o + 1;
             EXPECT_EQ(bytes[std::size_t(k)], level) << o << " " << k;
-            EXPECT_EQ(view->m_pData->GetOutput(o)->GetMixLevel(k), bytes[std::size_t(k)]) << o << " " << k;
+            EXPECT_EQ(view->Data()->GetOutput(o)->GetMixLevel(k), bytes[std::size_t(k)]) << o << " " << k;
             EXPECT_EQ(view->Strips().GetStrip(o)->GetMix(k + 1), !(o == 7 && k == 5)) << o << " " << k;
         }
     }

@@ -1,6 +1,6 @@
-// The gain strip and the mixer page inside the main view (link down): the
+// The master-level strip and the mixer page inside the main view (link down): the
 // page swap, the mix strips' reports reaching the channel strips' switches,
-// and the gain strip's level reaching the system bytes.
+// and the master-level strip's level reaching the system bytes.
 #include "AppTestUtil.h"
 
 #include "controls/BitButton.h"
@@ -28,7 +28,7 @@ protected:
         ASSERT_NE(view, nullptr);
     }
 
-    CBitButton* MixerButton() const { return view->Strips().GainStrip()->MixerButton(); }
+    BitButton* MixerButton() const { return view->Strips().GainStrip()->MixerButton(); }
     bool MixerShown() const { return view->GetMixerPage()->isVisible(); }
     bool OutputShown() const { return view->GetOutputPage()->isVisible(); }
 
@@ -76,8 +76,8 @@ TEST_F(LevelEditorsViewTest, TwoChangesOfOneStripQueuedTogetherSetTheirOwnSwitch
     ProcessEvents();
     EXPECT_FALSE(channel->GetMix(2));
     EXPECT_TRUE(channel->GetMix(5));
-    EXPECT_EQ(view->m_pData->GetOutput(5)->GetMixLevel2(), 0);
-    EXPECT_EQ(view->m_pData->GetOutput(5)->GetMixLevel5(), 40);
+    EXPECT_EQ(view->Data()->GetOutput(5)->GetMixLevel2(), 0);
+    EXPECT_EQ(view->Data()->GetOutput(5)->GetMixLevel5(), 40);
 }
 
 TEST_F(LevelEditorsViewTest, AChannelStripSwitchShowsTheRememberedLevelOnTheMixStrip)

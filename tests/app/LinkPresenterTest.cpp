@@ -45,7 +45,7 @@ protected:
         window->resize(1250, 705);
         connect = new TwoStateButton(window.get(), 1413, QRect(990, 4, 180, 24));
         status = new LinkStatusLabel(window.get(), 2776, QRect(648, 6, 180, 20));
-        bar = new CGradientProgressCtrl(window.get(), 1414, QRect(648, 28, 180, 3));
+        bar = new GradientProgressCtrl(window.get(), 1414, QRect(648, 28, 180, 3));
         presenter = std::make_unique<LinkPresenter>(host, [this](const QString& text) { shown.push_back(text); });
         presenter->Attach(connect, status, bar);
         window->show();
@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<QWidget> window;
     TwoStateButton* connect = nullptr;
     LinkStatusLabel* status = nullptr;
-    CGradientProgressCtrl* bar = nullptr;
+    GradientProgressCtrl* bar = nullptr;
     std::unique_ptr<LinkPresenter> presenter;
 };
 

@@ -69,7 +69,7 @@ protected:
     {
         dialog = std::make_unique<MachinePresetDlg>();
         dialog->m_nMode = mode;
-        dialog->m_pView = &owner;
+        dialog->m_pOwner = &owner;
         dialog->m_namePrompt = qxtest::ScriptedNames(names, &prompted);
         dialog->show();
         return *dialog;
@@ -115,8 +115,8 @@ TEST_F(MachinePresetDlgTest, ItOpensWithTheStoredNamesAndTheTextsOfItsMode)
         EXPECT_EQ(Cell(r, 0), QString::number(r));
         EXPECT_EQ(Cell(r, 1), QString(QChar(u'A' + r - 1)));
     }
-    CComboGridCtrl& grid = d.Grid();
-    EXPECT_EQ(grid.GetFocusCell(), CGridCellPos(1, 1));
+    ComboGridCtrl& grid = d.Grid();
+    EXPECT_EQ(grid.GetFocusCell(), GridCellPos(1, 1));
     EXPECT_EQ(grid.GetRowCount(), 7);
     EXPECT_EQ(grid.GetColumnCount(), 2);
     EXPECT_EQ(grid.GetFixedRowCount(), 1);
@@ -231,17 +231,17 @@ TEST_F(MachinePresetDlgTest, RowsThatAreNoPresetStartNothing)
     Post(WM_GRID_EDIT); // no save cell recorded yet
     Post(WM_GRID_LOAD);
     Post(WM_GRID_DELETE);
-    dialog->m_saveCell = CGridCellPos(7, 1);
+    dialog->m_saveCell = GridCellPos(7, 1);
     Post(WM_GRID_EDIT);
-    dialog->m_saveCell = CGridCellPos(0, 1);
+    dialog->m_saveCell = GridCellPos(0, 1);
     Post(WM_GRID_EDIT);
     Notify(NM_DBLCLK, 0, 1);
     Notify(GRIDN_CELLCLEARED, 7, 1);
     EXPECT_TRUE(prompted.empty());
     EXPECT_TRUE(owner.calls.empty());
     EXPECT_TRUE(TakeBoxes().empty());
-    EXPECT_EQ(dialog->m_saveCell, CGridCellPos(0, 1)) << "each input records its cell";
-    EXPECT_EQ(dialog->m_deleteCell, CGridCellPos(7, 1));
+    EXPECT_EQ(dialog->m_saveCell, GridCellPos(0, 1)) << "each input records its cell";
+    EXPECT_EQ(dialog->m_deleteCell, GridCellPos(7, 1));
 }
 
 TEST_F(MachinePresetDlgTest, LoadTakesTheStoredNameAndAsksTheViewOnlyWhileTheModelFollowsTheDevice)
@@ -277,7 +277,7 @@ TEST_F(MachinePresetDlgTest, TheGridsPopupOffersAllThreeActionsOnTheRowPressed)
     EXPECT_EQ(popups[0].items[1].id, UINT(ID_MACHINE_PRESET_SAVE_AS));
     EXPECT_EQ(popups[0].items[2].text, "Delete Machine Preset(&D)");
     EXPECT_EQ(owner.calls, std::vector<std::string>{"load 4 1"});
-    EXPECT_EQ(dialog->m_loadCell, CGridCellPos(4, 1));
+    EXPECT_EQ(dialog->m_loadCell, GridCellPos(4, 1));
 
     owner.calls.clear();
     names = {"Tour"};
@@ -344,7 +344,7 @@ TEST_F(MachinePresetDlgTest, TheDeleteKeyAnsweredNoShowsTheNameAgain)
         EXPECT_EQ(Cell(5, 1), "E") << changeMark;
         EXPECT_EQ(NameField(g_StoredPresets[4]), Padded("E"));
         EXPECT_TRUE(owner.calls.empty());
-        EXPECT_EQ(dialog->m_deleteCell, CGridCellPos(5, 1));
+        EXPECT_EQ(dialog->m_deleteCell, GridCellPos(5, 1));
     }
 }
 
@@ -413,7 +413,7 @@ TEST_F(MachinePresetDlgTest, TheViewRunsTheDialogAndQueuesItsRequests)
             return false;
         seen = true;
         EXPECT_EQ(g_pMachinePresetDlg, d);
-        EXPECT_EQ(d->m_pView, &view->MachinePresets());
+        EXPECT_EQ(d->m_pOwner, &view->MachinePresets());
         names = {QStringLiteral("Stage")};
         d->m_namePrompt = qxtest::ScriptedNames(names);
         qxtest::DoubleClickCell(*d, 3, 0);

@@ -3,7 +3,7 @@
 #include "AppTestUtil.h"
 
 #include "app/DocTemplate.h"
-#include "app/MainFrm.h"
+#include "app/MainFrame.h"
 #include "app/MainView.h"
 #include "editors/OutputPage.h"
 
@@ -30,7 +30,7 @@ TEST(CenterWindow, CentresOnTheScreenThenKeepsInsideTheAvailableArea)
 TEST_F(AppTest, MinimiseAndRestoreGiveTheTitleAndShapeBack)
 {
     StartUp();
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     frame->setWindowTitle("x");
     EXPECT_TRUE(qx::PostMessage(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0));
     ProcessEvents();
@@ -47,13 +47,13 @@ TEST_F(AppTest, MinimiseAndRestoreGiveTheTitleAndShapeBack)
 TEST_F(AppTest, OnlyARestoredOrMaximisedSizeSetsTheTitle)
 {
     StartUp();
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     struct Case {
         UINT type;
         const char* title;
     };
-    for (const Case c : {Case{CMainFrame::SIZE_MINIMIZED, "x"}, Case{CMainFrame::SIZE_RESTORED, "Quorix"},
-                         Case{CMainFrame::SIZE_MAXIMIZED, "Quorix"}}) {
+    for (const Case c : {Case{MainFrame::SIZE_MINIMIZED, "x"}, Case{MainFrame::SIZE_RESTORED, "Quorix"},
+                         Case{MainFrame::SIZE_MAXIMIZED, "Quorix"}}) {
         frame->setWindowTitle("x");
         frame->clearMask();
         frame->OnSize(c.type);
@@ -65,7 +65,7 @@ TEST_F(AppTest, OnlyARestoredOrMaximisedSizeSetsTheTitle)
 TEST_F(AppTest, DisplayChangePutsTheFrameTopLeftAt706PixelsHigh)
 {
     StartUp();
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     frame->move(100, 50);
     EXPECT_EQ(qx::SendMessage(frame, WM_DISPLAYCHANGE, 32, 0), 1);
     ProcessEvents();
@@ -90,7 +90,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint local, QPoint global, 
 TEST_F(AppTest, DraggingTheBackgroundMovesTheFrameWithThePointer)
 {
     StartUp();
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     auto* view = View();
     const QPoint start = frame->pos();
     const QPoint press(960, 10); // the top band, where no control sits
@@ -142,7 +142,7 @@ TEST_F(AppTest, TheMinimiseButtonMinimisesTheFrame)
 TEST_F(AppTest, TheViewShowsTheSameBackgroundInBothLanguages)
 {
     StartUp();
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     // The output page's own art carries words; the view's does not.
     View()->GetOutputPage()->hide();
     const QImage english = frame->grab(frame->VisibleRect()).toImage();

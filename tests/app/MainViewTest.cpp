@@ -4,7 +4,7 @@
 #include "AppTestUtil.h"
 
 #include "app/TransferProgressDlg.h"
-#include "app/MainFrm.h"
+#include "app/MainFrame.h"
 #include "app/MachinePresetDlg.h"
 #include "controls/EnTabCtrl.h"
 #include "controls/GradientProgressCtrl.h"
@@ -57,7 +57,7 @@ protected:
 TEST_F(MainViewTest, TheWindowsSitWhereTheLayoutPutsThem)
 {
     Start();
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     EXPECT_EQ(frame->size(), QSize(1254, 709));
     EXPECT_EQ(frame->mask(), QRegion(2, 2, 1250, 705));
     EXPECT_EQ(view->geometry(), QRect(0, 0, 1250, 705));
@@ -81,12 +81,12 @@ TEST_F(MainViewTest, TheWindowsSitWhereTheLayoutPutsThem)
     EXPECT_EQ(view->Strips().GetStrip(7)->geometry().right(), 1236);
     EXPECT_EQ(view->PresetName().Edit()->geometry(), QRect(444, 4, 200, 24));
     EXPECT_EQ(view->GetProgressBar()->geometry(), QRect(648, 28, 180, 3));
-    CEnTabCtrl* tab = view->TabControl();
+    EnTabCtrl* tab = view->TabControl();
     EXPECT_EQ(tab->geometry(), QRect(0, 32, 1250, 673));
     EXPECT_EQ(tab->GetItemCount(), 0);
     EXPECT_EQ(tab->GetBackColor(), RGB(227, 228, 238));
     EXPECT_EQ(tab->GetDrawMode(), 2);
-    EXPECT_EQ(CEnTabCtrl::GetLookStyle(), 0x1Fu);
+    EXPECT_EQ(EnTabCtrl::GetLookStyle(), 0x1Fu);
     for (QWidget* page : {static_cast<QWidget*>(view->GetOutputPage()), static_cast<QWidget*>(view->GetMixerPage())}) {
         EXPECT_EQ(page->parentWidget(), tab);
         EXPECT_EQ(page->geometry(), QRect(0, 0, 1250, 673));
@@ -95,7 +95,7 @@ TEST_F(MainViewTest, TheWindowsSitWhereTheLayoutPutsThem)
         const MixStrip* mix = view->GetMixerPage()->GetStrip(i);
         EXPECT_EQ(mix->geometry(), QRect(140 * i + (i < 4 ? 127 : 126), 12, 129, 379)) << i;
     }
-    // The strips and the gain strip stay above the pages.
+    // The strips and the master-level strip stay above the pages.
     const QPoint insideStrip = view->Strips().GetStrip(3)->geometry().center();
     QWidget* hit = view->childAt(insideStrip);
     EXPECT_TRUE(hit == view->Strips().GetStrip(3) || view->Strips().GetStrip(3)->isAncestorOf(hit));
@@ -140,7 +140,6 @@ TEST_F(MainViewTest, StartUpPublishesTheViewItsCommandObjectAndItsWindows)
     EXPECT_EQ(g_pNotifyView.load(), view);
     EXPECT_EQ(g_pEditorHost, &view->Strips());
     EXPECT_EQ(g_pPendingQueue, &view->Link().Command());
-    EXPECT_EQ(&view->m_command, &view->Link().Command());
     ASSERT_NE(g_pTransferProgressDlg, nullptr);
     EXPECT_EQ(g_pTransferProgress, g_pTransferProgressDlg->Bar());
     EXPECT_EQ(g_pTransferProgress->GetDlgCtrlID(), 2777);
@@ -149,11 +148,11 @@ TEST_F(MainViewTest, StartUpPublishesTheViewItsCommandObjectAndItsWindows)
     EXPECT_EQ(g_pAdvancedDlg, nullptr);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(g_GroupTable.group[i], 0) << i;
-        EXPECT_EQ(view->Strips().GetStrip(i)->GetOutput(), view->m_pData->GetOutput(i)) << i;
+        EXPECT_EQ(view->Strips().GetStrip(i)->GetOutput(), view->Data()->GetOutput(i)) << i;
         EXPECT_EQ(view->Strips().GetStrip(i)->GetGroupMask(), 1 << i) << i;
         EXPECT_EQ(view->Strips().GetStrip(i)->GetTitleBitmaps(), (std::array<int, 3>{818 + 3 * i, 817 + 3 * i, 819 + 3 * i}));
     }
-    EXPECT_EQ(view->m_pData, &theApp.m_pDocTemplate->GetDocument()->GetDeviceData());
+    EXPECT_EQ(view->Data(), &theApp.m_pDocTemplate->GetDocument()->GetDeviceData());
     ASSERT_NE(GetLinkUiHook(), nullptr);
     g_pTransferProgress->SetRange(0, 10);
     GetLinkUiHook()->SetTransferPos(7);
@@ -184,7 +183,7 @@ TEST_F(MainViewTest, TheStripsShowTheirOutputsAndTheFirstIsSelected)
     Start();
     for (int i = 0; i < 8; ++i) {
         const OutputStrip* strip = view->Strips().GetStrip(i);
-        const OutputChannel* out = view->m_pData->GetOutput(i);
+        const OutputChannel* out = view->Data()->GetOutput(i);
         EXPECT_EQ(strip->IsSelected(), i == 0) << i;
         EXPECT_EQ(strip->GetLevelPos(), out->GetGain()) << i;
         EXPECT_EQ(strip->GetDelayPos(), out->GetDelay()) << i;
@@ -210,7 +209,7 @@ TEST_F(MainViewTest, AFirstStartWritesTheSettingsWithTheirDefaults)
     EXPECT_EQ(ReadSetting(kRegKeyLineSet, kRegLineSet), "1");
     EXPECT_TRUE(qx::Settings::KeyExists(QString::fromLatin1(kRegKeyUsb)));
     EXPECT_EQ(view->StartFolder(), StartDir());
-    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderFirmware), documents);
+    EXPECT_EQ(view->Settings().Folder(PresetViewHost::kFolderFirmware), documents);
 }
 
 TEST_F(MainViewTest, TheLanguageComesFromTheLocaleOnAFirstStartAndFromTheStoreLater)
@@ -335,24 +334,24 @@ TEST_F(MainViewTest, FoldersFallBackToTheDocumentsFolder)
     qx::Settings::WriteString(key, kRegAllFilePath, QDir(SettingsDir()).filePath("deleted"));
     qx::Settings::WriteString(key, kRegHex, QString(300, u'x'));
 
-    view->Settings().LoadFolderSetting(CPresetViewHost::kFolderPreset);
-    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderPreset), kept);
-    view->Settings().LoadFolderSetting(CPresetViewHost::kFolderAllPresets);
-    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderAllPresets), DocumentsDir());
+    view->Settings().LoadFolderSetting(PresetViewHost::kFolderPreset);
+    EXPECT_EQ(view->Settings().Folder(PresetViewHost::kFolderPreset), kept);
+    view->Settings().LoadFolderSetting(PresetViewHost::kFolderAllPresets);
+    EXPECT_EQ(view->Settings().Folder(PresetViewHost::kFolderAllPresets), DocumentsDir());
     EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegAllFilePath), DocumentsDir()) << "the store is corrected";
-    view->Settings().LoadFolderSetting(CPresetViewHost::kFolderFirmware);
-    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderFirmware), DocumentsDir());
+    view->Settings().LoadFolderSetting(PresetViewHost::kFolderFirmware);
+    EXPECT_EQ(view->Settings().Folder(PresetViewHost::kFolderFirmware), DocumentsDir());
 
     // PC_File deleted while the program runs: a confirmed dialog stores the
     // documents folder for all four kinds.
     qx::Settings::DeleteKey(key);
-    view->Settings().SetFolder(CPresetViewHost::kFolderPreset, kept);
-    view->Settings().SaveFolderSetting(CPresetViewHost::kFolderPreset);
-    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderPreset), DocumentsDir());
+    view->Settings().SetFolder(PresetViewHost::kFolderPreset, kept);
+    view->Settings().SaveFolderSetting(PresetViewHost::kFolderPreset);
+    EXPECT_EQ(view->Settings().Folder(PresetViewHost::kFolderPreset), DocumentsDir());
     for (const char* value : {kRegFilePath, kRegAllFilePath, kRegMapPath, kRegHex})
         EXPECT_EQ(ReadSetting(kRegKeyPcFile, value), DocumentsDir()) << value;
-    view->Settings().SetFolder(CPresetViewHost::kFolderPreset, kept);
-    view->Settings().SaveFolderSetting(CPresetViewHost::kFolderPreset);
+    view->Settings().SetFolder(PresetViewHost::kFolderPreset, kept);
+    view->Settings().SaveFolderSetting(PresetViewHost::kFolderPreset);
     EXPECT_EQ(ReadSetting(kRegKeyPcFile, kRegFilePath), kept);
 }
 
@@ -365,7 +364,7 @@ TEST_F(MainViewTest, StoredSettingsAreReadAsTheirBuffersHoldThem)
     qx::Settings::WriteString(QString::fromLatin1(kRegKeyLineSet), kRegLineSet, "abc");
     Start();
     EXPECT_EQ(g_strUpdateFileName, QString(299, u'n'));
-    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderFirmware), DocumentsDir());
+    EXPECT_EQ(view->Settings().Folder(PresetViewHost::kFolderFirmware), DocumentsDir());
     EXPECT_EQ(g_nLineSetting, 0) << "a text that is no number";
     EXPECT_EQ(g_bChinese, 0) << "\"English a\" is not Chinese";
 
@@ -378,7 +377,7 @@ TEST_F(MainViewTest, StoredSettingsAreReadAsTheirBuffersHoldThem)
 TEST_F(MainViewTest, EnterAndEscapeMoveTheFocusToTheViewAndTabToTheOutputPage)
 {
     Start();
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     QApplication::setActiveWindow(frame);
     QWidget* target = view->PresetMenuButton();
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
@@ -401,7 +400,7 @@ TEST_F(MainViewTest, EnterAndEscapeMoveTheFocusToTheViewAndTabToTheOutputPage)
 TEST_F(MainViewTest, APressOnAStripOrAPageStartsNoDrag)
 {
     Start();
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     const auto send = [](QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent event(type, QPointF(local), QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons,
                           Qt::NoModifier);
@@ -447,7 +446,7 @@ TEST_F(MainViewTest, AWindowManagerCloseRunsTheCloseStepsOnce)
     fake->AddDevice(QStringLiteral("/dev/hidraw1"));
     Start();
     ASSERT_TRUE(WaitUntil(StateReadDone));
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     QTimer::singleShot(0, [frame] { frame->close(); });
     RunGuarded();
     EXPECT_EQ(net.stopWatchEnd, 1);
@@ -569,7 +568,7 @@ TEST_F(MainViewTest, TheMachinePresetItemsOpenTheDialogInTheirModes)
                 EXPECT_EQ(g_pMachinePresetDlg, dialog);
                 mode = dialog->m_nMode;
                 seenGrouped = dialog->m_bLinked;
-                EXPECT_EQ(dialog->m_pView, &view->MachinePresets());
+                EXPECT_EQ(dialog->m_pOwner, &view->MachinePresets());
                 dialog->reject();
                 return true;
             });
@@ -591,7 +590,7 @@ TEST_F(MainViewTest, TheAdvancedItemOpensTheAdvancedDialog)
         auto* dialog = dynamic_cast<AdvancedDlg*>(QApplication::activeModalWidget());
         if (!dialog)
             return false;
-        seen = g_pAdvancedDlg == dialog && dialog->m_pData == view->m_pData && dialog->m_pView == &view->Strips();
+        seen = g_pAdvancedDlg == dialog && dialog->m_pData == view->Data() && dialog->m_pHost == &view->Strips();
         dialog->close();
         return true;
     });
@@ -641,7 +640,7 @@ TEST_F(MainViewTest, HelpOpensTheFileOfTheLanguageOrSaysItIsMissing)
 TEST_F(MainViewTest, ASettingChangeOfTheWorkAreaSetsTheTitleAgain)
 {
     Start();
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     for (const UINT flag : {0u, 47u}) {
         frame->setWindowTitle("x");
         qx::SendMessage(view, WM_SETTINGCHANGE, flag, 0);

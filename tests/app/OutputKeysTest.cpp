@@ -41,7 +41,7 @@ protected:
     void SetMode(int mode)
     {
         for (int j = 0; j < kOutputCount; ++j)
-            view->m_pData->GetOutput(j)->SetEqMode(mode);
+            view->Data()->GetOutput(j)->SetEqMode(mode);
         page->RefreshAll();
     }
 
@@ -129,14 +129,14 @@ TEST_F(OutputKeysTest, EscapeCommitsAndLeavesTheFocusOnTheView)
 {
     SetMode(0);
     g_nChangeMark = 1;
-    CNumEdit* edit = page->Edit(5007);
+    NumEdit* edit = page->Edit(5007);
     edit->setFocus(Qt::TabFocusReason);
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("3"));
     Press(Qt::Key_Escape);
     EXPECT_FALSE(edit->hasFocus());
     EXPECT_EQ(QApplication::focusWidget(), view);
-    EXPECT_DOUBLE_EQ(view->m_pData->GetOutput(0)->GetBand(7)->GetGain(), 3.0);
+    EXPECT_DOUBLE_EQ(view->Data()->GetOutput(0)->GetBand(7)->GetGain(), 3.0);
 }
 
 TEST_F(OutputKeysTest, AKeyTakesThePointerOffTheGraph)

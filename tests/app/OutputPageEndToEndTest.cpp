@@ -130,7 +130,7 @@ TEST_F(OutputPageOnThreads, TheRoadOfOneEdit)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
-TEST_F(OutputPageOnThreads, ALinkedEditGoesToBothOutputs)
+TEST_F(OutputPageOnThreads, AGroupedEditGoesToBothOutputs)
 {
     LinkOnDevice(2, {1, 3});
     Start();
@@ -149,7 +149,7 @@ TEST_F(OutputPageOnThreads, ALinkedEditGoesToBothOutputs)
     }
 }
 
-TEST_F(OutputPageOnThreads, ADragReachesBothLinkedOutputs)
+TEST_F(OutputPageOnThreads, ADragReachesBothGroupedOutputs)
 {
     LinkOnDevice(2, {1, 3});
     IsoBandsOnDevice(1);
@@ -174,7 +174,7 @@ TEST_F(OutputPageOnThreads, ADragReachesBothLinkedOutputs)
         return it == requests.rend() ? Bytes() : it->payload;
     };
     const auto record = [this](int j) {
-        CModelLock lock;
+        ModelLock lock;
         const auto bytes = Out(j).GetEQ().GetBandData(7).ToBytes();
         return Bytes(bytes.begin(), bytes.end());
     };

@@ -44,7 +44,7 @@ QByteArray Hex(const char* text)
 }
 
 // A file writer that fails at one step and otherwise writes for real.
-class FailingWriter : public CFileWriter {
+class FailingWriter : public FileWriter {
 public:
     enum Step { kOpen, kSecondWrite, kCommit };
     explicit FailingWriter(Step step) : m_step(step), m_real(MakeSaveFileWriter()) {}
@@ -60,7 +60,7 @@ public:
 private:
     Step m_step;
     int m_writes = 0;
-    std::unique_ptr<CFileWriter> m_real;
+    std::unique_ptr<FileWriter> m_real;
 };
 
 class PresetFileCommandsTest : public AppTest {
@@ -91,7 +91,7 @@ protected:
     {
         int count = 0;
         PendingQueue& command = view->Link().Command();
-        while (const CSendData* head = command.GetHeadPacket()) {
+        while (const SendData* head = command.GetHeadPacket()) {
             const auto frame = head->Frame();
             count += frame[SendFrame::kCommand] == SendFrame::kWrite &&
                      frame[SendFrame::kClass] == SendFrame::kClassSystem && frame[SendFrame::kChannel] == item;

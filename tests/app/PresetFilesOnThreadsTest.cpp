@@ -35,7 +35,7 @@ TEST_F(PresetFilesOnThreads, SavesAndLoadsTakeTheLockTheReplySideHolds)
     std::thread replies([&stop] {
         for (BYTE value = 0; !stop; ++value) {
             qx::ScopedLock lock(g_csSendQueue);
-            CModelLock modelLock;
+            ModelLock modelLock;
             for (int i = 0; i < PresetImage::kInputCount; ++i)
                 g_CurPresetImage.Input(i)[0] = value;
             for (PresetImage& stored : g_StoredPresets)

@@ -189,7 +189,7 @@ TEST_F(ProgressWindowTest, TheVersionDialogShowsTheDeviceAndTheProgramVersions)
         g_bFirmwareMode = 1;
         bool shown = false;
         WhenLoopRuns([&] {
-            auto* about = dynamic_cast<CVersionDlg*>(QApplication::activeModalWidget());
+            auto* about = dynamic_cast<VersionDlg*>(QApplication::activeModalWidget());
             if (!about)
                 return false;
             shown = true;
@@ -210,7 +210,7 @@ TEST_F(ProgressWindowTest, TheVersionDialogShowsTheDeviceAndTheProgramVersions)
     g_bChinese = 0;
 
     // Escape ends it too.
-    CVersionDlg about;
+    VersionDlg about;
     about.show();
     qxtest::Key(&about, Qt::Key_Escape);
     EXPECT_FALSE(about.isVisible());

@@ -1,9 +1,9 @@
 // Start-up and shut-down of the program in this process: the switches, the
 // shared objects, the windows it opens and the way it closes.
 #include "AppTestUtil.h"
-#include "app/ChildFrm.h"
+#include "app/ChildFrame.h"
 #include "app/DocTemplate.h"
-#include "app/MainFrm.h"
+#include "app/MainFrame.h"
 #include "app/QuorixDoc.h"
 #include "app/MainView.h"
 #include "model/OutputGroups.h"
@@ -52,7 +52,7 @@ TEST(ServerSwitchScan, FindsASwitchOnlyWhenNothingFollowsIt)
 TEST_F(AppTest, StartUpOpensTheFrameWithItsChildFrameAndView)
 {
     StartUp();
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(frame->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(frame->size(), QSize(1254, 709));
@@ -61,15 +61,15 @@ TEST_F(AppTest, StartUpOpensTheFrameWithItsChildFrameAndView)
     EXPECT_EQ(frame->windowTitle(), "Quorix");
     EXPECT_FALSE(frame->windowIcon().isNull());
 
-    CMultiDocTemplate* docTemplate = theApp.m_pDocTemplate.get();
+    MultiDocTemplate* docTemplate = theApp.m_pDocTemplate.get();
     ASSERT_NE(docTemplate, nullptr);
-    EXPECT_EQ(docTemplate->GetDocString(CMultiDocTemplate::docName), "Quorix");
-    EXPECT_EQ(docTemplate->GetDocString(CMultiDocTemplate::regFileTypeId), "Quorix.Document");
-    EXPECT_EQ(docTemplate->GetDocString(CMultiDocTemplate::regFileTypeName), "Quorix Document");
+    EXPECT_EQ(docTemplate->GetDocString(MultiDocTemplate::docName), "Quorix");
+    EXPECT_EQ(docTemplate->GetDocString(MultiDocTemplate::regFileTypeId), "Quorix.Document");
+    EXPECT_EQ(docTemplate->GetDocString(MultiDocTemplate::regFileTypeName), "Quorix Document");
     ASSERT_NE(docTemplate->GetDocument(), nullptr);
     EXPECT_EQ(docTemplate->GetDocument()->GetTitle(), "");
 
-    CChildFrame* child = docTemplate->GetChildFrame();
+    ChildFrame* child = docTemplate->GetChildFrame();
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(frame->isAncestorOf(child));
     EXPECT_EQ(child->mapTo(frame, QPoint(0, 0)), QPoint(2, 2));
@@ -189,7 +189,7 @@ TEST_F(AppTest, FindFreeGroup)
 TEST_F(AppTest, SystemCloseDestroysViewChildFrameAndDocumentThenEndsTheLoop)
 {
     StartUp();
-    CMultiDocTemplate* docTemplate = theApp.m_pDocTemplate.get();
+    MultiDocTemplate* docTemplate = theApp.m_pDocTemplate.get();
     std::vector<std::string> destroyed;
     const auto record = [&destroyed](QObject* object, const char* name) {
         QObject::connect(object, &QObject::destroyed, [&destroyed, name] { destroyed.push_back(name); });
@@ -199,7 +199,7 @@ TEST_F(AppTest, SystemCloseDestroysViewChildFrameAndDocumentThenEndsTheLoop)
     record(docTemplate->GetDocument(), "document");
     record(theApp.GetMainWnd(), "frame");
 
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     QTimer::singleShot(0, [frame] { qx::SendMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0); });
     RunGuarded(); // returns once the frame is gone
     EXPECT_EQ(destroyed, (std::vector<std::string>{"view", "child frame", "document", "frame"}));
@@ -220,7 +220,7 @@ TEST_F(AppTest, RegServerInProcessRegistersAndOpensNoWindow)
     const auto frames = [] {
         int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
-            n += dynamic_cast<CMainFrame*>(w) != nullptr;
+            n += dynamic_cast<MainFrame*>(w) != nullptr;
         return n;
     };
     theApp.SetArguments({"-RegServer"});

@@ -94,7 +94,7 @@ protected:
 
     static bool AnyChangeFlag(const DeviceData& data)
     {
-        CModelLock lock;
+        ModelLock lock;
         for (int j = 0; j < kOutputCount; ++j) {
             const OutputChannel& out = *data.GetOutput(j);
             if (out.GetMainChanged() || out.GetLimiterChanged() || out.GetCompChanged() || out.GetMixChanged() ||
@@ -227,19 +227,19 @@ TEST_F(StripsOnThreads, EditsAJoinAndTheStripRow)
     EXPECT_EQ(Strip(4)->GetLevelPos(), 450);
 
     // ---- Centimetres and key walks send nothing ----
-    ASSERT_TRUE(WaitUntil([&] { return !AnyChangeFlag(*view->m_pData); }));
+    ASSERT_TRUE(WaitUntil([&] { return !AnyChangeFlag(*view->Data()); }));
     fake->ClearFrames();
     DelayUnitSelector* selector = view->GetOutputPage()->DelaySelector();
     Click(selector->Lamp(1));
     ProcessEvents();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ProcessEvents();
-    ASSERT_NE(dynamic_cast<CNumEdit*>(QApplication::focusWidget()), nullptr) << "Tab went into the fields";
+    ASSERT_NE(dynamic_cast<NumEdit*>(QApplication::focusWidget()), nullptr) << "Tab went into the fields";
     for (int k = 0; k < 10; ++k) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         ProcessEvents();
     }
-    EXPECT_FALSE(AnyChangeFlag(*view->m_pData));
+    EXPECT_FALSE(AnyChangeFlag(*view->Data()));
     // A sentinel edit on the page (band 30 of the current group, outputs 1
     // and 4): once it arrived, whatever was sent before it was too.
     TypeAndEscape(view->GetOutputPage()->Edit(IDC_BAND_GAIN + 30), QStringLiteral("-1.0"));
@@ -305,7 +305,7 @@ TEST_F(StripsOnThreads, ALevelTypedWithoutANumberReachesNothing)
     ASSERT_TRUE(qxtest::ShowActive(view));
     ASSERT_EQ(Strip(7)->GetLevelPos(), 0);
     const QString shown = Strip(7)->LevelEdit()->text();
-    ASSERT_TRUE(WaitUntil([&] { return !AnyChangeFlag(*view->m_pData); }));
+    ASSERT_TRUE(WaitUntil([&] { return !AnyChangeFlag(*view->Data()); }));
     const auto deviceRecord = [this] {
         return fake->WithSim([](SimDevice& sim) {
             const BYTE* r = sim.current.Output(7).data();
@@ -318,7 +318,7 @@ TEST_F(StripsOnThreads, ALevelTypedWithoutANumberReachesNothing)
     TypeAndEscape(Strip(7)->LevelEdit(), QStringLiteral("loud"));
     EXPECT_EQ(Strip(7)->LevelEdit()->text(), shown) << "the edit shows its level again";
     EXPECT_EQ(Strip(7)->GetLevelPos(), 0);
-    EXPECT_FALSE(AnyChangeFlag(*view->m_pData)) << "nothing was written to the model";
+    EXPECT_FALSE(AnyChangeFlag(*view->Data())) << "nothing was written to the model";
 
     // A sentinel edit on another strip: once it arrived, whatever the first
     // edit sent would have too.

@@ -53,7 +53,7 @@ protected:
     void MarkChanges()
     {
         g_nChangeMark = 1;
-        view->m_pData->ClearChanges(0);
+        view->Data()->ClearChanges(0);
     }
 
     // The link up without its thread: copies queue their blocks.
@@ -80,7 +80,7 @@ protected:
     {
         std::vector<Packet> packets;
         PendingQueue& command = view->Link().Command();
-        while (const CSendData* head = command.GetHeadPacket()) {
+        while (const SendData* head = command.GetHeadPacket()) {
             const auto frame = head->Frame();
             packets.push_back({linkrun::Bytes(frame.begin(), frame.end())});
             command.PopPacket();
@@ -88,7 +88,7 @@ protected:
         return packets;
     }
 
-    OutputChannel* Output(int i) const { return view->m_pData->GetOutput(i); }
+    OutputChannel* Output(int i) const { return view->Data()->GetOutput(i); }
     OutputStrip* Strip(int i) const { return view->Strips().GetStrip(i); }
 
     static QRgb Pixel(QWidget* w, QPoint p) { return w->grab().toImage().pixel(p) & 0xFFFFFF; }
@@ -140,7 +140,7 @@ TEST_F(StripsInViewTest, TheWindowShowsTheFrameOnTheCurrentStripOnly)
     ASSERT_EQ(g_nCurOutput, 3);
     EXPECT_EQ(framed(), std::vector<int>{3}) << "a click on a title";
 
-    CBitButton* link7 = Strip(7)->GroupButton();
+    BitButton* link7 = Strip(7)->GroupButton();
     QTest::mousePress(link7, Qt::LeftButton);
     QTest::mouseRelease(link7, Qt::LeftButton);
     QTest::mouseDClick(link7, Qt::LeftButton);
@@ -229,24 +229,24 @@ TEST_F(StripsInViewTest, AJoinBeforeTheStateReadQueuesNoMute)
 TEST_F(StripsInViewTest, RealClicksOnTheLinkButton)
 {
     ASSERT_TRUE(qxtest::ShowActive(view));
-    CBitButton* link2 = Strip(2)->GroupButton();
+    BitButton* link2 = Strip(2)->GroupButton();
     QTest::mouseClick(link2, Qt::LeftButton);
     ProcessEvents();
     EXPECT_FALSE(Strip(2)->IsGroupDown()) << "a press is told after the double-click time";
-    ASSERT_TRUE(link2->HasTimer(CBitButton::kClickTimer));
-    link2->OnTimer(CBitButton::kClickTimer); // the button's tick, now
+    ASSERT_TRUE(link2->HasTimer(BitButton::kClickTimer));
+    link2->OnTimer(BitButton::kClickTimer); // the button's tick, now
     ProcessEvents();
     EXPECT_TRUE(Strip(2)->IsGroupDown());
     EXPECT_EQ(g_GroupTable.group[2], 1);
     EXPECT_EQ(g_nCurOutput, 0);
 
     // A quick double click: only the double click is told.
-    CBitButton* link6 = Strip(6)->GroupButton();
+    BitButton* link6 = Strip(6)->GroupButton();
     QTest::mousePress(link6, Qt::LeftButton);
     QTest::mouseRelease(link6, Qt::LeftButton);
     QTest::mouseDClick(link6, Qt::LeftButton);
     ProcessEvents();
-    EXPECT_FALSE(link6->HasTimer(CBitButton::kClickTimer));
+    EXPECT_FALSE(link6->HasTimer(BitButton::kClickTimer));
     EXPECT_EQ(g_nCurOutput, 6);
     EXPECT_EQ(g_GroupTable.group[6], 2);
     EXPECT_TRUE(Strip(6)->IsSelected());
@@ -287,7 +287,7 @@ TEST_F(StripsInViewTest, ADeviceValueOutsideTheStripsRangeIsShownLimitedAndKept)
     EXPECT_EQ(Strip(3)->GetLevelPos(), 0);
     view->RefreshAllPages();
 
-    for (CNumEdit* edit : {Strip(3)->LevelEdit(), Strip(3)->DelayEdit()}) {
+    for (NumEdit* edit : {Strip(3)->LevelEdit(), Strip(3)->DelayEdit()}) {
         QTest::mouseClick(edit, Qt::LeftButton);
         Strip(3)->setFocus();
     }
@@ -326,7 +326,7 @@ TEST_F(StripsInViewTest, TheSettersWriteOnlyAChange)
         {"a stored 0xFFFF is -1",
          [&] {
              Output(1)->SetDelay(0xFFFF);
-             view->m_pData->ClearChanges(0);
+             view->Data()->ClearChanges(0);
              page->SetOutputDelay(1, -1);
          },
          [&] { return Output(1)->GetDelay(); }, 0xFFFF, 0},
@@ -337,7 +337,7 @@ TEST_F(StripsInViewTest, TheSettersWriteOnlyAChange)
         {"mix 3 off", [&] { page->SetOutputMix3(1, 0); }, [&] { return Output(1)->GetMixLevel3(); }, 0, 0},
     };
     for (const Case& c : cases) {
-        view->m_pData->ClearChanges(0);
+        view->Data()->ClearChanges(0);
         c.act();
         EXPECT_EQ(c.value(), c.expected) << c.name;
         EXPECT_EQ(Output(1)->GetMainChanged(), c.mainChanged) << c.name;

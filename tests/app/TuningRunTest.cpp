@@ -57,7 +57,7 @@ protected:
     }
 
     // A fader dragged from its thumb by dy pixels and let go.
-    static void DragFader(CBitmapSlider* fader, int dy)
+    static void DragFader(BitmapSlider* fader, int dy)
     {
         ASSERT_TRUE(qxtest::ShowActive(fader));
         const QPoint thumb(fader->width() - 8, fader->PosToPixel(fader->GetStoredPos()));
@@ -297,7 +297,7 @@ TEST_F(TuningRun, WholeRun)
     EXPECT_EQ(limiterWrites, (std::set<int>{1, 3}));
     EXPECT_TRUE(ImagesAgree());
 
-    // 7. The gain strip.
+    // 7. The master-level strip.
     mark = Mark();
     Commit(view->Strips().GainStrip()->Edit(), QStringLiteral("-15"));
     ASSERT_TRUE(WaitIdle());
@@ -456,8 +456,8 @@ TEST_F(TuningRun, Soak)
     SetEnvironment(timings);
     StartAndRead();
     advanced = std::make_unique<AdvancedDlg>();
-    advanced->m_pData = view->m_pData;
-    advanced->m_pView = &view->Strips();
+    advanced->m_pData = view->Data();
+    advanced->m_pHost = &view->Strips();
     ASSERT_TRUE(qxtest::ShowActive(advanced.get()));
 
     constexpr int kMaxEdits = 1500;

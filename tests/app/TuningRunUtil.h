@@ -172,8 +172,8 @@ protected:
     PresetImage PackedModel(std::array<BYTE, 16>* system = nullptr) const
     {
         qx::ScopedLock lock(g_csSendQueue);
-        CModelLock model;
-        view->m_pData->PackImage();
+        ModelLock model;
+        view->Data()->PackImage();
         if (system)
             std::copy_n(g_SystemBytes + 8, 16, system->begin());
         return g_CurPresetImage;
@@ -253,7 +253,7 @@ protected:
     }
 
     // The user types text into an edit of a shown window and presses Enter.
-    static void Commit(CNumEdit* edit, const QString& text)
+    static void Commit(NumEdit* edit, const QString& text)
     {
         ASSERT_TRUE(qxtest::ShowActive(edit));
         qxtest::TypeAndPress(edit, text);
@@ -269,7 +269,7 @@ protected:
     // a drag of the curve's handle from its centre to pixel row y.
     static void ClickRow(AdvancedDlg& dialog, int row)
     {
-        CListCtrlCl* list = dialog.List();
+        ListCtrlCl* list = dialog.List();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row, 0)).center());
     }
 
@@ -282,7 +282,7 @@ protected:
         qxtest::Release(curve, QPoint(from.x(), y));
     }
 
-    OutputChannel* Output(int i) const { return view->m_pData->GetOutput(i); }
+    OutputChannel* Output(int i) const { return view->Data()->GetOutput(i); }
 
     // A dialog a menu item runs modally, driven by `steps` once it is up and
     // then ended with its Quit button.

@@ -218,7 +218,7 @@ TEST_F(MainViewOnThreads, ADeviceMapWithADuplicateRoleIsCorrectedOnTheDevice)
 TEST_F(MainViewOnThreads, ScreenshotsAroundATransferAndNothingGreys)
 {
     StartAndRead();
-    CMainFrame* frame = theApp.GetMainWnd();
+    MainFrame* frame = theApp.GetMainWnd();
     for (const int chinese : {0, 1}) {
         SCOPED_TRACE(chinese);
         const QString lang = chinese ? QStringLiteral("cn") : QStringLiteral("en");

@@ -39,18 +39,18 @@ protected:
         ProcessEvents(); // the first connect
     }
 
-    static CUpgradeDlg* Dialog() { return dynamic_cast<CUpgradeDlg*>(QApplication::activeModalWidget()); }
+    static UpgradeDlg* Dialog() { return dynamic_cast<UpgradeDlg*>(QApplication::activeModalWidget()); }
 
     // Runs the firmware command; in the dialog, `opened` runs first, then the
     // update of `file` starts, and once it succeeded and the link is closed,
     // `ended` runs and the dialog quits.
-    void RunUpdate(const QString& file, const std::function<void(CUpgradeDlg&)>& opened,
-                   const std::function<void(CUpgradeDlg&)>& ended)
+    void RunUpdate(const QString& file, const std::function<void(UpgradeDlg&)>& opened,
+                   const std::function<void(UpgradeDlg&)>& ended)
     {
         fake->WithSim([](qxsim::SimDevice& sim) { sim.firmware.Clear(); });
         bool reachedEnd = false;
         WhenLoopRuns([&] {
-            CUpgradeDlg* dlg = Dialog();
+            UpgradeDlg* dlg = Dialog();
             if (!dlg)
                 return false;
             opened(*dlg);
@@ -59,7 +59,7 @@ protected:
             return true;
         });
         WhenLoopRuns([&] {
-            CUpgradeDlg* dlg = Dialog();
+            UpgradeDlg* dlg = Dialog();
             const QString done = g_bChinese ? QStringLiteral("更新完成") : QStringLiteral("Update successfully");
             if (!dlg || dlg->StatusText()->GetWindowText() != done || view->Link().Thread().HasIoThread())
                 return false;
@@ -86,7 +86,7 @@ TEST_F(ViewFirmwareOnThreads, TheChooserStartsInTheUpdateFolderAndTheSettingsKee
     EXPECT_EQ(chooser.requests[0].initialFolder, DocumentsDir());
     EXPECT_EQ(chooser.requests[0].defaultSuffix, QStringLiteral("bin"));
     EXPECT_EQ(g_strUpdateFile, folder + QStringLiteral("/a.bin"));
-    EXPECT_EQ(view->Settings().Folder(CPresetViewHost::kFolderFirmware), folder);
+    EXPECT_EQ(view->Settings().Folder(PresetViewHost::kFolderFirmware), folder);
     const QString key = QString::fromLatin1(kRegKeyDspMcu);
     EXPECT_EQ(qx::Settings::ReadString(key, QString::fromLatin1(kRegPath)), folder);
     EXPECT_EQ(qx::Settings::ReadString(key, QString::fromLatin1(kRegName)), folder + QStringLiteral("/a.bin"));
@@ -101,12 +101,12 @@ TEST_F(ViewFirmwareOnThreads, TheCommandRunsTheDialogAndAnUpdateReachesTheDevice
     bool reached = false;
     RunUpdate(
         file,
-        [&](CUpgradeDlg& dlg) {
+        [&](UpgradeDlg& dlg) {
             reached = view->Presenter().UpdateDlgExists();
             view->Presenter().SetUpdateStatus(QStringLiteral("through the view"));
             EXPECT_EQ(dlg.StatusText()->GetWindowText(), QStringLiteral("through the view"));
         },
-        [](CUpgradeDlg& dlg) { EXPECT_EQ(dlg.ProgressBar()->GetPos(), 8); });
+        [](UpgradeDlg& dlg) { EXPECT_EQ(dlg.ProgressBar()->GetPos(), 8); });
     EXPECT_TRUE(reached);
     EXPECT_FALSE(view->Presenter().UpdateDlgExists());
     EXPECT_EQ(g_bFirmwareMode, 0);
@@ -133,14 +133,14 @@ TEST_F(ViewFirmwareOnThreads, ScreenshotsOfTheDialogBeforeAndAfterAnUpdate)
         SCOPED_TRACE(chinese);
         g_bChinese = chinese;
         const QString lang = chinese ? QStringLiteral("cn") : QStringLiteral("en");
-        const auto save = [&](CUpgradeDlg& dlg, const QString& when) {
+        const auto save = [&](UpgradeDlg& dlg, const QString& when) {
             dlg.PathEdit()->setText(file);
             ProcessEvents();
             EXPECT_TRUE(dlg.grab().save(ScreenshotPath(QStringLiteral("update-%1-%2.png").arg(when, lang))));
         };
         RunUpdate(
-            file, [&](CUpgradeDlg& dlg) { save(dlg, QStringLiteral("before")); },
-            [&](CUpgradeDlg& dlg) { save(dlg, QStringLiteral("after")); });
+            file, [&](UpgradeDlg& dlg) { save(dlg, QStringLiteral("before")); },
+            [&](UpgradeDlg& dlg) { save(dlg, QStringLiteral("after")); });
         TakeBoxes();
     }
     g_bChinese = 0;

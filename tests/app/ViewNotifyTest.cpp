@@ -50,7 +50,7 @@ protected:
         ProcessEvents();
     }
 
-    OutputChannel* Output(int i) const { return view->m_pData->GetOutput(i); }
+    OutputChannel* Output(int i) const { return view->Data()->GetOutput(i); }
     OutputStrip* Strip(int i) const { return view->Strips().GetStrip(i); }
     MasterLevelStrip* Gain() const { return view->Strips().GainStrip(); }
 
@@ -59,7 +59,7 @@ protected:
     {
         std::vector<int> items;
         PendingQueue& command = view->Link().Command();
-        while (const CSendData* head = command.GetHeadPacket()) {
+        while (const SendData* head = command.GetHeadPacket()) {
             const auto frame = head->Frame();
             if (frame[SendFrame::kCommand] == SendFrame::kWrite && frame[SendFrame::kClass] == SendFrame::kClassSystem)
                 items.push_back(frame[SendFrame::kChannel]);
@@ -189,7 +189,7 @@ TEST_F(ViewNotifyTest, SelectingAnOutputSelectsItsGroupAndBringsTheOutputPageBac
     for (int i = 0; i < kOutputCount; ++i)
         EXPECT_EQ(Strip(i)->IsSelected(), i == 1 || i == 2) << i;
 
-    Post(WM_GAIN_MUTE, MasterLevelStrip::IDD, 1);
+    Post(WM_MIXER_TOGGLE, MasterLevelStrip::IDD, 1);
     Gain()->SetMixerState(TRUE);
     EXPECT_TRUE(view->GetMixerPage()->isVisible());
     EXPECT_FALSE(view->GetOutputPage()->isVisible());
@@ -205,7 +205,7 @@ TEST_F(ViewNotifyTest, SelectingAnOutputSelectsItsGroupAndBringsTheOutputPageBac
 TEST_F(ViewNotifyTest, TheMixerToggleSwapsThePages)
 {
     for (const int state : {1, 0, 1}) {
-        Post(WM_GAIN_MUTE, MasterLevelStrip::IDD, state);
+        Post(WM_MIXER_TOGGLE, MasterLevelStrip::IDD, state);
         EXPECT_EQ(view->GetMixerPage()->isVisible(), state == 1);
         EXPECT_EQ(view->GetOutputPage()->isVisible(), state == 0);
     }

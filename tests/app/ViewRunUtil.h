@@ -102,7 +102,7 @@ protected:
 
     // The user types into an edit and presses Escape, which takes the focus
     // away from it: the edit commits.
-    static void TypeAndEscape(CNumEdit* edit, const QString& text)
+    static void TypeAndEscape(NumEdit* edit, const QString& text)
     {
         QApplication::setActiveWindow(edit->window());
         edit->setFocus(Qt::MouseFocusReason);
@@ -117,10 +117,10 @@ protected:
     // double-click timer ticks (fired here rather than waited for).
     void PressLink(int i)
     {
-        CBitButton* link = view->Strips().GetStrip(i)->GroupButton();
+        BitButton* link = view->Strips().GetStrip(i)->GroupButton();
         QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
-        ASSERT_TRUE(link->HasTimer(CBitButton::kClickTimer));
-        link->OnTimer(CBitButton::kClickTimer);
+        ASSERT_TRUE(link->HasTimer(BitButton::kClickTimer));
+        link->OnTimer(BitButton::kClickTimer);
         qx::DispatchPostedMessages();
     }
 

@@ -82,14 +82,14 @@ qxsim::Bytes DspFrame()
     BYTE payload[48] = {};
     for (int i = 4; i < 48; ++i)
         payload[i] = BYTE(i * 13 + 5);
-    const std::unique_ptr<CSendData> packet = BuildUpdateFrame(0x3B, payload);
+    const std::unique_ptr<SendData> packet = BuildUpdateFrame(0x3B, payload);
     const auto frame = packet->Frame();
     return qxsim::Bytes(frame.begin(), frame.end());
 }
 
 // The I/O thread's CPU time when the data phase begins: the reader shows
 // "Erasing......" on that thread right before it waits for the erase reply.
-class EraseClock : public CLinkUiHook
+class EraseClock : public LinkUiHook
 {
 public:
     void SetTransferPos(int) override {}

@@ -76,7 +76,7 @@ std::unique_ptr<DeviceData> MakeBusyModel()
         OutputChannel& out = *data->GetOutput(j);
         out.SetEqMode(0);
         for (int i = 0; i < OutputChannel::kEqBandCount; ++i) {
-            CFilter& band = *out.GetBand(i);
+            Filter& band = *out.GetBand(i);
             band.SetGain(200 + ((i * 7 + j * 3) % 17 - 8) * 10 + (i % 2 ? 5 : -5));
             band.SetBandwidth(40 + (i * 13 + j) % 150);
         }
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     PrintLine("all eight curves", Summarise(allCurves), false);
 
     std::printf("\nparts of a drag move:\n");
-    CFilter& band = *out.GetBand(kBand);
+    Filter& band = *out.GetBand(kBand);
     const CPoint c = graph.HandlesOf(band).handle.CenterPoint();
     const auto model = TimeEach(moves, [&](int k) {
         const QPoint p = PathPoint(QPoint(c.x, c.y), k + 1);

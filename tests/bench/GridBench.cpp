@@ -59,7 +59,7 @@ double Time(const std::function<void()>& work)
 }
 
 // The paint measurements of one grid; the worst ratio of them.
-double PaintRuns(const char* name, CGridCtrl& grid, int lineSteps, int jumps)
+double PaintRuns(const char* name, GridCtrl& grid, int lineSteps, int jumps)
 {
     double worst = 0;
     const auto paint = [&] { return Time([&] { grid.viewport()->repaint(); }); };
@@ -116,23 +116,23 @@ double PaintRuns(const char* name, CGridCtrl& grid, int lineSteps, int jumps)
     return worst;
 }
 
-std::unique_ptr<CComboGridCtrl> MakePresetGrid(QWidget& dialog, const QRect& item)
+std::unique_ptr<ComboGridCtrl> MakePresetGrid(QWidget& dialog, const QRect& item)
 {
-    auto grid = std::make_unique<CComboGridCtrl>();
+    auto grid = std::make_unique<ComboGridCtrl>();
     grid->Attach(&dialog, item, gridtest::kPresetGridId);
     gridtest::SetUpPresetGrid(*grid);
     return grid;
 }
 
-std::unique_ptr<CGridCtrl> MakeStressGrid(QWidget& host)
+std::unique_ptr<GridCtrl> MakeStressGrid(QWidget& host)
 {
-    auto grid = std::make_unique<CGridCtrl>();
+    auto grid = std::make_unique<GridCtrl>();
     grid->Create(QRect(0, 0, 800, 600), &host, 1, WS_CHILD | WS_VISIBLE);
     grid->SetRowCount(10000);
     grid->SetColumnCount(20);
     grid->SetFixedRowCount(1);
     grid->SetFixedColumnCount(1);
-    CGridItemInfo item(0, 0, GCIF_TEXT | GCIF_FORMAT, 0, gridtest::kPresetFormat);
+    GridItemInfo item(0, 0, GCIF_TEXT | GCIF_FORMAT, 0, gridtest::kPresetFormat);
     for (int row = 0; row < 10000; ++row) {
         for (int column = 0; column < 20; ++column) {
             item.row = row;
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
         times.push_back(Time([&] { MakePresetGrid(dialog, item); }));
     times.erase(times.begin());
     double preset = Report("preset", "fill", times);
-    std::unique_ptr<CComboGridCtrl> presetGrid = MakePresetGrid(dialog, item);
+    std::unique_ptr<ComboGridCtrl> presetGrid = MakePresetGrid(dialog, item);
     dialog.show();
     QCoreApplication::processEvents();
     preset = std::max(preset, PaintRuns("preset", *presetGrid, lineSteps, jumps));
@@ -181,7 +181,7 @@ int main(int argc, char** argv)
         times.push_back(Time([&] { MakeStressGrid(host); }));
     times.erase(times.begin());
     Report("stress", "fill", times);
-    std::unique_ptr<CGridCtrl> stressGrid = MakeStressGrid(host);
+    std::unique_ptr<GridCtrl> stressGrid = MakeStressGrid(host);
     host.show();
     QCoreApplication::processEvents();
     const double stress = PaintRuns("stress", *stressGrid, lineSteps, jumps);

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(BitButtonTest, CheckedLooksFallBackToTheUncheckedBitmaps)
 {
-    CBitButton button(&host, 1, QRect(10, 10, 100, 40));
+    BitButton button(&host, 1, QRect(10, 10, 100, 40));
     button.SetBitmaps(t1, t2, t3, 0, 0, 0);
     button.SetCheck(TRUE);
     EXPECT_EQ(button.Look(), BitLook::CheckedNormal);
@@ -64,7 +64,7 @@ TEST_F(BitButtonTest, CheckedLooksFallBackToTheUncheckedBitmaps)
 
 TEST_F(BitButtonTest, DisabledWithoutBitmapsPaintsTheFaceAndTheInsetCaption)
 {
-    CBitButton button(&host, 1, QRect(10, 10, 100, 40));
+    BitButton button(&host, 1, QRect(10, 10, 100, 40));
     button.SetWindowText(QStringLiteral("Preset"));
     button.SetDisabledTextFormat(0);
     button.SetDisabledTextOffset(65);
@@ -83,13 +83,13 @@ TEST_F(BitButtonTest, DisabledWithoutBitmapsPaintsTheFaceAndTheInsetCaption)
 
 TEST_F(BitButtonTest, SizeFollowsTheArtAndUnknownArtKeepsIt)
 {
-    CBitButton button(&host, 1, QRect(10, 10, 100, 40));
+    BitButton button(&host, 1, QRect(10, 10, 100, 40));
     button.SetBitmaps(t1, t1, t1, 0, 0, 0);
     ProcessEvents();
     EXPECT_EQ(button.geometry(), QRect(10, 10, 44, 19));
 
     WarningCounter warnings;
-    CBitButton unknown(&host, 2, QRect(10, 60, 100, 40));
+    BitButton unknown(&host, 2, QRect(10, 60, 100, 40));
     unknown.SetBitmaps(kUnknownArt, kUnknownArt, kUnknownArt, 0, 0, 0);
     Move(&unknown, {5, 5}); // the hover look has the same id: no second look-up
     EXPECT_EQ(At(&unknown), kFace.rgb());
@@ -100,7 +100,7 @@ TEST_F(BitButtonTest, SizeFollowsTheArtAndUnknownArtKeepsIt)
 
 TEST_F(BitButtonTest, SettingTheSameCheckStillRepaints)
 {
-    CBitButton button(&host, 1, QRect(10, 10, 50, 20));
+    BitButton button(&host, 1, QRect(10, 10, 50, 20));
     button.SetBitmaps(t1, t2, t3, 0, 0, 0);
     ShowHost();
     PaintCounter paints(&button);
@@ -112,7 +112,7 @@ TEST_F(BitButtonTest, SettingTheSameCheckStillRepaints)
 TEST_F(BitButtonTest, StandardKindsFromTheTemplate)
 {
     // An owner-draw template is left to the system, which paints nothing here.
-    CBitButton ownerDraw(&host, 1, QRect(10, 10, 50, 20));
+    BitButton ownerDraw(&host, 1, QRect(10, 10, 50, 20));
     ownerDraw.SetBitmaps(t1, t2, t3, 0, 0, 0);
     ownerDraw.Attach(BS_OWNERDRAW);
     EXPECT_EQ(ownerDraw.GetKind(), qx::button::kSystemDrawn);
@@ -120,8 +120,8 @@ TEST_F(BitButtonTest, StandardKindsFromTheTemplate)
 
     // Auto radio buttons check themselves, one of a parent at a time; the
     // class's own flag is apart.
-    CBitButton first(&host, 2, QRect(10, 40, 80, 20)), second(&host, 3, QRect(10, 60, 80, 20));
-    for (CBitButton* radio : {&first, &second})
+    BitButton first(&host, 2, QRect(10, 40, 80, 20)), second(&host, 3, QRect(10, 60, 80, 20));
+    for (BitButton* radio : {&first, &second})
         radio->Attach(BS_AUTORADIOBUTTON);
     EXPECT_EQ(first.GetKind(), qx::button::kAutoRadio);
     Press(&first, {5, 5});
@@ -138,7 +138,7 @@ TEST_F(BitButtonTest, StandardKindsFromTheTemplate)
 // screens' toggles do.
 class ToggleParent : public qx::Wnd {
 public:
-    CBitButton* button = nullptr;
+    BitButton* button = nullptr;
     int clicks = 0;
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM) override
     {
@@ -152,7 +152,7 @@ public:
 
 TEST_F(BitButtonTest, ADoubleClickIsNotASecondClick)
 {
-    CBitButton button(&host, 7, QRect(0, 0, 40, 20));
+    BitButton button(&host, 7, QRect(0, 0, 40, 20));
     ToggleParent parent;
     parent.button = &button;
     button.SetParentWnd(&parent);
@@ -165,7 +165,7 @@ TEST_F(BitButtonTest, ADoubleClickIsNotASecondClick)
     EXPECT_EQ(button.GetCheck(), TRUE);
 
     // An auto check box is the exception: its second press clicks again.
-    CBitButton box(&host, 8, QRect(0, 30, 80, 20));
+    BitButton box(&host, 8, QRect(0, 30, 80, 20));
     box.Attach(BS_AUTOCHECKBOX);
     EXPECT_EQ(box.GetKind(), qx::button::kSystemDrawn);
     parent.button = &box;
@@ -183,7 +183,7 @@ TEST_F(BitButtonTest, TheLookFollowsTheButtonsOwnEnabledState)
 {
     QWidget panel(&host);
     panel.setGeometry(0, 0, 200, 100);
-    CBitButton button(&panel, 1, QRect(10, 10, 50, 20));
+    BitButton button(&panel, 1, QRect(10, 10, 50, 20));
     button.SetBitmaps(t1, t2, t3, 0, 0, 0);
     panel.setEnabled(false);
     EXPECT_FALSE(button.isEnabled());
@@ -217,7 +217,7 @@ TEST_F(BitButtonTest, ALeftPressTakesTheFocusFirst)
 {
     QLineEdit edit(&host);
     edit.setGeometry(0, 0, 80, 20);
-    CBitButton button(&host, 3, QRect(100, 0, 40, 20));
+    BitButton button(&host, 3, QRect(100, 0, 40, 20));
     OrderLog log;
     button.SetParentWnd(&log);
     ASSERT_TRUE(ShowActive(&host));
@@ -238,24 +238,24 @@ TEST_F(BitButtonTest, ALeftPressTakesTheFocusFirst)
 
 TEST_F(BitButtonTest, LinkButtonTellsAClickAfterItsTimer)
 {
-    CBitButton button(&host, CBitButton::kGroupButtonId, QRect(0, 0, 40, 20));
+    BitButton button(&host, BitButton::kGroupButtonId, QRect(0, 0, 40, 20));
     Press(&button, {5, 5});
     Release(&button, {5, 5});
     EXPECT_EQ(CountLink(Messages(), WM_LBUTTONDOWN), 0u);
-    EXPECT_EQ(button.TimerElapse(CBitButton::kClickTimer), 210u);
-    button.OnTimer(CBitButton::kClickTimer);
+    EXPECT_EQ(button.TimerElapse(BitButton::kClickTimer), 210u);
+    button.OnTimer(BitButton::kClickTimer);
     const auto messages = Messages();
     EXPECT_EQ(CountLink(messages, WM_LBUTTONDOWN), 1u);
     EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
                             [](const Message& m) { return m.msg == WM_LINKBTN_MOUSE; }),
               1);
-    EXPECT_FALSE(button.HasTimer(CBitButton::kClickTimer));
+    EXPECT_FALSE(button.HasTimer(BitButton::kClickTimer));
     EXPECT_EQ(button.GetCheck(), FALSE);
 }
 
 TEST_F(BitButtonTest, LinkButtonTellsAQuickDoubleClickOnly)
 {
-    CBitButton button(&host, CBitButton::kGroupButtonId, QRect(0, 0, 40, 20));
+    BitButton button(&host, BitButton::kGroupButtonId, QRect(0, 0, 40, 20));
     button.SetCheck(TRUE);
     Press(&button, {5, 5});
     Release(&button, {5, 5});
@@ -264,30 +264,30 @@ TEST_F(BitButtonTest, LinkButtonTellsAQuickDoubleClickOnly)
     const auto messages = Messages();
     EXPECT_EQ(CountLink(messages, WM_LBUTTONDBLCLK), 1u);
     EXPECT_EQ(CountLink(messages, WM_LBUTTONDOWN), 0u);
-    EXPECT_FALSE(button.HasTimer(CBitButton::kClickTimer));
+    EXPECT_FALSE(button.HasTimer(BitButton::kClickTimer));
     EXPECT_EQ(button.GetCheck(), TRUE);
 }
 
 TEST_F(BitButtonTest, LinkButtonTellsARightPressAtOnce)
 {
-    CBitButton button(&host, CBitButton::kGroupButtonId, QRect(0, 0, 40, 20));
+    BitButton button(&host, BitButton::kGroupButtonId, QRect(0, 0, 40, 20));
     SendMouse(&button, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
     SendMouse(&button, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton, Qt::NoButton);
     EXPECT_EQ(Messages(), (std::vector<Message>{{WM_LINKBTN_MOUSE, WM_RBUTTONDOWN, 0}}));
-    EXPECT_FALSE(button.HasTimer(CBitButton::kClickTimer));
+    EXPECT_FALSE(button.HasTimer(BitButton::kClickTimer));
     EXPECT_EQ(button.GetCheck(), FALSE);
 }
 
 TEST_F(BitButtonTest, OtherButtonsTellNothingOfTheirClicks)
 {
-    CBitButton button(&host, 2833, QRect(0, 0, 40, 20));
+    BitButton button(&host, 2833, QRect(0, 0, 40, 20));
     Press(&button, {5, 5});
     Release(&button, {5, 5});
     DoubleClick(&button, {5, 5});
     Release(&button, {5, 5});
     SendMouse(&button, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
-    button.OnTimer(CBitButton::kClickTimer);
-    EXPECT_FALSE(button.HasTimer(CBitButton::kClickTimer));
+    button.OnTimer(BitButton::kClickTimer);
+    EXPECT_FALSE(button.HasTimer(BitButton::kClickTimer));
     EXPECT_EQ(Messages(), (std::vector<Message>{{WM_COMMAND, MAKEWPARAM(2833, BN_CLICKED),
                                                  qx::ToLParam(&button)}}));
 }
@@ -298,7 +298,7 @@ protected:
     {
         BitButtonTest::SetUp();
         auto make = [this] {
-            auto* button = new CBitButton(&host);
+            auto* button = new BitButton(&host);
             button->SetBitmaps(t1, t2, t3, 0, 0, 0);
             return button;
         };
@@ -308,12 +308,12 @@ protected:
         a->SetHoverPartnerButtons(b1, c);
     }
 
-    bool Hovered(CBitButton* b) { return b->Look() == BitLook::Hover && At(b) == kC2.rgb(); }
-    bool Plain(CBitButton* b) { return b->Look() == BitLook::Normal && At(b) == kC1.rgb(); }
+    bool Hovered(BitButton* b) { return b->Look() == BitLook::Hover && At(b) == kC2.rgb(); }
+    bool Plain(BitButton* b) { return b->Look() == BitLook::Normal && At(b) == kC1.rgb(); }
 
-    CBitButton* a = nullptr;
-    CBitButton* b1 = nullptr;
-    CBitButton* c = nullptr;
+    BitButton* a = nullptr;
+    BitButton* b1 = nullptr;
+    BitButton* c = nullptr;
 };
 
 TEST_F(HoverPartnersTest, EnteringAnUncheckedButtonLightsItsHoverPartners)
@@ -361,7 +361,7 @@ TEST_F(HoverPartnersTest, HidingForgetsTheHoverPartners)
 
 TEST_F(BitButtonTest, HoverNoticesGoOutAtOnceForEachNewPoint)
 {
-    CBitButton button(&host, 9, QRect(0, 0, 40, 20));
+    BitButton button(&host, 9, QRect(0, 0, 40, 20));
     Move(&button, {5, 5}); // notices are off
     button.SetNotifyMouseMove(TRUE);
     Move(&button, {5, 5});
@@ -376,7 +376,7 @@ TEST_F(BitButtonTest, HoverNoticesGoOutAtOnceForEachNewPoint)
 
 TEST_F(BitButtonTest, ASetterFromAWorkerThreadIsRefused)
 {
-    CBitButton button(&host, 1, QRect(0, 0, 40, 20));
+    BitButton button(&host, 1, QRect(0, 0, 40, 20));
     std::vector<std::string> reports;
     qx::SetWrongThreadReporter([&](const char* where) { reports.push_back(where); });
     std::thread worker([&] { button.SetCheck(TRUE); });

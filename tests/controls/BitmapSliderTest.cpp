@@ -35,11 +35,11 @@ protected:
     {
         ControlsTest::SetUp();
         host.resize(200, 200);
-        slider = new CBitmapSlider(&host, kId, QRect(10, 10, 1, 1));
+        slider = new BitmapSlider(&host, kId, QRect(10, 10, 1, 1));
         slider->SetParentWnd(&parent);
         ASSERT_TRUE(slider->SetChannelBitmap(IDB_EQ_CHANNEL, IDB_EQ_CHANNEL, FALSE));
         ASSERT_TRUE(slider->SetThumbBitmap(IDB_EQ_THUMB, IDB_EQ_THUMB_ACTIVE, TRUE,
-                                           CBitmapSlider::kKeyFromPixel, 0, 0));
+                                           BitmapSlider::kKeyFromPixel, 0, 0));
         slider->SetMargins(3, 2, 1, 4);
         slider->SetRange(0, 240);
         slider->SetScaleMode(10);
@@ -70,7 +70,7 @@ protected:
 
     QWidget host;
     qx::RecordingWnd parent;
-    CBitmapSlider* slider = nullptr;
+    BitmapSlider* slider = nullptr;
 };
 
 TEST_F(SliderTest, TakesTheChannelSizeAndHandCursor)
@@ -174,9 +174,9 @@ TEST_F(SliderTest, ClickBelowTheThumbMakesOneStep)
     EXPECT_FALSE(slider->IsDragging());
     EXPECT_TRUE(Posted().empty());
 
-    slider->OnTimer(CBitmapSlider::kDragTimer);
+    slider->OnTimer(BitmapSlider::kDragTimer);
     EXPECT_EQ(Posted(), std::vector{Moving(121)});
-    slider->OnTimer(CBitmapSlider::kDragTimer); // nothing moved since
+    slider->OnTimer(BitmapSlider::kDragTimer); // nothing moved since
     EXPECT_TRUE(Posted().empty());
 
     Move(slider, QPoint(9, 70), Qt::LeftButton);
@@ -216,7 +216,7 @@ TEST_F(SliderTest, DraggingFollowsThePointerWithinTheTravel)
     ASSERT_TRUE(slider->IsDragging());
     Move(slider, QPoint(9, 51), Qt::LeftButton); // centre 47
     EXPECT_EQ(slider->GetStoredPos(), slider->PixelToPos(47));
-    slider->OnTimer(CBitmapSlider::kDragTimer);
+    slider->OnTimer(BitmapSlider::kDragTimer);
     EXPECT_EQ(Posted().back(), Moving(slider->PixelToPos(47)));
 
     Move(slider, QPoint(9, -100), Qt::LeftButton); // past the top

@@ -22,7 +22,7 @@ protected:
     }
 
     // The colour of a composed picture inside its transparent edge.
-    static QRgb Inside(const CBtnPng& button, int picture)
+    static QRgb Inside(const BtnPng& button, int picture)
     {
         return button.ComposedPicture(picture).pixel(5, 5);
     }
@@ -32,14 +32,14 @@ protected:
 
 TEST_F(BtnPngTest, TakesTheNormalImagesSizeAndComesToTheTop)
 {
-    CBtnPng button(&host, 1, QRect(10, 10, 50, 50));
+    BtnPng button(&host, 1, QRect(10, 10, 50, 50));
     QWidget later(&host);
     button.SetImages(normal, hover, pressed);
     EXPECT_EQ(button.geometry(), QRect(10, 10, 24, 20));
     EXPECT_GT(host.children().indexOf(&button), host.children().indexOf(&later));
 
     WarningCounter warnings;
-    CBtnPng missing(&host, 2, QRect(10, 40, 50, 30));
+    BtnPng missing(&host, 2, QRect(10, 40, 50, 30));
     missing.SetImages(kUnknownArt, hover, pressed);
     EXPECT_EQ(missing.size(), QSize(50, 30));
     EXPECT_EQ(warnings.count(), 1);
@@ -49,7 +49,7 @@ TEST_F(BtnPngTest, TakesTheNormalImagesSizeAndComesToTheTop)
 
 TEST_F(BtnPngTest, LooksWithoutImagesRepeatThePictureBefore)
 {
-    CBtnPng button(&host, 1);
+    BtnPng button(&host, 1);
     button.SetImages(normal, hover, pressed);
     Grab(&button);
     EXPECT_EQ(Inside(button, kPngNormal), kNormal.rgb());
@@ -69,7 +69,7 @@ TEST_F(BtnPngTest, LooksWithoutImagesRepeatThePictureBefore)
 
 TEST_F(BtnPngTest, TheSecondLanguageSwitchesWithoutComposingAgain)
 {
-    CBtnPng button(&host, 1);
+    BtnPng button(&host, 1);
     button.SetImages(normal, hover, pressed);
     button.SetDisabledImages(Png({24, 20}, kDisabled), 0);
     const UINT second = Png({24, 20}, kSecond);
@@ -94,7 +94,7 @@ TEST_F(BtnPngTest, TheSecondLanguageSwitchesWithoutComposingAgain)
 
 TEST_F(BtnPngTest, ImagesSetAfterThePaintComposeAgain)
 {
-    CBtnPng button(&host, 1);
+    BtnPng button(&host, 1);
     button.SetImages(normal, hover, pressed);
     Grab(&button);
     button.SetImages(hover, hover, pressed);
@@ -104,7 +104,7 @@ TEST_F(BtnPngTest, ImagesSetAfterThePaintComposeAgain)
 
 TEST_F(BtnPngTest, SettingTheSameCheckDoesNothing)
 {
-    CBtnPng button(&host, 1);
+    BtnPng button(&host, 1);
     button.SetImages(normal, hover, pressed);
     ShowHost();
     PaintCounter paints(&button);
@@ -118,7 +118,7 @@ TEST_F(BtnPngTest, SettingTheSameCheckDoesNothing)
 
 TEST_F(BtnPngTest, HoverPartners)
 {
-    CBtnPng a(&host, 1), b(&host, 2);
+    BtnPng a(&host, 1), b(&host, 2);
     a.SetImages(normal, hover, pressed);
     b.SetImages(normal, hover, pressed);
     a.SetHoverPartnerButtons(&b, nullptr);
@@ -140,7 +140,7 @@ TEST_F(BtnPngTest, HoverPartners)
 
 TEST_F(BtnPngTest, TheParentShowsThroughAsItIsNow)
 {
-    CBtnPng button(&host, 1, QRect(10, 10, 1, 1));
+    BtnPng button(&host, 1, QRect(10, 10, 1, 1));
     button.SetImages(normal, hover, pressed);
     ShowHost();
     EXPECT_EQ(Seen(&button, {0, 0}), qRgb(20, 20, 20));
@@ -161,7 +161,7 @@ TEST_F(BtnPngTest, RotateFlipTurnsEveryImage)
                 image.setPixel(x, y, qRgb(0, 0, 255));
         return image;
     });
-    CBtnPng button(&host, 1);
+    BtnPng button(&host, 1);
     button.SetImages(halves, halves, halves);
     button.SetRotateFlip(4); // flipped: blue on the left
     EXPECT_EQ(Grab(&button).pixel(2, 5), qRgb(0, 0, 255));
@@ -169,7 +169,7 @@ TEST_F(BtnPngTest, RotateFlipTurnsEveryImage)
 
 TEST(PngResourceImage, LoadsOnlyPngResources)
 {
-    CPngResourceImage image;
+    PngResourceImage image;
     EXPECT_FALSE(image.Load(273, "BITMAP"));
     EXPECT_TRUE(image.IsNull());
     EXPECT_FALSE(image.Load(0));

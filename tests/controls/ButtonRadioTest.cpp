@@ -10,7 +10,7 @@ using ButtonRadioTest = ButtonsTest;
 
 TEST_F(ButtonRadioTest, TheParentShowsBehindTheText)
 {
-    CButtonRadio radio(&host, 1798, QRect(10, 10, 120, 20));
+    ButtonRadio radio(&host, 1798, QRect(10, 10, 120, 20));
     radio.Attach(BS_AUTORADIOBUTTON);
     radio.SetWindowText(QStringLiteral("USB"));
     EXPECT_EQ(radio.GetTextColor(), 0u);
@@ -22,8 +22,8 @@ TEST_F(ButtonRadioTest, TheParentShowsBehindTheText)
 
 TEST_F(ButtonRadioTest, AutoRadiosAreExclusive)
 {
-    CButtonRadio usb(&host, 1798, QRect(10, 10, 80, 20));
-    CButtonRadio net(&host, 1880, QRect(10, 30, 80, 20));
+    ButtonRadio usb(&host, 1798, QRect(10, 10, 80, 20));
+    ButtonRadio net(&host, 1880, QRect(10, 30, 80, 20));
     usb.Attach(BS_AUTORADIOBUTTON);
     net.Attach(BS_AUTORADIOBUTTON);
     Press(&usb, {5, 5});
@@ -44,7 +44,7 @@ TEST_F(ButtonRadioTest, AutoRadiosAreExclusive)
 
 TEST_F(ButtonRadioTest, OtherKindsOnlyReportTheClick)
 {
-    CButtonRadio radio(&host, 1, QRect(10, 10, 80, 20));
+    ButtonRadio radio(&host, 1, QRect(10, 10, 80, 20));
     radio.Attach(BS_RADIOBUTTON);
     Press(&radio, {5, 5});
     Release(&radio, {5, 5});
@@ -58,7 +58,7 @@ TEST_F(ButtonRadioTest, DoubleClicks)
 {
     // A check box takes the second press of a double click as a click; a radio
     // button does not.
-    CButtonRadio box(&host, 1, QRect(10, 10, 80, 20));
+    ButtonRadio box(&host, 1, QRect(10, 10, 80, 20));
     box.Attach(BS_AUTOCHECKBOX);
     EXPECT_EQ(box.GetForm(), qx::button::Form::CheckBox);
     Press(&box, {5, 5});
@@ -68,7 +68,7 @@ TEST_F(ButtonRadioTest, DoubleClicks)
     EXPECT_EQ(box.GetCheck(), 0);
     EXPECT_EQ(host.Count(WM_COMMAND), 2u);
 
-    CButtonRadio radio(&host, 2, QRect(10, 30, 80, 20));
+    ButtonRadio radio(&host, 2, QRect(10, 30, 80, 20));
     radio.Attach(BS_AUTORADIOBUTTON);
     host.Take();
     Press(&radio, {5, 5});

@@ -75,7 +75,7 @@ const Case kCases[] = {
      }},
     {"drop button",
      [](QWidget* page) {
-         auto* button = new CDropBtn(page, 1, QRect(10, 10, 100, 22));
+         auto* button = new DropBtn(page, 1, QRect(10, 10, 100, 22));
          button->CreateDropList(page, 2);
          button->AddString(QStringLiteral("Bessel"));
          button->SetCurSel(0);
@@ -83,13 +83,13 @@ const Case kCases[] = {
      }},
     {"numeric edit",
      [](QWidget* page) {
-         auto* edit = new CNumEdit(page, 1, QRect(10, 10, 100, 20));
+         auto* edit = new NumEdit(page, 1, QRect(10, 10, 100, 20));
          edit->setText(QStringLiteral("-12.5dB"));
          return edit;
      }},
     {"radio button",
      [](QWidget* page) {
-         auto* radio = new CButtonRadio(page, 1, QRect(10, 10, 100, 20));
+         auto* radio = new ButtonRadio(page, 1, QRect(10, 10, 100, 20));
          radio->Attach(BS_AUTORADIOBUTTON);
          radio->SetTextColor(RGB(255, 255, 255));
          radio->SetWindowText(QStringLiteral("WIFI"));
@@ -98,7 +98,7 @@ const Case kCases[] = {
      }},
     {"check box",
      [](QWidget* page) {
-         auto* box = new CButtonRadio(page, 1, QRect(10, 10, 100, 20));
+         auto* box = new ButtonRadio(page, 1, QRect(10, 10, 100, 20));
          box->Attach(BS_AUTOCHECKBOX);
          box->SetTextColor(RGB(255, 255, 255));
          box->SetWindowText(QStringLiteral("Lock"));
@@ -106,12 +106,12 @@ const Case kCases[] = {
      }},
     {"step button",
      [](QWidget* page) {
-         auto* step = new CSpinBtn(page, 1, QRect(10, 10, 60, 24));
+         auto* step = new SpinBtn(page, 1, QRect(10, 10, 60, 24));
          step->SetText(QStringLiteral("12"));
          return step;
      }},
     {"spin",
-     [](QWidget* page) { return new CNumSpin(page, 1, QRect(10, 10, 16, 24)); }},
+     [](QWidget* page) { return new NumSpin(page, 1, QRect(10, 10, 16, 24)); }},
 };
 
 TEST_F(DisabledParentLookTest, APagesDisabledStateChangesNoPixelOfAControl)
@@ -154,7 +154,7 @@ TEST_F(DisabledParentLookTest, TheDropDownButtonsFlatFaceIsItsOwnDisabledLook)
 TEST_F(DisabledParentLookTest, ANumericEditsTextStaysWhiteOnADisabledPage)
 {
     const QRgb grey = qx::ToQColor(qx::GetSysColor(COLOR_GRAYTEXT)).rgb();
-    CNumEdit edit(&page, 1, QRect(10, 10, 100, 20));
+    NumEdit edit(&page, 1, QRect(10, 10, 100, 20));
     edit.setText(QStringLiteral("888"));
     const int white = CountOf(Shot(), qRgb(255, 255, 255));
     ASSERT_GT(white, 5);

@@ -52,7 +52,7 @@ protected:
         qx::DispatchPostedMessages();
         return page.Take();
     }
-    CDropList* List() { return btn->GetDropList(); }
+    DropList* List() { return btn->GetDropList(); }
     QWidget* Rows() { return List()->viewport(); }
     // Where a row shows in the list's viewport, scrolled as it is.
     QPoint RowCentre(int row) { return List()->visualItemRect(List()->item(row)).center(); }
@@ -101,7 +101,7 @@ TEST_F(DropDownTest, Placement)
 
 TEST_F(DropDownTest, RowHeightFollowsTheFont)
 {
-    CDropList list;
+    DropList list;
     list.AddString(QStringLiteral("a"));
     list.AddString(QStringLiteral("b"));
     list.resize(93, 100);
@@ -361,7 +361,7 @@ TEST_F(DropDownTest, HeaderRowsAreNeverChosen)
 
 TEST_F(DropDownTest, TheStandAloneDropButtonChoosesAlike)
 {
-    CDropBtn drop(&page, 2815, QRect(120, 0, 80, 20));
+    DropBtn drop(&page, 2815, QRect(120, 0, 80, 20));
     ASSERT_TRUE(drop.CreateDropList(&page, 2816));
     drop.AddString(QStringLiteral("ms"));
     drop.AddString(QStringLiteral("cm"));

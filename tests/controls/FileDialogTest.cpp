@@ -34,7 +34,7 @@ TEST_F(FileDialogTest, ConstructionMakesTheRequest)
 {
     ScriptedFileChooser chooser;
     chooser.Cancel();
-    CFileDialogST dlg(TRUE, QStringLiteral("qzas"), QStringLiteral("a.qzas"), 0x4, QStringLiteral(".qzas|*.qzas||"));
+    FileDialogST dlg(TRUE, QStringLiteral("qzas"), QStringLiteral("a.qzas"), 0x4, QStringLiteral(".qzas|*.qzas||"));
     dlg.DoModal();
     ASSERT_EQ(chooser.requests.size(), 1u);
     const qx::FileChooserRequest& r = chooser.requests[0];
@@ -45,7 +45,7 @@ TEST_F(FileDialogTest, ConstructionMakesTheRequest)
     EXPECT_EQ(r.filters, QStringList{QStringLiteral(".qzas (*.qzas)")});
     EXPECT_FALSE(r.multiSelect);
 
-    CFileDialogST save(FALSE, QStringLiteral("qzaa"));
+    FileDialogST save(FALSE, QStringLiteral("qzaa"));
     chooser.Cancel();
     save.DoModal();
     EXPECT_EQ(chooser.requests.at(1).mode, qx::FileChooserMode::Save);
@@ -65,14 +65,14 @@ TEST_F(FileDialogTest, FrameworkFiltersBecomeNameFilters)
         {"Orphan", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CFileDialogST::NameFilters(QString::fromUtf8(c.filter)), c.expected) << c.filter;
+        EXPECT_EQ(FileDialogST::NameFilters(QString::fromUtf8(c.filter)), c.expected) << c.filter;
 }
 
 TEST_F(FileDialogTest, AnAnswerGivesThePathAndItsParts)
 {
     ScriptedFileChooser chooser;
     chooser.Answer({QStringLiteral("/data/dir/b.qzas")});
-    CFileDialogST dlg(TRUE, QStringLiteral("qzas"), {}, 0, QStringLiteral(".qzas|*.qzas||"));
+    FileDialogST dlg(TRUE, QStringLiteral("qzas"), {}, 0, QStringLiteral(".qzas|*.qzas||"));
     EXPECT_EQ(dlg.DoModal(), 1);
     EXPECT_EQ(dlg.GetPathName(), QStringLiteral("/data/dir/b.qzas"));
     EXPECT_EQ(dlg.GetFileName(), QStringLiteral("b.qzas"));
@@ -97,7 +97,7 @@ TEST_F(FileDialogTest, ACancelledChooserLeavesEveryAccessorEmpty)
     ScriptedFileChooser chooser;
     chooser.Answer({QStringLiteral("/data/dir/b.qzas")});
     chooser.Cancel();
-    CFileDialogST dlg(FALSE, QStringLiteral("qzas"));
+    FileDialogST dlg(FALSE, QStringLiteral("qzas"));
     ASSERT_EQ(dlg.DoModal(), 1);
     EXPECT_EQ(dlg.DoModal(), 2);
     for (const QString& part : {dlg.GetPathName(), dlg.GetFileName(), dlg.GetFileExt(), dlg.GetFileTitle(),
@@ -110,14 +110,14 @@ TEST_F(FileDialogTest, AMultipleSelectionIsWalkedInOrder)
 {
     ScriptedFileChooser chooser;
     chooser.Answer({QStringLiteral("/d/one.bin"), QStringLiteral("/d/two.bin")});
-    CFileDialogST dlg(TRUE, QStringLiteral("bin"), {}, OFN_ALLOWMULTISELECT, QStringLiteral(".bin|*.bin||"));
+    FileDialogST dlg(TRUE, QStringLiteral("bin"), {}, OFN_ALLOWMULTISELECT, QStringLiteral(".bin|*.bin||"));
     ASSERT_EQ(dlg.DoModal(), 1);
     EXPECT_TRUE(chooser.requests.at(0).multiSelect);
     QStringList walked;
-    for (CFileDialogST::POSITION pos = dlg.GetStartPosition(); pos != 0;)
+    for (FileDialogST::POSITION pos = dlg.GetStartPosition(); pos != 0;)
         walked << dlg.GetNextPathName(pos);
     EXPECT_EQ(walked, (QStringList{QStringLiteral("/d/one.bin"), QStringLiteral("/d/two.bin")}));
-    CFileDialogST::POSITION past = 0;
+    FileDialogST::POSITION past = 0;
     EXPECT_EQ(dlg.GetNextPathName(past), QString());
     EXPECT_EQ(past, 0);
 }
@@ -127,7 +127,7 @@ TEST_F(FileDialogTest, SelectFolder)
     ScriptedFileChooser chooser;
     chooser.Answer({QStringLiteral("/home/user/presets")});
     chooser.Cancel();
-    CFileDialogST dlg(TRUE);
+    FileDialogST dlg(TRUE);
     EXPECT_EQ(dlg.SelectFolder(QStringLiteral("Folder"), QStringLiteral("/home/user")), 1);
     EXPECT_EQ(dlg.GetSelectedFolder(), QStringLiteral("/home/user/presets"));
     EXPECT_EQ(chooser.requests.at(0).mode, qx::FileChooserMode::Folder);
@@ -138,7 +138,7 @@ TEST_F(FileDialogTest, SelectFolder)
 
 TEST_F(FileDialogTest, AnUnscriptedChooserFailsTheTest)
 {
-    CFileDialogST dlg(TRUE, QStringLiteral("qzas"));
+    FileDialogST dlg(TRUE, QStringLiteral("qzas"));
     int result = 0;
     EXPECT_NONFATAL_FAILURE(result = dlg.DoModal(), "unscripted file chooser");
     EXPECT_EQ(result, 2);

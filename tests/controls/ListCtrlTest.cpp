@@ -38,7 +38,7 @@ protected:
         ControlsTest::SetUp();
         // As the Advanced dialog sets its channel list up.
         host.resize(220, 260);
-        list = new CListCtrlCl(&host, 2757, QRect(0, 0, 200, 200));
+        list = new ListCtrlCl(&host, 2757, QRect(0, 0, 200, 200));
         edit = new QLineEdit(&host);
         edit->setGeometry(0, 220, 100, 20);
         list->SetParentWnd(&recorder);
@@ -70,13 +70,13 @@ protected:
 
     QWidget host;
     ClickRecorder recorder;
-    CListCtrlCl* list = nullptr;
+    ListCtrlCl* list = nullptr;
     QLineEdit* edit = nullptr;
 };
 
 TEST_F(ListCtrlTest, ColumnFormatsAndTitlesComeInCallOrder)
 {
-    CListCtrlCl fresh;
+    ListCtrlCl fresh;
     fresh.InsertColumn(0, QStringLiteral("A"), 0);
     fresh.InsertColumn(1, QStringLiteral("B"), 2);
     fresh.InsertColumn(2, QStringLiteral("C"), 1);
@@ -167,7 +167,7 @@ TEST_F(ListCtrlTest, AColumnHoldsItsWholeTitle)
 {
     for (const int chinese : {0, 1}) {
         g_bChinese = chinese;
-        CListCtrlCl fresh;
+        ListCtrlCl fresh;
         const QString titles[] = {chinese ? QStringLiteral("通道") : QStringLiteral("Channel"),
                                   chinese ? QStringLiteral("编辑") : QStringLiteral("Edit")};
         fresh.InsertColumn(0, titles[0], LVCFMT_CENTER, 45);
@@ -238,7 +238,7 @@ TEST_F(ListCtrlTest, RowsAndHeaderGeometry)
 {
     EXPECT_EQ(list->rowHeight(0), 18);
     EXPECT_EQ(Cell(1, 0).top(), 18);
-    CHeaderCtrlCl* header = list->GetHeaderCtrl();
+    HeaderCtrlCl* header = list->GetHeaderCtrl();
     const int normal = header->height();
     ASSERT_GT(normal, 10);
     list->SetHeaderHeightScale(1.5f);
@@ -255,9 +255,9 @@ TEST_F(ListCtrlTest, TheHeaderRamp)
     EXPECT_EQ(image.pixel(150, 10), qRgb(150, 149, 149));
     EXPECT_EQ(image.pixel(20, 1), qRgb(177, 176, 176)) << "inside a column";
 
-    CListCtrlCl empty(&host, 1, QRect(0, 0, 120, 80));
+    ListCtrlCl empty(&host, 1, QRect(0, 0, 120, 80));
     empty.show();
-    CHeaderCtrlCl* header = empty.GetHeaderCtrl();
+    HeaderCtrlCl* header = empty.GetHeaderCtrl();
     header->SetBkColor(100, 100, 100, 50);
     ASSERT_EQ(header->height(), list->GetHeaderCtrl()->height()) << "a header without columns still shows";
     const QImage bare = Grab(header);
@@ -270,7 +270,7 @@ TEST_F(ListCtrlTest, TheHeaderRamp)
 
 TEST_F(ListCtrlTest, ColourListRecords)
 {
-    CColorListCtrl colours(&host, 9, QRect(0, 0, 200, 200));
+    ColorListCtrl colours(&host, 9, QRect(0, 0, 200, 200));
     colours.InsertColumn(0, QStringLiteral("A"), LVCFMT_LEFT, 50);
     colours.InsertColumn(1, QStringLiteral("B"), LVCFMT_LEFT, 50);
     for (int i = 0; i < 3; ++i)
@@ -287,7 +287,7 @@ TEST_F(ListCtrlTest, ColourListRecords)
     EXPECT_EQ(pixel(0, 0), qRgb(255, 255, 255)) << "no record: the window colour";
     EXPECT_EQ(pixel(1, 0), qRgb(255, 0, 255));
     EXPECT_EQ(pixel(1, 1), qRgb(255, 0, 255));
-    EXPECT_EQ(colours.CellColors(0, 0), (CColorListCtrl::Colors{qx::GetSysColor(COLOR_WINDOWTEXT),
+    EXPECT_EQ(colours.CellColors(0, 0), (ColorListCtrl::Colors{qx::GetSysColor(COLOR_WINDOWTEXT),
                                                                  qx::GetSysColor(COLOR_WINDOW)}));
     EXPECT_EQ(colours.CellColors(0, 1).text, 0x0000FFu);
 

@@ -27,7 +27,7 @@ TEST(MemDC, DrawsAtTheTargetsCoordinates)
         painter.translate(5, 5);
         {
             const QRect rect(10, 10, 20, 20);
-            CMemDC dc(&painter, &rect, true);
+            MemDC dc(&painter, &rect, true);
             EXPECT_TRUE(dc.IsOffScreen());
             dc->fillRect(QRect(12, 12, 4, 4), QColor(kRed));
             if (explicitCopy) {
@@ -50,7 +50,7 @@ TEST(MemDC, WithoutCopyFirstTheRectangleIsFilledWithTheBackground)
     painter.setBackground(QColor(kGreen));
     {
         const QRect rect(10, 10, 20, 20);
-        CMemDC dc(&painter, &rect, false);
+        MemDC dc(&painter, &rect, false);
         dc->fillRect(QRect(12, 12, 4, 4), QColor(kRed));
     }
     painter.end();
@@ -64,7 +64,7 @@ TEST(MemDC, NullRectangleCoversTheWholeTarget)
     QImage target = Canvas(kWhite);
     QPainter painter(&target);
     {
-        CMemDC dc(&painter);
+        MemDC dc(&painter);
         EXPECT_EQ(dc.rect(), QRect(0, 0, 40, 40));
         dc->fillRect(QRect(35, 0, 5, 40), QColor(kRed));
     }
@@ -82,7 +82,7 @@ TEST(MemDC, DrawsStraightThroughOnAPrinter)
     QPainter painter(&printer);
     ASSERT_TRUE(painter.isActive());
     {
-        CMemDC dc(&painter);
+        MemDC dc(&painter);
         EXPECT_FALSE(dc.IsOffScreen());
         EXPECT_EQ(dc.painter(), &painter);
         dc->drawLine(0, 0, 100, 100);

@@ -18,10 +18,10 @@ namespace {
 class MessageBoxTest : public ControlsTest {
 protected:
     // A box shown (not run modally), ready for clicks and keys.
-    CMessageBox& Show(const QString& text, UINT type, UINT mode, bool chinese = false)
+    MessageBox& Show(const QString& text, UINT type, UINT mode, bool chinese = false)
     {
         g_bChinese = chinese;
-        box = std::make_unique<CMessageBox>(text, type, QStringLiteral("Quorix"), mode);
+        box = std::make_unique<MessageBox>(text, type, QStringLiteral("Quorix"), mode);
         box->show();
         return *box;
     }
@@ -36,12 +36,12 @@ protected:
         return button->x() == (box->width() - button->width()) / 2;
     }
 
-    std::unique_ptr<CMessageBox> box;
+    std::unique_ptr<MessageBox> box;
 };
 
 TEST_F(MessageBoxTest, LaidOutFromTheTemplate)
 {
-    CMessageBox& b = Show(QStringLiteral("text"), MB_OKCANCEL, 0);
+    MessageBox& b = Show(QStringLiteral("text"), MB_OKCANCEL, 0);
     const qx::DialogUnits du(b.font());
     EXPECT_EQ(b.size(), du.Size(183, 78));
     EXPECT_EQ(b.m_btnOK->geometry(), Template(37, 56, 50, 14));
@@ -54,7 +54,7 @@ TEST_F(MessageBoxTest, LaidOutFromTheTemplate)
 
 TEST_F(MessageBoxTest, TypeOk)
 {
-    CMessageBox& b = Show(QStringLiteral("Done"), MB_OK, 0);
+    MessageBox& b = Show(QStringLiteral("Done"), MB_OK, 0);
     EXPECT_EQ(b.m_btnOK->text(), QStringLiteral("OK"));
     EXPECT_TRUE(b.m_btnOK->isVisible());
     EXPECT_FALSE(b.m_btnCancel->isVisible());
@@ -72,7 +72,7 @@ TEST_F(MessageBoxTest, YesNoWithAFixedCaption)
     enum Way { Yes, No, Escape, CloseBox };
     for (const Way way : {Yes, No, Escape, CloseBox}) {
         SCOPED_TRACE(way);
-        CMessageBox& b = Show(QStringLiteral("Sure?"), MB_YESNO, UINT(-3));
+        MessageBox& b = Show(QStringLiteral("Sure?"), MB_YESNO, UINT(-3));
         EXPECT_EQ(b.windowTitle(), QStringLiteral("Prompting"));
         EXPECT_EQ(b.m_btnOK->text(), QStringLiteral("YES"));
         EXPECT_EQ(b.m_btnCancel->text(), QStringLiteral("NO"));
@@ -109,7 +109,7 @@ TEST_F(MessageBoxTest, EnterTakesTheDefaultButton)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << std::hex << c.type << " focus on first " << c.focusOnFirst);
-        CMessageBox& b = Show(QStringLiteral("Sure?"), c.type, 0);
+        MessageBox& b = Show(QStringLiteral("Sure?"), c.type, 0);
         if (c.second) {
             EXPECT_EQ(b.focusWidget(), b.m_btnCancel);
         }
@@ -125,7 +125,7 @@ TEST_F(MessageBoxTest, EnterTakesTheDefaultButton)
 TEST_F(MessageBoxTest, QuitOnlyInChinese)
 {
     for (const bool enter : {false, true}) {
-        CMessageBox& b = Show(QStringLiteral("无法打开"), 6, 0, true);
+        MessageBox& b = Show(QStringLiteral("无法打开"), 6, 0, true);
         EXPECT_FALSE(b.m_btnOK->isVisible());
         EXPECT_TRUE(b.m_btnCancel->isVisible());
         EXPECT_EQ(b.m_btnCancel->text(), QStringLiteral("退出"));
@@ -141,13 +141,13 @@ TEST_F(MessageBoxTest, QuitOnlyInChinese)
 
 TEST_F(MessageBoxTest, SelfClosingPromptInChinese)
 {
-    CMessageBox& b = Show(QStringLiteral("保存?"), MB_YESNO, 2000, true);
+    MessageBox& b = Show(QStringLiteral("保存?"), MB_YESNO, 2000, true);
     EXPECT_EQ(b.windowTitle(), QStringLiteral("提示"));
     EXPECT_EQ(b.m_btnOK->text(), QStringLiteral("是"));
     EXPECT_EQ(b.m_btnCancel->text(), QStringLiteral("否"));
     ASSERT_TRUE(b.IsTimerArmed());
     EXPECT_EQ(b.TimerInterval(), 2000);
-    b.OnTimer(CMessageBox::kCloseTimer);
+    b.OnTimer(MessageBox::kCloseTimer);
     EXPECT_FALSE(b.isVisible());
     EXPECT_EQ(b.m_nResult, IDNO);
 }
@@ -156,7 +156,7 @@ TEST_F(MessageBoxTest, SelfClosingPromptInChinese)
 // later and overwrite the answer.
 TEST_F(MessageBoxTest, AnsweredBoxStopsItsTimer)
 {
-    CMessageBox& b = Show(QStringLiteral("Save?"), MB_YESNO, 2000);
+    MessageBox& b = Show(QStringLiteral("Save?"), MB_YESNO, 2000);
     ASSERT_TRUE(b.IsTimerArmed());
     b.m_btnOK->click();
     EXPECT_EQ(b.m_nResult, IDYES);
@@ -165,12 +165,12 @@ TEST_F(MessageBoxTest, AnsweredBoxStopsItsTimer)
 
 TEST_F(MessageBoxTest, SelfClosingWarning)
 {
-    CMessageBox& b = Show(QStringLiteral("Link lost"), MB_OK, 2001);
+    MessageBox& b = Show(QStringLiteral("Link lost"), MB_OK, 2001);
     EXPECT_EQ(b.windowTitle(), QStringLiteral("Warning"));
     EXPECT_EQ(b.TimerInterval(), 2001);
-    b.OnTimer(CMessageBox::kCloseTimer + 1); // another timer: nothing
+    b.OnTimer(MessageBox::kCloseTimer + 1); // another timer: nothing
     EXPECT_TRUE(b.isVisible());
-    b.OnTimer(CMessageBox::kCloseTimer);
+    b.OnTimer(MessageBox::kCloseTimer);
     EXPECT_FALSE(b.isVisible());
     EXPECT_EQ(b.m_nResult, IDOK);
 }
@@ -178,7 +178,7 @@ TEST_F(MessageBoxTest, SelfClosingWarning)
 TEST_F(MessageBoxTest, OkCancelInBothLanguages)
 {
     for (const bool chinese : {false, true}) {
-        CMessageBox& b = Show(QStringLiteral("?"), MB_OKCANCEL, 0, chinese);
+        MessageBox& b = Show(QStringLiteral("?"), MB_OKCANCEL, 0, chinese);
         EXPECT_EQ(b.m_btnOK->text(), chinese ? QStringLiteral("确定") : QStringLiteral("OK"));
         EXPECT_EQ(b.m_btnCancel->text(), chinese ? QStringLiteral("取消") : QStringLiteral("Cancel"));
         EXPECT_EQ(b.m_btnOK->geometry(), Template(37, 56, 50, 14));
@@ -193,7 +193,7 @@ TEST_F(MessageBoxTest, OkCancelInBothLanguages)
 // The box used to keep the caller's text pointer: a temporary dangled.
 TEST_F(MessageBoxTest, TextIsCopied)
 {
-    box = std::make_unique<CMessageBox>(QString(QStringLiteral("temporary %1")).arg(7), MB_OK,
+    box = std::make_unique<MessageBox>(QString(QStringLiteral("temporary %1")).arg(7), MB_OK,
                                         QString(QStringLiteral("Caption")), 0);
     box->show();
     EXPECT_EQ(box->m_stText->text(), QStringLiteral("temporary 7"));
@@ -214,7 +214,7 @@ TEST_F(MessageBoxTest, EveryWayOutHasAResult)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << (c.ok ? " OK" : " Escape"));
-        CMessageBox& b = Show(QStringLiteral("?"), c.type, 0);
+        MessageBox& b = Show(QStringLiteral("?"), c.type, 0);
         if (c.ok)
             b.m_btnOK->click();
         else
@@ -225,7 +225,7 @@ TEST_F(MessageBoxTest, EveryWayOutHasAResult)
 
 TEST_F(MessageBoxTest, IconBitsKeepTheTemplateButtons)
 {
-    CMessageBox& b = Show(QStringLiteral("?"), MB_YESNO | MB_ICONQUESTION, 0, true);
+    MessageBox& b = Show(QStringLiteral("?"), MB_YESNO | MB_ICONQUESTION, 0, true);
     EXPECT_EQ(b.m_btnOK->text(), QStringLiteral("OK"));
     EXPECT_EQ(b.m_btnCancel->text(), QStringLiteral("Cancel"));
     EXPECT_TRUE(b.m_btnCancel->isVisible());
@@ -247,7 +247,7 @@ TEST_F(MessageBoxTest, FixedCaptionsNeverCloseByThemselves)
     for (const Case& c : cases)
         for (const bool chinese : {false, true}) {
             SCOPED_TRACE(testing::Message() << "mode " << c.mode << (chinese ? " Chinese" : " English"));
-            CMessageBox& b = Show(QStringLiteral("?"), MB_OK, UINT(c.mode), chinese);
+            MessageBox& b = Show(QStringLiteral("?"), MB_OK, UINT(c.mode), chinese);
             EXPECT_EQ(b.windowTitle(), c.caption);
             EXPECT_FALSE(b.IsTimerArmed());
         }
@@ -255,19 +255,19 @@ TEST_F(MessageBoxTest, FixedCaptionsNeverCloseByThemselves)
 
 TEST_F(MessageBoxTest, OtherPositiveModesCloseAfterTheirTime)
 {
-    CMessageBox& b = Show(QStringLiteral("?"), MB_OK, 350);
+    MessageBox& b = Show(QStringLiteral("?"), MB_OK, 350);
     EXPECT_EQ(b.windowTitle(), QStringLiteral("Quorix"));
     EXPECT_EQ(b.TimerInterval(), 350);
 }
 
 TEST_F(MessageBoxTest, CaptionOfSetMessageAndOfAnEmptyCaption)
 {
-    box = std::make_unique<CMessageBox>(nullptr);
+    box = std::make_unique<MessageBox>(nullptr);
     box->SetMessage(QStringLiteral("?"), MB_OK, QStringLiteral("ignored"), 0);
     box->show();
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Quorix"));
 
-    box = std::make_unique<CMessageBox>(QStringLiteral("?"), MB_OK, QString(), 0);
+    box = std::make_unique<MessageBox>(QStringLiteral("?"), MB_OK, QString(), 0);
     box->show();
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Quorix"));
 }
@@ -293,9 +293,9 @@ TEST_F(MessageBoxTest, ThroughTheService)
 
 TEST_F(MessageBoxTest, ExecClosedFromOutside)
 {
-    CMessageBox b(QStringLiteral("?"), MB_YESNO, QString(), 0);
+    MessageBox b(QStringLiteral("?"), MB_YESNO, QString(), 0);
     QTimer::singleShot(0, [] {
-        if (auto* shown = qobject_cast<CMessageBox*>(QApplication::activeModalWidget()))
+        if (auto* shown = qobject_cast<MessageBox*>(QApplication::activeModalWidget()))
             shown->m_btnOK->click();
     });
     b.exec();
@@ -305,7 +305,7 @@ TEST_F(MessageBoxTest, ExecClosedFromOutside)
 TEST_F(MessageBoxTest, HelperWindowIsMadeOnce)
 {
     QWidget view;
-    CMsgBox helper;
+    AutoEnterBox helper;
     EXPECT_FALSE(helper.m_bCreated);
     EXPECT_TRUE(helper.EnsureWindow(&view));
     QWidget* window = helper.GetWindow();
@@ -323,7 +323,7 @@ TEST_F(MessageBoxTest, HelperWindowIsMadeOnce)
 // injected into the system).
 TEST_F(MessageBoxTest, HelperPressesEnterInTheBox)
 {
-    CMsgBox helper;
+    AutoEnterBox helper;
     EXPECT_EQ(helper.ShowAndPressEnter(QStringLiteral("Wait")), IDOK);
     const auto boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -332,9 +332,9 @@ TEST_F(MessageBoxTest, HelperPressesEnterInTheBox)
     EXPECT_EQ(boxes[0].mode, 0);
     EXPECT_TRUE(helper.IsTimerArmed());
 
-    CMessageBox& b = Show(QStringLiteral("?"), MB_OKCANCEL, 0);
+    MessageBox& b = Show(QStringLiteral("?"), MB_OKCANCEL, 0);
     ASSERT_EQ(QApplication::activeModalWidget(), &b);
-    helper.OnTimer(CMsgBox::kEnterTimer);
+    helper.OnTimer(AutoEnterBox::kEnterTimer);
     EXPECT_FALSE(helper.IsTimerArmed());
     ProcessEvents();
     EXPECT_FALSE(b.isVisible());

@@ -18,7 +18,7 @@ namespace {
 // A parent that reads the edit's value in its handler, as the screens do.
 class ReadingParent : public qx::RecordingWnd {
 public:
-    CNumEdit* edit = nullptr;
+    NumEdit* edit = nullptr;
     bool read = true;
     std::vector<int> values;
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
@@ -313,7 +313,7 @@ TEST_F(NumEditTest, FocusHighlightsTheEditAndItsSlider)
     QPalette pal = host.palette();
     pal.setColor(QPalette::Window, QColor(20, 60, 100));
     host.setPalette(pal);
-    CBitmapSlider slider(&host, 5100, QRect(120, 10, 18, 76));
+    BitmapSlider slider(&host, 5100, QRect(120, 10, 18, 76));
     SetUpEdit(10, 80, 320, 0.1, 20);
     edit->SetBuddySlider(&slider);
     spin->SetPos(200);
@@ -365,7 +365,7 @@ TEST_F(NumEditTest, AParentThatMovesTheFocusInItsHandlerGetsOneCommit)
 {
     class Mover : public qx::RecordingWnd {
     public:
-        CNumEdit* edit = nullptr;
+        NumEdit* edit = nullptr;
         QWidget* away = nullptr;
         int moves = 0;
         LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
@@ -409,7 +409,7 @@ TEST_F(NumEditTest, TheStepButtonShowsWhileTheEditIsReadOnly)
     SetUpEdit(0, 0, 960, 0, 0, "MS");
     EXPECT_EQ(edit->GetStepButton(), nullptr);
     edit->CreateStepButton(7001);
-    CSpinBtn* button = edit->GetStepButton();
+    SpinBtn* button = edit->GetStepButton();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->parentWidget(), edit);
     EXPECT_EQ(button->GetDlgCtrlID(), 7001);

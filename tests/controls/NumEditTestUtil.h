@@ -22,9 +22,9 @@ protected:
     {
         ControlsTest::SetUp();
         host.resize(240, 120);
-        edit = new CNumEdit(&host, kEditId, QRect(10, 10, 80, 18));
-        spin = new CNumSpin(&host, kSpinId, QRect(90, 10, 14, 18));
-        other = new CNumEdit(&host, kOtherId, QRect(10, 40, 80, 18));
+        edit = new NumEdit(&host, kEditId, QRect(10, 10, 80, 18));
+        spin = new NumSpin(&host, kSpinId, QRect(90, 10, 14, 18));
+        other = new NumEdit(&host, kOtherId, QRect(10, 40, 80, 18));
         spin->hide();
         for (qx::Wnd* w : std::initializer_list<qx::Wnd*>{edit, spin, other})
             w->SetParentWnd(&parent);
@@ -41,7 +41,7 @@ protected:
     }
 
     // Shows the host and gives the edit the focus as Tab would.
-    void Focus(CNumEdit* target = nullptr)
+    void Focus(NumEdit* target = nullptr)
     {
         ASSERT_TRUE(qxtest::ShowActive(&host));
         (target ? target : edit)->setFocus(Qt::TabFocusReason);
@@ -75,7 +75,7 @@ protected:
 
     QWidget host;
     qx::RecordingWnd parent;
-    CNumEdit* edit = nullptr;
-    CNumSpin* spin = nullptr;
-    CNumEdit* other = nullptr;
+    NumEdit* edit = nullptr;
+    NumSpin* spin = nullptr;
+    NumEdit* other = nullptr;
 };

@@ -139,29 +139,29 @@ TEST_F(NumEditTest, AHeldArrowFollowsAtOnceAndNotifiesByTheTimer)
     Press(spin, up);
     EXPECT_TRUE(spin->IsHeld());
     EXPECT_EQ(edit->GetPos(), 101) << "the first step comes with the press";
-    EXPECT_EQ(spin->TimerElapse(CNumSpin::kNotifyTimer), 400u);
-    EXPECT_EQ(spin->TimerElapse(CNumSpin::kRepeatTimer), 500u);
-    spin->OnTimer(CNumSpin::kRepeatTimer);
+    EXPECT_EQ(spin->TimerElapse(NumSpin::kNotifyTimer), 400u);
+    EXPECT_EQ(spin->TimerElapse(NumSpin::kRepeatTimer), 500u);
+    spin->OnTimer(NumSpin::kRepeatTimer);
     EXPECT_EQ(edit->GetPos(), 102);
-    EXPECT_EQ(spin->TimerElapse(CNumSpin::kRepeatTimer), 100u);
+    EXPECT_EQ(spin->TimerElapse(NumSpin::kRepeatTimer), 100u);
     EXPECT_EQ(Posted(), std::vector<Message>{}) << "the edit follows, the parent waits for the tick";
 
-    spin->OnTimer(CNumSpin::kNotifyTimer);
+    spin->OnTimer(NumSpin::kNotifyTimer);
     EXPECT_EQ(Posted(), (std::vector<Message>{Command(spin)}));
-    spin->OnTimer(CNumSpin::kNotifyTimer);
+    spin->OnTimer(NumSpin::kNotifyTimer);
     EXPECT_EQ(Posted(), std::vector<Message>{}) << "no change since the last notice";
-    spin->OnTimer(CNumSpin::kRepeatTimer);
+    spin->OnTimer(NumSpin::kRepeatTimer);
     EXPECT_EQ(edit->GetPos(), 103);
     Release(spin, up);
     EXPECT_FALSE(spin->IsHeld());
-    EXPECT_FALSE(spin->HasTimer(CNumSpin::kNotifyTimer));
-    EXPECT_FALSE(spin->HasTimer(CNumSpin::kRepeatTimer));
+    EXPECT_FALSE(spin->HasTimer(NumSpin::kNotifyTimer));
+    EXPECT_FALSE(spin->HasTimer(NumSpin::kRepeatTimer));
     EXPECT_EQ(Posted(), (std::vector<Message>{Command(spin)})) << "the release tells of the last change";
 
     // A click on the lower arrow whose step was told by a tick: nothing at the release.
     Press(spin, QPoint(7, 15));
     EXPECT_EQ(edit->GetPos(), 102);
-    spin->OnTimer(CNumSpin::kNotifyTimer);
+    spin->OnTimer(NumSpin::kNotifyTimer);
     Release(spin, QPoint(7, 15));
     EXPECT_EQ(Posted(), (std::vector<Message>{Command(spin)}));
 }
@@ -175,7 +175,7 @@ TEST_F(NumEditTest, ASpinRangedWithoutAPositionStepsFromItsMinimum)
     EXPECT_EQ(edit->GetPos(), 81);
 
     // Without a buddy nothing steps, and the position is the cached one.
-    CNumSpin lone(&host, 7100);
+    NumSpin lone(&host, 7100);
     lone.SetParentWnd(&parent);
     lone.SetRange(300, 100);
     int lower = 0, upper = 0;
@@ -222,8 +222,8 @@ TEST_F(NumEditTest, WrongThreadIsReported)
     worker.join();
     qx::SetWrongThreadReporter({});
     ASSERT_EQ(reports.size(), 3u);
-    EXPECT_NE(reports[0].find("CNumEdit::SetPos"), std::string::npos);
-    EXPECT_NE(reports[1].find("CNumSpin::SetPos"), std::string::npos);
+    EXPECT_NE(reports[0].find("NumEdit::SetPos"), std::string::npos);
+    EXPECT_NE(reports[1].find("NumSpin::SetPos"), std::string::npos);
     EXPECT_NE(reports[2].find("StepBy"), std::string::npos);
     EXPECT_EQ(edit->GetPos(), 40);
 }

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         ControlsTest::SetUp();
-        bar = std::make_unique<CGradientProgressCtrl>(nullptr, 1414, QRect(0, 0, 255, 12));
+        bar = std::make_unique<GradientProgressCtrl>(nullptr, 1414, QRect(0, 0, 255, 12));
         background = qx::ToQColor(bar->GetBkColor()).rgb();
     }
 
@@ -25,7 +25,7 @@ protected:
         return Grab(bar.get()).pixel(x, 6);
     }
 
-    std::unique_ptr<CGradientProgressCtrl> bar;
+    std::unique_ptr<GradientProgressCtrl> bar;
     QRgb background = 0;
 };
 

@@ -15,12 +15,12 @@ const QRgb kShadow = qRgb(160, 160, 160), kHighlight = qRgb(255, 255, 255), kPar
 class GroupBoxTest : public ButtonsTest {
 protected:
     // The box's pixel as seen over the host.
-    QRgb Pixel(CQzGroupBox& box, int x, int y) { return Seen(&box, {x, y}); }
+    QRgb Pixel(QzGroupBox& box, int x, int y) { return Seen(&box, {x, y}); }
 };
 
 TEST_F(GroupBoxTest, EtchedFrameAroundTheCaption)
 {
-    CQzGroupBox box(&host, 1889, QRect(10, 10, 200, 100));
+    QzGroupBox box(&host, 1889, QRect(10, 10, 200, 100));
     box.SetText(QStringLiteral("Hex"));
     EXPECT_EQ(box.TopLine(), 7);
     EXPECT_EQ(box.CaptionGap().x1, 8);
@@ -34,7 +34,7 @@ TEST_F(GroupBoxTest, EtchedFrameAroundTheCaption)
 
 TEST_F(GroupBoxTest, ADisabledBoxUsesTheSystemColoursAndShowsNoCaption)
 {
-    CQzGroupBox box(&host, 1889, QRect(10, 10, 200, 100));
+    QzGroupBox box(&host, 1889, QRect(10, 10, 200, 100));
     box.SetText(QStringLiteral("Update File"));
     box.SetFrameColors(RGB(0, 0, 255), RGB(0, 255, 0));
     EXPECT_EQ(Pixel(box, 0, 50), qRgb(0, 0, 255));
@@ -55,7 +55,7 @@ TEST_F(GroupBoxTest, ADisabledBoxUsesTheSystemColoursAndShowsNoCaption)
 
 TEST_F(GroupBoxTest, AlignmentFromTheTemplate)
 {
-    CQzGroupBox box(&host, 1, QRect(0, 0, 200, 100));
+    QzGroupBox box(&host, 1, QRect(0, 0, 200, 100));
     box.SetText(QStringLiteral("Hex"));
     EXPECT_EQ(box.GetCaptionAlignment(), qx::button::kGroupLeft);
     EXPECT_EQ(box.CaptionGap().x1, 8);
@@ -71,7 +71,7 @@ TEST_F(GroupBoxTest, AlignmentFromTheTemplate)
 
 TEST_F(GroupBoxTest, CaptionFont)
 {
-    CQzGroupBox box(&host);
+    QzGroupBox box(&host);
     EXPECT_TRUE(box.GetCaptionFont().bold());
     EXPECT_EQ(box.GetCaptionFont().pixelSize(), 13);
     box.SetCaptionFont();
@@ -83,7 +83,7 @@ TEST_F(GroupBoxTest, PaintingSettles)
 {
     QWidget dialog;
     dialog.resize(300, 200);
-    CQzGroupBox box(&dialog, 1889, QRect(10, 10, 200, 100));
+    QzGroupBox box(&dialog, 1889, QRect(10, 10, 200, 100));
     box.SetText(QStringLiteral("Update File"));
     PaintCounter boxPaints(&box);
     PaintCounter dialogPaints(&dialog);
@@ -102,8 +102,8 @@ TEST_F(GroupBoxTest, PaintingSettles)
 
 TEST_F(GroupBoxTest, ClicksReachTheControlsInsideTheFrame)
 {
-    CBitButton button(&host, 1881, QRect(40, 40, 50, 20));
-    CQzGroupBox box(&host, 1889, QRect(10, 10, 200, 100));
+    BitButton button(&host, 1881, QRect(40, 40, 50, 20));
+    QzGroupBox box(&host, 1889, QRect(10, 10, 200, 100));
     ShowHost();
     EXPECT_EQ(host.childAt(50, 50), &button);
     QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
@@ -114,7 +114,7 @@ TEST_F(GroupBoxTest, ClicksReachTheControlsInsideTheFrame)
 TEST(QzLogFont, KeepsAFaceNameWithinItsField)
 {
     const std::string face(40, 'A');
-    const CQzLogFont font(100, 700, false, face.c_str());
+    const QzLogFont font(100, 700, false, face.c_str());
     EXPECT_EQ(font.FaceName(), QString(31, QChar('A')));
     EXPECT_EQ(font.lfFaceName[31], '\0');
     EXPECT_EQ(font.lfOutPrecision, 3);
@@ -128,9 +128,9 @@ TEST(QzLogFont, KeepsAFaceNameWithinItsField)
     // A cut never splits a character: 30 bytes and a two-byte character do
     // not fit, so the character goes whole.
     const std::string wide = std::string(30, 'B') + "\xC3\xA9" + "C";
-    EXPECT_EQ(CQzLogFont(80, 400, true, wide.c_str()).FaceName(), QString(30, QChar('B')));
+    EXPECT_EQ(QzLogFont(80, 400, true, wide.c_str()).FaceName(), QString(30, QChar('B')));
 
-    const qx::LogFont point = CQzLogFont(100, 700, true, "Arial").ToPointFont();
+    const qx::LogFont point = QzLogFont(100, 700, true, "Arial").ToPointFont();
     EXPECT_EQ(point.height, -13);
     EXPECT_EQ(point.weight, 700);
     EXPECT_TRUE(point.italic);

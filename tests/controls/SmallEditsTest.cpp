@@ -60,7 +60,7 @@ void LoseFocus(QWidget* w)
 class SmallEditsTest : public ControlsTest {};
 
 // The machine-preset name dialog's set-up.
-void NameSetUp(CChEnEdit& edit)
+void NameSetUp(ChEnEdit& edit)
 {
     edit.LimitText(13);
     edit.SetAlignDbcs(0);
@@ -68,114 +68,114 @@ void NameSetUp(CChEnEdit& edit)
 
 TEST_F(SmallEditsTest, WhatEachSetUpAndInputLetsIn)
 {
-    using Action = std::function<void(CChEnEdit&)>;
-    const auto limit5 = [](CChEnEdit& e) { e.LimitText(5); };
+    using Action = std::function<void(ChEnEdit&)>;
+    const auto limit5 = [](ChEnEdit& e) { e.LimitText(5); };
     struct Case {
         const char* name;
         Action setUp;
         Action input;
         QString expected;
     } cases[] = {
-        {"name: typed Chinese", NameSetUp, [](CChEnEdit& e) { Type(&e, QStringLiteral("中")); }, QString()},
+        {"name: typed Chinese", NameSetUp, [](ChEnEdit& e) { Type(&e, QStringLiteral("中")); }, QString()},
         {"name: typed character with an ASCII trail byte", NameSetUp,
-         [](CChEnEdit& e) { Type(&e, QStringLiteral("丂")); }, QString()},
-        {"name: input-method commit", NameSetUp, [](CChEnEdit& e) { Commit(&e, QStringLiteral("中文")); },
+         [](ChEnEdit& e) { Type(&e, QStringLiteral("丂")); }, QString()},
+        {"name: input-method commit", NameSetUp, [](ChEnEdit& e) { Commit(&e, QStringLiteral("中文")); },
          QString()},
         {"name: paste keeps the single-byte characters", NameSetUp,
-         [](CChEnEdit& e) { Paste(&e, QStringLiteral("ab中c")); }, QStringLiteral("abc")},
+         [](ChEnEdit& e) { Paste(&e, QStringLiteral("ab中c")); }, QStringLiteral("abc")},
         {"name: insert() keeps the single-byte characters", NameSetUp,
-         [](CChEnEdit& e) { e.insert(QStringLiteral("x丂y")); }, QStringLiteral("xy")},
+         [](ChEnEdit& e) { e.insert(QStringLiteral("x丂y")); }, QStringLiteral("xy")},
         {"name: a drop keeps the single-byte characters", NameSetUp,
-         [](CChEnEdit& e) { Drop(&e, QStringLiteral("d中e")); }, QStringLiteral("de")},
+         [](ChEnEdit& e) { Drop(&e, QStringLiteral("d中e")); }, QStringLiteral("de")},
         {"name: 14 typed letters", NameSetUp,
-         [](CChEnEdit& e) { QTest::keyClicks(&e, QStringLiteral("abcdefghijklmn")); },
+         [](ChEnEdit& e) { QTest::keyClicks(&e, QStringLiteral("abcdefghijklmn")); },
          QStringLiteral("abcdefghijklm")},
-        {"name: long paste", NameSetUp, [](CChEnEdit& e) { Paste(&e, QStringLiteral("0123456789ABCDEF")); },
+        {"name: long paste", NameSetUp, [](ChEnEdit& e) { Paste(&e, QStringLiteral("0123456789ABCDEF")); },
          QStringLiteral("0123456789ABC")},
         {"name: a longer text from code can be shortened, not lengthened", NameSetUp,
-         [](CChEnEdit& e) {
+         [](ChEnEdit& e) {
              e.setText(QStringLiteral("ABCDEFGHIJKLMNO"));
              ASSERT_EQ(e.text().size(), 15);
              QTest::keyClick(&e, Qt::Key_Backspace);
              QTest::keyClicks(&e, QStringLiteral("x"));
          },
          QStringLiteral("ABCDEFGHIJKLMN")},
-        {"align: letter then Chinese", {}, [](CChEnEdit& e) { Type(&e, QStringLiteral("a中")); },
+        {"align: letter then Chinese", {}, [](ChEnEdit& e) { Type(&e, QStringLiteral("a中")); },
          QStringLiteral("a 中")},
         {"align: commit pads each character", {},
-         [](CChEnEdit& e) {
+         [](ChEnEdit& e) {
              Type(&e, QStringLiteral("a"));
              Commit(&e, QStringLiteral("中b文"));
          },
          QStringLiteral("a 中b 文")},
-        {"align: paste goes in as it is", {}, [](CChEnEdit& e) { Paste(&e, QStringLiteral("a中")); },
+        {"align: paste goes in as it is", {}, [](ChEnEdit& e) { Paste(&e, QStringLiteral("a中")); },
          QStringLiteral("a中")},
         {"align: focus loss pads a run", {},
-         [](CChEnEdit& e) {
+         [](ChEnEdit& e) {
              e.setText(QStringLiteral("abc中"));
              LoseFocus(&e);
          },
          QStringLiteral("abc 中")},
         {"align: focus loss leaves an even run", {},
-         [](CChEnEdit& e) {
+         [](ChEnEdit& e) {
              e.setText(QStringLiteral("ab中"));
              LoseFocus(&e);
          },
          QStringLiteral("ab中")},
         {"align: focus loss counts 丂 as double-byte", {},
-         [](CChEnEdit& e) {
+         [](ChEnEdit& e) {
              e.setText(QStringLiteral("丂中"));
              LoseFocus(&e);
          },
          QStringLiteral("丂中")},
         {"align: focus loss after 丂a", {},
-         [](CChEnEdit& e) {
+         [](ChEnEdit& e) {
              e.setText(QStringLiteral("丂a中"));
              LoseFocus(&e);
          },
          QStringLiteral("丂a 中")},
         {"align: focus loss is not cut by the limit", limit5,
-         [](CChEnEdit& e) {
+         [](ChEnEdit& e) {
              e.setText(QStringLiteral("abc中"));
              LoseFocus(&e);
          },
          QStringLiteral("abc 中")},
         {"align, limit 5: no room for the padding", limit5,
-         [](CChEnEdit& e) {
+         [](ChEnEdit& e) {
              QTest::keyClicks(&e, QStringLiteral("abc"));
              Type(&e, QStringLiteral("中"));
          },
          QStringLiteral("abc")},
         {"align, limit 5: room without padding", limit5,
-         [](CChEnEdit& e) {
+         [](ChEnEdit& e) {
              QTest::keyClicks(&e, QStringLiteral("ab"));
              Type(&e, QStringLiteral("中"));
          },
          QStringLiteral("ab中")},
-        {"align: a character GBK cannot hold", {}, [](CChEnEdit& e) { Type(&e, QStringLiteral("a😀")); },
+        {"align: a character GBK cannot hold", {}, [](ChEnEdit& e) { Type(&e, QStringLiteral("a😀")); },
          QStringLiteral("a")},
         {"name: a character GBK cannot hold", NameSetUp,
-         [](CChEnEdit& e) { Paste(&e, QStringLiteral("a😀b")); }, QStringLiteral("ab")},
+         [](ChEnEdit& e) { Paste(&e, QStringLiteral("a😀b")); }, QStringLiteral("ab")},
         {"name: a refused character keeps the selection's text", NameSetUp,
-         [](CChEnEdit& e) {
+         [](ChEnEdit& e) {
              e.setText(QStringLiteral("abc"));
              e.selectAll();
              Type(&e, QStringLiteral("中"));
          },
          QStringLiteral("abc")},
         {"name: a typed letter replaces the selection", NameSetUp,
-         [](CChEnEdit& e) {
+         [](ChEnEdit& e) {
              e.setText(QStringLiteral("abc"));
              e.setSelection(1, 1);
              Type(&e, QStringLiteral("X"));
          },
          QStringLiteral("aXc")},
         {"name: text from code is shown as given", NameSetUp,
-         [](CChEnEdit& e) { e.setText(QStringLiteral("中文名")); }, QStringLiteral("中文名")},
+         [](ChEnEdit& e) { e.setText(QStringLiteral("中文名")); }, QStringLiteral("中文名")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CChEnEdit edit;
+        ChEnEdit edit;
         if (c.setUp)
             c.setUp(edit);
         c.input(edit);
@@ -185,7 +185,7 @@ TEST_F(SmallEditsTest, WhatEachSetUpAndInputLetsIn)
 
 TEST_F(SmallEditsTest, InsertingInTheMiddleKeepsTheCursorAfterTheInsertion)
 {
-    CChEnEdit edit;
+    ChEnEdit edit;
     NameSetUp(edit);
     edit.setText(QStringLiteral("ad"));
     edit.setCursorPosition(1);
@@ -198,11 +198,11 @@ TEST_F(SmallEditsTest, InsertingInTheMiddleKeepsTheCursorAfterTheInsertion)
 
 TEST_F(SmallEditsTest, BytesAndAlignment)
 {
-    CChEnEdit edit;
+    ChEnEdit edit;
     edit.setText(QStringLiteral("a中"));
     EXPECT_EQ(edit.IsEven(), 3);
-    EXPECT_EQ(CChEnEdit::AlignDbcs(QStringLiteral("ab中c中")), QStringLiteral("ab中c 中"));
-    EXPECT_EQ(CChEnEdit::AlignDbcs(QStringLiteral("a😀中")), QStringLiteral("a😀中"))
+    EXPECT_EQ(ChEnEdit::AlignDbcs(QStringLiteral("ab中c中")), QStringLiteral("ab中c 中"));
+    EXPECT_EQ(ChEnEdit::AlignDbcs(QStringLiteral("a😀中")), QStringLiteral("a😀中"))
         << "a character without a GBK form counts as one byte";
     EXPECT_EQ(edit.GetAlignDbcs(), 1);
 }
@@ -228,9 +228,9 @@ TEST_F(SmallEditsTest, PasswordEditHoldsLettersAndDigitsOnly)
 
 TEST_F(SmallEditsTest, BackspaceWorksInEverySetUp)
 {
-    CChEnEdit name;
+    ChEnEdit name;
     NameSetUp(name);
-    CChEnEdit aligned;
+    ChEnEdit aligned;
     AlphanumericEdit password;
     password.LimitText(3);
     for (QLineEdit* edit : std::initializer_list<QLineEdit*>{&name, &aligned, &password}) {

@@ -50,11 +50,11 @@ protected:
     void Activate()
     {
         edit->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(button->GetState(), CSpinBtn::kActive);
+        ASSERT_EQ(button->GetState(), SpinBtn::kActive);
         Posted();
     }
 
-    CSpinBtn* button = nullptr;
+    SpinBtn* button = nullptr;
     const QPoint plus{100, 12};
     const QPoint minus{5, 12};
     const QPoint middle{55, 12};
@@ -78,13 +78,13 @@ TEST_F(SpinBtnTest, TheButtonTakesItsBitmapsSizeAndDividesItIntoZones)
 TEST_F(SpinBtnTest, APressHandsTheFocusToTheEditWhichNotifiesItsScreen)
 {
     Focus(other);
-    EXPECT_EQ(button->GetState(), CSpinBtn::kInactive);
+    EXPECT_EQ(button->GetState(), SpinBtn::kInactive);
     Press(button, middle);
     EXPECT_TRUE(parent.messages.empty()) << "the edit hears of the press through its queue";
     EXPECT_EQ(Posted(), (std::vector<Message>{Command(edit)}));
     EXPECT_TRUE(edit->hasFocus());
-    EXPECT_EQ(button->GetState(), CSpinBtn::kActive);
-    EXPECT_FALSE(button->HasTimer(CSpinBtn::kHoverTimer)) << "the button was not active at the press";
+    EXPECT_EQ(button->GetState(), SpinBtn::kActive);
+    EXPECT_FALSE(button->HasTimer(SpinBtn::kHoverTimer)) << "the button was not active at the press";
     Release(button, middle);
 }
 
@@ -92,39 +92,39 @@ TEST_F(SpinBtnTest, HeldOverAZoneTheButtonStepsTheSpinUntilTheMouseLeaves)
 {
     Activate();
     Press(button, plus);
-    EXPECT_EQ(button->TimerElapse(CSpinBtn::kHoverTimer), 1000u) << "a press that stays still steps after a second";
+    EXPECT_EQ(button->TimerElapse(SpinBtn::kHoverTimer), 1000u) << "a press that stays still steps after a second";
     EXPECT_EQ(Posted(), (std::vector<Message>{Command(edit)}));
     Move(button, plus, Qt::LeftButton);
-    EXPECT_EQ(button->GetState(), CSpinBtn::kOverPlus);
-    EXPECT_EQ(button->TimerElapse(CSpinBtn::kHoverTimer), 1u);
-    button->OnTimer(CSpinBtn::kHoverTimer);
-    EXPECT_FALSE(button->HasTimer(CSpinBtn::kHoverTimer)) << "one notice per rest";
-    EXPECT_EQ(button->TimerElapse(CSpinBtn::kStepTimer), 100u);
-    button->OnTimer(CSpinBtn::kStepTimer);
-    button->OnTimer(CSpinBtn::kStepTimer);
+    EXPECT_EQ(button->GetState(), SpinBtn::kOverPlus);
+    EXPECT_EQ(button->TimerElapse(SpinBtn::kHoverTimer), 1u);
+    button->OnTimer(SpinBtn::kHoverTimer);
+    EXPECT_FALSE(button->HasTimer(SpinBtn::kHoverTimer)) << "one notice per rest";
+    EXPECT_EQ(button->TimerElapse(SpinBtn::kStepTimer), 100u);
+    button->OnTimer(SpinBtn::kStepTimer);
+    button->OnTimer(SpinBtn::kStepTimer);
     EXPECT_EQ(edit->GetPos(), 289);
     EXPECT_EQ(Posted(), (std::vector<Message>{Command(spin), Command(spin)}));
 
     Move(button, minus, Qt::LeftButton);
-    EXPECT_EQ(button->GetState(), CSpinBtn::kOverMinus);
-    button->OnTimer(CSpinBtn::kStepTimer);
+    EXPECT_EQ(button->GetState(), SpinBtn::kOverMinus);
+    button->OnTimer(SpinBtn::kStepTimer);
     EXPECT_EQ(edit->GetPos(), 288);
 
     qxtest::Leave(button);
     EXPECT_FALSE(button->IsHeld());
-    EXPECT_FALSE(button->HasTimer(CSpinBtn::kStepTimer));
-    EXPECT_EQ(button->GetState(), CSpinBtn::kActive);
-    button->OnTimer(CSpinBtn::kStepTimer); // a tick already on its way
+    EXPECT_FALSE(button->HasTimer(SpinBtn::kStepTimer));
+    EXPECT_EQ(button->GetState(), SpinBtn::kActive);
+    button->OnTimer(SpinBtn::kStepTimer); // a tick already on its way
     EXPECT_EQ(edit->GetPos(), 288) << "no step without the button held";
 
     // Released: no stepping either, and the middle zone never steps.
     Press(button, middle);
     Posted();
     Move(button, plus, Qt::LeftButton);
-    button->OnTimer(CSpinBtn::kHoverTimer);
+    button->OnTimer(SpinBtn::kHoverTimer);
     Release(button, plus);
-    EXPECT_FALSE(button->HasTimer(CSpinBtn::kStepTimer));
-    button->OnTimer(CSpinBtn::kStepTimer);
+    EXPECT_FALSE(button->HasTimer(SpinBtn::kStepTimer));
+    button->OnTimer(SpinBtn::kStepTimer);
     Move(button, middle);
     button->Step();
     EXPECT_EQ(edit->GetPos(), 288);
@@ -143,20 +143,20 @@ TEST_F(SpinBtnTest, WithoutASpinOrTheFocusNothingSteps)
 {
     Focus(other);
     Move(button, plus);
-    EXPECT_EQ(button->GetState(), CSpinBtn::kInactive) << "inactive while the edit has no focus";
+    EXPECT_EQ(button->GetState(), SpinBtn::kInactive) << "inactive while the edit has no focus";
     button->Step();
     EXPECT_EQ(edit->GetPos(), 287);
 
-    CNumEdit lone(&host, 7200, QRect(10, 60, 110, 24));
+    NumEdit lone(&host, 7200, QRect(10, 60, 110, 24));
     lone.CreateStepButton(7201);
-    CSpinBtn* loneButton = lone.GetStepButton();
+    SpinBtn* loneButton = lone.GetStepButton();
     loneButton->SetBitmaps(kArt[0], kArt[1], kArt[2], kArt[3]);
     lone.SetReadOnly(TRUE);
     lone.show();
     lone.setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(loneButton->IsActive());
     Move(loneButton, plus);
-    EXPECT_EQ(loneButton->GetState(), CSpinBtn::kOverPlus);
+    EXPECT_EQ(loneButton->GetState(), SpinBtn::kOverPlus);
     loneButton->Step(); // no spin attached
     EXPECT_EQ(lone.GetPos(), 0);
 }

@@ -46,10 +46,10 @@ protected:
 
 TEST_F(StaticsTest, SetFontStyleWithTheSameColourChangesNothing)
 {
-    CFontStatic label(&host, 1, QRect(20, 30, 100, 20));
+    FontStatic label(&host, 1, QRect(20, 30, 100, 20));
     label.SetWindowText(QStringLiteral("Gain"));
     ShowHost();
-    label.SetFontStyle(QString(), 18, 0, CFontStatic::kAlignLeft);
+    label.SetFontStyle(QString(), 18, 0, FontStatic::kAlignLeft);
     ProcessEvents();
     EXPECT_EQ(label.TextFormat(), DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_CENTER);
     EXPECT_TRUE(host.painted.isEmpty());
@@ -58,9 +58,9 @@ TEST_F(StaticsTest, SetFontStyleWithTheSameColourChangesNothing)
 
 TEST_F(StaticsTest, SetFontStyleWithANewColourAppliesTheFlags)
 {
-    CFontStatic label(&host, 1, QRect(20, 30, 100, 20));
+    FontStatic label(&host, 1, QRect(20, 30, 100, 20));
     ShowHost();
-    label.SetFontStyle(QString(), 14, 0x0000FF, CFontStatic::kAlignLeft);
+    label.SetFontStyle(QString(), 14, 0x0000FF, FontStatic::kAlignLeft);
     ProcessEvents();
     EXPECT_EQ(label.TextFormat(), DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_LEFT);
     EXPECT_EQ(label.GetTextColor(), COLORREF(0x0000FF));
@@ -69,12 +69,12 @@ TEST_F(StaticsTest, SetFontStyleWithANewColourAppliesTheFlags)
 
 TEST_F(StaticsTest, FontStaticFormats)
 {
-    CFontStatic label(&host);
+    FontStatic label(&host);
     struct Case {
         UINT flags;
         UINT format;
     } cases[] = {
-        {0x21, 0x125}, {CFontStatic::kAlignRight, 0x126}, {CFontStatic::kAlignLeft, 0x124},
+        {0x21, 0x125}, {FontStatic::kAlignRight, 0x126}, {FontStatic::kAlignLeft, 0x124},
         {0x01, 0x125}, // no alignment flag: centred
     };
     COLORREF colour = 1;
@@ -88,7 +88,7 @@ TEST_F(StaticsTest, FontStaticFormats)
 
 TEST_F(StaticsTest, FontStaticTextAndNumber)
 {
-    CFontStatic label(&host);
+    FontStatic label(&host);
     label.SetText(QStringLiteral("Delay"));
     EXPECT_EQ(label.GetWindowText(), QStringLiteral("Delay"));
     label.SetNumberFormat(0, 100, 10, QStringLiteral("dB"));
@@ -100,10 +100,10 @@ TEST_F(StaticsTest, FontStaticTextAndNumber)
 
 TEST_F(StaticsTest, FontStaticBlinks)
 {
-    CFontStatic label(&host);
+    FontStatic label(&host);
     label.StartBlink();
     const COLORREF first = label.PaintTextColor();
-    label.OnTimer(CFontStatic::kBlinkTimer);
+    label.OnTimer(FontStatic::kBlinkTimer);
     const COLORREF second = label.PaintTextColor();
     EXPECT_NE(first, second);
     EXPECT_TRUE((first == 0x0000FF && second == 0xFAFAFA) || (first == 0xFAFAFA && second == 0x0000FF));
@@ -113,8 +113,8 @@ TEST_F(StaticsTest, FontStaticBlinks)
 
 TEST_F(StaticsTest, TransparentStaticSetsOnlyANewText)
 {
-    CTransparentStatic label(&host, 2, QRect(10, 10, 80, 16));
-    QSignalSpy set(&label, &CStaticCtrl::windowTextSet);
+    TransparentStatic label(&host, 2, QRect(10, 10, 80, 16));
+    QSignalSpy set(&label, &StaticCtrl::windowTextSet);
     label.SetText(QStringLiteral("V1.00"));
     EXPECT_EQ(set.count(), 1);
     label.SetText(QStringLiteral("V1.00"));
@@ -126,7 +126,7 @@ TEST_F(StaticsTest, TransparentStaticSetsOnlyANewText)
 
 TEST_F(StaticsTest, TransparentStaticRepaintsTheParentBehindNewText)
 {
-    CTransparentStatic label(&host, 2, QRect(10, 10, 80, 16));
+    TransparentStatic label(&host, 2, QRect(10, 10, 80, 16));
     ShowHost();
     label.SetText(QStringLiteral("Updating"));
     ProcessEvents();

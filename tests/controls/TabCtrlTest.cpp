@@ -15,9 +15,9 @@ using qx::Lighter;
 namespace {
 
 // Records the owner-drawn calls of a paint.
-class RecordingTabCtrl : public CEnTabCtrl {
+class RecordingTabCtrl : public EnTabCtrl {
 public:
-    using CEnTabCtrl::CEnTabCtrl;
+    using EnTabCtrl::EnTabCtrl;
     struct Call {
         char what; // 'I' DrawItem, 'B' DrawItemBorder
         int tab;
@@ -29,12 +29,12 @@ public:
     void DrawItem(const TabDrawItem& item) override
     {
         calls.push_back({'I', item.itemID, item.itemState});
-        CEnTabCtrl::DrawItem(item);
+        EnTabCtrl::DrawItem(item);
     }
     void DrawItemBorder(const TabDrawItem& item) override
     {
         calls.push_back({'B', item.itemID, item.itemState});
-        CEnTabCtrl::DrawItemBorder(item);
+        EnTabCtrl::DrawItemBorder(item);
     }
 };
 
@@ -52,11 +52,11 @@ protected:
         tab->resize(200, 100);
         tab->SetBackColor(0xEEE4E3);
         tab->SetDrawMode(2);
-        CEnTabCtrl::SetLookStyle(0x1F, 0x1F);
+        EnTabCtrl::SetLookStyle(0x1F, 0x1F);
     }
     void TearDown() override
     {
-        CEnTabCtrl::SetLookStyle(0, 0);
+        EnTabCtrl::SetLookStyle(0, 0);
         ControlsTest::TearDown();
     }
 
@@ -90,20 +90,20 @@ TEST_F(TabCtrlTest, TabColours)
     EXPECT_EQ(tab->GetTabColor(FALSE), 0xC79772u);
     EXPECT_EQ(tab->GetTabColor(TRUE), 0u);
 
-    CEnTabCtrl::SetLookStyle(1, 0x01);
-    CEnTabCtrl plain;
-    EXPECT_EQ(plain.GetBackColor(), CBaseTabCtrl::kDefaultBack);
+    EnTabCtrl::SetLookStyle(1, 0x01);
+    EnTabCtrl plain;
+    EXPECT_EQ(plain.GetBackColor(), BaseTabCtrl::kDefaultBack);
     EXPECT_EQ(plain.GetTabColor(FALSE), face);
     plain.SetBackColor(0x123456);
     EXPECT_EQ(plain.GetTabColor(FALSE), 0x123456u);
 
-    CEnTabCtrl::SetLookStyle(1, 0);
+    EnTabCtrl::SetLookStyle(1, 0);
     EXPECT_EQ(plain.GetTabColor(TRUE), face);
     EXPECT_EQ(plain.GetTabColor(FALSE), Darker(face, 0.9));
-    CEnTabCtrl::SetLookStyle(1, 0x04);
+    EnTabCtrl::SetLookStyle(1, 0x04);
     EXPECT_EQ(plain.GetTabColor(TRUE), Lighter(face, 1.4));
 
-    CBaseTabCtrl base(0);
+    BaseTabCtrl base(0);
     EXPECT_EQ(base.GetTabColor(TRUE), 255u);
     EXPECT_EQ(base.GetTabTextColor(FALSE), qx::GetSysColor(COLOR_WINDOWTEXT));
 }
@@ -115,13 +115,13 @@ TEST_F(TabCtrlTest, DrawModeAndClassWideLook)
     EXPECT_TRUE(tab->SetDrawMode(0));
     EXPECT_EQ(tab->GetDrawMode(), 0);
 
-    CEnTabCtrl::SetLookStyle(0, 0x1F);
-    EXPECT_EQ(CEnTabCtrl::GetLookStyle(), 0u);
-    CEnTabCtrl second;
+    EnTabCtrl::SetLookStyle(0, 0x1F);
+    EXPECT_EQ(EnTabCtrl::GetLookStyle(), 0u);
+    EnTabCtrl second;
     EXPECT_FALSE(second.IsOwnerDrawn()) << "no look style when it was made, mode 0";
     tab->SetLookStyle(1, 0x1F);
     EXPECT_EQ(second.GetLookStyle(), 0x1Fu);
-    CEnTabCtrl third;
+    EnTabCtrl third;
     EXPECT_TRUE(third.IsOwnerDrawn());
 }
 
@@ -187,7 +187,7 @@ TEST_F(TabCtrlTest, TheHandShowsOverATabThatCanBeChosen)
 TEST_F(TabCtrlTest, AClickOnATabSelectsItAndTellsTheParent)
 {
     Page page;
-    CEnTabCtrl control(&page, 1368, QRect(0, 0, 200, 100));
+    EnTabCtrl control(&page, 1368, QRect(0, 0, 200, 100));
     control.InsertItem(0, QStringLiteral("Output"));
     control.InsertItem(1, QStringLiteral("Mixer"));
     CRect r;

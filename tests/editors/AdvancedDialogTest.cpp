@@ -48,13 +48,13 @@ protected:
     void Open()
     {
         dialog = std::make_unique<AdvancedDlg>();
-        dialog->m_pData = view->m_pData;
-        dialog->m_pView = &view->Strips();
+        dialog->m_pData = view->Data();
+        dialog->m_pHost = &view->Strips();
         ASSERT_TRUE(qxtest::ShowActive(dialog.get()));
     }
 
-    OutputChannel* Output(int i) const { return view->m_pData->GetOutput(i); }
-    CNumEdit* Edit(int id) const { return dialog->Edit(id); }
+    OutputChannel* Output(int i) const { return view->Data()->GetOutput(i); }
+    NumEdit* Edit(int id) const { return dialog->Edit(id); }
     QString Text(int id) const { return Edit(id)->text(); }
 
     // The user types text into an edit and presses Enter.
@@ -63,7 +63,7 @@ protected:
     // A left click on a row of the channel list.
     void ClickRow(int row)
     {
-        CListCtrlCl* list = dialog->List();
+        ListCtrlCl* list = dialog->List();
         const QRect cell = list->visualItemRect(list->item(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     }

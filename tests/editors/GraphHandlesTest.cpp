@@ -21,13 +21,13 @@ CPoint PlotPoint(int hz, double dB)
     return CPoint(FreqToX(hz, 600) + 40, DbToY(dB, 240) + 10);
 }
 
-BandPlace Peq(int freq, int gainCode, bool lock = true, int index = 3, int type = CFilter::kPeq)
+BandPlace Peq(int freq, int gainCode, bool lock = true, int index = 3, int type = Filter::kPeq)
 {
     BandPlace b;
     b.type = type;
     b.freq = freq;
     b.gain = gainCode * 0.1 - 20.0;
-    b.bypassed = gainCode == CFilter::kZeroGainCode;
+    b.bypassed = gainCode == Filter::kZeroGainCode;
     b.freqLock = lock;
     b.bandIndex = index;
     return b;
@@ -46,8 +46,8 @@ BandPlace Crossover(int type, int freq)
 
 TEST(GraphHandles, PlaceOfReadsTheBand)
 {
-    CFilter band;
-    band.SetType(CFilter::kLowShelf);
+    Filter band;
+    band.SetType(Filter::kLowShelf);
     band.SetFreq(150, 0);
     band.SetGain(250);
     band.SetBandwidth(30);
@@ -55,7 +55,7 @@ TEST(GraphHandles, PlaceOfReadsTheBand)
     band.SetFreqLock(0);
     band.SetBypass(1);
     const BandPlace p = PlaceOf(band);
-    EXPECT_EQ(p.type, CFilter::kLowShelf);
+    EXPECT_EQ(p.type, Filter::kLowShelf);
     EXPECT_EQ(p.freq, 150);
     EXPECT_DOUBLE_EQ(p.gain, 5.0);
     EXPECT_TRUE(p.bypassed);
@@ -74,13 +74,13 @@ TEST(GraphHandles, BandLayout)
     };
     const Case cases[] = {
         // x = FreqToX - 8, y = DbToY - 8, then shifted by (40, 10).
-        {"centre", 1000, 200, 3, 1, CFilter::kPeq, CRect(371, 122, 387, 138), CRect(346, 147, 412, 163)},
-        {"right edge", 20000, 200, 3, 1, CFilter::kPeq, CRect(624, 122, 640, 138), CRect(590, 147, 640, 163)},
-        {"left edge, low index", 20, 200, 3, 1, CFilter::kPeq, CRect(32, 122, 48, 138), CRect(40, 147, 86, 163)},
-        {"left edge, high index", 20, 200, 9, 0, CFilter::kPeq, CRect(40, 122, 56, 138), CRect(40, 147, 176, 163)},
-        {"top", 1000, 320, 3, 0, CFilter::kPeq, CRect(371, 10, 387, 26), CRect(291, 35, 467, 51)},
-        {"bottom: label above", 1000, 80, 3, 1, CFilter::kLowShelf, CRect(371, 234, 387, 250), CRect(371, 209, 477, 225)},
-        {"shelf at the right edge", 12000, 200, 3, 1, CFilter::kHighShelf, CRect(587, 122, 603, 138), CRect(524, 147, 640, 163)},
+        {"centre", 1000, 200, 3, 1, Filter::kPeq, CRect(371, 122, 387, 138), CRect(346, 147, 412, 163)},
+        {"right edge", 20000, 200, 3, 1, Filter::kPeq, CRect(624, 122, 640, 138), CRect(590, 147, 640, 163)},
+        {"left edge, low index", 20, 200, 3, 1, Filter::kPeq, CRect(32, 122, 48, 138), CRect(40, 147, 86, 163)},
+        {"left edge, high index", 20, 200, 9, 0, Filter::kPeq, CRect(40, 122, 56, 138), CRect(40, 147, 176, 163)},
+        {"top", 1000, 320, 3, 0, Filter::kPeq, CRect(371, 10, 387, 26), CRect(291, 35, 467, 51)},
+        {"bottom: label above", 1000, 80, 3, 1, Filter::kLowShelf, CRect(371, 234, 387, 250), CRect(371, 209, 477, 225)},
+        {"shelf at the right edge", 12000, 200, 3, 1, Filter::kHighShelf, CRect(587, 122, 603, 138), CRect(524, 147, 640, 163)},
     };
     for (const Case& c : cases) {
         const Handles h = Layout(Peq(c.freq, c.gainStep, c.lock, c.index, c.type), kPlot);
@@ -124,9 +124,9 @@ TEST(GraphHandles, CutoffLayout)
         int type, freq;
         CRect handle, info;
     };
-    for (const Case& c : {Case{CFilter::kHighPass, 1000, CRect(371, 200, 387, 216), CRect(371, 185, 437, 241)},
-                          Case{CFilter::kLowPass, 20000, CRect(632, 230, 648, 246), CRect(574, 215, 640, 266)},
-                          Case{CFilter::kLowPass, 0, CRect(32, 230, 48, 246), CRect(32, 215, 98, 266)}}) {
+    for (const Case& c : {Case{Filter::kHighPass, 1000, CRect(371, 200, 387, 216), CRect(371, 185, 437, 241)},
+                          Case{Filter::kLowPass, 20000, CRect(632, 230, 648, 246), CRect(574, 215, 640, 266)},
+                          Case{Filter::kLowPass, 0, CRect(32, 230, 48, 246), CRect(32, 215, 98, 266)}}) {
         const Handles h = Layout(Crossover(c.type, c.freq), kPlot);
         EXPECT_EQ(h.handle, c.handle) << c.type << " " << c.freq;
         EXPECT_EQ(h.info, c.info) << c.type << " " << c.freq;
@@ -194,21 +194,21 @@ TEST(GraphHandles, CutoffDragModes)
     };
     const int right = 40 + 600;
     const Case cases[] = {
-        {"high-pass below the limit", CFilter::kHighPass, 12, 100, 5000, PlotPoint(1000, 0), XToFreq(FreqToX(1000, 600), 600)},
-        {"high-pass stops at the low-pass", CFilter::kHighPass, 12, 100, 5000, PlotPoint(10000, 0), 5000},
-        {"high-pass at the left edge", CFilter::kHighPass, 9, 100, 5000, CPoint(40, 0), 20},
-        {"high-pass at the left edge, already there", CFilter::kHighPass, 9, 20, 5000, CPoint(40, 0), 20},
-        {"high-pass, mode 10, no left-edge rule", CFilter::kHighPass, 10, 100, 5000, CPoint(30, 0), 20},
-        {"high-pass, mode 11, not below 1000 Hz", CFilter::kHighPass, 11, 2000, 5000, CPoint(40, 0), 1000},
-        {"high-pass, mode 11, far right", CFilter::kHighPass, 11, 2000, 5000, CPoint(right + 50, 0), 20000},
-        {"high-pass, mode 11, past the limit", CFilter::kHighPass, 11, 2000, 5000, PlotPoint(10000, 0), 5000},
-        {"low-pass above the limit", CFilter::kLowPass, 12, 10000, 100, PlotPoint(1000, 0), XToFreq(FreqToX(1000, 600), 600)},
-        {"low-pass stops at the high-pass", CFilter::kLowPass, 12, 10000, 500, PlotPoint(100, 0), 500},
-        {"low-pass at the left edge", CFilter::kLowPass, 12, 10000, 10, CPoint(0, 0), 20},
-        {"low-pass, mode 11, not below 1000 Hz", CFilter::kLowPass, 11, 10000, 100, PlotPoint(100, 0), 1000},
-        {"low-pass to the right end", CFilter::kLowPass, 12, 1000, 100, CPoint(right, 0), 20000},
-        {"same frequency", CFilter::kLowPass, 12, 20000, 100, CPoint(right, 0), 0},
-        {"a PEQ is refused", CFilter::kPeq, 12, 1000, 100, PlotPoint(100, 0), 0},
+        {"high-pass below the limit", Filter::kHighPass, 12, 100, 5000, PlotPoint(1000, 0), XToFreq(FreqToX(1000, 600), 600)},
+        {"high-pass stops at the low-pass", Filter::kHighPass, 12, 100, 5000, PlotPoint(10000, 0), 5000},
+        {"high-pass at the left edge", Filter::kHighPass, 9, 100, 5000, CPoint(40, 0), 20},
+        {"high-pass at the left edge, already there", Filter::kHighPass, 9, 20, 5000, CPoint(40, 0), 20},
+        {"high-pass, mode 10, no left-edge rule", Filter::kHighPass, 10, 100, 5000, CPoint(30, 0), 20},
+        {"high-pass, mode 11, not below 1000 Hz", Filter::kHighPass, 11, 2000, 5000, CPoint(40, 0), 1000},
+        {"high-pass, mode 11, far right", Filter::kHighPass, 11, 2000, 5000, CPoint(right + 50, 0), 20000},
+        {"high-pass, mode 11, past the limit", Filter::kHighPass, 11, 2000, 5000, PlotPoint(10000, 0), 5000},
+        {"low-pass above the limit", Filter::kLowPass, 12, 10000, 100, PlotPoint(1000, 0), XToFreq(FreqToX(1000, 600), 600)},
+        {"low-pass stops at the high-pass", Filter::kLowPass, 12, 10000, 500, PlotPoint(100, 0), 500},
+        {"low-pass at the left edge", Filter::kLowPass, 12, 10000, 10, CPoint(0, 0), 20},
+        {"low-pass, mode 11, not below 1000 Hz", Filter::kLowPass, 11, 10000, 100, PlotPoint(100, 0), 1000},
+        {"low-pass to the right end", Filter::kLowPass, 12, 1000, 100, CPoint(right, 0), 20000},
+        {"same frequency", Filter::kLowPass, 12, 20000, 100, CPoint(right, 0), 0},
+        {"a PEQ is refused", Filter::kPeq, 12, 1000, 100, PlotPoint(100, 0), 0},
     };
     for (const Case& c : cases) {
         BandPlace band = Crossover(c.type, c.start);
@@ -216,7 +216,7 @@ TEST(GraphHandles, CutoffDragModes)
         EXPECT_EQ(freq.value_or(0), c.freq) << c.name;
     }
     // The pointer's offset from the marker's centre counts.
-    EXPECT_EQ(DragCutoffFreq(Crossover(CFilter::kHighPass, 100), 12, 50, 10, 5000, kPlot), 20);
+    EXPECT_EQ(DragCutoffFreq(Crossover(Filter::kHighPass, 100), 12, 50, 10, 5000, kPlot), 20);
 }
 
 // Odd values from the device or from files, and a plot of no size.
@@ -227,7 +227,7 @@ TEST(GraphHandles, Robustness)
     odd.bandwidth = std::numeric_limits<double>::infinity();
     for (const CRect& plot : {kPlot, CRect(640, 250, 40, 10), CRect()}) {
         (void)Layout(odd, plot);
-        (void)Layout(Crossover(CFilter::kLowPass, -5), plot);
+        (void)Layout(Crossover(Filter::kLowPass, -5), plot);
         (void)AreaPolygon(FilterResponse{}, plot);
         const BandMove m = MoveBand(odd, CPoint(5, 5), CPoint(100, 100), plot);
         EXPECT_GE(m.gainCode, 80);
@@ -236,6 +236,6 @@ TEST(GraphHandles, Robustness)
         EXPECT_GE(step, 0);
         EXPECT_LE(step, 295);
         for (int mode : {9, 10, 11, 12})
-            (void)DragCutoffFreq(Crossover(CFilter::kHighPass, 0), mode, -100, 0, 0, plot);
+            (void)DragCutoffFreq(Crossover(Filter::kHighPass, 0), mode, -100, 0, 0, plot);
     }
 }

@@ -22,8 +22,8 @@ protected:
         host = std::make_unique<QWidget>();
         host->resize(660, 256);
         for (int i = 0; i < 2; ++i) {
-            edits[i] = new CNumEdit(host.get(), 2758 + 20 * i, QRect(272 + 100 * i, 222, 60, 16));
-            spins[i] = new CNumSpin(host.get(), 2761 + 19 * i);
+            edits[i] = new NumEdit(host.get(), 2758 + 20 * i, QRect(272 + 100 * i, 222, 60, 16));
+            spins[i] = new NumSpin(host.get(), 2761 + 19 * i);
             edits[i]->SetStep(0.1);
             edits[i]->SetOffset(30);
             edits[i]->SetType(i == 0 ? 30 : 32);
@@ -52,8 +52,8 @@ protected:
     }
 
     std::unique_ptr<QWidget> host;
-    CNumEdit* edits[2] = {};
-    CNumSpin* spins[2] = {};
+    NumEdit* edits[2] = {};
+    NumSpin* spins[2] = {};
     LimiterCurve* curve = nullptr;
 };
 
@@ -100,7 +100,7 @@ TEST_F(LimiterCurveTest, GeometryAndPixelsAtZeroDbu)
     EXPECT_EQ(QColor(image.pixel(100, 120)), QColor(0, 0, 0)) << "the plot's interior";
 }
 
-TEST_F(LimiterCurveTest, ADragOnTheHandleSetsTheThresholdOfTheLinkedOutputs)
+TEST_F(LimiterCurveTest, ADragOnTheHandleSetsTheThresholdOfTheGroupedOutputs)
 {
     Link({2, 5}, 3);
     Output(2)->SetLimiterAttack(70);

@@ -78,12 +78,12 @@ TEST_F(MasterLevelStripTest, AFaderDragPostsTheLevelAndItsReleaseOnceMore)
     ASSERT_TRUE(qxtest::ShowActive(host.get()));
     gain->Edit()->setFocus(Qt::TabFocusReason);
     Posted();
-    CBitmapSlider* fader = gain->Fader();
+    BitmapSlider* fader = gain->Fader();
     const QPoint thumb(50, fader->PosToPixel(fader->GetStoredPos()));
     qxtest::Press(fader, thumb);
     EXPECT_EQ(Posted(), std::vector<Message>{Level(60)}) << "the fader's focus tells its position";
     qxtest::Move(fader, thumb + QPoint(0, 30), Qt::LeftButton);
-    fader->OnTimer(CBitmapSlider::kDragTimer);
+    fader->OnTimer(BitmapSlider::kDragTimer);
     const int dragged = fader->GetPos();
     ASSERT_LT(dragged, 60);
     EXPECT_EQ(Posted(), std::vector<Message>{Level(dragged)});
@@ -114,11 +114,11 @@ TEST_F(MasterLevelStripTest, TheMixerButtonPostsItsNewStateAndShowsIt)
 {
     ASSERT_TRUE(qxtest::ShowActive(host.get()));
     Posted();
-    CBitButton* mixer = gain->MixerButton();
+    BitButton* mixer = gain->MixerButton();
     const QPoint centre = mixer->rect().center();
     for (const BOOL state : {TRUE, FALSE}) {
         QTest::mouseClick(mixer, Qt::LeftButton, {}, centre);
-        EXPECT_EQ(Posted(), (std::vector<Message>{{WM_GAIN_MUTE, WPARAM(MasterLevelStrip::IDD), LPARAM(state)}}));
+        EXPECT_EQ(Posted(), (std::vector<Message>{{WM_MIXER_TOGGLE, WPARAM(MasterLevelStrip::IDD), LPARAM(state)}}));
         EXPECT_EQ(mixer->GetCheck(), state);
         EXPECT_EQ(gain->GetMixerState(), state);
     }
@@ -128,7 +128,7 @@ TEST_F(MasterLevelStripTest, TheMixerButtonPostsItsNewStateAndShowsIt)
 
 TEST_F(MasterLevelStripTest, TheMixerButtonLooksFollowTheLanguage)
 {
-    CBitButton* mixer = gain->MixerButton();
+    BitButton* mixer = gain->MixerButton();
     EXPECT_EQ(mixer->ChosenBitmap(), UINT(IDB_MIXER_CN)) << "the initial step sets the Chinese looks";
     gain->ApplyLanguage();
     EXPECT_EQ(mixer->ChosenBitmap(), UINT(IDB_MIXER_EN));

@@ -114,7 +114,7 @@ TEST_F(MixerPageTest, APressAnywhereInTheStripCommitsTheTypedLevelFirst)
 {
     ASSERT_TRUE(qxtest::ShowActive(page.get()));
     MixStrip* strip = page->GetStrip(0);
-    CNumEdit* edit = strip->Edit(0);
+    NumEdit* edit = strip->Edit(0);
     edit->setFocus(Qt::TabFocusReason);
     Posted();
     edit->selectAll();

@@ -20,7 +20,7 @@
 namespace {
 
 // The view's part: the strips and the rebuild of the output groups.
-class HostStandIn : public CEditorHost, public IOutputPageHost {
+class HostStandIn : public EditorHost, public IOutputPageHost {
 public:
     void SendOutputChannel(int) override {}
     void SendSelectedOutput() override {}

@@ -214,9 +214,9 @@ TEST_F(OutputPageTest, AGainEditIsCopiedToTheLinkGroup)
     Commit(IDC_BAND_GAIN + 5, "3.0");
     for (int j = 0; j < 8; ++j) {
         SCOPED_TRACE(j);
-        const bool linked = j == 1 || j == 3;
-        EXPECT_EQ(Band(j, 5).GetGainCode(), linked ? 230 : 200);
-        EXPECT_EQ(Band(j, 5).GetChanged(), linked ? 1 : 0);
+        const bool grouped = j == 1 || j == 3;
+        EXPECT_EQ(Band(j, 5).GetGainCode(), grouped ? 230 : 200);
+        EXPECT_EQ(Band(j, 5).GetChanged(), grouped ? 1 : 0);
     }
     EXPECT_EQ(g_bOutputModified[1], 1);
 
@@ -334,7 +334,7 @@ TEST_F(OutputPageTest, AllBypassAnsweredNoChangesNothing)
     EXPECT_TRUE(host.Take().empty());
 }
 
-TEST_F(OutputPageTest, AllBypassOfAnUnlinkedOutputSendsItAlone)
+TEST_F(OutputPageTest, AllBypassOfAnUngroupedOutputSendsItAlone)
 {
     Band(2, 2).SetGain(250);
     Current(2);
@@ -483,7 +483,7 @@ protected:
     }
 };
 
-TEST_F(PagePointerTest, DraggingBandSevenReachesTheControlsAndTheLinkedOutput)
+TEST_F(PagePointerTest, DraggingBandSevenReachesTheControlsAndTheGroupedOutput)
 {
     ASSERT_EQ(GraphPoint(Band(1, 7)), QPoint(266, 106));
     Drag({266, 106}, {295, 58});
@@ -527,7 +527,7 @@ TEST_F(PagePointerTest, AClickOnEmptyAreaFocusesTheLastBandsGain)
     EXPECT_EQ(graph->m_bReleased, 0);
 }
 
-TEST_F(PagePointerTest, ABypassedBandKeepsTheLinkedGain)
+TEST_F(PagePointerTest, ABypassedBandKeepsTheGroupedGain)
 {
     for (int j : {1, 3}) {
         Band(j, 4).SetGain(260);

@@ -77,7 +77,7 @@ protected:
     }
 
     OutputChannel& Out(int j) { return *data->GetOutput(j); }
-    CFilter& Band(int j, int i) { return *Out(j).GetBand(i); }
+    Filter& Band(int j, int i) { return *Out(j).GetBand(i); }
 
     // Sets the parametric or graphic mode of every output and reloads the page.
     void SetMode(int mode)
@@ -105,14 +105,14 @@ protected:
             m = 0;
     }
 
-    CNumEdit* Edit(int id) { return page->Edit(id); }
+    NumEdit* Edit(int id) { return page->Edit(id); }
     TwoStateButton* Button(int id) { return page->Button(id); }
     QString Text(int id) { return Edit(id)->text(); }
 
     // The user types text into the edit and leaves it (the edit commits).
     void Commit(int id, const QString& text)
     {
-        CNumEdit* edit = Edit(id);
+        NumEdit* edit = Edit(id);
         edit->setFocus(Qt::TabFocusReason);
         edit->selectAll();
         QTest::keyClicks(edit, text);
@@ -121,7 +121,7 @@ protected:
     // A click into the edit, without typing.
     void ClickInto(int id)
     {
-        CNumEdit* edit = Edit(id);
+        NumEdit* edit = Edit(id);
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
         Posted();
     }
@@ -158,7 +158,7 @@ protected:
         graph->OnTimer(ResponseGraph::kNotifyTimer);
         Posted();
     }
-    QPoint GraphPoint(const CFilter& band)
+    QPoint GraphPoint(const Filter& band)
     {
         const CPoint c = graph->HandlesOf(band).handle.CenterPoint();
         return {c.x, c.y};

@@ -100,7 +100,7 @@ TEST_F(OutputStripTest, ABareClickIntoAnEditPostsNothing)
     ASSERT_TRUE(qxtest::ShowActive(&host));
     strip->SetLevelPos(600);
     strip->SetDelayPos(96);
-    for (CNumEdit* edit : {strip->LevelEdit(), strip->DelayEdit()}) {
+    for (NumEdit* edit : {strip->LevelEdit(), strip->DelayEdit()}) {
         qxtest::Click(edit);
         ASSERT_TRUE(edit->hasFocus());
         strip->setFocus(Qt::OtherFocusReason);
@@ -248,7 +248,7 @@ TEST_F(OutputStripTest, DialogKeysStopAtTheStrip)
     };
     for (const Case& c : {Case{Qt::Key_Return, "1", 48}, Case{Qt::Key_Escape, "2", 96}, Case{Qt::Key_Tab, "3", 144}}) {
         SCOPED_TRACE(c.key);
-        CNumEdit* edit = strip->DelayEdit();
+        NumEdit* edit = strip->DelayEdit();
         edit->setFocus(Qt::TabFocusReason);
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(c.text));

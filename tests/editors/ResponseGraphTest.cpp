@@ -38,7 +38,7 @@ protected:
     }
 
     OutputChannel& Out(int j) { return *data->GetOutput(j); }
-    CFilter& Band(int j, int i) { return *Out(j).GetBand(i); }
+    Filter& Band(int j, int i) { return *Out(j).GetBand(i); }
 
     void Move(QPoint p, Qt::MouseButtons buttons = Qt::NoButton) { qxtest::Move(graph.get(), p, buttons); }
     void Press(QPoint p) { qxtest::Press(graph.get(), p); }
@@ -52,7 +52,7 @@ protected:
             Move(from + (to - from) * s / steps, Qt::LeftButton);
         Release(to);
     }
-    QPoint Centre(const CFilter& band) const
+    QPoint Centre(const Filter& band) const
     {
         const CPoint c = graph->HandlesOf(band).handle.CenterPoint();
         return {c.x, c.y};
@@ -234,11 +234,11 @@ TEST_F(ResponseGraphTest, BandwidthHandlesOnlyForAnUnlockedPeak)
         int type;
         bool handles;
     };
-    for (const Case& c : {Case{"unlocked peak", 0, 9, CFilter::kPeq, true},
-                          Case{"locked peak", 1, 9, CFilter::kPeq, false},
-                          Case{"shelf", 0, 9, CFilter::kLowShelf, false},
-                          Case{"high-pass", 0, 31, CFilter::kHighPass, false},
-                          Case{"low-pass", 0, 32, CFilter::kLowPass, false}}) {
+    for (const Case& c : {Case{"unlocked peak", 0, 9, Filter::kPeq, true},
+                          Case{"locked peak", 1, 9, Filter::kPeq, false},
+                          Case{"shelf", 0, 9, Filter::kLowShelf, false},
+                          Case{"high-pass", 0, 31, Filter::kHighPass, false},
+                          Case{"low-pass", 0, 32, Filter::kLowPass, false}}) {
         SCOPED_TRACE(c.what);
         qxtest::SetEqMode(*data, 0, c.eqMode);
         if (c.point < 31)
@@ -249,7 +249,7 @@ TEST_F(ResponseGraphTest, BandwidthHandlesOnlyForAnUnlockedPeak)
         EXPECT_EQ(scene.selPoint, c.point);
         EXPECT_TRUE(scene.area);
         EXPECT_FALSE(scene.valueText.isEmpty());
-        Band(0, 9).SetType(CFilter::kPeq);
+        Band(0, 9).SetType(Filter::kPeq);
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(ResponseGraphTest, LabelsLowerNumbersOnTopSelectedInRed)
 TEST_F(ResponseGraphTest, DraggingABandWritesTheModelAndNotifiesOnTheTick)
 {
     qxtest::SetEqMode(*data, 0, 0);
-    CFilter& band = Band(0, 7);
+    Filter& band = Band(0, 7);
     const QPoint from = Centre(band);
     Drag(from, from + QPoint(30, -40));
     EXPECT_NE(band.GetFreq(), 100);
@@ -298,7 +298,7 @@ TEST_F(ResponseGraphTest, DraggingABandWritesTheModelAndNotifiesOnTheTick)
 TEST_F(ResponseGraphTest, GraphicModeDragChangesOnlyTheGainWithTheVerticalCursor)
 {
     qxtest::SetEqMode(*data, 0, 1);
-    CFilter& band = Band(0, 7);
+    Filter& band = Band(0, 7);
     const QPoint from = Centre(band);
     Move(from);
     EXPECT_EQ(graph->cursor().shape(), Qt::SizeVerCursor);
@@ -310,7 +310,7 @@ TEST_F(ResponseGraphTest, GraphicModeDragChangesOnlyTheGainWithTheVerticalCursor
 TEST_F(ResponseGraphTest, CursorShapes)
 {
     qxtest::SetEqMode(*data, 0, 0);
-    CFilter& band = Band(0, 12);
+    Filter& band = Band(0, 12);
     Move(Centre(band));
     EXPECT_EQ(graph->cursor().shape(), Qt::SizeAllCursor);
     const CPoint left = graph->HandlesOf(band).widthLeft.CenterPoint();
@@ -327,7 +327,7 @@ TEST_F(ResponseGraphTest, CursorShapes)
 TEST_F(ResponseGraphTest, BandwidthDragWidensTheBand)
 {
     qxtest::SetEqMode(*data, 0, 0);
-    CFilter& band = Band(0, 15);
+    Filter& band = Band(0, 15);
     Move(Centre(band));
     const int before = band.GetBandwidthCode();
     const CPoint right = graph->HandlesOf(band).widthRight.CenterPoint();
@@ -360,7 +360,7 @@ TEST_F(ResponseGraphTest, CrossoverMarkerDragsFollowTheDragMode)
         out.GetHPF()->SetFreq(c.hp, 0);
         out.GetLPF()->SetFreq(c.lp, 0);
         graph->SelectOutput(c.output);
-        CFilter& marker = *out.GetBand(c.point);
+        Filter& marker = *out.GetBand(c.point);
         const QPoint from = Centre(marker);
         Drag(from, {c.toX, from.y()});
         EXPECT_EQ(marker.GetFreq(), c.expected);
@@ -375,7 +375,7 @@ TEST_F(ResponseGraphTest, CrossoverMarkerDragsFollowTheDragMode)
 
 TEST_F(ResponseGraphTest, AMarkerCanBeDraggedAgainWithoutLeavingIt)
 {
-    CFilter& hp = *Out(0).GetHPF();
+    Filter& hp = *Out(0).GetHPF();
     Out(0).GetLPF()->SetFreq(10000, 0);
     hp.SetFreq(100, 0);
     graph->Refresh(-1);
@@ -428,7 +428,7 @@ TEST_F(ResponseGraphTest, AClickOnEmptyAreaRepeatsTheLastPoint)
 TEST_F(ResponseGraphTest, WheelChangesNothingAndADoubleClickDragsOnce)
 {
     qxtest::SetEqMode(*data, 0, 0);
-    CFilter& band = Band(0, 10);
+    Filter& band = Band(0, 10);
     const QPoint c = Centre(band);
     Move(c);
     qxtest::Wheel(graph.get(), 120);

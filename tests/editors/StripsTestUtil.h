@@ -25,7 +25,7 @@ inline void Click(QWidget* w)
 
 // The three bitmaps a button shows at rest, under the pointer and pressed,
 // in its unchecked state.
-inline std::array<UINT, 3> Looks(const CBitButton* button)
+inline std::array<UINT, 3> Looks(const BitButton* button)
 {
     using qx::button::BitLook;
     return {button->BitmapOf(BitLook::Normal), button->BitmapOf(BitLook::Hover), button->BitmapOf(BitLook::Pressed)};
@@ -55,7 +55,7 @@ protected:
     }
 
     // The user types into an edit and leaves it (the focus goes to the strip).
-    void Commit(CNumEdit* edit, const QString& text)
+    void Commit(NumEdit* edit, const QString& text)
     {
         ASSERT_TRUE(qxtest::ShowActive(&host));
         edit->setFocus(Qt::TabFocusReason);

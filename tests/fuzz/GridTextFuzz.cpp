@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(!field.contains(u'\n') && !field.contains(u','));
 
     // The paste's walk over a store, as the grid makes it: in range or skipped.
-    CGridModel model;
+    GridModel model;
     model.SetRowCount(4);
     model.SetColumnCount(3);
     for (int line = 0; line < int(lines.size()); ++line)

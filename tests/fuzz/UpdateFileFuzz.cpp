@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     UpdateFileParts parts = ParseUpdateFile(file);
     const bool ok = parts.ok;
-    CUpdateFile update;
+    UpdateFile update;
     update.Load(std::move(parts));
     UpdateCheck check(file);
     check.Loaded(ok, update.DspImage(), update.McuImage(), update.McuChecksum());
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t taken = 0;
     for (int calls = 0; update.BuildNextUpdatePacket(cmd) > 0; ++calls) {
         Require(calls < 7000);
-        while (const CSendData* head = cmd.GetHeadPacket()) {
+        while (const SendData* head = cmd.GetHeadPacket()) {
             Require(ok);
             check.Take(head->GetCommandCode(), head->Frame());
             cmd.PopPacket();

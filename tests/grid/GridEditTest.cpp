@@ -26,7 +26,7 @@ protected:
     }
 
     // The open editor (closed ones are gone).
-    template <typename Editor = CInPlaceEdit>
+    template <typename Editor = InPlaceEdit>
     Editor* OpenEditor()
     {
         FlushDeletes();
@@ -38,7 +38,7 @@ protected:
     }
 
     // Opens the editor on a cell by a double click.
-    CInPlaceEdit* DoubleClickEdit(int row, int column)
+    InPlaceEdit* DoubleClickEdit(int row, int column)
     {
         CRect rect;
         grid->GetCellRect(row, column, &rect);
@@ -50,10 +50,10 @@ protected:
         return OpenEditor();
     }
 
-    CGridCtrl* grid = nullptr;
+    GridCtrl* grid = nullptr;
 };
 
-QRect CellQRect(const CGridCtrl& grid, int row, int column)
+QRect CellQRect(const GridCtrl& grid, int row, int column)
 {
     CRect rect;
     grid.GetCellRect(row, column, &rect);
@@ -65,7 +65,7 @@ TEST_F(EditTest, TypingOpensTheEditorAndAnArrowMovesOn)
     grid->SetFocusCellRC(1, 1);
     host.notes.clear();
     qxtest::Type(grid, QStringLiteral("A"));
-    CInPlaceEdit* editor = OpenEditor();
+    InPlaceEdit* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetDlgCtrlID(), 8);
     EXPECT_EQ(editor->parentWidget(), grid->viewport());
@@ -81,17 +81,17 @@ TEST_F(EditTest, TypingOpensTheEditorAndAnArrowMovesOn)
                                                    {GRIDN_ENDEDIT, {1, 1}},
                                                    {GRIDN_FOCUSCHANGING, {1, 1}},
                                                    {GRIDN_BEGINEDIT, {1, 2}}}));
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(1, 2));
-    CInPlaceEdit* next = OpenEditor();
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(1, 2));
+    InPlaceEdit* next = OpenEditor();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetColumn(), 2);
     EXPECT_EQ(next->selectedText(), QStringLiteral("1,2"));
-    EXPECT_EQ(grid->viewport()->findChildren<CInPlaceEdit*>().size(), 1);
+    EXPECT_EQ(grid->viewport()->findChildren<InPlaceEdit*>().size(), 1);
 }
 
 TEST_F(EditTest, EditorStartedByTheMouse)
 {
-    CInPlaceEdit* editor = DoubleClickEdit(2, 2);
+    InPlaceEdit* editor = DoubleClickEdit(2, 2);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("2,2"));
     EXPECT_EQ(editor->cursorPosition(), 3);
@@ -102,8 +102,8 @@ TEST_F(EditTest, EditorStartedByTheMouse)
     host.notes.clear();
     // Ctrl with an arrow ends and moves on.
     qxtest::Key(editor, Qt::Key_Right, Qt::ControlModifier);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 3));
-    CInPlaceEdit* next = OpenEditor();
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(2, 3));
+    InPlaceEdit* next = OpenEditor();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetColumn(), 3);
     EXPECT_FALSE(grid->GetItemState(2, 2) & GCS_MODIFIED); // nothing changed
@@ -123,7 +123,7 @@ TEST_F(EditTest, EditorStartedByTheMouse)
 TEST_F(EditTest, TheEditorTakesEightSingleByteCharacters)
 {
     grid->SetItemText(3, 1, QString());
-    CInPlaceEdit* editor = DoubleClickEdit(3, 1);
+    InPlaceEdit* editor = DoubleClickEdit(3, 1);
     ASSERT_NE(editor, nullptr);
     qxtest::Type(editor, QStringLiteral("12345678"));
     qxtest::Type(editor, QStringLiteral("9"));
@@ -134,7 +134,7 @@ TEST_F(EditTest, TheEditorTakesEightSingleByteCharacters)
     EXPECT_EQ(editor->text(), QStringLiteral("ab"));
     qxtest::Key(editor, Qt::Key_Return);
     EXPECT_EQ(grid->GetItemText(3, 1), QStringLiteral("ab"));
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(3, 1)); // Return does not move on
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(3, 1)); // Return does not move on
     EXPECT_EQ(OpenEditor(), nullptr);
 }
 
@@ -146,7 +146,7 @@ TEST_F(EditTest, TheEditorWidensUpToTheClientEdge)
     grid->resize(clientRight + 2 * grid->frameWidth(), grid->height());
     ProcessEvents();
     ASSERT_EQ(grid->viewport()->width(), clientRight);
-    CInPlaceEdit* editor = DoubleClickEdit(2, 3);
+    InPlaceEdit* editor = DoubleClickEdit(2, 3);
     ASSERT_NE(editor, nullptr);
     const int before = editor->width();
     editor->setText(QString());
@@ -188,7 +188,7 @@ TEST_F(EditTest, FirstKeys)
     // Backspace as the first key removes the last character.
     grid->SetFocusCellRC(2, 1);
     qxtest::Key(grid, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-    CInPlaceEdit* editor = OpenEditor();
+    InPlaceEdit* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("2,"));
 }
@@ -215,7 +215,7 @@ TEST_F(EditTest, AnEditorClosedByTheOwnerLeavesNothingBehind)
             grid->SetRowCount(1);
     };
     qxtest::Type(grid, QStringLiteral("Q"));
-    CInPlaceEdit* editor = OpenEditor();
+    InPlaceEdit* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     qxtest::Key(editor, Qt::Key_Down);
     host.onNotify = {};
@@ -230,22 +230,22 @@ protected:
     void SetUp() override
     {
         GridTest::SetUp();
-        grid = MakeGrid<CComboGridCtrl>(5, 4, 1, 1);
+        grid = MakeGrid<ComboGridCtrl>(5, 4, 1, 1);
         ASSERT_TRUE(grid->SetColumnOptions(1, {QStringLiteral("A"), QStringLiteral("B")}));
         ASSERT_TRUE(qxtest::ShowActive(&host));
         grid->setFocus();
         ProcessEvents();
         host.notes.clear();
     }
-    CInPlaceList* OpenList()
+    InPlaceList* OpenList()
     {
         FlushDeletes();
-        for (CInPlaceList* list : grid->viewport()->findChildren<CInPlaceList*>())
+        for (InPlaceList* list : grid->viewport()->findChildren<InPlaceList*>())
             if (list->isVisible())
                 return list;
         return nullptr;
     }
-    CComboGridCtrl* grid = nullptr;
+    ComboGridCtrl* grid = nullptr;
 };
 
 TEST_F(ComboEditTest, OptionColumnsTakeOnlyTheirOptions)
@@ -258,7 +258,7 @@ TEST_F(ComboEditTest, OptionColumnsTakeOnlyTheirOptions)
     EXPECT_TRUE(grid->SetItemText(0, 1, QStringLiteral("C")));
     EXPECT_TRUE(grid->SetItemText(2, 2, QStringLiteral("C")));
 
-    CGridItemInfo item(3, 1, GCIF_TEXT | GCIF_PARAM);
+    GridItemInfo item(3, 1, GCIF_TEXT | GCIF_PARAM);
     item.text = QStringLiteral("C");
     item.data = 7;
     EXPECT_FALSE(grid->SetItemValidated(&item));
@@ -281,7 +281,7 @@ TEST_F(ComboEditTest, EditingAnOptionColumnUsesTheList)
 {
     grid->SetFocusCellRC(2, 1);
     qxtest::Type(grid, QStringLiteral("B"));
-    CInPlaceList* list = OpenList();
+    InPlaceList* list = OpenList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetDlgCtrlID(), 8);
     EXPECT_EQ(list->count(), 2);
@@ -319,7 +319,7 @@ TEST_F(ComboEditTest, EditingAnOptionColumnUsesTheList)
     EXPECT_EQ(OpenList(), list);
     qxtest::Key(list, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(grid->GetItemText(1, 1), QStringLiteral("B"));
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(2, 1));
     ASSERT_NE(OpenList(), nullptr);
 }
 
@@ -328,7 +328,7 @@ TEST_F(ComboEditTest, EditingAnOptionColumnUsesTheList)
 TEST_F(EditTest, PasteWritesLinesAndFields)
 {
     const auto data = TextData(QStringLiteral("x,y\n\nz\n"));
-    EXPECT_TRUE(grid->PasteText(CGridCellPos(1, 1), data.get()));
+    EXPECT_TRUE(grid->PasteText(GridCellPos(1, 1), data.get()));
     EXPECT_EQ(grid->GetItemText(1, 1), QStringLiteral("x"));
     EXPECT_EQ(grid->GetItemText(1, 2), QStringLiteral("y"));
     EXPECT_EQ(grid->GetItemText(1, 3), QStringLiteral("1,3"));
@@ -343,35 +343,35 @@ TEST_F(EditTest, PasteWritesLinesAndFields)
                                                    {GRIDN_ENDEDIT, {2, 1}},
                                                    {GRIDN_BEGINEDIT, {3, 1}},
                                                    {GRIDN_ENDEDIT, {3, 1}}}));
-    for (const CGridCellPos p : {CGridCellPos(1, 1), CGridCellPos(1, 2), CGridCellPos(2, 1), CGridCellPos(3, 1)})
+    for (const GridCellPos p : {GridCellPos(1, 1), GridCellPos(1, 2), GridCellPos(2, 1), GridCellPos(3, 1)})
         EXPECT_TRUE(grid->GetItemState(p.row, p.column) & GCS_MODIFIED) << p;
     EXPECT_FALSE(grid->GetItemState(4, 1) & GCS_MODIFIED);
 
-    EXPECT_TRUE(grid->PasteText(CGridCellPos(4, 1), TextData(QStringLiteral("p\t\tq")).get()));
+    EXPECT_TRUE(grid->PasteText(GridCellPos(4, 1), TextData(QStringLiteral("p\t\tq")).get()));
     EXPECT_EQ(grid->GetItemText(4, 1), QStringLiteral("p"));
     EXPECT_EQ(grid->GetItemText(4, 2), QStringLiteral("q"));
     // Fields past the edge are dropped.
-    EXPECT_TRUE(grid->PasteText(CGridCellPos(4, 3), TextData(QStringLiteral("r,s\nt")).get()));
+    EXPECT_TRUE(grid->PasteText(GridCellPos(4, 3), TextData(QStringLiteral("r,s\nt")).get()));
     EXPECT_EQ(grid->GetItemText(4, 3), QStringLiteral("r"));
 }
 
 TEST_F(EditTest, PasteSkipsReadOnlyCells)
 {
     grid->SetItemState(1, 2, GCS_READONLY);
-    EXPECT_TRUE(grid->PasteText(CGridCellPos(1, 1), TextData(QStringLiteral("a,b,c")).get()));
+    EXPECT_TRUE(grid->PasteText(GridCellPos(1, 1), TextData(QStringLiteral("a,b,c")).get()));
     EXPECT_EQ(grid->GetItemText(1, 1), QStringLiteral("a"));
     EXPECT_EQ(grid->GetItemText(1, 2), QStringLiteral("1,2"));
     EXPECT_EQ(grid->GetItemText(1, 3), QStringLiteral("c")); // the field count went on
     host.notes.clear();
-    EXPECT_FALSE(grid->PasteText(CGridCellPos(1, 2), TextData(QStringLiteral("x")).get()));
+    EXPECT_FALSE(grid->PasteText(GridCellPos(1, 2), TextData(QStringLiteral("x")).get()));
     QMimeData noText;
     noText.setData(QStringLiteral("application/octet-stream"), QByteArray("x\0y", 3));
-    EXPECT_FALSE(grid->PasteText(CGridCellPos(2, 2), &noText));
-    EXPECT_FALSE(grid->PasteText(CGridCellPos(2, 2), nullptr));
-    EXPECT_FALSE(grid->PasteText(CGridCellPos(0, 9), TextData(QStringLiteral("x")).get()));
+    EXPECT_FALSE(grid->PasteText(GridCellPos(2, 2), &noText));
+    EXPECT_FALSE(grid->PasteText(GridCellPos(2, 2), nullptr));
+    EXPECT_FALSE(grid->PasteText(GridCellPos(0, 9), TextData(QStringLiteral("x")).get()));
     EXPECT_TRUE(host.notes.empty());
     grid->SetEditable(FALSE);
-    EXPECT_FALSE(grid->PasteText(CGridCellPos(2, 2), TextData(QStringLiteral("x")).get()));
+    EXPECT_FALSE(grid->PasteText(GridCellPos(2, 2), TextData(QStringLiteral("x")).get()));
 }
 
 TEST_F(EditTest, PasteCommandUsesTheClipboard)
@@ -400,7 +400,7 @@ TEST_F(EditTest, CutEmptiesTheSelectedEditableCells)
     EXPECT_EQ(cells.size(), 6u);
     EXPECT_EQ(cells.front(), (Cell{GRIDN_BEGINEDIT, {1, 1}}));
     EXPECT_EQ(cells.back(), (Cell{GRIDN_ENDEDIT, {2, 1}}));
-    EXPECT_EQ(grid->GetSelectedBlock(), CGridCellBlock(2, 2, 2, 2)); // the read-only cell stays
+    EXPECT_EQ(grid->GetSelectedBlock(), GridCellBlock(2, 2, 2, 2)); // the read-only cell stays
 
     grid->SetEditable(FALSE);
     grid->SetSelectedRange(3, 1, 3, 3);
@@ -434,7 +434,7 @@ TEST_F(EditTest, EditCommandStates)
         if (c.focus)
             grid->SetFocusCellRC(3, 3);
         qx::SetClipboardData(c.clipboardText ? TextData(QStringLiteral("t")) : nullptr);
-        CGridCmdUI copy, cut, paste, selectAll;
+        GridCmdUI copy, cut, paste, selectAll;
         grid->OnUpdateEditCopy(&copy);
         grid->OnUpdateEditCut(&cut);
         grid->OnUpdateEditPaste(&paste);
@@ -446,7 +446,7 @@ TEST_F(EditTest, EditCommandStates)
         EXPECT_EQ(selectAll.m_bEnabled, c.selectAll) << line;
     }
     grid->EnableSelection(FALSE);
-    CGridCmdUI selectAll;
+    GridCmdUI selectAll;
     grid->OnUpdateEditSelectAll(&selectAll);
     EXPECT_FALSE(selectAll.m_bEnabled);
 }

@@ -23,7 +23,7 @@ using namespace gridtest;
 
 namespace {
 
-QPoint CentreOf(const CGridCtrl& grid, int row, int column)
+QPoint CentreOf(const GridCtrl& grid, int row, int column)
 {
     CRect rect;
     grid.GetCellRect(row, column, &rect);
@@ -34,9 +34,9 @@ QPoint CentreOf(const CGridCtrl& grid, int row, int column)
 
 TEST_F(GridTest, DropsWhenAllowed)
 {
-    CGridCtrl* grid = MakeGrid(5, 4, 1, 1);
+    GridCtrl* grid = MakeGrid(5, 4, 1, 1);
     const auto data = TextData(QStringLiteral("d1,d2"));
-    CGridDropTarget& target = grid->GetDropTarget();
+    GridDropTarget& target = grid->GetDropTarget();
     EXPECT_TRUE(target.IsRegistered());
     EXPECT_TRUE(grid->viewport()->acceptDrops());
     EXPECT_FALSE(target.Register(grid)); // once
@@ -58,7 +58,7 @@ TEST_F(GridTest, DropsWhenAllowed)
     // Outside the cells: refused, the highlight goes.
     EXPECT_EQ(grid->OnDragOver(data.get(), Qt::NoModifier, QPoint(390, 280)), DROPEFFECT_NONE);
     EXPECT_FALSE(grid->GetItemState(3, 2) & GCS_DROPHILITED);
-    EXPECT_EQ(grid->GetLastDragOverCell(), CGridCellPos());
+    EXPECT_EQ(grid->GetLastDragOverCell(), GridCellPos());
     // Fixed cells take no drop.
     EXPECT_EQ(grid->OnDragEnter(data.get(), Qt::NoModifier, CentreOf(*grid, 0, 2)), DROPEFFECT_NONE);
 
@@ -79,13 +79,13 @@ TEST_F(GridTest, DropsWhenAllowed)
     EXPECT_EQ(target.OnDragScroll(grid, Qt::ControlModifier, QPoint(5, 299)), DROPEFFECT_COPY);
     EXPECT_EQ(target.OnDragScroll(grid, Qt::NoModifier, QPoint(5, 299)), DROPEFFECT_MOVE);
     EXPECT_EQ(grid->GetScrollPosition(SB_VERT), position);
-    CGridDropTarget loose;
+    GridDropTarget loose;
     EXPECT_FALSE(loose.Register(&other));
 }
 
 TEST_F(GridTest, DraggingAMoveClearsTheCells)
 {
-    CGridCtrl* grid = MakeGrid(5, 4, 1, 1);
+    GridCtrl* grid = MakeGrid(5, 4, 1, 1);
     grid->EnableDragAndDrop(TRUE);
     grid->SetSelectedRange(2, 2, 3, 3);
     grid->SetFocusCellRC(2, 2);
@@ -112,7 +112,7 @@ TEST_F(GridTest, DraggingAMoveClearsTheCells)
     EXPECT_EQ(cells.front(), (Cell{GRIDN_BEGINDRAG, {2, 2}}));
     EXPECT_EQ(grid->GetItemText(2, 2), QString());
     EXPECT_EQ(grid->GetItemText(3, 3), QString());
-    EXPECT_EQ(grid->GetMouseMode(), CGridCtrl::MOUSE_NOTHING);
+    EXPECT_EQ(grid->GetMouseMode(), GridCtrl::MOUSE_NOTHING);
 
     // Not allowed: no drag at all.
     grid->EnableDragAndDrop(FALSE);
@@ -132,10 +132,10 @@ TEST_F(GridTest, DraggingAMoveClearsTheCells)
 
 TEST_F(GridTest, TitleTipShowsACutText)
 {
-    CGridCtrl* grid = MakeGrid(5, 3, 1, 1);
+    GridCtrl* grid = MakeGrid(5, 3, 1, 1);
     ASSERT_TRUE(qxtest::ShowActive(&host));
     grid->setFocus();
-    CTitleTip* tip = grid->GetTitleTip();
+    TitleTip* tip = grid->GetTitleTip();
     ASSERT_NE(tip, nullptr);
     CRect cell;
     grid->GetCellRect(2, 1, &cell);
@@ -169,7 +169,7 @@ TEST_F(GridTest, TitleTipShowsACutText)
 
 TEST_F(GridTest, SortingClearsSelectionAndFocus)
 {
-    CGridCtrl* grid = MakeGrid(5, 2, 1, 1);
+    GridCtrl* grid = MakeGrid(5, 2, 1, 1);
     const QString names[] = {"Name", "pop", "Jazz", "Rock", "club"};
     for (int r = 0; r < 5; ++r) {
         grid->SetItemText(r, 1, names[r]);
@@ -183,7 +183,7 @@ TEST_F(GridTest, SortingClearsSelectionAndFocus)
     EXPECT_EQ(grid->GetItemText(1, 1), QStringLiteral("Jazz"));
     EXPECT_EQ(grid->GetRowHeight(1), 22);
     EXPECT_EQ(grid->GetItemText(4, 1), QStringLiteral("pop"));
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos());
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos());
     EXPECT_FALSE(grid->IsValid(grid->GetSelectedBlock()));
     EXPECT_EQ(host.TakeCells(), (std::vector<Cell>{{GRIDN_FOCUSCHANGING, {2, 1}}}));
     grid->SortRowsByText(1, FALSE);
@@ -209,7 +209,7 @@ TEST_F(GridTest, SaveAndLoadTextFiles)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CGridCtrl* grid = MakeGrid(4, 3, 1, 1);
+    GridCtrl* grid = MakeGrid(4, 3, 1, 1);
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c)
             grid->SetItemText(r, c, QStringLiteral("%1:%2").arg(r).arg(c)); // a comma would split a text
@@ -218,7 +218,7 @@ TEST_F(GridTest, SaveAndLoadTextFiles)
     const QString file = dir.filePath(QStringLiteral("grid.csv"));
     ASSERT_TRUE(grid->Save(file));
 
-    CGridCtrl* loaded = MakeGrid(1, 1, 0, 0);
+    GridCtrl* loaded = MakeGrid(1, 1, 0, 0);
     ASSERT_TRUE(loaded->Load(file));
     EXPECT_EQ(loaded->GetRowCount(), 4);
     EXPECT_EQ(loaded->GetColumnCount(), 3);
@@ -257,7 +257,7 @@ TEST_F(GridTest, AFailedSaveKeepsTheOldFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CGridCtrl* grid = MakeGrid(40, 10, 1, 1);
+    GridCtrl* grid = MakeGrid(40, 10, 1, 1);
     for (int r = 0; r < 40; ++r)
         for (int c = 0; c < 10; ++c)
             grid->SetItemText(r, c, QStringLiteral("cell %1:%2").arg(r).arg(c));
@@ -284,22 +284,22 @@ TEST_F(GridTest, AFailedSaveKeepsTheOldFile)
 
 TEST_F(GridTest, RowsAndColumnsInsertedAndDeleted)
 {
-    CGridCtrl* grid = MakeGrid(5, 4, 1, 1);
+    GridCtrl* grid = MakeGrid(5, 4, 1, 1);
     struct Case {
         const char* what;
-        std::function<bool(CGridCtrl&)> act;
+        std::function<bool(GridCtrl&)> act;
         int rows, columns, fixedRows, fixedColumns;
-        CGridCellPos focus;
+        GridCellPos focus;
     } cases[] = {
-        {"insert row above the focus", [](CGridCtrl& g) { return g.InsertRow("new", 2) == 2; }, 6, 4, 1, 1, {4, 2}},
-        {"append a row", [](CGridCtrl& g) { return g.InsertRow("end") == 6; }, 7, 4, 1, 1, {4, 2}},
-        {"insert row outside", [](CGridCtrl& g) { return g.InsertRow("x", 7) == -1; }, 7, 4, 1, 1, {4, 2}},
-        {"insert column", [](CGridCtrl& g) { return g.InsertColumn("col", DT_CENTER, 1) == 1; }, 7, 5, 1, 1, {4, 3}},
-        {"delete a row above", [](CGridCtrl& g) { return g.DeleteRow(1); }, 6, 5, 1, 1, {3, 3}},
-        {"delete the focus row", [](CGridCtrl& g) { return g.DeleteRow(3); }, 5, 5, 1, 1, {-1, -1}},
-        {"delete a fixed row", [](CGridCtrl& g) { return g.DeleteRow(0); }, 4, 5, 0, 1, {-1, -1}},
-        {"delete a fixed column", [](CGridCtrl& g) { return g.DeleteColumn(0); }, 4, 4, 0, 0, {-1, -1}},
-        {"delete outside", [](CGridCtrl& g) { return !g.DeleteColumn(4); }, 4, 4, 0, 0, {-1, -1}},
+        {"insert row above the focus", [](GridCtrl& g) { return g.InsertRow("new", 2) == 2; }, 6, 4, 1, 1, {4, 2}},
+        {"append a row", [](GridCtrl& g) { return g.InsertRow("end") == 6; }, 7, 4, 1, 1, {4, 2}},
+        {"insert row outside", [](GridCtrl& g) { return g.InsertRow("x", 7) == -1; }, 7, 4, 1, 1, {4, 2}},
+        {"insert column", [](GridCtrl& g) { return g.InsertColumn("col", DT_CENTER, 1) == 1; }, 7, 5, 1, 1, {4, 3}},
+        {"delete a row above", [](GridCtrl& g) { return g.DeleteRow(1); }, 6, 5, 1, 1, {3, 3}},
+        {"delete the focus row", [](GridCtrl& g) { return g.DeleteRow(3); }, 5, 5, 1, 1, {-1, -1}},
+        {"delete a fixed row", [](GridCtrl& g) { return g.DeleteRow(0); }, 4, 5, 0, 1, {-1, -1}},
+        {"delete a fixed column", [](GridCtrl& g) { return g.DeleteColumn(0); }, 4, 4, 0, 0, {-1, -1}},
+        {"delete outside", [](GridCtrl& g) { return !g.DeleteColumn(4); }, 4, 4, 0, 0, {-1, -1}},
     };
     grid->SetFocusCellRC(3, 2);
     for (Case& c : cases) {
@@ -313,7 +313,7 @@ TEST_F(GridTest, RowsAndColumnsInsertedAndDeleted)
     EXPECT_EQ(grid->GetModel().RowHeights().size(), 4u);
     EXPECT_EQ(grid->GetModel().ColumnWidths().size(), 4u);
 
-    CGridCtrl* empty = MakeGrid(0, 0, 0, 0);
+    GridCtrl* empty = MakeGrid(0, 0, 0, 0);
     EXPECT_EQ(empty->InsertRow(QStringLiteral("first")), 0);
     EXPECT_EQ(empty->GetColumnCount(), 1);
     EXPECT_EQ(empty->GetItemText(0, 0), QStringLiteral("first"));
@@ -324,7 +324,7 @@ TEST_F(GridTest, RowsAndColumnsInsertedAndDeleted)
 
 TEST_F(GridTest, SizesFromTextsAndTheClientArea)
 {
-    auto* grid = new CGridCtrl;
+    auto* grid = new GridCtrl;
     grid->Create(QRect(0, 0, 100, 80), &host, 5, WS_CHILD | WS_VISIBLE);
     grid->SetRowCount(1);
     grid->SetColumnCount(3);
@@ -337,7 +337,7 @@ TEST_F(GridTest, SizesFromTextsAndTheClientArea)
     EXPECT_EQ(grid->GetColumnWidth(1), 33);
     EXPECT_EQ(grid->GetColumnWidth(2), 33);
 
-    CGridCtrl* texts = MakeGrid(3, 2, 1, 0);
+    GridCtrl* texts = MakeGrid(3, 2, 1, 0);
     texts->SetItemText(1, 1, QStringLiteral("a much longer text"));
     ASSERT_TRUE(texts->AutoSizeColumn(1));
     int widest = 0;
@@ -355,7 +355,7 @@ TEST_F(GridTest, SizesFromTextsAndTheClientArea)
         image.fill(Qt::red);
         return image;
     });
-    const CGridImageList images{qx::LoadBitmap(90001)};
+    const GridImageList images{qx::LoadBitmap(90001)};
     texts->SetImageList(&images);
     texts->SetItemImage(1, 1, 0);
     EXPECT_EQ(texts->MeasureCell(1, 1).cx, widest + 12);
@@ -373,22 +373,22 @@ TEST_F(GridTest, SizesFromTextsAndTheClientArea)
 
 TEST_F(GridTest, SelectionTimerStepsAndExtends)
 {
-    CGridCtrl* grid = MakeGrid(30, 4, 1, 1, QSize(300, 150));
+    GridCtrl* grid = MakeGrid(30, 4, 1, 1, QSize(300, 150));
     grid->SetFocusCellRC(2, 2);
     grid->SetSelectedRange(2, 2, 2, 2);
     // While a selection is dragged below the client area the view moves on.
     CRect start;
     grid->GetCellRect(2, 2, &start);
     qxtest::Press(grid->viewport(), qx::ToQPoint(start.CenterPoint()));
-    ASSERT_EQ(grid->GetMouseMode(), CGridCtrl::MOUSE_SELECT_CELLS);
+    ASSERT_EQ(grid->GetMouseMode(), GridCtrl::MOUSE_SELECT_CELLS);
     const int before = grid->GetScrollPosition(SB_VERT);
-    grid->OnTimer(CGridCtrl::kSelectionTimer, CPoint(start.CenterPoint().x, grid->viewport()->height() + 10));
-    grid->OnTimer(CGridCtrl::kSelectionTimer, CPoint(start.CenterPoint().x, grid->viewport()->height() + 10));
+    grid->OnTimer(GridCtrl::kSelectionTimer, CPoint(start.CenterPoint().x, grid->viewport()->height() + 10));
+    grid->OnTimer(GridCtrl::kSelectionTimer, CPoint(start.CenterPoint().x, grid->viewport()->height() + 10));
     EXPECT_GT(grid->GetScrollPosition(SB_VERT), before);
-    const CGridCellBlock block = grid->GetSelectedBlock();
+    const GridCellBlock block = grid->GetSelectedBlock();
     EXPECT_EQ(block.minRow, 2);
     EXPECT_EQ(block.maxRow, grid->GetVisibleScrollBlock().maxRow);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 2));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(2, 2));
     qxtest::Release(grid->viewport(), qx::ToQPoint(start.CenterPoint()));
     grid->OnTimer(99, CPoint()); // another timer: nothing
 }
@@ -396,20 +396,20 @@ TEST_F(GridTest, SelectionTimerStepsAndExtends)
 // --- Printing -------------------------------------------------------------------
 
 // A grid that records which rows it draws on which printed page.
-class PrintCountingGrid : public CGridCtrl {
+class PrintCountingGrid : public GridCtrl {
 public:
     std::map<int, std::set<int>> pagesOfRow;
     int page = 0;
-    void OnPrint(QPainter& dc, CGridPrintInfo& info) override
+    void OnPrint(QPainter& dc, GridPrintInfo& info) override
     {
         page = info.currentPage;
-        CGridCtrl::OnPrint(dc, info);
+        GridCtrl::OnPrint(dc, info);
     }
     BOOL DrawCell(QPainter& dc, int row, int column, CRect rect, BOOL erase) override
     {
         if (dc.device()->devType() == QInternal::Printer)
             pagesOfRow[row].insert(page);
-        return CGridCtrl::DrawCell(dc, row, column, rect, erase);
+        return GridCtrl::DrawCell(dc, row, column, rect, erase);
     }
 };
 
@@ -431,7 +431,7 @@ TEST_F(GridTest, PrintingPutsEveryRowOnOnePage)
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
-    const CGridPrintLayout& layout = grid->GetPrintLayout();
+    const GridPrintLayout& layout = grid->GetPrintLayout();
     EXPECT_GT(layout.pageRows.size(), 1u);
     EXPECT_GT(layout.charSize.cx, 0);
     EXPECT_EQ(layout.pageWidth, grid->GetTotalWidth() + 8 * layout.charSize.cx);
@@ -449,7 +449,7 @@ TEST_F(GridTest, PrintingPutsEveryRowOnOnePage)
 TEST_F(GridTest, PrintWithACancelledDialogWritesNothing)
 {
     QTemporaryDir dir;
-    CGridCtrl* grid = MakeGrid(5, 3, 1, 1);
+    GridCtrl* grid = MakeGrid(5, 3, 1, 1);
     const QString file = dir.filePath(QStringLiteral("cancelled.pdf"));
     int asked = 0;
     qx::grid::SetPrintDialogRunner([&](QWidget* parent) {

@@ -8,7 +8,7 @@
 namespace {
 
 // A model of rows x columns whose cell (r, c) holds "r,c".
-void Fill(CGridModel& model, int rows, int columns, int fixedRows = 0, int fixedColumns = 0)
+void Fill(GridModel& model, int rows, int columns, int fixedRows = 0, int fixedColumns = 0)
 {
     model.SetRowCount(rows);
     model.SetColumnCount(columns);
@@ -20,13 +20,13 @@ void Fill(CGridModel& model, int rows, int columns, int fixedRows = 0, int fixed
 }
 
 // Every selected cell is in the map and every map entry is a selected cell.
-void ExpectSelectionInvariant(const CGridModel& model)
+void ExpectSelectionInvariant(const GridModel& model)
 {
     std::size_t selected = 0;
     for (int r = 0; r < model.GetRowCount(); ++r) {
         for (int c = 0; c < model.GetColumnCount(); ++c) {
             const bool bit = model.GetItemState(r, c) & GCS_SELECTED;
-            const bool inMap = model.GetSelectedCells().count(CGridModel::SelectionKey(r, c)) > 0;
+            const bool inMap = model.GetSelectedCells().count(GridModel::SelectionKey(r, c)) > 0;
             EXPECT_EQ(bit, inMap) << "cell " << r << ", " << c;
             selected += bit;
         }
@@ -36,7 +36,7 @@ void ExpectSelectionInvariant(const CGridModel& model)
 
 TEST(GridModelTest, CountsAndNewCells)
 {
-    CGridModel model;
+    GridModel model;
     model.SetDefaultSizes(20, 50, 4);
     model.SetColumnCount(3);
     model.SetRowCount(2);
@@ -70,11 +70,11 @@ TEST(GridModelTest, CountsAndNewCells)
 
 TEST(GridModelTest, StateThroughTheItemRecordKeepsTheSelectionMap)
 {
-    CGridModel model;
+    GridModel model;
     Fill(model, 4, 3, 1, 1);
-    CGridItemInfo item(2, 1, GCIF_STATE, GCS_SELECTED);
+    GridItemInfo item(2, 1, GCIF_STATE, GCS_SELECTED);
     ASSERT_TRUE(model.SetItem(&item));
-    EXPECT_EQ(model.GetSelectedBlock(), CGridCellBlock(2, 1, 2, 1));
+    EXPECT_EQ(model.GetSelectedBlock(), GridCellBlock(2, 1, 2, 1));
     model.SetSelectedRange(-1, -1, -1, -1);
     EXPECT_EQ(model.GetItemState(2, 1), 0u);
     EXPECT_FALSE(model.IsValid(model.GetSelectedBlock()));
@@ -91,43 +91,43 @@ TEST(GridModelTest, StateThroughTheItemRecordKeepsTheSelectionMap)
 
 TEST(GridModelTest, ReplacedCellsAreDeletedAndTheMapFollows)
 {
-    CGridModel model;
+    GridModel model;
     Fill(model, 3, 3);
     model.SetSelectedRange(1, 1, 1, 1);
-    auto cell = std::make_unique<CGridCell>();
+    auto cell = std::make_unique<GridCell>();
     cell->text = QStringLiteral("new");
     ASSERT_TRUE(model.SetCell(1, 1, std::move(cell))); // the old cell goes (a leak would fail here)
     EXPECT_EQ(model.GetItemText(1, 1), QStringLiteral("new"));
     ExpectSelectionInvariant(model);
-    auto selected = std::make_unique<CGridCell>();
+    auto selected = std::make_unique<GridCell>();
     selected->state = GCS_SELECTED;
     model.SetCell(0, 2, std::move(selected));
-    EXPECT_EQ(model.GetSelectedBlock(), CGridCellBlock(0, 2, 0, 2));
+    EXPECT_EQ(model.GetSelectedBlock(), GridCellBlock(0, 2, 0, 2));
     EXPECT_TRUE(model.SetCell(2, 2, nullptr)); // a missing cell is tolerated
     EXPECT_EQ(model.GetCell(2, 2), nullptr);
     EXPECT_EQ(model.GetItemText(2, 2), QString());
-    EXPECT_FALSE(model.SetCell(3, 0, std::make_unique<CGridCell>()));
+    EXPECT_FALSE(model.SetCell(3, 0, std::make_unique<GridCell>()));
 }
 
 TEST(GridModelTest, SelectionKeysHoldTheWholeRowAndColumn)
 {
     // 4464 and 70000 agree in their low 16 bits.
-    CGridModel model;
+    GridModel model;
     model.SetColumnCount(1);
     model.SetRowCount(70001);
     model.SetItemState(4464, 0, GCS_SELECTED);
     model.SetItemState(70000, 0, GCS_SELECTED);
     EXPECT_EQ(model.GetSelectedCells().size(), 2u);
-    EXPECT_EQ(model.GetSelectedBlock(), CGridCellBlock(4464, 0, 70000, 0));
+    EXPECT_EQ(model.GetSelectedBlock(), GridCellBlock(4464, 0, 70000, 0));
     model.SetItemState(4464, 0, 0);
-    EXPECT_EQ(model.GetSelectedBlock(), CGridCellBlock(70000, 0, 70000, 0));
+    EXPECT_EQ(model.GetSelectedBlock(), GridCellBlock(70000, 0, 70000, 0));
 }
 
 TEST(GridModelTest, SelectedRangeSteps)
 {
-    CGridModel model;
+    GridModel model;
     Fill(model, 6, 4, 1, 1);
-    std::vector<CGridCellPos> touched;
+    std::vector<GridCellPos> touched;
     const auto record = [&](int r, int c) { touched.emplace_back(r, c); };
 
     model.SetSelectedRange(1, 1, 2, 2, record);
@@ -135,19 +135,19 @@ TEST(GridModelTest, SelectedRangeSteps)
     touched.clear();
     // The old selection is cleared, the new block selected.
     model.SetSelectedRange(2, 1, 3, 2, record);
-    EXPECT_EQ(touched, (std::vector<CGridCellPos>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}}));
+    EXPECT_EQ(touched, (std::vector<GridCellPos>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}}));
     ExpectSelectionInvariant(model);
 
     // The kept selection comes back with every range...
     model.KeepSelectionAsPrevious();
     model.SetSelectedRange(5, 3, 5, 3);
-    EXPECT_EQ(model.GetSelectedBlock(), CGridCellBlock(2, 1, 5, 3));
+    EXPECT_EQ(model.GetSelectedBlock(), GridCellBlock(2, 1, 5, 3));
     model.SetSelectedRange(-1, -1, -1, -1);
     EXPECT_EQ(model.GetSelectedCells().size(), 4u);
     // ... unless single-row selection is on.
     model.SetSingleRowSelection(TRUE);
     model.SetSelectedRange(5, 3, 5, 3);
-    EXPECT_EQ(model.GetSelectedBlock(), CGridCellBlock(5, 3, 5, 3));
+    EXPECT_EQ(model.GetSelectedBlock(), GridCellBlock(5, 3, 5, 3));
     model.ClearPreviousSelection();
 
     // A block outside the grid only clears; with selection off nothing changes.
@@ -156,13 +156,13 @@ TEST(GridModelTest, SelectedRangeSteps)
     model.SetSelectedRange(1, 1, 1, 1);
     model.EnableSelection(FALSE);
     model.SetSelectedRange(2, 2, 2, 2);
-    EXPECT_EQ(model.GetSelectedBlock(), CGridCellBlock(1, 1, 1, 1));
+    EXPECT_EQ(model.GetSelectedBlock(), GridCellBlock(1, 1, 1, 1));
     ExpectSelectionInvariant(model);
 }
 
 TEST(GridModelTest, ModifiedMarks)
 {
-    CGridModel model;
+    GridModel model;
     Fill(model, 4, 4, 1, 1);
     model.SetModified(TRUE, 2, 2);
     EXPECT_TRUE(model.GetModified(2, 2));
@@ -179,7 +179,7 @@ TEST(GridModelTest, ModifiedMarks)
 
 TEST(GridModelTest, EditableCells)
 {
-    CGridModel model;
+    GridModel model;
     Fill(model, 3, 3);
     model.SetItemState(1, 1, GCS_READONLY);
     EXPECT_TRUE(model.IsCellEditable(0, 0));
@@ -192,7 +192,7 @@ TEST(GridModelTest, EditableCells)
 
 TEST(GridModelTest, RowsAndColumnsInsertedAndDeleted)
 {
-    CGridModel model;
+    GridModel model;
     Fill(model, 4, 3, 1, 1);
     model.SetItemState(2, 1, GCS_SELECTED);
     EXPECT_EQ(model.InsertRow(1, 7), 1);
@@ -200,7 +200,7 @@ TEST(GridModelTest, RowsAndColumnsInsertedAndDeleted)
     EXPECT_EQ(model.GetRowHeight(1), 7);
     EXPECT_EQ(model.GetItemText(2, 0), QStringLiteral("1,0"));
     // The selected cell moved down and its key with it.
-    EXPECT_EQ(model.GetSelectedBlock(), CGridCellBlock(3, 1, 3, 1));
+    EXPECT_EQ(model.GetSelectedBlock(), GridCellBlock(3, 1, 3, 1));
     EXPECT_EQ(model.InsertRow(5, 10), -1);
     EXPECT_EQ(model.InsertRow(-1, 10), 5);
     EXPECT_EQ(model.InsertColumn(0, 9), 0);
@@ -210,13 +210,13 @@ TEST(GridModelTest, RowsAndColumnsInsertedAndDeleted)
     EXPECT_TRUE(model.DeleteColumn(3));
     EXPECT_EQ(model.GetColumnCount(), 3);
     EXPECT_FALSE(model.DeleteColumn(3));
-    EXPECT_EQ(model.GetSelectedBlock(), CGridCellBlock(2, 2, 2, 2));
+    EXPECT_EQ(model.GetSelectedBlock(), GridCellBlock(2, 2, 2, 2));
     ExpectSelectionInvariant(model);
 }
 
 TEST(GridModelTest, SortingMovesWholeRows)
 {
-    CGridModel model;
+    GridModel model;
     model.SetColumnCount(2);
     model.SetRowCount(6);
     model.SetFixedRowCount(1);
@@ -244,22 +244,22 @@ TEST(GridModelTest, SortingMovesWholeRows)
     EXPECT_FALSE(model.SortRowsByText(2, TRUE));
 
     // By data with the caller's comparison.
-    const CGridModel::DataCompare byValue = [](LPARAM a, LPARAM b, LPARAM) { return a < b ? -1 : a > b ? 1 : 0; };
+    const GridModel::DataCompare byValue = [](LPARAM a, LPARAM b, LPARAM) { return a < b ? -1 : a > b ? 1 : 0; };
     ASSERT_TRUE(model.SortRows(byValue, 0, TRUE, 0));
     EXPECT_EQ(column(0), QStringList({"0", "5", "4", "3", "2", "1"}));
 }
 
 TEST(GridModelTest, FindNextCell)
 {
-    CGridModel model;
+    GridModel model;
     Fill(model, 4, 4);
     model.SetItemState(0, 3, GCS_SELECTED);
     model.SetItemState(2, 1, GCS_MODIFIED);
     model.SetItemState(3, 1, GCS_SELECTED);
     struct Case {
-        CGridCellPos start;
+        GridCellPos start;
         UINT flags;
-        CGridCellPos found;
+        GridCellPos found;
     } cases[] = {
         {{-1, -1}, GCS_SELECTED, {0, 3}},
         {{0, 3}, GCS_SELECTED, {3, 1}},                  // the start never matches
@@ -280,7 +280,7 @@ TEST(GridModelTest, FindNextCell)
 
 TEST(GridTextTest, CopyTextOfTheSelectedCells)
 {
-    CGridModel model;
+    GridModel model;
     model.SetRowCount(3);
     model.SetColumnCount(4);
     const QString texts[2][3] = {{"a", "b", "c"}, {"d", "", "f"}};
@@ -288,12 +288,12 @@ TEST(GridTextTest, CopyTextOfTheSelectedCells)
         for (int c = 0; c < 3; ++c)
             model.SetItemText(r + 1, c + 1, texts[r][c]);
     model.SetSelectedRange(1, 1, 2, 3);
-    const CGridCellBlock block = model.GetSelectedBlock();
+    const GridCellBlock block = model.GetSelectedBlock();
     EXPECT_EQ(qx::grid::CopyText(model, block), QStringLiteral("a\tb\tc\nd\t \tf"));
     // An unselected cell inside the block gives nothing between its tabs.
     model.SetItemState(1, 2, 0);
     EXPECT_EQ(qx::grid::CopyText(model, block), QStringLiteral("a\t\tc\nd\t \tf"));
-    EXPECT_EQ(qx::grid::CopyText(model, CGridCellBlock(1, 1, 3, 1)), QString());
+    EXPECT_EQ(qx::grid::CopyText(model, GridCellBlock(1, 1, 3, 1)), QString());
 }
 
 TEST(GridTextTest, SplitPasteText)
@@ -316,7 +316,7 @@ TEST(GridTextTest, SplitPasteText)
 
 TEST(GridTextTest, FileTextRoundTrip)
 {
-    CGridModel model;
+    GridModel model;
     Fill(model, 3, 3);
     model.SetItemText(1, 1, QString());
     const QString text = qx::grid::FileText(model);

@@ -57,8 +57,8 @@ TEST_F(PresetGridTest, RowsKeepTheSystemFontHeightNewOnesTakeTheGridFont)
 
 TEST_F(PresetGridTest, PositionsOutsideTheGridAreAnswered)
 {
-    const CGridCellPos outside[] = {{-1, 0}, {7, 0}, {0, 2}, {0, -1}, {100, 100}};
-    for (const CGridCellPos& p : outside) {
+    const GridCellPos outside[] = {{-1, 0}, {7, 0}, {0, 2}, {0, -1}, {100, 100}};
+    for (const GridCellPos& p : outside) {
         EXPECT_EQ(grid->GetRowHeight(p.row < 0 || p.row >= 7 ? p.row : 99), -1);
         EXPECT_EQ(grid->GetItemText(p.row, p.column), QString());
         EXPECT_EQ(grid->GetCell(p.row, p.column), nullptr);
@@ -100,9 +100,9 @@ TEST_F(PresetGridTest, SystemColourChangeFollowsOnlyColoursThatFollowedIt)
 TEST_F(PresetGridTest, StateThroughTheItemRecordKeepsTheSelection)
 {
     grid->SetSelectedRange(-1, -1, -1, -1);
-    CGridItemInfo item(2, 1, GCIF_STATE, GCS_SELECTED);
+    GridItemInfo item(2, 1, GCIF_STATE, GCS_SELECTED);
     ASSERT_TRUE(grid->SetItem(&item));
-    EXPECT_EQ(grid->GetSelectedBlock(), CGridCellBlock(2, 1, 2, 1));
+    EXPECT_EQ(grid->GetSelectedBlock(), GridCellBlock(2, 1, 2, 1));
     grid->SetSelectedRange(-1, -1, -1, -1);
     EXPECT_FALSE(grid->IsValid(grid->GetSelectedBlock()));
     EXPECT_EQ(grid->GetItemState(2, 1), 0u);
@@ -121,7 +121,7 @@ TEST_F(PresetGridTest, CellFromPointFindsEveryCell)
             for (const CPoint& p : points) {
                 if (p.y >= View()->height())
                     continue; // the half-shown row's bottom lies below the client area
-                EXPECT_EQ(grid->CellFromPoint(p), CGridCellPos(row, column)) << row << ", " << column;
+                EXPECT_EQ(grid->CellFromPoint(p), GridCellPos(row, column)) << row << ", " << column;
             }
         }
     }
@@ -131,7 +131,7 @@ TEST_F(PresetGridTest, CellFromPointFindsEveryCell)
     // Scrolled to the bottom the rows still hit themselves.
     grid->OnVScroll(SB_BOTTOM);
     for (int row = grid->GetTopLeftScrollCell().row; row < 7; ++row)
-        EXPECT_EQ(grid->CellFromPoint(Rect(row, 1).CenterPoint()), CGridCellPos(row, 1));
+        EXPECT_EQ(grid->CellFromPoint(Rect(row, 1).CenterPoint()), GridCellPos(row, 1));
 }
 
 TEST_F(PresetGridTest, Pixels)
@@ -176,7 +176,7 @@ TEST_F(PresetGridTest, Pixels)
 
 TEST_F(GridTest, TheFocusFrameWinsOverTheHighlight)
 {
-    CGridCtrl* grid = MakeGrid(5, 4, 1, 1);
+    GridCtrl* grid = MakeGrid(5, 4, 1, 1);
     grid->SetSelectedRange(2, 2, 3, 3);
     grid->SetFocusCellRC(2, 2);
     ProcessEvents();
@@ -195,7 +195,7 @@ TEST_F(GridTest, TheFocusFrameWinsOverTheHighlight)
 
 TEST_F(PresetGridTest, SetUpLeavesRowOneFocusedAndSelected)
 {
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(1, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(1, 1));
     EXPECT_EQ(grid->GetItemState(1, 1), GCS_SELECTED);
     EXPECT_EQ(grid->GetDlgCtrlID(), kPresetGridId);
     SendKey(grid, Qt::Key_C, Qt::ControlModifier);
@@ -204,7 +204,7 @@ TEST_F(PresetGridTest, SetUpLeavesRowOneFocusedAndSelected)
 
 TEST_F(PresetGridTest, SetFocusCellTellsTheOwnerAndKeepsTheReadOnlyBit)
 {
-    EXPECT_EQ(grid->SetFocusCell(CGridCellPos(2, 1)), CGridCellPos(1, 1));
+    EXPECT_EQ(grid->SetFocusCell(GridCellPos(2, 1)), GridCellPos(1, 1));
     EXPECT_EQ(host.TakeCells(), (std::vector<Cell>{{GRIDN_FOCUSCHANGING, {1, 1}}, {GRIDN_FOCUSCHANGED, {2, 1}}}));
     EXPECT_EQ(grid->GetItemState(2, 1), GCS_SELECTED);
 
@@ -213,7 +213,7 @@ TEST_F(PresetGridTest, SetFocusCellTellsTheOwnerAndKeepsTheReadOnlyBit)
     EXPECT_EQ(grid->GetItemState(3, 1), GCS_SELECTED | GCS_READONLY);
     // The same cell again: re-marked, nothing sent.
     host.notes.clear();
-    EXPECT_EQ(grid->SetFocusCellRC(3, 1), CGridCellPos(3, 1));
+    EXPECT_EQ(grid->SetFocusCellRC(3, 1), GridCellPos(3, 1));
     EXPECT_TRUE(host.TakeCells().empty());
     for (const Note& note : host.notes)
         EXPECT_EQ(note.idFrom, std::uintptr_t(kPresetGridId));
@@ -224,61 +224,61 @@ TEST_F(PresetGridTest, ArrowsWrapAndTellOnlyTheFocusLeaving)
     grid->SetFocusCellRC(6, 1);
     host.notes.clear();
     grid->OnKeyDown(VK_DOWN);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(1, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(1, 1));
     grid->OnKeyDown(VK_UP);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(6, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(6, 1));
     grid->OnKeyDown(VK_UP);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(5, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(5, 1));
     EXPECT_EQ(host.TakeCells(), (std::vector<Cell>{{GRIDN_FOCUSCHANGING, {6, 1}},
                                                    {GRIDN_FOCUSCHANGING, {1, 1}},
                                                    {GRIDN_FOCUSCHANGING, {6, 1}}}));
-    EXPECT_EQ(grid->GetSelectedBlock(), CGridCellBlock(5, 1, 5, 1));
+    EXPECT_EQ(grid->GetSelectedBlock(), GridCellBlock(5, 1, 5, 1));
     grid->SetFocusCellRC(1, 1);
     host.notes.clear();
     grid->OnKeyDown(VK_LEFT);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(1, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(1, 1));
     EXPECT_TRUE(host.TakeCells().empty());
 }
 
 TEST_F(GridTest, WrapsLandOnTheFirstNonFixedRow)
 {
-    CGridCtrl* grid = MakeGrid(8, 3, 2, 1);
+    GridCtrl* grid = MakeGrid(8, 3, 2, 1);
     grid->SetFocusCellRC(7, 1);
     grid->OnKeyDown(VK_DOWN);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(2, 1));
     grid->OnKeyDown(VK_UP);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(7, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(7, 1));
     grid->SetFocusCellRC(7, 2);
     grid->OnKeyDown(VK_TAB);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(2, 1));
     grid->OnKeyDown(VK_HOME);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(2, 1));
     {
-        const CGridCtrl::KeyModifierScope shift(Qt::ShiftModifier);
+        const GridCtrl::KeyModifierScope shift(Qt::ShiftModifier);
         grid->OnKeyDown(VK_TAB); // the first cell: stays
-        EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 1));
+        EXPECT_EQ(grid->GetFocusCell(), GridCellPos(2, 1));
         grid->SetFocusCellRC(3, 1);
         grid->OnKeyDown(VK_TAB);
-        EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 2));
+        EXPECT_EQ(grid->GetFocusCell(), GridCellPos(2, 2));
     }
 }
 
 TEST_F(PresetGridTest, DownFromTheLastRowShowsRowOne)
 {
     SendKey(grid, Qt::Key_End);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(6, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(6, 1));
     EXPECT_EQ(grid->GetScrollPosition(SB_VERT), grid->verticalScrollBar()->maximum());
     EXPECT_TRUE(grid->IsCellVisible(6, 1));
     SendKey(grid, Qt::Key_Down);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(1, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(1, 1));
     EXPECT_TRUE(grid->IsCellVisible(1, 1));
     EXPECT_EQ(grid->GetTopLeftScrollCell().row, 1);
     // Up from the first row shows the last.
     SendKey(grid, Qt::Key_Up);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(6, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(6, 1));
     EXPECT_TRUE(grid->IsCellVisible(6, 1));
     SendKey(grid, Qt::Key_Home);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(1, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(1, 1));
     EXPECT_EQ(grid->GetScrollPosition(SB_VERT), 0);
     // Page Down moves the focus as far as the view moved.
     SendKey(grid, Qt::Key_PageDown);
@@ -288,20 +288,20 @@ TEST_F(PresetGridTest, DownFromTheLastRowShowsRowOne)
 TEST_F(PresetGridTest, TabMovesBetweenCells)
 {
     SendKey(grid, Qt::Key_Tab);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(2, 1));
     grid->SetFocusCellRC(6, 1);
     SendKey(grid, Qt::Key_Tab);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(1, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(1, 1));
     EXPECT_TRUE(grid->IsCellVisible(1, 1));
     SendKey(grid, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(1, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(1, 1));
     grid->SetFocusCellRC(3, 1);
     SendKey(grid, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(2, 1));
 
     EXPECT_EQ(grid->OnGetDlgCode(), 0x83u);
     {
-        const CGridCtrl::KeyModifierScope ctrl(Qt::ControlModifier);
+        const GridCtrl::KeyModifierScope ctrl(Qt::ControlModifier);
         EXPECT_EQ(grid->OnGetDlgCode(), 0x81u);
     }
     grid->SetHandleTabKey(FALSE);
@@ -319,7 +319,7 @@ TEST_F(PresetGridTest, DeleteClearsTheFocusCell)
     const std::vector<Note> notes = host.Take();
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].code, GRIDN_CELLCLEARED);
-    EXPECT_EQ(notes[0].cell, CGridCellPos(3, 1));
+    EXPECT_EQ(notes[0].cell, GridCellPos(3, 1));
     EXPECT_EQ(notes[0].idFrom, std::uintptr_t(kPresetGridId));
     EXPECT_EQ(notes[0].from, grid);
 
@@ -370,9 +370,9 @@ TEST_F(PresetGridTest, LeftClickMovesFocusAndSelection)
 {
     Click(3, 1);
     EXPECT_EQ(host.TakeCells(), (std::vector<Cell>{{GRIDN_FOCUSCHANGING, {1, 1}}, {GRIDN_FOCUSCHANGED, {3, 1}}}));
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(3, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(3, 1));
     EXPECT_EQ(grid->GetModel().GetSelectedCells().size(), 1u);
-    EXPECT_EQ(grid->GetSelectedBlock(), CGridCellBlock(3, 1, 3, 1));
+    EXPECT_EQ(grid->GetSelectedBlock(), GridCellBlock(3, 1, 3, 1));
     ProcessEvents();
     const std::vector<Note> posted = host.Take();
     ASSERT_EQ(posted.size(), 1u);
@@ -382,9 +382,9 @@ TEST_F(PresetGridTest, LeftClickMovesFocusAndSelection)
 
     // The first column acts as the second.
     Click(5, 0);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(5, 1));
-    EXPECT_EQ(grid->GetSelectedBlock(), CGridCellBlock(5, 1, 5, 1));
-    EXPECT_EQ(grid->GetLeftClickDownCell(), CGridCellPos(5, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(5, 1));
+    EXPECT_EQ(grid->GetSelectedBlock(), GridCellBlock(5, 1, 5, 1));
+    EXPECT_EQ(grid->GetLeftClickDownCell(), GridCellPos(5, 1));
 
     // A clicked cell keeps whether it may be edited and whether it was changed.
     grid->SetItemState(4, 1, GCS_READONLY | GCS_MODIFIED);
@@ -405,8 +405,8 @@ TEST_F(PresetGridTest, ClickOnTheHeaderRowChangesNothing)
     ASSERT_TRUE(other.hasFocus());
     Click(0, 1);
     EXPECT_TRUE(host.TakeCells().empty());
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(1, 1));
-    EXPECT_EQ(grid->GetSelectedBlock(), CGridCellBlock(1, 0, 1, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(1, 1));
+    EXPECT_EQ(grid->GetSelectedBlock(), GridCellBlock(1, 0, 1, 1));
     EXPECT_FALSE(grid->hasFocus());
     ProcessEvents();
     EXPECT_EQ(host.Count(WM_COMMAND), 1u);
@@ -420,7 +420,7 @@ TEST_F(PresetGridTest, ClickOnTheHeaderRowChangesNothing)
     qxtest::Release(View(), below);
     ProcessEvents();
     EXPECT_TRUE(host.notes.empty());
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(1, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(1, 1));
 }
 
 TEST_F(PresetGridTest, ShiftAndCtrlClicksSelectOneRow)
@@ -429,15 +429,15 @@ TEST_F(PresetGridTest, ShiftAndCtrlClicksSelectOneRow)
         grid->SetFocusCellRC(2, 1);
         grid->SetSelectedRange(2, 1, 2, 1);
         Click(5, 1, modifier);
-        EXPECT_EQ(grid->GetSelectedBlock(), CGridCellBlock(5, 1, 5, 1)) << modifier;
+        EXPECT_EQ(grid->GetSelectedBlock(), GridCellBlock(5, 1, 5, 1)) << modifier;
         EXPECT_EQ(grid->GetModel().GetSelectedCells().size(), 1u);
-        EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(5, 1));
+        EXPECT_EQ(grid->GetFocusCell(), GridCellPos(5, 1));
     }
 }
 
 TEST_F(GridTest, DoubleClicksOfAReadOnlyList)
 {
-    CGridCtrl* grid = MakeGrid(7, 3, 1, 1);
+    GridCtrl* grid = MakeGrid(7, 3, 1, 1);
     grid->SetEditable(FALSE);
     const auto doubleClick = [&](int row, int column) {
         CRect rect;
@@ -457,7 +457,7 @@ TEST_F(GridTest, DoubleClicksOfAReadOnlyList)
     EXPECT_EQ(doubleClick(2, 1), (std::vector<Cell>{{NM_DBLCLK, {2, 1}}}));
     EXPECT_TRUE(doubleClick(2, 2).empty());
     EXPECT_EQ(doubleClick(2, 0), (std::vector<Cell>{{NM_DBLCLK, {2, 0}}}));
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(2, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(2, 1));
 }
 
 // --- Popup menu -----------------------------------------------------------------
@@ -475,8 +475,8 @@ TEST_F(PresetGridTest, RightPressOpensTheMenuOnTheRow)
         return popup.answer;
     });
     qxtest::RightPress(View(), Centre(3, 1));
-    EXPECT_EQ(grid->GetRightClickCell(), CGridCellPos(3, 1));
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(3, 1));
+    EXPECT_EQ(grid->GetRightClickCell(), GridCellPos(3, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(3, 1));
     ASSERT_EQ(popup.items.size(), 3u);
     EXPECT_EQ(popup.items[0].id, 714u);
     EXPECT_EQ(popup.items[0].text, QStringLiteral("Load Machine Preset(&E)"));
@@ -491,27 +491,27 @@ TEST_F(PresetGridTest, RightPressOpensTheMenuOnTheRow)
         if (note.msg == WM_COMMAND)
             command = note.wParam == 714u && note.lParam == 0;
     EXPECT_TRUE(command);
-    EXPECT_EQ(grid->GetMouseMode(), CGridCtrl::MOUSE_NOTHING);
+    EXPECT_EQ(grid->GetMouseMode(), GridCtrl::MOUSE_NOTHING);
 
     // Dismissed: keys and typing work again.
     popup.answer = 0;
     qx::SetPopupRunner([&](const std::vector<qx::PopupItem>&, const QPoint&) { return UINT(0); });
     qxtest::RightPress(View(), Centre(3, 1));
     SendKey(grid, Qt::Key_Down);
-    EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(4, 1));
+    EXPECT_EQ(grid->GetFocusCell(), GridCellPos(4, 1));
 
     // The header row opens no menu.
     int runs = 0;
     qx::SetPopupRunner([&](const std::vector<qx::PopupItem>&, const QPoint&) { return UINT(++runs * 0); });
     qxtest::RightPress(View(), Centre(0, 1));
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(grid->GetRightClickCell(), CGridCellPos(3, 1));
+    EXPECT_EQ(grid->GetRightClickCell(), GridCellPos(3, 1));
 }
 
 TEST_F(GridTest, MenuTextsKeepTheLanguageOfConstruction)
 {
     g_bChinese = 1;
-    auto* grid = new CComboGridCtrl;
+    auto* grid = new ComboGridCtrl;
     g_bChinese = 0;
     std::vector<qx::PopupItem> items = grid->PopupItems();
     EXPECT_EQ(items[0].text, qx::LoadString(IDS_LOAD_MACHINE_PRESET_CN, true));

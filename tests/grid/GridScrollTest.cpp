@@ -10,30 +10,30 @@ using namespace gridtest;
 namespace {
 
 // A grid that records the scroll messages it receives.
-class RecordingGrid : public CGridCtrl {
+class RecordingGrid : public GridCtrl {
 public:
     std::vector<std::pair<UINT, WPARAM>> scrolls;
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
     {
         if (msg == WM_VSCROLL || msg == WM_HSCROLL)
             scrolls.emplace_back(msg, wParam);
-        return CGridCtrl::OnMessage(msg, wParam, lParam);
+        return GridCtrl::OnMessage(msg, wParam, lParam);
     }
 };
 
 // A grid that counts its cells drawn.
-class CountingGrid : public CGridCtrl {
+class CountingGrid : public GridCtrl {
 public:
     int cellsDrawn = 0;
     BOOL DrawCell(QPainter& dc, int row, int column, CRect rect, BOOL erase) override
     {
         ++cellsDrawn;
-        return CGridCtrl::DrawCell(dc, row, column, rect, erase);
+        return GridCtrl::DrawCell(dc, row, column, rect, erase);
     }
 };
 
 // rows x columns with rows of 20 px and columns of 50 px, no border.
-template <typename Grid = CGridCtrl>
+template <typename Grid = GridCtrl>
 Grid* MakeUniformGrid(QWidget* parent, int rows, int columns, QSize size)
 {
     auto* grid = new Grid;
@@ -110,7 +110,7 @@ TEST_F(GridTest, AColumnWiderThanTheClientAreaStillGetsItsBars)
 {
     // The machine-preset dialog's grid item: 352 x 161 px, narrower than the
     // two columns together.
-    auto* grid = new CComboGridCtrl;
+    auto* grid = new ComboGridCtrl;
     grid->Attach(&host, QRect(0, 0, 352, 161), kPresetGridId);
     SetUpPresetGrid(*grid);
     Show();
@@ -202,7 +202,7 @@ TEST_F(GridTest, ScrolledPixelsMatchAFreshPaint)
 
 TEST_F(GridTest, AResizeTakesTheFocus)
 {
-    CGridCtrl* grid = MakeGrid(10, 3, 1, 1);
+    GridCtrl* grid = MakeGrid(10, 3, 1, 1);
     QLineEdit other(&host);
     other.setGeometry(500, 10, 100, 20);
     other.show();
@@ -223,7 +223,7 @@ TEST_F(GridTest, APaintDrawsOnlyTheVisibleCells)
         grid->SetScrollPosition(SB_VERT, top * 20);
         grid->cellsDrawn = 0;
         grid->viewport()->repaint();
-        const CGridCellBlock visible = grid->GetVisibleScrollBlock();
+        const GridCellBlock visible = grid->GetVisibleScrollBlock();
         EXPECT_GT(grid->cellsDrawn, 0);
         EXPECT_LE(grid->cellsDrawn, int(visible.Count())) << top;
     }

@@ -36,13 +36,13 @@ struct Note {
     int code = 0;
     std::uintptr_t idFrom = 0;
     const qx::Wnd* from = nullptr;
-    CGridCellPos cell;
+    GridCellPos cell;
 };
 
 // A notification as tests compare it: code and cell.
 struct Cell {
     int code;
-    CGridCellPos cell;
+    GridCellPos cell;
     bool operator==(const Cell&) const = default;
     friend std::ostream& operator<<(std::ostream& os, const Cell& c) { return os << c.code << " " << c.cell; }
 };
@@ -64,9 +64,9 @@ public:
             note.code = header->code;
             note.idFrom = header->idFrom;
             note.from = header->hwndFrom;
-            if (dynamic_cast<const CGridCtrl*>(header->hwndFrom)) {
+            if (dynamic_cast<const GridCtrl*>(header->hwndFrom)) {
                 const auto* record = reinterpret_cast<const NMGRIDCELL*>(lParam);
-                note.cell = CGridCellPos(record->row, record->column);
+                note.cell = GridCellPos(record->row, record->column);
             }
         }
         notes.push_back(note);
@@ -103,7 +103,7 @@ inline int ScrollBarExtent(const QWidget& w)
 
 // The outer size that shows the header row and rows * row height below it
 // with every column in full, the vertical bar beside them.
-inline QSize SizeShowing(const CGridCtrl& grid, double rows)
+inline QSize SizeShowing(const GridCtrl& grid, double rows)
 {
     const int frame = 2 * grid.frameWidth();
     const int height = grid.GetRowHeight(0) + int(rows * grid.GetRowHeight(1));
@@ -152,7 +152,7 @@ protected:
     }
 
     // A plain grid of rows x columns with cell texts "r,c", attached and shown.
-    template <typename Grid = CGridCtrl>
+    template <typename Grid = GridCtrl>
     Grid* MakeGrid(int rows, int columns, int fixedRows, int fixedColumns, QSize size = {400, 300})
     {
         auto* grid = new Grid();
@@ -186,7 +186,7 @@ protected:
     void SetUp() override
     {
         GridTest::SetUp();
-        grid = new CComboGridCtrl;
+        grid = new ComboGridCtrl;
         grid->Attach(&host, QRect(10, 10, 100, 100), kPresetGridId);
         SetUpPresetGrid(*grid);
         grid->resize(SizeShowing(*grid, 4.5));
@@ -214,7 +214,7 @@ protected:
         qxtest::Release(View(), Centre(row, column), modifiers);
     }
 
-    CComboGridCtrl* grid = nullptr;
+    ComboGridCtrl* grid = nullptr;
 };
 
 } // namespace gridtest

@@ -11,7 +11,7 @@ constexpr UINT kPresetFormat = 0x8025; // centred, vertically centred, single li
 constexpr int kPresetGridId = 2724;
 
 // The machine-preset dialog's set-up of its grid.
-inline void SetUpPresetGrid(CGridCtrl& grid)
+inline void SetUpPresetGrid(GridCtrl& grid)
 {
     grid.SetRowCount(7);
     grid.SetFixedRowCount(1);
@@ -24,7 +24,7 @@ inline void SetUpPresetGrid(CGridCtrl& grid)
     grid.SetEditable(FALSE);
     for (int row = 0; row < grid.GetRowCount(); ++row) {
         for (int column = 0; column < grid.GetColumnCount(); ++column) {
-            CGridItemInfo item(row, column, GCIF_TEXT | GCIF_FORMAT, 0, kPresetFormat);
+            GridItemInfo item(row, column, GCIF_TEXT | GCIF_FORMAT, 0, kPresetFormat);
             if (row == 0)
                 item.text = column == 0 ? QStringLiteral("No.") : QStringLiteral("Name");
             grid.SetItem(&item);

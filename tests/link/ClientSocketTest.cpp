@@ -12,7 +12,7 @@ using ClientSocketTest = linktest::LinkTest;
 
 TEST_F(ClientSocketTest, AReceiveFeedsTheAssemblerWhenReplyFeedingIsOn)
 {
-    CClientSocket socket(&cmd);
+    ClientSocket socket(&cmd);
     EXPECT_EQ(socket.ReceiveToBuffer(), 0);
     const linktest::Bytes ack = qxsim::MakeReply(0x51, 0, 9, 0xCC, 0, {});
     auto put = [&] { std::copy(ack.begin(), ack.end(), g_byNetRecvBuf); };
@@ -28,7 +28,7 @@ TEST_F(ClientSocketTest, AReceiveFeedsTheAssemblerWhenReplyFeedingIsOn)
     put();
     socket.OnReceive(int(ack.size()));
     g_bSocketFeedReplies = 1;
-    CClientSocket orphan;
+    ClientSocket orphan;
     orphan.OnReceive(int(ack.size()));
     EXPECT_EQ(cmd.GetPacketCount(), 1);
     EXPECT_EQ(g_bSocketReplyDone, 0);

@@ -18,7 +18,7 @@ const char* const kPoll = "71 71 71 EE A2 01 00 09 03 00 00 00 08 00 00x8 A1 AA"
 struct FrameCase {
     const char* name;
     std::function<void()> setUp; // model state before the build
-    std::function<std::unique_ptr<CSendData>()> build;
+    std::function<std::unique_ptr<SendData>()> build;
     const char* expected;
 };
 
@@ -41,9 +41,9 @@ TEST_F(FrameTest, BuildersMakeExactFrames)
         {"status poll", {}, [] { return BuildItemWrite(7, 0, 0); }, kPoll},
         {"status poll after a block build", [] { (void)BuildBlockWrite(0, 4, 0, 1); },
          [] { return BuildItemWrite(7, 0, 0); }, kPoll},
-        {"linked band", linkOutputs2And6, [] { return BuildItemWrite(4, 2, 5); },
+        {"grouped band", linkOutputs2And6, [] { return BuildItemWrite(4, 2, 5); },
          "71 71 71 EE A1 01 00 04 02 05 01 00 08 00 E8 03 58 02 00 00 00 00 1B AA"},
-        {"unlinked band", {}, [] { return BuildItemWrite(4, 2, 5); },
+        {"ungrouped band", {}, [] { return BuildItemWrite(4, 2, 5); },
          "71 71 71 EE A1 01 00 04 02 05 00 00 08 00 E8 03 58 02 00 00 00 00 1A AA"},
         {"default item 5", {}, [] { return BuildSystemWrite(5, 0); },
          "71 71 71 EE A1 01 00 09 05 00 00 00 08 00 3C 00 00 00 00 00 01 00 99 AA"},
@@ -161,13 +161,13 @@ TEST_F(FrameTest, HidReportsCarryTheFrameInChunks)
 
 TEST_F(FrameTest, PopLeavesTheNextPacketUnsent)
 {
-    CSendData* first = QueueRead();
-    CSendData* second = QueueRead();
+    SendData* first = QueueRead();
+    SendData* second = QueueRead();
     EXPECT_EQ(cmd.GetHeadPacket(), first);
     first->NextHidReport();
     g_bySendStatus[3] = 7;
     int marker = 0;
-    g_pCurSendData = reinterpret_cast<CSendData*>(&marker);
+    g_pCurSendData = reinterpret_cast<SendData*>(&marker);
 
     cmd.PopPacket();
     EXPECT_EQ(cmd.GetPacketCount(), 1);

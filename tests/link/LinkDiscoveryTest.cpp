@@ -102,7 +102,7 @@ TEST_F(LinkDiscoveryTest, DevicePathIsOneValueThatSurvivesReload)
 TEST_F(LinkDiscoveryTest, DiscoveryAloneChoosesAndReports)
 {
     std::vector<std::pair<bool, QString>> changes;
-    CUsbDiscovery discovery(*fake, 60000, [&](bool arrived, const QString& path) { changes.emplace_back(arrived, path); });
+    UsbDiscovery discovery(*fake, 60000, [&](bool arrived, const QString& path) { changes.emplace_back(arrived, path); });
     fake->AddDevice(kPath2);
     qx::Settings::WriteString(kUsbKey, kPath1, QStringLiteral("0"));
     ASSERT_EQ(discovery.FindUsbDevice(), 1);

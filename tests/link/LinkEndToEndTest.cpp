@@ -113,7 +113,7 @@ TEST_F(LinkEndToEndTest, OneEditIsOneItemWrite)
     EXPECT_TRUE(IsBandWrite(write));
     ASSERT_EQ(write.n, 8);
     SimDevice sim = fake->WithSim([](SimDevice& s) { return s; });
-    CModelLock lock;
+    ModelLock lock;
     const auto packed = g_CurPresetImage.OutputSlot(2, 5);
     EXPECT_TRUE(std::equal(packed.begin(), packed.end(), write.payload.begin()));
     const auto landed = sim.current.OutputSlot(2, 5);
@@ -134,7 +134,7 @@ TEST_F(LinkEndToEndTest, AMarkedItem2ReachesTheWireOnce)
         }));
     };
     {
-        CModelLock lock;
+        ModelLock lock;
         g_bySysItem2[SysItem2::kAdvanced3] = 7;
     }
 
@@ -152,7 +152,7 @@ TEST_F(LinkEndToEndTest, AMarkedItem2ReachesTheWireOnce)
     EXPECT_EQ(item2Writes(), 1);
     const SimDevice sim = fake->WithSim([](SimDevice& s) { return s; });
     EXPECT_EQ(sim.item2[SysItem2::kAdvanced3], 7);
-    CModelLock lock;
+    ModelLock lock;
     EXPECT_TRUE(std::equal(g_bySysItem2.begin(), g_bySysItem2.end(), sim.item2.begin()));
 }
 

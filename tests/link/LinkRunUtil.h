@@ -95,7 +95,7 @@ inline void ExpectStateReadRequests(const std::vector<qxsim::SimRequest>& reques
 // names and system items.
 inline void ExpectModelHolds(const qxsim::SimDevice& sim)
 {
-    CModelLock lock;
+    ModelLock lock;
     EXPECT_EQ(0, std::memcmp(g_CurPresetImage.bytes + PresetImage::kInputOffset,
                              sim.current.bytes + PresetImage::kInputOffset,
                              PresetImage::kSize - PresetImage::kInputOffset));
@@ -188,7 +188,7 @@ protected:
     {
         std::vector<Packet> packets;
         PendingQueue& cmd = link->Command();
-        while (const CSendData* head = cmd.GetHeadPacket()) {
+        while (const SendData* head = cmd.GetHeadPacket()) {
             const auto frame = head->Frame();
             packets.push_back({Bytes(frame.begin(), frame.end()), head->GetBatch(), head->GetSequence(),
                                head->GetLastPacket(), head->GetLastWrite(), head->GetLongWait()});

@@ -13,7 +13,7 @@ class LinkRuntimeTest : public QxTest {};
 
 TEST_F(LinkRuntimeTest, ResetGlobalDataRestoresTheLoadState)
 {
-    CSendData packet;
+    SendData packet;
     g_nLinkType = kLinkUsb;
     g_bFirmwareMode = 1;
     g_hLinkEvents[kEventNormal].Set();

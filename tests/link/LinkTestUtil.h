@@ -41,14 +41,14 @@ inline Bytes Hex(const std::string& text)
     return out;
 }
 
-inline Bytes FrameOf(const CSendData& packet)
+inline Bytes FrameOf(const SendData& packet)
 {
     const auto frame = packet.Frame();
     return Bytes(frame.begin(), frame.end());
 }
 
 // Hands the link's effects on screen to the test.
-class HookRecorder : public CLinkUiHook
+class HookRecorder : public LinkUiHook
 {
 public:
     void SetTransferPos(int pos) override { Add(transfer, pos); }
@@ -120,13 +120,13 @@ protected:
         return results;
     }
     // Queues a 24-byte read and returns it.
-    CSendData* Queue(std::unique_ptr<CSendData> packet)
+    SendData* Queue(std::unique_ptr<SendData> packet)
     {
-        CSendData* p = packet.get();
+        SendData* p = packet.get();
         cmd.AddPacket(std::move(packet));
         return p;
     }
-    CSendData* QueueRead() { return Queue(BuildSystemRead(SendFrame::kHandshakeItem, 0)); }
+    SendData* QueueRead() { return Queue(BuildSystemRead(SendFrame::kHandshakeItem, 0)); }
 
     PendingQueue cmd;
     qx::RecordingWnd view;

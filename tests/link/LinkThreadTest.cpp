@@ -201,9 +201,9 @@ TEST_F(LinkThreadTest, AFirmwarePacketIsNeitherSentNorCountedOverTcp)
 {
     g_nLinkType = kLinkNet;
     g_nNetLinkState[0] = 1;
-    std::unique_ptr<CSendData> firmware = BuildSystemWrite(SendFrame::kNameItem, 0);
+    std::unique_ptr<SendData> firmware = BuildSystemWrite(SendFrame::kNameItem, 0);
     firmware->SetCommandCode(FirmwareCode::kHexData);
-    const CSendData* head = firmware.get();
+    const SendData* head = firmware.get();
     link->Command().AddPacket(std::move(firmware));
     link->Lifecycle().StartLink();
     EXPECT_TRUE(WaitQuietly([&] { return link->Transport().NetExchangeCount() > 5; }));

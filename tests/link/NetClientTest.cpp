@@ -185,7 +185,7 @@ TEST_F(NetClientTest, ReceiveTimesOutAndAResetPeerFailsTheSend)
 
     // A request is answered into g_byNetRecvBuf.
     const Bytes poll = [] {
-        const std::unique_ptr<CSendData> packet = BuildSystemRead(SendFrame::kHandshakeItem, 0);
+        const std::unique_ptr<SendData> packet = BuildSystemRead(SendFrame::kHandshakeItem, 0);
         return Bytes(packet->Frame().begin(), packet->Frame().end());
     }();
     ASSERT_TRUE(socket->Send(poll.data(), int(poll.size()), 0));
@@ -195,7 +195,7 @@ TEST_F(NetClientTest, ReceiveTimesOutAndAResetPeerFailsTheSend)
     EXPECT_EQ(g_byNetRecvBuf[4], 0x53);
     // The short receive takes at most 16 bytes of a longer reply.
     const Bytes identity = [] {
-        const std::unique_ptr<CSendData> packet = BuildSystemRead(SendFrame::kIdentityItem, 0);
+        const std::unique_ptr<SendData> packet = BuildSystemRead(SendFrame::kIdentityItem, 0);
         return Bytes(packet->Frame().begin(), packet->Frame().end());
     }();
     ASSERT_TRUE(socket->Send(identity.data(), int(identity.size()), 0)); // answered in one segment
@@ -225,7 +225,7 @@ TEST_F(NetClientTest, ReceiveTimesOutAndAResetPeerFailsTheSend)
 TEST_F(NetClientTest, AClosedOrResetPeerHasAResultOfItsOwn)
 {
     const Bytes poll = [] {
-        const std::unique_ptr<CSendData> packet = BuildSystemRead(SendFrame::kHandshakeItem, 0);
+        const std::unique_ptr<SendData> packet = BuildSystemRead(SendFrame::kHandshakeItem, 0);
         return Bytes(packet->Frame().begin(), packet->Frame().end());
     }();
     struct Case { bool fin; bool shortRead; int result; int length; };

@@ -213,7 +213,7 @@ TEST_F(NetEndToEndTest, OneEditIsOneItemWrite)
     EXPECT_TRUE(linkrun::IsBandWrite(write));
     ASSERT_EQ(write.n, 8);
     SimDevice sim = Device();
-    CModelLock lock;
+    ModelLock lock;
     const auto packed = g_CurPresetImage.OutputSlot(2, 5);
     EXPECT_TRUE(std::equal(packed.begin(), packed.end(), write.payload.begin()));
     const auto landed = sim.current.OutputSlot(2, 5);
@@ -233,7 +233,7 @@ TEST_F(NetEndToEndTest, AResendRequestIsAnsweredOnTheNextConnection)
     EXPECT_EQ(on[1], on[0] + 1);
     EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
     SimDevice sim = Device();
-    CModelLock lock;
+    ModelLock lock;
     const auto packed = g_CurPresetImage.OutputSlot(2, 5);
     const auto landed = sim.current.OutputSlot(2, 5);
     EXPECT_TRUE(std::equal(packed.begin(), packed.end(), landed.begin()));
@@ -262,7 +262,7 @@ TEST_F(NetEndToEndTest, HalfAReplyEndsWithItsConnection)
     EXPECT_EQ(g_nNetLinkState[0], 1);
     EXPECT_TRUE(TakeBoxes().empty());
     SimDevice sim = Device();
-    CModelLock lock;
+    ModelLock lock;
     const auto packed = g_CurPresetImage.OutputSlot(2, 5);
     const auto landed = sim.current.OutputSlot(2, 5);
     EXPECT_TRUE(std::equal(packed.begin(), packed.end(), landed.begin()));
@@ -423,7 +423,7 @@ TEST_F(NetEndToEndTest, AModuleThatHangsUpIsConnectedAgainAtOnce)
         if (c.onBandWrite) {
             EXPECT_EQ(ConnectionsOf(linkrun::IsBandWrite), (std::vector<int>{connections, connections + 1}));
             SimDevice sim = Device();
-            CModelLock lock;
+            ModelLock lock;
             const auto packed = g_CurPresetImage.OutputSlot(2, 5);
             const auto landed = sim.current.OutputSlot(2, 5);
             EXPECT_TRUE(std::equal(packed.begin(), packed.end(), landed.begin()));

@@ -128,8 +128,8 @@ protected:
             row.check();
     }
 
-    CSendData* first = nullptr;
-    CSendData* second = nullptr;
+    SendData* first = nullptr;
+    SendData* second = nullptr;
 };
 
 TEST_F(ReplyTest, AssemblerAndDispatcher)
@@ -362,7 +362,7 @@ TEST_F(ReplyTest, FirmwareStagesShowTextAndPosition)
     for (const auto& stage : stages) {
         SCOPED_TRACE(stage.code);
         hook.texts.clear();
-        CSendData* packet = QueueRead();
+        SendData* packet = QueueRead();
         packet->SetCommandCode(stage.code);
         packet->SetSequence(1);
         EXPECT_EQ(FeedNet(kAck), 1);
@@ -373,7 +373,7 @@ TEST_F(ReplyTest, FirmwareStagesShowTextAndPosition)
 
     // The first data packet never fills the bar.
     cmd.SetUpdatePos(3);
-    CSendData* dsp = QueueRead();
+    SendData* dsp = QueueRead();
     dsp->SetCommandCode(FirmwareCode::kDspUpdateStart);
     dsp->SetSequence(1);
     EXPECT_EQ(FeedNet(kAck), 1);

@@ -52,7 +52,7 @@ protected:
             Queue(BuildSystemRead(SendFrame::kHandshakeItem, 0));
             Queue(BuildSystemRead(SendFrame::kIdentityItem, 0));
         }
-        std::vector<std::unique_ptr<CSendData>> batch;
+        std::vector<std::unique_ptr<SendData>> batch;
         for (int p = 1; p <= 6; ++p)
             batch.push_back(BuildSystemRead(0, p));
         for (int item : {0, 52, 2, 5, 6})
@@ -74,7 +74,7 @@ protected:
     // assembler takes it. False when the reply never completes.
     bool ExchangeHead(int firstOffset)
     {
-        CSendData* head = cmd.GetHeadPacket();
+        SendData* head = cmd.GetHeadPacket();
         while (head->NextHidReport())
             sim->FeedReport(g_byHidOutReport);
         const auto reports = qxsim::CutReports(sim->TakeReply(), firstOffset);

@@ -51,7 +51,7 @@ protected:
         const Bytes frame = Next();
         return frame.size() >= 10 ? Bytes(frame.begin() + 4, frame.begin() + 10) : Bytes{};
     }
-    CFilter& OutputBand(int output, int band) { return *data->GetOutput(output)->GetBand(band); }
+    Filter& OutputBand(int output, int band) { return *data->GetOutput(output)->GetBand(band); }
 
     std::unique_ptr<DeviceData> data;
 };
@@ -104,7 +104,7 @@ TEST_F(SchedulerTest, InputsBeforeOutputsAndBlocksBeforeBands)
 
 TEST_F(SchedulerTest, BandFrequencyGoesOutAnOctaveAtATime)
 {
-    CFilter& band = OutputBand(0, 3);
+    Filter& band = OutputBand(0, 3);
     band.SetFreq(250, 0);
     band.SetFreq(2000, 1);
     for (const char* freq : {"F4 01", "E8 03", "D0 07", "D0 07"}) {

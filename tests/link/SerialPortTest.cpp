@@ -1,5 +1,5 @@
 // The serial transport: the port record and enumeration over a fake list,
-// and CSerialPort over a pseudo-terminal whose other side the simulated
+// and SerialPort over a pseudo-terminal whose other side the simulated
 // device serves.
 #include "FirmwareRunUtil.h"
 #include "link/LinkRuntime.h"
@@ -71,8 +71,8 @@ protected:
 
     void TearDown() override
     {
-        link->SerialPort().ClosePort();
-        EXPECT_FALSE(link->SerialPort().IsThreadAlive());
+        link->Serial().ClosePort();
+        EXPECT_FALSE(link->Serial().IsThreadAlive());
         {
             qx::ScopedLock lock(g_csSendQueue);
             g_pCurSendData = nullptr;
@@ -83,10 +83,10 @@ protected:
     }
 
     // Queues the packet and puts it in flight.
-    const CSendData* InFlight(std::unique_ptr<CSendData> packet)
+    const SendData* InFlight(std::unique_ptr<SendData> packet)
     {
         qx::ScopedLock lock(g_csSendQueue);
-        CSendData* p = packet.get();
+        SendData* p = packet.get();
         link->Command().AddPacket(std::move(packet));
         g_pCurSendData = p;
         return p;
@@ -109,7 +109,7 @@ TEST_F(SerialPortTest, AnAnsweredPacketGoesOnceAndIsPopped)
     ASSERT_TRUE(WaitQuietly([] { return g_pCurSendData == nullptr; }));
     EXPECT_EQ(link->Command().GetPacketCount(), 0);
     EXPECT_EQ(pty.FramesMatching(IsBandWrite), 1);
-    EXPECT_EQ(link->SerialPort().WriteCount(), 1);
+    EXPECT_EQ(link->Serial().WriteCount(), 1);
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
@@ -127,7 +127,7 @@ TEST_F(SerialPortTest, ASilentDeviceGetsTheFrameTwiceThenTheLinkIsLost)
     // The view's handler closed the serial link.
     EXPECT_FALSE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_nLinkType, kLinkNone);
-    EXPECT_FALSE(link->SerialPort().IsThreadAlive());
+    EXPECT_FALSE(link->Serial().IsThreadAlive());
 }
 
 TEST_F(SerialPortTest, TheApplyFrameIsFollowedByThePause)
@@ -143,7 +143,7 @@ TEST_F(SerialPortTest, TheApplyFrameIsFollowedByThePause)
     // The device answers at once; the answer is read only after the pause.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(t.serialApplyPause));
     EXPECT_EQ(pty.Frames().size(), 1u);
-    EXPECT_EQ(link->SerialPort().WriteCount(), 1);
+    EXPECT_EQ(link->Serial().WriteCount(), 1);
 }
 
 TEST_F(SerialPortTest, ClosingIsPromptAndClosesTheLinkState)
@@ -161,7 +161,7 @@ TEST_F(SerialPortTest, ClosingIsPromptAndClosesTheLinkState)
     const auto start = std::chrono::steady_clock::now();
     link->Lifecycle().CloseSerial();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)); // a hang check
-    EXPECT_FALSE(link->SerialPort().IsThreadAlive());
+    EXPECT_FALSE(link->Serial().IsThreadAlive());
     EXPECT_FALSE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_nChangeMark, 0);
     EXPECT_EQ(g_bLongCommand, 0);
@@ -175,7 +175,7 @@ TEST_F(SerialPortTest, AMissingPortOpensNothingAndSaysNothing)
 {
     g_strSerialPort = QStringLiteral("/dev/pts/999999");
     EXPECT_EQ(link->Lifecycle().OpenSerial(), 0);
-    EXPECT_FALSE(link->SerialPort().IsThreadAlive());
+    EXPECT_FALSE(link->Serial().IsThreadAlive());
     EXPECT_FALSE(link->Transport().IsLinkUp());
     EXPECT_EQ(g_nLinkType, kLinkNone);
     EXPECT_TRUE(TakeBoxes().empty());
@@ -184,7 +184,7 @@ TEST_F(SerialPortTest, AMissingPortOpensNothingAndSaysNothing)
     qxsim::FakeSerialBackend fake;
     fake.SetPorts({{QStringLiteral("/dev/ttyX"), QStringLiteral("ttyX"), QStringLiteral("X (ttyX)"), QString(), false}});
     fake.FailSettings({{QStringLiteral("SetCommState()"), QStringLiteral("Invalid argument")}});
-    link->SerialPort().SetBackend(&fake);
+    link->Serial().SetBackend(&fake);
     g_strSerialPort = QStringLiteral("/dev/ttyX");
     EXPECT_EQ(link->Lifecycle().OpenSerial(), 1);
     const auto boxes = TakeBoxes();
@@ -192,7 +192,7 @@ TEST_F(SerialPortTest, AMissingPortOpensNothingAndSaysNothing)
     EXPECT_EQ(boxes[0].text,
               QStringLiteral("WARNING:  SetCommState() Failed with the following error: \nInvalid argument\nPort: /dev/ttyX\n"));
     link->Lifecycle().CloseSerial();
-    link->SerialPort().SetBackend(nullptr);
+    link->Serial().SetBackend(nullptr);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 class SimDeviceTest : public LinkTest
 {
 protected:
-    void Send(SimDevice& sim, const CSendData& packet, int chunk)
+    void Send(SimDevice& sim, const SendData& packet, int chunk)
     {
         const Bytes frame = FrameOf(packet);
         for (std::size_t at = 0; at < frame.size(); at += std::size_t(chunk))

@@ -18,11 +18,11 @@ protected:
     // builders, which the update file tests pin down byte for byte).
     std::vector<Bytes> FramesOf(const Bytes& bytes)
     {
-        CUpdateFile update;
+        UpdateFile update;
         update.Load(ParseUpdateFile(bytes));
         std::vector<Bytes> frames;
         while (update.BuildNextUpdatePacket(cmd) > 0) {
-            while (const CSendData* head = cmd.GetHeadPacket()) {
+            while (const SendData* head = cmd.GetHeadPacket()) {
                 if (head->GetCommandCode() != 255)
                     frames.push_back(linktest::FrameOf(*head));
                 cmd.PopPacket();

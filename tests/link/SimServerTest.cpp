@@ -21,7 +21,7 @@ using qxsim::Bytes;
 using qxsim::SimServer;
 using Clock = std::chrono::steady_clock;
 
-Bytes FrameOf(const std::unique_ptr<CSendData>& packet)
+Bytes FrameOf(const std::unique_ptr<SendData>& packet)
 {
     const auto frame = packet->Frame();
     return Bytes(frame.begin(), frame.end());

@@ -47,7 +47,7 @@ protected:
         link->Update().BuildNextUpdatePacket();
         std::vector<Built> built;
         PendingQueue& cmd = link->Command();
-        while (const CSendData* head = cmd.GetHeadPacket()) {
+        while (const SendData* head = cmd.GetHeadPacket()) {
             const auto frame = head->Frame();
             built.push_back({head->GetCommandCode(), head->GetSequence(), Bytes(frame.begin(), frame.end())});
             cmd.PopPacket();

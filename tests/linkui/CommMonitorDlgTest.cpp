@@ -58,7 +58,7 @@ TEST_F(CommMonitorDlgTest, TheSmallEditsAreForgottenWithTheWindow)
 TEST_F(CommMonitorDlgTest, TheUpdateHookQueuesToTheUserInterfaceThread)
 {
     std::vector<int> transfer;
-    CUpdateUiHook hook([&](int pos) { transfer.push_back(pos); });
+    UpdateUiHook hook([&](int pos) { transfer.push_back(pos); });
     std::thread worker([&] {
         for (int pos = 1; pos <= 100; ++pos)
             hook.SetUpdatePos(pos);

@@ -49,7 +49,7 @@ protected:
         SetLinkUiHook(&uiHook);
         ui.updateDlgQuery = [] { return UpgradeDlgExists(); };
         ui.updateStatusSink = [](const QString& text) { ShowUpdateStatus(text); };
-        link->SerialPort().SetBackend(&serial);
+        link->Serial().SetBackend(&serial);
         qx::SetPopupRunner([this](const std::vector<qx::PopupItem>& items, const QPoint& at) {
             popups.push_back(items);
             popupPoints.push_back(at);
@@ -74,12 +74,12 @@ protected:
     void RebuildWith(const LinkTimings& t)
     {
         Rebuild(t);
-        link->SerialPort().SetBackend(&serial);
+        link->Serial().SetBackend(&serial);
     }
 
     void Open()
     {
-        dlg = std::make_unique<CUpgradeDlg>(*link);
+        dlg = std::make_unique<UpgradeDlg>(*link);
         dlg->show();
         ProcessEvents();
     }
@@ -110,9 +110,9 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return FramesOf(0x3A) == 1 && Status() == QStringLiteral("Erasing......"); }));
     }
 
-    CUpdateUiHook uiHook;
+    UpdateUiHook uiHook;
     qxsim::FakeSerialBackend serial;
-    std::unique_ptr<CUpgradeDlg> dlg;
+    std::unique_ptr<UpgradeDlg> dlg;
     std::vector<std::vector<qx::PopupItem>> popups;
     std::vector<QPoint> popupPoints;
     UINT popupAnswer = 0;
@@ -139,7 +139,7 @@ TEST_F(UpgradeDlgTest, TheGroupTitleFitsAboveThePathAndNoBandIsLeft)
         SCOPED_TRACE(chinese);
         g_bChinese = chinese;
         Open();
-        const CQzGroupBox* group = dlg->FileGroup();
+        const QzGroupBox* group = dlg->FileGroup();
         const QRect title = group->CaptionLineRect().translated(group->pos());
         EXPECT_GE(title.top(), 0) << "cut by the dialog's edge";
         EXPECT_LE(title.bottom(), dlg->PathEdit()->geometry().top() - 1) << "under the path edit";
@@ -172,8 +172,8 @@ TEST_F(UpgradeDlgTest, InitialStateInBothLanguages)
         EXPECT_EQ(dlg->size(), QSize(391, 131));
         for (QWidget* hidden : std::initializer_list<QWidget*>{
                  dlg->PortList(), dlg->InterfaceBox(), dlg->HexStatic(), dlg->Static1887(),
-                 dlg->Radio(CUpgradeDlg::IDC_RADIO_USB), dlg->Radio(CUpgradeDlg::IDC_RADIO_WIFI),
-                 dlg->Radio(CUpgradeDlg::IDC_RADIO_COM)})
+                 dlg->Radio(UpgradeDlg::IDC_RADIO_USB), dlg->Radio(UpgradeDlg::IDC_RADIO_WIFI),
+                 dlg->Radio(UpgradeDlg::IDC_RADIO_COM)})
             EXPECT_FALSE(hidden->isVisible());
         for (QWidget* shown : std::initializer_list<QWidget*>{dlg->PathEdit(), dlg->BrowseButton(), dlg->StatusText(),
                                                               dlg->ProgressBar(), dlg->UpdateButton(), dlg->QuitButton(),
@@ -474,7 +474,7 @@ TEST_F(UpgradeDlgTest, EnterOnTheQuitQuestionKeepsTheUpdateRunning)
         g_bChinese = chinese;
         QString caption, focused;
         QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<CMessageBox*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
             caption = box->windowTitle();
@@ -552,7 +552,7 @@ TEST_F(UpgradeDlgTest, TheViewsCommandRunsTheDialogModally)
     g_bUpdateRunning = 1;
     bool sawDialog = false;
     QTimer::singleShot(0, [&] {
-        auto* modal = dynamic_cast<CUpgradeDlg*>(QApplication::activeModalWidget());
+        auto* modal = dynamic_cast<UpgradeDlg*>(QApplication::activeModalWidget());
         sawDialog = modal != nullptr && g_bUpdateRunning == 0 && UpgradeDlgExists();
         if (modal)
             modal->OnQuit();

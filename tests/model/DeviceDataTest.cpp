@@ -333,7 +333,7 @@ TEST_F(DeviceDataTest, ClearChangesLeavesNothingPending)
         o.GetBand(j)->SetGain(100);
     }
     // Output 0's band 3 halfway through its octave steps: 250 -> 2000 Hz.
-    CFilter* band = data.GetOutput(0)->GetBand(3);
+    Filter* band = data.GetOutput(0)->GetBand(3);
     g_nChangeMark = 0;
     band->SetFreq(250, 1);
     g_nChangeMark = 1;
@@ -372,12 +372,12 @@ TEST_F(DeviceDataTest, ZeroedCrossoversKeepCurvesFinite)
     data.LayoutMusicCurves(plot);
     data.GetMic(0)->SetPlotRect(plot);
     data.GetEffect()->SetPlotRect(plot);
-    std::vector<const CChannelCurve*> curves = {data.GetMic(0), data.GetEffect()};
+    std::vector<const ChannelCurve*> curves = {data.GetMic(0), data.GetEffect()};
     for (int i = 0; i < 6; ++i)
         curves.push_back(data.GetMusic(i));
     for (int j = 0; j < 8; ++j)
         curves.push_back(data.GetOutput(j));
-    for (const CChannelCurve* c : curves) {
+    for (const ChannelCurve* c : curves) {
         for (int i = 0; i < kResponsePoints; ++i) {
             ASSERT_TRUE(std::isfinite(c->m_ptfCurve[i].x));
             ASSERT_TRUE(std::isfinite(c->m_ptfCurve[i].y));

@@ -54,7 +54,7 @@ TEST_F(EqualiserTest, BandRecordBytes)
 {
     Equaliser eq;
     BuildOutput(eq);
-    CFilter* band = eq.GetAt(17);
+    Filter* band = eq.GetAt(17);
     band->SetFreq(1000, 0);
     band->SetGain(230);
     EXPECT_EQ(BandBytes(eq.GetBandData(17)), (std::vector<int>{0xE8, 0x03, 0x76, 0x02, 0x70, 0x00, 0x02, 0x00}));
@@ -84,8 +84,8 @@ TEST_F(EqualiserTest, SetBandDataLoadsAndSettles)
     for (const Case c : {Case{630, 3.0, 0}, Case{600, 0.0, 1}, Case{400, -20.0, 0}, Case{800, 20.0, 0}}) {
         Equaliser eq;
         BuildOutput(eq);
-        eq.SetBandData(Record(2500, c.gain, 40, 1, CFilter::kHighShelf), 3);
-        const CFilter* band = eq.GetAt(3);
+        eq.SetBandData(Record(2500, c.gain, 40, 1, Filter::kHighShelf), 3);
+        const Filter* band = eq.GetAt(3);
         EXPECT_NEAR(band->GetGain(), c.dB, 1e-9) << c.gain;
         EXPECT_EQ(band->IsFlat(), c.flat) << c.gain;
         EXPECT_EQ(band->GetFreq(), 2500);
@@ -93,8 +93,8 @@ TEST_F(EqualiserTest, SetBandDataLoadsAndSettles)
         EXPECT_EQ(band->GetChanged(), 0);
         EXPECT_EQ(band->GetBandwidthCode(), 40);
         EXPECT_EQ(band->GetSlope(), 1);
-        EXPECT_EQ(band->GetType(), CFilter::kHighShelf);
-        EXPECT_EQ(eq.GetBandData(3), Record(2500, c.gain, 40, 1, CFilter::kHighShelf));
+        EXPECT_EQ(band->GetType(), Filter::kHighShelf);
+        EXPECT_EQ(eq.GetBandData(3), Record(2500, c.gain, 40, 1, Filter::kHighShelf));
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(EqualiserTest, BandSets)
     EXPECT_EQ(out.GetAt(15)->GetFreq(), 630);
     EXPECT_EQ(out.GetAt(30)->GetFreq(), 20000);
     EXPECT_EQ(out.GetBandIndex(30), 30);
-    EXPECT_EQ(out.GetHPF()->GetType(), CFilter::kHighPass);
+    EXPECT_EQ(out.GetHPF()->GetType(), Filter::kHighPass);
     EXPECT_EQ(out.GetHPF()->GetDragMode(), 9);
     EXPECT_EQ(out.GetHPF()->GetFreq(), 20);
     EXPECT_EQ(out.GetHPF()->GetSlopeSet(), 0);
@@ -168,18 +168,18 @@ TEST_F(EqualiserTest, BandSets)
     ASSERT_EQ(music.GetSize(), 33);
     EXPECT_EQ(music.GetAt(14)->GetFreq(), 20000);
     EXPECT_EQ(music.GetAt(15)->GetFreq(), 630);
-    EXPECT_EQ(music.GetHPF()->GetFilterClass(), CFilter::kButterworth);
+    EXPECT_EQ(music.GetHPF()->GetFilterClass(), Filter::kButterworth);
     EXPECT_EQ(music.GetHPF()->GetSlope(), 0);
     EXPECT_EQ(music.GetLPF()->GetSlopeSet(), 1);
 
     Equaliser mic;
     mic.InitBands15(8, 10, 20000);
     ASSERT_EQ(mic.GetSize(), 11);
-    EXPECT_EQ(mic.GetAt(0)->GetType(), CFilter::kLowShelf);
-    EXPECT_EQ(mic.GetAt(8)->GetType(), CFilter::kHighShelf);
+    EXPECT_EQ(mic.GetAt(0)->GetType(), Filter::kLowShelf);
+    EXPECT_EQ(mic.GetAt(8)->GetType(), Filter::kHighShelf);
     EXPECT_EQ(mic.GetAt(8)->GetFreq(), 1035);
     EXPECT_EQ(mic.GetAt(0)->GetSlope(), 0);
-    EXPECT_EQ(mic.GetAt(4)->GetType(), CFilter::kPeq);
+    EXPECT_EQ(mic.GetAt(4)->GetType(), Filter::kPeq);
     EXPECT_EQ(mic.GetHPF()->GetBandIndex(), 10);
 
     Equaliser effect;
@@ -245,7 +245,7 @@ TEST_F(EqualiserTest, SerializeRoundTripAndAllOrNothing)
         qx::Archive ar(&bytes, qx::Archive::Store);
         ASSERT_TRUE(source.Serialize(ar));
     }
-    EXPECT_EQ(bytes.size(), 33 * CFilter::kArchiveSize);
+    EXPECT_EQ(bytes.size(), 33 * Filter::kArchiveSize);
 
     Equaliser target;
     BuildOutput(target);

@@ -1,5 +1,5 @@
 // One equaliser band: defaults, codes and texts, the sent-frequency rule,
-// bypass, the graph's move, the response computed when read, the linked
+// bypass, the graph's move, the response computed when read, the grouped
 // fader and the 48-byte archive form. (Where the graph puts the handles and
 // what a drag of them sets: tests/editors/GraphHandlesTest.cpp.)
 #include "harness/QxTest.h"
@@ -42,12 +42,12 @@ struct FaderCall
 class FakeFader : public IBandFollower
 {
 public:
-    void SetPosFromFreq(int hz) override { calls.push_back({'f', hz, CModelLock::Depth()}); }
-    void SetPos(int pos) override { calls.push_back({'p', pos, CModelLock::Depth()}); }
+    void SetPosFromFreq(int hz) override { calls.push_back({'f', hz, ModelLock::Depth()}); }
+    void SetPos(int pos) override { calls.push_back({'p', pos, ModelLock::Depth()}); }
     std::vector<FaderCall> calls;
 };
 
-QByteArray Store(CFilter& band)
+QByteArray Store(Filter& band)
 {
     QByteArray bytes;
     qx::Archive ar(&bytes, qx::Archive::Store);
@@ -55,7 +55,7 @@ QByteArray Store(CFilter& band)
     return bytes;
 }
 
-bool Load(CFilter& band, QByteArray bytes)
+bool Load(Filter& band, QByteArray bytes)
 {
     qx::Archive ar(&bytes, qx::Archive::Load);
     return band.Serialize(ar);
@@ -69,7 +69,7 @@ std::vector<int> ByteValues(const QByteArray& bytes)
     return v;
 }
 
-bool ResponseIsZero(const CFilter& band)
+bool ResponseIsZero(const Filter& band)
 {
     for (double v : band.GetResponse()) {
         if (v != 0.0)
@@ -78,7 +78,7 @@ bool ResponseIsZero(const CFilter& band)
     return true;
 }
 
-bool AllFinite(const CFilter& band)
+bool AllFinite(const Filter& band)
 {
     for (double v : band.GetResponse()) {
         if (!std::isfinite(v))
@@ -88,7 +88,7 @@ bool AllFinite(const CFilter& band)
 }
 
 // A crossover as the output's builder makes it.
-void MakeCrossover(CFilter& band, int type, int hz, int dragMode)
+void MakeCrossover(Filter& band, int type, int hz, int dragMode)
 {
     band.SetEqBand(0);
     band.SetDragMode(dragMode);
@@ -100,8 +100,8 @@ void MakeCrossover(CFilter& band, int type, int hz, int dragMode)
 
 TEST_F(FilterTest, FreshBand)
 {
-    CFilter band;
-    EXPECT_EQ(band.GetType(), CFilter::kPeq);
+    Filter band;
+    EXPECT_EQ(band.GetType(), Filter::kPeq);
     EXPECT_EQ(band.GetFreq(), 1000);
     EXPECT_EQ(band.GetSendFreq(), 20);
     EXPECT_EQ(band.IsFlat(), 1);
@@ -121,7 +121,7 @@ TEST_F(FilterTest, FreshBand)
 
 TEST_F(FilterTest, ArchiveImageOfAFreshBand)
 {
-    CFilter band;
+    Filter band;
     const std::vector<int> expected = {
         0x00, 0x00, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, // type, freq, sent
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                         // gain 0.0
@@ -134,8 +134,8 @@ TEST_F(FilterTest, ArchiveImageOfAFreshBand)
 
 TEST_F(FilterTest, ArchiveRoundTripKeepsTheTenFieldsOnly)
 {
-    CFilter source;
-    source.SetType(CFilter::kHighShelf);
+    Filter source;
+    source.SetType(Filter::kHighShelf);
     source.SetFreq(4000, 0);
     source.SetSendFreq(2000);
     source.SetGain(230);
@@ -145,15 +145,15 @@ TEST_F(FilterTest, ArchiveRoundTripKeepsTheTenFieldsOnly)
     source.SetSlope(1, 0);
     source.SetBandIndex(7);
     const QByteArray bytes = Store(source);
-    ASSERT_EQ(bytes.size(), CFilter::kArchiveSize);
+    ASSERT_EQ(bytes.size(), Filter::kArchiveSize);
 
-    CFilter target;
+    Filter target;
     target.SetEqBand(0);
     target.SetFreqLock(0);
     target.SetSlopeSet(1);
     target.SetDragMode(11);
     ASSERT_TRUE(Load(target, bytes));
-    EXPECT_EQ(target.GetType(), CFilter::kHighShelf);
+    EXPECT_EQ(target.GetType(), Filter::kHighShelf);
     EXPECT_EQ(target.GetFreq(), 4000);
     EXPECT_EQ(target.GetSendFreq(), 2000);
     EXPECT_DOUBLE_EQ(target.GetGain(), source.GetGain());
@@ -172,20 +172,20 @@ TEST_F(FilterTest, ArchiveRoundTripKeepsTheTenFieldsOnly)
 
 TEST_F(FilterTest, ShortArchiveChangesNothing)
 {
-    CFilter source;
+    Filter source;
     source.SetGain(300);
     source.SetFreq(50, 0);
     QByteArray bytes = Store(source);
     bytes.chop(1);
 
-    CFilter target;
+    Filter target;
     EXPECT_FALSE(Load(target, bytes));
-    EXPECT_EQ(ByteValues(Store(target)), ByteValues(Store(*std::make_unique<CFilter>())));
+    EXPECT_EQ(ByteValues(Store(target)), ByteValues(Store(*std::make_unique<Filter>())));
 }
 
 TEST_F(FilterTest, EqBandSentFrequencyStepsByOctaves)
 {
-    CFilter band;
+    Filter band;
     band.SetFreq(100, 0);
     band.SetFreq(1000, 1);
     EXPECT_EQ(band.GetSendFreq(), 100);
@@ -202,13 +202,13 @@ TEST_F(FilterTest, EqBandSentFrequencyStepsByOctaves)
 
 TEST_F(FilterTest, DownwardMoveWithinAnOctave)
 {
-    CFilter eq;
+    Filter eq;
     eq.SetFreq(1000, 0);
     eq.SetFreq(600, 1);
     EXPECT_EQ(eq.GetSendFreq(), 600);
 
-    CFilter crossover;
-    MakeCrossover(crossover, CFilter::kHighPass, 1000, 0);
+    Filter crossover;
+    MakeCrossover(crossover, Filter::kHighPass, 1000, 0);
     crossover.SetFreq(600, 1);
     EXPECT_EQ(crossover.GetSendFreq(), 1000);
     crossover.StepSendFreq(0);
@@ -219,7 +219,7 @@ TEST_F(FilterTest, DownwardMoveWithinAnOctave)
 TEST_F(FilterTest, OfflineEditTakesTheFrequencyAtOnceAndMarksNothing)
 {
     for (int eqBand : {1, 0}) {
-        CFilter band;
+        Filter band;
         band.SetEqBand(eqBand);
         band.SetFreq(1000, 0);
         g_nChangeMark = 1;
@@ -238,8 +238,8 @@ TEST_F(FilterTest, StepSendFreqAlwaysEnds)
         int freq, sent;
     };
     for (const Case c : {Case{1000, 0}, Case{1, 0}, Case{0, 20}, Case{-100, 1000}, Case{3, 20}}) {
-        CFilter band;
-        CFilter::StoredFields f{};
+        Filter band;
+        Filter::StoredFields f{};
         f.freq = c.freq;
         f.sendFreq = c.sent;
         f.flat = 1;
@@ -256,7 +256,7 @@ TEST_F(FilterTest, StepSendFreqAlwaysEnds)
 
 TEST_F(FilterTest, SetGainAndFlat)
 {
-    CFilter band;
+    Filter band;
     band.SetGain(230);
     EXPECT_DOUBLE_EQ(band.GetGain(), 3.0);
     EXPECT_EQ(band.IsFlat(), 0);
@@ -274,7 +274,7 @@ TEST_F(FilterTest, SetGainAndFlat)
 
 TEST_F(FilterTest, BypassKeepsTheGain)
 {
-    CFilter band;
+    Filter band;
     band.SetGain(230);
     band.SetBypass(1);
     EXPECT_EQ(band.IsBypassed(), 1);
@@ -291,16 +291,16 @@ TEST_F(FilterTest, FlatBandsLieOnTheZeroLine)
         int type, freq, slope, gainStep, forced;
     };
     const Case cases[] = {
-        {"high-pass at 20 Hz", CFilter::kHighPass, 20, 2, 200, 0},
-        {"low-pass at 20000 Hz", CFilter::kLowPass, 20000, 2, 200, 0},
-        {"high-pass OFF", CFilter::kHighPass, 1000, 7, 200, 0},
-        {"flat PEQ", CFilter::kPeq, 1000, 2, 200, 0},
-        {"forced PEQ", CFilter::kPeq, 1000, 2, 300, 1},
-        {"forced shelf", CFilter::kHighShelf, 4000, 1, 100, 1},
+        {"high-pass at 20 Hz", Filter::kHighPass, 20, 2, 200, 0},
+        {"low-pass at 20000 Hz", Filter::kLowPass, 20000, 2, 200, 0},
+        {"high-pass OFF", Filter::kHighPass, 1000, 7, 200, 0},
+        {"flat PEQ", Filter::kPeq, 1000, 2, 200, 0},
+        {"forced PEQ", Filter::kPeq, 1000, 2, 300, 1},
+        {"forced shelf", Filter::kHighShelf, 4000, 1, 100, 1},
     };
     for (const Case& c : cases) {
-        CFilter band;
-        band.SetEqBand(c.type < CFilter::kHighPass);
+        Filter band;
+        band.SetEqBand(c.type < Filter::kHighPass);
         band.SetType(c.type);
         band.SetFreq(c.freq, 0);
         band.SetSlope(c.slope, 0);
@@ -312,7 +312,7 @@ TEST_F(FilterTest, FlatBandsLieOnTheZeroLine)
 
 TEST_F(FilterTest, BypassOfAZeroGainBandChangesNothing)
 {
-    CFilter band;
+    Filter band;
     band.SetFreq(1000, 0);
     band.StepSendFreq(0); // flag 0
     band.SetBypass(1);
@@ -324,7 +324,7 @@ TEST_F(FilterTest, BypassOfAZeroGainBandChangesNothing)
 
 TEST_F(FilterTest, RepeatedForceBypassKeepsTheSavedState)
 {
-    CFilter band;
+    Filter band;
     band.SetGain(230);
     band.ForceBypass(1);
     band.ForceBypass(1);
@@ -335,7 +335,7 @@ TEST_F(FilterTest, RepeatedForceBypassKeepsTheSavedState)
 
 TEST_F(FilterTest, ReleasingAForcedBypassRecomputesAndMarks)
 {
-    CFilter band;
+    Filter band;
     band.SetGain(230);
     band.ForceBypass(1);
     EXPECT_TRUE(ResponseIsZero(band));
@@ -351,7 +351,7 @@ TEST_F(FilterTest, ReleasingAForcedBypassRecomputesAndMarks)
 
 TEST_F(FilterTest, ClassTypeAndSlopeTexts)
 {
-    CFilter band;
+    Filter band;
     struct Case {
         int cls;
         const char* en;
@@ -392,7 +392,7 @@ TEST_F(FilterTest, ClassTypeAndSlopeTexts)
 
 TEST_F(FilterTest, QTextOfAnOddBandwidthStaysInTheTable)
 {
-    CFilter band;
+    Filter band;
     band.SetBandwidthRaw(10.0);
     EXPECT_EQ(band.GetQText(), "0.404");
     band.SetBandwidthRaw(-1.0);
@@ -410,18 +410,18 @@ TEST_F(FilterTest, Labels)
         const char* cn;
     };
     const Case cases[] = {
-        {CFilter::kPeq, 1000, 230, 112, 2, 1, "3.0dB", "3.0dB"},
-        {CFilter::kPeq, 1000, 230, 95, 2, 0, "1000Hz 1.414Q 3.0dB", "1000Hz 1.414Q 3.0dB"},
-        {CFilter::kPeq, 1000, 200, 0, 2, 0, "1000Hz 28.85Q 0.0dB", "1000Hz 28.85Q 0.0dB"},
-        {CFilter::kLowShelf, 100, 170, 112, 1, 1, "Lo 100Hz 12dB/Oct -3.0dB", "Lo 100Hz 12dB/Oct -3.0dB"},
-        {CFilter::kHighShelf, 8000, 260, 112, 0, 1, "Hi 8000Hz 6dB/Oct 6.0dB", "Hi 8000Hz 6dB/Oct 6.0dB"},
-        {CFilter::kHighPass, 80, 200, 112, 2, 1, "80Hz ", "80Hz "},
-        {CFilter::kLowPass, 5000, 200, 112, 7, 1, "OFF", "关闭"},
+        {Filter::kPeq, 1000, 230, 112, 2, 1, "3.0dB", "3.0dB"},
+        {Filter::kPeq, 1000, 230, 95, 2, 0, "1000Hz 1.414Q 3.0dB", "1000Hz 1.414Q 3.0dB"},
+        {Filter::kPeq, 1000, 200, 0, 2, 0, "1000Hz 28.85Q 0.0dB", "1000Hz 28.85Q 0.0dB"},
+        {Filter::kLowShelf, 100, 170, 112, 1, 1, "Lo 100Hz 12dB/Oct -3.0dB", "Lo 100Hz 12dB/Oct -3.0dB"},
+        {Filter::kHighShelf, 8000, 260, 112, 0, 1, "Hi 8000Hz 6dB/Oct 6.0dB", "Hi 8000Hz 6dB/Oct 6.0dB"},
+        {Filter::kHighPass, 80, 200, 112, 2, 1, "80Hz ", "80Hz "},
+        {Filter::kLowPass, 5000, 200, 112, 7, 1, "OFF", "关闭"},
     };
     for (const Case& c : cases) {
         for (int chinese : {0, 1}) {
             g_bChinese = chinese;
-            CFilter band;
+            Filter band;
             band.SetType(c.type);
             band.SetFreq(c.freq, 0);
             band.SetGain(c.gainStep);
@@ -433,31 +433,31 @@ TEST_F(FilterTest, Labels)
             EXPECT_EQ(band.GetLabel(), expected);
         }
     }
-    CFilter odd;
+    Filter odd;
     odd.SetType(5);
     EXPECT_EQ(odd.BuildLabel(), QString()); // an unknown type keeps the stored label
 }
 
 TEST_F(FilterTest, DeviceShelfCodeAndShelfKind)
 {
-    CFilter band;
+    Filter band;
     band.SetFreqLock(0);
     band.SetFreq(5000, 0);
     band.SetShelfKind(2);
-    EXPECT_EQ(band.GetType(), CFilter::kLowShelf);
+    EXPECT_EQ(band.GetType(), Filter::kLowShelf);
     EXPECT_EQ(band.GetSlope(), 1);
     EXPECT_EQ(band.GetFreq(), 2000);
     EXPECT_EQ(band.GetShelfCode(), 2);
 
     band.SetFreq(500, 0);
     band.SetShelfKind(3);
-    EXPECT_EQ(band.GetType(), CFilter::kHighShelf);
+    EXPECT_EQ(band.GetType(), Filter::kHighShelf);
     EXPECT_EQ(band.GetSlope(), 0);
     EXPECT_EQ(band.GetFreq(), 2000);
     EXPECT_EQ(band.GetShelfCode(), 3);
 
     band.SetShelfKind(0);
-    EXPECT_EQ(band.GetType(), CFilter::kPeq);
+    EXPECT_EQ(band.GetType(), Filter::kPeq);
     EXPECT_EQ(band.GetShelfCode(), 0);
 }
 
@@ -472,16 +472,16 @@ TEST_F(FilterTest, MoveToSetsTheGainAndTheFrequency)
         int result, freq, gainCode, changed, flat;
     };
     const Case cases[] = {
-        {"frequency and gain", CFilter::kPeq, 200, 2000, 260, false, 1, 2000, 260, 1, 0},
-        {"nothing moved", CFilter::kPeq, 260, 1000, 260, false, 0, 1000, 260, 0, 0},
-        {"the top edge always counts", CFilter::kPeq, 320, 1000, 320, true, 1, 1000, 320, 1, 0},
-        {"gain only", CFilter::kPeq, 200, 1000, 170, false, 1, 1000, 170, 1, 0},
-        {"a hair off 0 dB is flat", CFilter::kPeq, 230, 1000, 200, false, 1, 1000, 200, 1, 1},
-        {"low shelf back to the corner", CFilter::kLowShelf, 200, 5000, 230, false, 1, 2000, 230, 1, 0},
-        {"high shelf back to the corner", CFilter::kHighShelf, 200, 500, 230, false, 1, 2000, 230, 1, 0},
+        {"frequency and gain", Filter::kPeq, 200, 2000, 260, false, 1, 2000, 260, 1, 0},
+        {"nothing moved", Filter::kPeq, 260, 1000, 260, false, 0, 1000, 260, 0, 0},
+        {"the top edge always counts", Filter::kPeq, 320, 1000, 320, true, 1, 1000, 320, 1, 0},
+        {"gain only", Filter::kPeq, 200, 1000, 170, false, 1, 1000, 170, 1, 0},
+        {"a hair off 0 dB is flat", Filter::kPeq, 230, 1000, 200, false, 1, 1000, 200, 1, 1},
+        {"low shelf back to the corner", Filter::kLowShelf, 200, 5000, 230, false, 1, 2000, 230, 1, 0},
+        {"high shelf back to the corner", Filter::kHighShelf, 200, 500, 230, false, 1, 2000, 230, 1, 0},
     };
     for (const Case& c : cases) {
-        CFilter band;
+        Filter band;
         band.SetType(c.type);
         band.SetFreq(1000, 0);
         band.SetGain(c.startGain);
@@ -498,7 +498,7 @@ TEST_F(FilterTest, MoveToSetsTheGainAndTheFrequency)
     }
 
     // A move of a force-bypassed band takes the gain and releases the band.
-    CFilter forced;
+    Filter forced;
     forced.SetGain(230);
     forced.ForceBypass(1);
     forced.MoveTo(1000, 250, false);
@@ -509,7 +509,7 @@ TEST_F(FilterTest, MoveToSetsTheGainAndTheFrequency)
 TEST_F(FilterTest, FaderHearsFrequenciesAndDraggedGains)
 {
     FakeFader fader;
-    CFilter band;
+    Filter band;
     band.SetFollower(&fader);
     band.SetFreq(500, 0);
     band.SetFreq(800, 1);
@@ -525,7 +525,7 @@ TEST_F(FilterTest, FaderHearsFrequenciesAndDraggedGains)
 
 TEST_F(FilterTest, DestroyedFaderIsNoLongerCalled)
 {
-    CFilter a, b;
+    Filter a, b;
     {
         FakeFader fader;
         a.SetFollower(&fader);
@@ -537,7 +537,7 @@ TEST_F(FilterTest, DestroyedFaderIsNoLongerCalled)
 
     // A band that goes away, or is relinked, leaves its fader.
     FakeFader first, second;
-    auto band = std::make_unique<CFilter>();
+    auto band = std::make_unique<Filter>();
     band->SetFollower(&first);
     band->SetFollower(&second);
     band->SetFreq(700, 1);
@@ -549,10 +549,10 @@ TEST_F(FilterTest, DestroyedFaderIsNoLongerCalled)
 TEST_F(FilterTest, FaderIsNotCalledUnderTheModelLock)
 {
     FakeFader fader;
-    CFilter band;
+    Filter band;
     band.SetFollower(&fader);
     {
-        CModelLock lock;
+        ModelLock lock;
         band.SetFreq(300, 1);
         EXPECT_TRUE(fader.calls.empty());
     }
@@ -563,7 +563,7 @@ TEST_F(FilterTest, FaderIsNotCalledUnderTheModelLock)
     auto doomed = std::make_unique<FakeFader>();
     band.SetFollower(doomed.get());
     {
-        CModelLock lock;
+        ModelLock lock;
         band.SetFreq(400, 1);
         doomed.reset();
     }
@@ -572,8 +572,8 @@ TEST_F(FilterTest, FaderIsNotCalledUnderTheModelLock)
 
 TEST_F(FilterTest, CopyFrom)
 {
-    CFilter source;
-    source.SetType(CFilter::kLowShelf);
+    Filter source;
+    source.SetType(Filter::kLowShelf);
     source.SetFreq(150, 0);
     source.SetGain(250);
     source.SetBandwidth(30);
@@ -581,13 +581,13 @@ TEST_F(FilterTest, CopyFrom)
     source.SetSlope(1, 0);
     source.SetBandIndex(4);
 
-    CFilter target;
+    Filter target;
     target.SetBandIndex(9);
     target.SetFreqLock(0);
     target.SetFreq(1000, 0);
     target.StepSendFreq(0); // flag 0
     target.CopyFrom(source);
-    EXPECT_EQ(target.GetType(), CFilter::kLowShelf);
+    EXPECT_EQ(target.GetType(), Filter::kLowShelf);
     EXPECT_EQ(target.GetFreq(), 150);
     EXPECT_EQ(target.GetSendFreq(), 150);
     EXPECT_EQ(target.GetGainCode(), 250);
@@ -602,7 +602,7 @@ TEST_F(FilterTest, CopyFrom)
 
 TEST_F(FilterTest, ResetRestoresTheDefaults)
 {
-    CFilter band;
+    Filter band;
     band.SetGain(300);
     band.SetBandwidth(10);
     band.SetFreq(3000, 1);
@@ -619,9 +619,9 @@ TEST_F(FilterTest, ResetRestoresTheDefaults)
 // every drag before the plot area is known.
 TEST_F(FilterTest, Robustness)
 {
-    CFilter odd;
+    Filter odd;
     odd.SetEqBand(0);
-    odd.SetType(CFilter::kHighPass);
+    odd.SetType(Filter::kHighPass);
     odd.SetSlope(9, 1);
     EXPECT_TRUE(ResponseIsZero(odd));
     EXPECT_EQ(odd.GetSlope(), 9);
@@ -631,21 +631,21 @@ TEST_F(FilterTest, Robustness)
     EXPECT_TRUE(ResponseIsZero(odd));
     EXPECT_EQ(odd.GetClassText(), "");
 
-    CFilter shelf;
-    shelf.SetType(CFilter::kLowShelf);
+    Filter shelf;
+    shelf.SetType(Filter::kLowShelf);
     shelf.SetGain(260);
     shelf.SetSlope(3, 1);
     EXPECT_TRUE(ResponseIsZero(shelf));
     EXPECT_EQ(shelf.GetSlopeByte(), 3);
     EXPECT_EQ(shelf.BuildLabel(), "Lo 1000Hz  6.0dB");
 
-    CFilter lowPass;
+    Filter lowPass;
     lowPass.SetEqBand(0);
-    lowPass.SetType(CFilter::kLowPass);
+    lowPass.SetType(Filter::kLowPass);
     lowPass.SetFreq(0, 0);
     EXPECT_TRUE(AllFinite(lowPass));
 
-    CFilter nanGain;
+    Filter nanGain;
     nanGain.SetGainRaw(std::numeric_limits<double>::quiet_NaN());
     nanGain.SetBandwidthRaw(std::numeric_limits<double>::infinity());
     nanGain.SetBypass(0);
@@ -656,19 +656,19 @@ TEST_F(FilterTest, Robustness)
     (void)nanGain.GetBandwidthCode();
 
     // A stored band whose sent frequency is 0 steps up to its frequency.
-    CFilter unsent;
+    Filter unsent;
     unsent.SetFreq(1000, 0);
     unsent.SetSendFreq(0);
-    CFilter loaded;
+    Filter loaded;
     ASSERT_TRUE(Load(loaded, Store(unsent)));
     EXPECT_EQ(loaded.GetSendFreq(), 0);
     for (int steps = 0; steps < 16 && loaded.GetSendFreq() != 1000; ++steps)
         loaded.StepSendFreq(0);
     EXPECT_EQ(loaded.GetSendFreq(), 1000);
 
-    for (int type : {CFilter::kPeq, CFilter::kLowShelf, CFilter::kHighPass, CFilter::kLowPass}) {
-        CFilter band;
-        band.SetEqBand(type < CFilter::kHighPass);
+    for (int type : {Filter::kPeq, Filter::kLowShelf, Filter::kHighPass, Filter::kLowPass}) {
+        Filter band;
+        band.SetEqBand(type < Filter::kHighPass);
         band.SetType(type);
         band.SetFreqLock(0);
         band.MoveTo(0, 0, true);
@@ -681,11 +681,11 @@ TEST_F(FilterTest, Robustness)
 // setter saw; a type the band has no response for keeps the one before.
 TEST_F(FilterTest, ResponseFollowsTheLastRecomputingSetter)
 {
-    CFilter reference;
+    Filter reference;
     reference.SetGain(260);
     const FilterResponse sixDb = reference.GetResponse();
 
-    CFilter band;
+    Filter band;
     band.SetGain(260);
     band.SetGainRaw(3.0); // stores only: the response stays at +6 dB
     EXPECT_EQ(band.GetResponse(), sixDb);
@@ -696,7 +696,7 @@ TEST_F(FilterTest, ResponseFollowsTheLastRecomputingSetter)
     band.SetGain(260);
     band.SetType(7);
     EXPECT_EQ(band.GetResponse(), sixDb);
-    band.SetType(CFilter::kPeq);
+    band.SetType(Filter::kPeq);
     band.SetBypass(1);
     EXPECT_TRUE(ResponseIsZero(band));
 }
@@ -705,7 +705,7 @@ TEST_F(FilterTest, ResponseFollowsTheLastRecomputingSetter)
 // its response (run under ThreadSanitizer): each read sees a whole response.
 TEST_F(FilterTest, ResponseReadWhileAnotherThreadEdits)
 {
-    CFilter band;
+    Filter band;
     band.SetGain(260);
     std::thread writer([&band] {
         for (int k = 0; k < 500; ++k) {

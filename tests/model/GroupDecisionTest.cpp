@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& os, const GroupState& s)
     list("mask", s.mask, kGroupSlots);
     os << "outputEntry {";
     for (const GroupEntry& e : s.outputEntry)
-        os << '{' << e.linked << ',' << e.group << '}';
+        os << '{' << e.rejoin << ',' << e.group << '}';
     os << "} source " << s.sourceValid << '/' << s.sourceOutput << ' ';
     list("modified", s.modified, kOutputCount);
     os << "current " << s.current << ' ';
@@ -55,7 +55,7 @@ Action MakeCurrent() { return {Action::kMakeCurrent}; }
 Action Look(int slot, bool down) { return {Action::kLook, -1, 0, slot, down}; }
 Action Finish(bool down) { return {Action::kFinish, -1, 0, -1, down}; }
 
-// Nothing linked, no source, output 0 current with its title held.
+// Nothing grouped, no source, output 0 current with its title held.
 State Clean()
 {
     State s{};
@@ -169,7 +169,7 @@ State AfterRow7()
     return With(Clean(), [](State& s) { Start(s, 2, 0); });
 }
 
-// {2, 5} in slot 0, output 0 current and not linked.
+// {2, 5} in slot 0, output 0 current and not grouped.
 State Grouped25()
 {
     return With(AfterRow7(), [](State& s) {
@@ -236,7 +236,7 @@ TEST(GroupDecisionTest, DecisionTable)
                   s.sourceValid = 0;
               }),
          2, {Look(-1, false), Finish(false)}},
-        {"row 1: a right press on an unlinked output", Clean(), 3, kGroupRightPress, Clean(), 1, {}},
+        {"row 1: a right press on an ungrouped output", Clean(), 3, kGroupRightPress, Clean(), 1, {}},
         {"row 3: a double click starts a group and makes it current", Clean(), 6, kGroupDoubleClick,
          With(Clean(),
               [](State& s) {

@@ -42,7 +42,7 @@ void MakeMic(MicInput& mic)
     mic.InitEQ();
 }
 
-bool CurveFinite(const CChannelCurve& c)
+bool CurveFinite(const ChannelCurve& c)
 {
     for (int i = 0; i < kResponsePoints; ++i) {
         if (!std::isfinite(c.m_ptfCurve[i].x) || !std::isfinite(c.m_ptfCurve[i].y))
@@ -209,7 +209,7 @@ TEST_F(InputChannelsTest, MicBlockBytesAndUnpack)
     EXPECT_EQ(mic.GetLevelText(), " 3Level");
     EXPECT_EQ(mic.GetLevelByte3(), 0x42);
     EXPECT_EQ(mic.GetLPF()->GetFreq(), 4000);
-    for (CFilter* band : {mic.GetHPF(), mic.GetLPF()}) {
+    for (Filter* band : {mic.GetHPF(), mic.GetLPF()}) {
         EXPECT_EQ(band->GetChanged(), 0);
         EXPECT_EQ(band->GetSendFreq(), band->GetFreq());
     }

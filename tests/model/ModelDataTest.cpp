@@ -168,7 +168,7 @@ TEST_F(ModelDataTest, SourceFromDeviceByte)
 {
     const std::pair<int, int> cases[] = {{0, 0}, {5, 5}, {6, 6}, {7, 6}, {200, 6}, {255, 6}, {-1, 6}};
     for (auto [byte, source] : cases)
-        EXPECT_EQ(CInputSourceTable::SourceFromByte(byte), source) << byte;
+        EXPECT_EQ(InputSourceTable::SourceFromByte(byte), source) << byte;
 }
 
 TEST_F(ModelDataTest, FreqTable)

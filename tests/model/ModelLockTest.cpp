@@ -19,23 +19,23 @@ using ModelLockTest = QxTest;
 TEST_F(ModelLockTest, DeferredWorkRunsAfterTheOutermostRelease)
 {
     std::vector<int> order;
-    CModelLock::RunAfterUnlock(this, [&] { order.push_back(0); }); // no lock held: at once
+    ModelLock::RunAfterUnlock(this, [&] { order.push_back(0); }); // no lock held: at once
     {
-        CModelLock outer;
+        ModelLock outer;
         {
-            CModelLock inner;
-            EXPECT_EQ(CModelLock::Depth(), 2);
-            CModelLock::RunAfterUnlock(this, [&] {
-                order.push_back(CModelLock::Depth() + 1);
-                CModelLock again; // may take the lock itself
+            ModelLock inner;
+            EXPECT_EQ(ModelLock::Depth(), 2);
+            ModelLock::RunAfterUnlock(this, [&] {
+                order.push_back(ModelLock::Depth() + 1);
+                ModelLock again; // may take the lock itself
             });
         }
         const int cancelled = 0;
-        CModelLock::RunAfterUnlock(&cancelled, [&] { order.push_back(99); });
-        CModelLock::CancelAfterUnlock(&cancelled);
+        ModelLock::RunAfterUnlock(&cancelled, [&] { order.push_back(99); });
+        ModelLock::CancelAfterUnlock(&cancelled);
         EXPECT_EQ(order, std::vector<int>{0});
     }
-    EXPECT_EQ(CModelLock::Depth(), 0);
+    EXPECT_EQ(ModelLock::Depth(), 0);
     EXPECT_EQ(order, (std::vector<int>{0, 1}));
 }
 
@@ -53,7 +53,7 @@ TEST_F(ModelLockTest, NoEditIsLostToTheScheduler)
     std::thread editor([&] {
         const int freqs[] = {40, 2500, 16000, 300, 1000, 9000};
         for (int i = 0; i < 3000; ++i) {
-            CFilter* f = eq.GetAt(band);
+            Filter* f = eq.GetAt(band);
             f->SetFreq(freqs[i % 6] + i % 7, 1);
             f->SetGain(i % 401);
         }
@@ -70,7 +70,7 @@ TEST_F(ModelLockTest, NoEditIsLostToTheScheduler)
         last = r;
 
     ASSERT_TRUE(last.has_value());
-    const CFilter* f = eq.GetAt(band);
+    const Filter* f = eq.GetAt(band);
     EXPECT_EQ(f->GetChanged(), 0);
     EXPECT_EQ(last->freq, f->GetFreq());
     EXPECT_EQ(*last, eq.GetBandData(band));

@@ -18,7 +18,7 @@ TEST_F(ModelThreadsTest, EditsSurviveTheScheduler)
     DeviceData data;
     g_nChangeMark = 1;
     OutputChannel* out = data.GetOutput(0);
-    CFilter* band = out->GetBand(5);
+    Filter* band = out->GetBand(5);
     constexpr int kEdits = 3000;
     constexpr int kFreqs[] = {20, 20000, 150, 9000, 63, 2500, 700};
     auto gainOf = [](int n) { return 100 + n % 500; };
@@ -28,7 +28,7 @@ TEST_F(ModelThreadsTest, EditsSurviveTheScheduler)
     // or stepped, and packed under the model lock.
     int packets = 0;
     auto schedule = [&] {
-        CModelLock lock;
+        ModelLock lock;
         if (out->GetMainChanged()) {
             out->SetMainChanged(0);
             packets += out->PackMain(1) != nullptr;

@@ -40,7 +40,7 @@ std::vector<int> RecordBytes(int output, int from, int to)
 }
 
 // The 8 payload bytes and the item byte of an item write.
-std::vector<int> Payload(const CSendData& packet)
+std::vector<int> Payload(const SendData& packet)
 {
     const auto frame = packet.Frame();
     return std::vector<int>(frame.begin() + SendFrame::kPayload, frame.begin() + SendFrame::kPayload + 8);
@@ -77,7 +77,7 @@ TEST_F(OutputChannelTest, DefaultRecordBytes)
 
     // With a flag each packer also builds the write of its slot.
     for (int id : {31, 32, 33, 34, 35}) {
-        std::unique_ptr<CSendData> packet;
+        std::unique_ptr<SendData> packet;
         switch (id) {
         case 31: packet = out.PackMain(1); break;
         case 32: packet = out.PackCrossover(1); break;
@@ -205,7 +205,7 @@ TEST_F(OutputChannelTest, LinkCopiesReachTheGroupOnly)
     EXPECT_EQ(out1.GetDelay(), 0);
     EXPECT_EQ(out1.GetMainChanged(), 0);
 
-    // Outputs 2 and 3 both have group 0: nothing is linked.
+    // Outputs 2 and 3 both have group 0: nothing is grouped.
     data.GetOutput(2)->SetGain(300);
     EXPECT_EQ(data.GetOutput(3)->GetGain(), 600);
     EXPECT_EQ(data.GetOutput(3)->GetMainChanged(), 0);
@@ -256,28 +256,28 @@ TEST_F(OutputChannelTest, AGraphCopyTakesTheGainOnlyWhenTheBandShowsIt)
     data.RebuildGroupTable();
     g_nChangeMark = 1;
     OutputChannel& out = *data.GetOutput(0);
-    OutputChannel& linked = *data.GetOutput(1);
-    linked.GetBand(9)->SetGain(90);
+    OutputChannel& member = *data.GetOutput(1);
+    member.GetBand(9)->SetGain(90);
 
     // Bypassed with a gain of its own: frequency and bandwidth go, the gain stays.
     out.GetBand(9)->SetGain(170);
     ASSERT_EQ(out.SetBandBypass(9, 1), 1);
-    EXPECT_EQ(linked.GetBand(9)->IsBypassed(), 1) << "the linked band takes the reached state";
+    EXPECT_EQ(member.GetBand(9)->IsBypassed(), 1) << "the grouped band takes the reached state";
     out.GetBand(9)->SetFreq(400, 1);
     out.GetBand(9)->SetBandwidth(70);
     out.CopyBandToGroup(9);
-    EXPECT_EQ(linked.GetBand(9)->GetFreq(), 400);
-    EXPECT_EQ(linked.GetBand(9)->GetBandwidthCode(), 70);
-    EXPECT_EQ(linked.GetBand(9)->RawGainCode(), 90);
+    EXPECT_EQ(member.GetBand(9)->GetFreq(), 400);
+    EXPECT_EQ(member.GetBand(9)->GetBandwidthCode(), 70);
+    EXPECT_EQ(member.GetBand(9)->RawGainCode(), 90);
 
     // Active: the gain goes too.
     ASSERT_EQ(out.SetBandBypass(9, 0), 0);
     out.CopyBandToGroup(9);
-    EXPECT_EQ(linked.GetBand(9)->GetGainCode(), 170);
+    EXPECT_EQ(member.GetBand(9)->GetGainCode(), 170);
 
     out.GetHPF()->SetFreq(95, 1);
     out.CopyCrossoverFreqToGroup(true);
-    EXPECT_EQ(linked.GetHPF()->GetFreq(), 95);
+    EXPECT_EQ(member.GetHPF()->GetFreq(), 95);
     EXPECT_NE(data.GetOutput(2)->GetHPF()->GetFreq(), 95);
 }
 
@@ -358,12 +358,12 @@ TEST_F(OutputChannelTest, RecordRoundTrip)
     out.SetLimiterAttack(20);
     out.SetLimiterRelease(500);
     for (int i = 0; i < 31; ++i) {
-        CFilter* band = out.GetBand(i);
+        Filter* band = out.GetBand(i);
         band->SetFreq(40 + 600 * i, 0);
         band->SetGain(i * 13 % 401);
         band->SetBandwidth(i * 9);
     }
-    out.GetBand(4)->SetType(CFilter::kLowShelf);
+    out.GetBand(4)->SetType(Filter::kLowShelf);
     out.GetBand(4)->SetSlope(1, 0);
     out.PackAll();
     const std::vector<int> packed = Bytes(rec);

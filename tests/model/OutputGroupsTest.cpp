@@ -1,4 +1,4 @@
-// Output groups: the rebuild from the output records, the linked test
+// Output groups: the rebuild from the output records, the grouped test
 // and the group byte of item writes.
 #include "harness/QxTest.h"
 #include "model/OutputGroups.h"
@@ -39,7 +39,7 @@ TEST_F(OutputGroupsTest, RebuildFindsTheGroups)
     struct Case {
         std::array<int, kOutputCount> bytes;
         int anyGrouped;
-        std::array<int, kOutputCount> linked;
+        std::array<int, kOutputCount> grouped;
     };
     const Case cases[] = {
         {{0, 0, 1, 0, 0, 1, 0, 0}, 1, {0, 0, 1, 0, 0, 1, 0, 0}},
@@ -52,7 +52,7 @@ TEST_F(OutputGroupsTest, RebuildFindsTheGroups)
         BuildGroupTable(FakeOutputs());
         EXPECT_EQ(g_GroupTable.anyGrouped, c.anyGrouped);
         for (int j = 0; j < kOutputCount; ++j) {
-            EXPECT_EQ(IsOutputGrouped(j), c.linked[std::size_t(j)]) << j;
+            EXPECT_EQ(IsOutputGrouped(j), c.grouped[std::size_t(j)]) << j;
             EXPECT_EQ(g_GroupTable.out[j], FakeOutput(j));
             const int byte = c.bytes[std::size_t(j)];
             EXPECT_EQ(g_GroupTable.group[j], byte <= kMaxGroup ? byte : 0);
@@ -61,13 +61,13 @@ TEST_F(OutputGroupsTest, RebuildFindsTheGroups)
     }
 }
 
-TEST_F(OutputGroupsTest, LinkedOutputsAreTheOthersOfANonzeroGroup)
+TEST_F(OutputGroupsTest, GroupedOutputsAreTheOthersOfANonzeroGroup)
 {
     SetGroups({2, 0, 2, 5, 0, 2, 5, 7});
     BuildGroupTable(FakeOutputs());
     struct Case {
         int output;
-        std::vector<int> linked;
+        std::vector<int> others;
         std::vector<int> members;
     };
     const Case cases[] = {
@@ -81,9 +81,9 @@ TEST_F(OutputGroupsTest, LinkedOutputsAreTheOthersOfANonzeroGroup)
         {8, {}, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(OtherGroupMembers(c.output), c.linked) << c.output;
+        EXPECT_EQ(OtherGroupMembers(c.output), c.others) << c.output;
         EXPECT_EQ(GroupMembers(c.output), c.members) << c.output;
-        EXPECT_EQ(IsOutputGrouped(c.output), c.linked.empty() ? 0 : 1) << c.output;
+        EXPECT_EQ(IsOutputGrouped(c.output), c.others.empty() ? 0 : 1) << c.output;
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(OutputGroupsTest, RebuildClearsTheBookkeepingOfGroupsOneToEight)
     BuildGroupTable(FakeOutputs());
     for (int j = 0; j < kOutputCount; ++j) {
         EXPECT_EQ(g_bOutputModified[j], 0);
-        EXPECT_EQ(g_GroupBook.m_OutputEntry[j].linked, 1); // left as it was
+        EXPECT_EQ(g_GroupBook.m_OutputEntry[j].rejoin, 1); // left as it was
         EXPECT_EQ(g_GroupBook.m_OutputEntry[j].group, 2);
     }
     for (int g = 0; g < GroupBook::kSlots; ++g) {

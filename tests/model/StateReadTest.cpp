@@ -217,5 +217,5 @@ TEST_F(StateReadTest, AStatusReplyOfAnotherInputModeAppliesItsSource)
 
     g_nPollValues[15] = 255; // OFF
     EXPECT_TRUE(TakeStatusInputSource());
-    EXPECT_EQ(g_InputSources.m_nCurrent, CInputSourceTable::kSourceOff);
+    EXPECT_EQ(g_InputSources.m_nCurrent, InputSourceTable::kSourceOff);
 }

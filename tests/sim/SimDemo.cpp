@@ -108,7 +108,7 @@ PresetImage BuildTuning(const Tuning& t, int number)
             const Speaker speaker = kSpeakerOf[j];
             out->SetCrossover(CrossoverOf(speaker, t.crossover[speaker]));
             for (int i = 0; i < 31; ++i) {
-                CFilter* band = out->GetBand(i);
+                Filter* band = out->GetBand(i);
                 band->SetFreq(g_nIsoFreqs[i], 0);
                 band->SetBandwidth(t.width);
                 band->SetGain(GainStep(CurveDb(t, g_nIsoFreqs[i], j)));

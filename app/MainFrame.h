@@ -17,7 +17,7 @@ class QScreen;
 // rectangle (C integer division), then moved inside the available area.
 QPoint CenterWindowPos(const QSize& window, const QRect& screen, const QRect& available);
 
-class CMainFrame : public QWidget, public qx::Wnd {
+class MainFrame : public QWidget, public qx::Wnd {
 public:
     static constexpr int kWidth = 1254;
     static constexpr int kHeight = 709;
@@ -30,8 +30,8 @@ public:
     static constexpr UINT SIZE_MAXIMIZED = 2;
 
     // Creates the frame at its size, centred on the primary screen, hidden.
-    CMainFrame();
-    ~CMainFrame() override;
+    MainFrame();
+    ~MainFrame() override;
 
     // The area the child frame sits in: the frame less its hidden edge.
     QWidget* ClientArea() const { return m_pClient; }

@@ -1,4 +1,4 @@
-#include "app/MainFrm.h"
+#include "app/MainFrame.h"
 
 #include "app/DocTemplate.h"
 #include "app/QuorixApp.h"
@@ -31,7 +31,7 @@ QPoint CenterWindowPos(const QSize& window, const QRect& screen, const QRect& av
                   available.top() + available.height())};
 }
 
-CMainFrame::CMainFrame() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_pClient(new QWidget(this))
+MainFrame::MainFrame() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_pClient(new QWidget(this))
 {
     setWindowTitle(g_strAppTitle);
     setFixedSize(kWidth, kHeight);
@@ -44,14 +44,14 @@ CMainFrame::CMainFrame() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     WatchScreen(QGuiApplication::primaryScreen());
 }
 
-CMainFrame::~CMainFrame() = default;
+MainFrame::~MainFrame() = default;
 
-QRect CMainFrame::VisibleRect() const
+QRect MainFrame::VisibleRect() const
 {
     return rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
 }
 
-LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT MainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_SYSCOMMAND:
@@ -64,7 +64,7 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void CMainFrame::OnSysCommand(WPARAM command)
+void MainFrame::OnSysCommand(WPARAM command)
 {
     switch (command & SC_TYPEMASK) {
     case SC_MINIMIZE: showMinimized(); break;
@@ -74,7 +74,7 @@ void CMainFrame::OnSysCommand(WPARAM command)
     }
 }
 
-LRESULT CMainFrame::OnDisplayChange()
+LRESULT MainFrame::OnDisplayChange()
 {
     setFixedSize(kWidth, kDisplayChangeHeight);
     move(0, 0);
@@ -83,7 +83,7 @@ LRESULT CMainFrame::OnDisplayChange()
     return 1;
 }
 
-bool CMainFrame::SaveVisibleImage(const QString& path, int* error)
+bool MainFrame::SaveVisibleImage(const QString& path, int* error)
 {
     QByteArray png;
     QBuffer buffer(&png);
@@ -97,45 +97,45 @@ bool CMainFrame::SaveVisibleImage(const QString& path, int* error)
 
 // Closing by any route closes the document (view, child frame, document) and
 // then the frame; the event loop ends when the frame is gone.
-void CMainFrame::closeEvent(QCloseEvent* event)
+void MainFrame::closeEvent(QCloseEvent* event)
 {
     event->accept();
     if (m_bClosing)
         return;
     m_bClosing = true;
-    if (CMultiDocTemplate* docTemplate = AfxGetApp()->m_pDocTemplate.get())
+    if (MultiDocTemplate* docTemplate = AfxGetApp()->m_pDocTemplate.get())
         docTemplate->CloseAllDocuments();
     deleteLater();
 }
 
-void CMainFrame::OnSize(UINT type)
+void MainFrame::OnSize(UINT type)
 {
     if (type == SIZE_RESTORED || type == SIZE_MAXIMIZED)
         setWindowTitle(g_strAppTitle);
     ApplyShape();
 }
 
-UINT CMainFrame::SizeType() const
+UINT MainFrame::SizeType() const
 {
     if (isMinimized())
         return SIZE_MINIMIZED;
     return isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
 }
 
-void CMainFrame::resizeEvent(QResizeEvent* event)
+void MainFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     OnSize(SizeType());
 }
 
-void CMainFrame::changeEvent(QEvent* event)
+void MainFrame::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         OnSize(SizeType());
 }
 
-void CMainFrame::showEvent(QShowEvent* event)
+void MainFrame::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_bWindowWatched || !windowHandle())
@@ -147,7 +147,7 @@ void CMainFrame::showEvent(QShowEvent* event)
 
 // The mask and the child area follow the frame's size; a frame too small
 // for the edge keeps its full rectangle.
-void CMainFrame::ApplyShape()
+void MainFrame::ApplyShape()
 {
     const QRect visible = VisibleRect();
     if (visible.isValid())
@@ -157,7 +157,7 @@ void CMainFrame::ApplyShape()
     m_pClient->setGeometry(visible.isValid() ? visible : rect());
 }
 
-void CMainFrame::WatchScreen(QScreen* screen)
+void MainFrame::WatchScreen(QScreen* screen)
 {
     disconnect(m_screenWatch);
     if (screen)

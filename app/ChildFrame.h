@@ -3,14 +3,14 @@
 // the view. It has no caption, border or sizing frame of its own.
 #include <QWidget>
 
-class CChildFrame : public QWidget {
+class ChildFrame : public QWidget {
 public:
     // Created at (0, 0) with the size below; the view's initial update shrinks
     // it to the view.
     static constexpr int kWidth = 1254;
     static constexpr int kHeight = 775;
 
-    explicit CChildFrame(QWidget* clientArea);
+    explicit ChildFrame(QWidget* clientArea);
 
     // Shrinks the frame to fit size; never makes it larger.
     void ShrinkTo(const QSize& size);
