@@ -138,21 +138,17 @@ void LinkSender::SendInputChannel(int input)
 {
     if (!SendAllowed() || !IsSentInput(input))
         return;
-    MusicInput& music = *m_data.GetMusic(input);
     DeviceMute outputsOff(*this);
-    ChannelMute inputOff(*this, music);
-    music.PackAll();
-    Queue(BuildBlockWrite(0, SendFrame::kClassMusic, input, 1));
+    ChannelMute inputOff(*this, *m_data.GetMusic(input));
+    SendInputBlock(input);
 }
 
 void LinkSender::SendOutputChannel(int output, int)
 {
     if (!SendAllowed() || !IsSentOutput(output))
         return;
-    OutputChannel& out = *m_data.GetOutput(output);
-    ChannelMute outputOff(*this, out);
-    out.PackAll();
-    Queue(BuildBlockWrite(0, SendFrame::kClassOutput, output, 1));
+    ChannelMute outputOff(*this, *m_data.GetOutput(output));
+    SendOutputBlock(output);
 }
 
 void LinkSender::SendOutputBlock(int output)

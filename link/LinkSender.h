@@ -66,10 +66,11 @@ public:
     void RestoreOutputsOnAndQueue(BYTE outputsOn);
 
     // ---- Channel blocks ----
-    // The input's whole block, the outputs muted and the input switched off
-    // around it.
+    // The input's whole block (SendInputBlock), the outputs muted and the
+    // input switched off around it.
     void SendInputChannel(int input);
-    // The output's whole block with the output switched off around it.
+    // The output's whole block (SendOutputBlock) with the output switched
+    // off around it.
     void SendOutputChannel(int output, int unused = 0);
     // The output's or the input's whole block as the model holds it (a copy
     // or a reset made there), while sending is allowed.

@@ -111,10 +111,7 @@ int LinkTransport::ConnectUsb()
     // The remembered path may have gone: walk a fresh list.
     m_discovery.EnumHidDevices();
     for (const QString& path : HidPaths()) {
-        if (!m_discovery.IsUsbPathFree(path))
-            continue;
-        SetHidPath(path);
-        if (OpenUsbDevice()) {
+        if (OpenUsbPath(path)) {
             g_nLinkType = kLinkUsb;
             return 1;
         }
