@@ -82,6 +82,7 @@ struct Verdict {
     QByteArray bytes;
     bool whole = true;
     std::unique_ptr<SettingsView> view; // what calls read of a damaged file: its clean lines
+    bool copied = false;                // a damaged file is kept as a copy already
 };
 
 std::mutex g_mutex;
@@ -328,7 +329,9 @@ Found Find()
     const IniScan scan = ScanIni(found.bytes);
     QSettings reader(g_path, QSettings::IniFormat);
     found.whole = scan.clean && KeysReadBack(scan, reader);
-    g_verdict = Verdict{found.bytes, found.whole, found.whole ? nullptr : ViewOf(Repaired(found.bytes))};
+    g_verdict = Verdict{.bytes = found.bytes,
+                        .whole = found.whole,
+                        .view = found.whole ? nullptr : ViewOf(Repaired(found.bytes))};
     return found;
 }
 
@@ -448,8 +451,12 @@ bool WriteChanges(const std::vector<GroupChange>& changes, bool* result)
     const bool damaged = found.state == FileState::Regular && !found.whole;
     const QByteArray base = damaged ? Repaired(found.bytes) : found.bytes;
     int code = 0;
-    if (damaged && !KeepDamagedCopy(found.bytes, &code))
-        return failed(code);
+    // Once: a write that fails after the copy finds the same bytes again.
+    if (damaged && !g_verdict->copied) {
+        if (!KeepDamagedCopy(found.bytes, &code))
+            return failed(code);
+        g_verdict->copied = true;
+    }
 
     // The copy QSettings works on, beside the file.
     // Its name is new to this process, so QSettings reads it from the disk.
