@@ -81,7 +81,8 @@ struct Found {
 struct Verdict {
     QByteArray bytes;
     bool whole = true;
-    std::unique_ptr<SettingsView> view; // what calls read of a damaged file: its clean lines
+    QByteArray repaired;                // a damaged file's clean lines (Repaired)
+    std::unique_ptr<SettingsView> view; // what calls read of a damaged file: those lines
     bool copied = false;                // a damaged file is kept as a copy already
 };
 
@@ -329,9 +330,11 @@ Found Find()
     const IniScan scan = ScanIni(found.bytes);
     QSettings reader(g_path, QSettings::IniFormat);
     found.whole = scan.clean && KeysReadBack(scan, reader);
+    const QByteArray repaired = found.whole ? QByteArray() : Repaired(found.bytes);
     g_verdict = Verdict{.bytes = found.bytes,
                         .whole = found.whole,
-                        .view = found.whole ? nullptr : ViewOf(Repaired(found.bytes))};
+                        .repaired = repaired,
+                        .view = found.whole ? nullptr : ViewOf(repaired)};
     return found;
 }
 
@@ -449,7 +452,7 @@ bool WriteChanges(const std::vector<GroupChange>& changes, bool* result)
     if (found.state == FileState::Unreadable)
         return failed(found.error);
     const bool damaged = found.state == FileState::Regular && !found.whole;
-    const QByteArray base = damaged ? Repaired(found.bytes) : found.bytes;
+    const QByteArray base = damaged ? g_verdict->repaired : found.bytes;
     int code = 0;
     // Once: a write that fails after the copy finds the same bytes again.
     if (damaged && !g_verdict->copied) {
