@@ -302,9 +302,10 @@ void DeliverReports()
 }
 
 // Looks at the file, reads it and decides whether it is whole: its lines scan
-// clean and the reader gives back every key they hold (read from a copy under
-// a new name, since the reader may hold an older content of the file's name).
-// Under g_mutex.
+// clean and the reader gives back every key they hold (the reader of the
+// file's name, the one the calls read through; the store's own writes leave a
+// later time on the file, so it does not take them from an older reading,
+// KeepReadersFresh). Under g_mutex.
 Found Find()
 {
     Found found;
