@@ -81,7 +81,9 @@ struct Found {
 struct Verdict {
     QByteArray bytes;
     bool whole = true;
-    std::unique_ptr<SettingsView> view; // what calls read of a damaged file: its clean lines
+    QByteArray repaired;                // a damaged file's clean lines (Repaired)
+    std::unique_ptr<SettingsView> view; // what calls read of a damaged file: those lines
+    bool copied = false;                // a damaged file is kept as a copy already
 };
 
 std::mutex g_mutex;
@@ -300,9 +302,10 @@ void DeliverReports()
 }
 
 // Looks at the file, reads it and decides whether it is whole: its lines scan
-// clean and the reader gives back every key they hold (read from a copy under
-// a new name, since the reader may hold an older content of the file's name).
-// Under g_mutex.
+// clean and the reader gives back every key they hold (the reader of the
+// file's name, the one the calls read through; the store's own writes leave a
+// later time on the file, so it does not take them from an older reading,
+// KeepReadersFresh). Under g_mutex.
 Found Find()
 {
     Found found;
@@ -328,7 +331,11 @@ Found Find()
     const IniScan scan = ScanIni(found.bytes);
     QSettings reader(g_path, QSettings::IniFormat);
     found.whole = scan.clean && KeysReadBack(scan, reader);
-    g_verdict = Verdict{found.bytes, found.whole, found.whole ? nullptr : ViewOf(Repaired(found.bytes))};
+    const QByteArray repaired = found.whole ? QByteArray() : Repaired(found.bytes);
+    g_verdict = Verdict{.bytes = found.bytes,
+                        .whole = found.whole,
+                        .repaired = repaired,
+                        .view = found.whole ? nullptr : ViewOf(repaired)};
     return found;
 }
 
@@ -446,10 +453,14 @@ bool WriteChanges(const std::vector<GroupChange>& changes, bool* result)
     if (found.state == FileState::Unreadable)
         return failed(found.error);
     const bool damaged = found.state == FileState::Regular && !found.whole;
-    const QByteArray base = damaged ? Repaired(found.bytes) : found.bytes;
+    const QByteArray base = damaged ? g_verdict->repaired : found.bytes;
     int code = 0;
-    if (damaged && !KeepDamagedCopy(found.bytes, &code))
-        return failed(code);
+    // Once: a write that fails after the copy finds the same bytes again.
+    if (damaged && !g_verdict->copied) {
+        if (!KeepDamagedCopy(found.bytes, &code))
+            return failed(code);
+        g_verdict->copied = true;
+    }
 
     // The copy QSettings works on, beside the file.
     // Its name is new to this process, so QSettings reads it from the disk.

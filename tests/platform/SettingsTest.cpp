@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -465,4 +466,39 @@ TEST_F(SettingsTest, AFullDiskLeavesTheFileAsItWasAndIsReported)
         EXPECT_EQ(S::ReadString(kPcFile, "File_Path"), limit < size ? QString("/short") : longPath);
         ASSERT_TRUE(PutFile(S::FilePath(), old)); // the next row starts from the old file
     }
+}
+
+// A damaged file is copied once: writes that then fail (here the changed file
+// does not fit, the copy does) find the same damaged file again and make no
+// further copy of it, so a nearly full disk is not filled with copies.
+TEST_F(SettingsTest, ADamagedFileIsCopiedOnceWhileWritesFail)
+{
+    ReportLog reports;
+    const QByteArray damaged = WithDamage("Path=\"unterminated\n");
+    ASSERT_TRUE(PutFile(S::FilePath(), damaged));
+    const QString longPath = "/home/user/" + QString(400, u'p');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        bool written = true;
+        {
+            qxtest::FileSizeLimit full(rlim_t(damaged.size()));
+            written = S::WriteString(kPcFile, "File_Path", longPath);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(FileBytes(S::FilePath()), damaged);
+    }
+    EXPECT_EQ(QDir(m_store.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"Quorix.ini", "Quorix.ini.damaged"}));
+    std::vector<S::Report> taken = reports.Take();
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(std::count_if(taken.begin(), taken.end(),
+                            [](const S::Report& r) { return r.kind == S::Report::Kind::DamagedCopy; }),
+              1);
+
+    ASSERT_TRUE(S::WriteString(kPcFile, "File_Path", longPath));
+    EXPECT_EQ(FileBytes(S::FilePath() + ".damaged"), damaged);
+    EXPECT_FALSE(QFileInfo::exists(S::FilePath() + ".damaged.1"));
+    S::ResetLocation();
+    EXPECT_EQ(S::ReadString(kPcFile, "File_Path"), longPath);
+    EXPECT_EQ(S::ReadString("Server", "Name"), QString("quorix"));
 }
