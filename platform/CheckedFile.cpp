@@ -38,9 +38,15 @@ void SyncFolder(const QString& folder)
 
 CheckedFile::CheckedFile(const QString& target) : m_strTarget(target)
 {
-    const QFileInfo info(target);
-    if (info.isSymLink())
+    // A link is written through, to the file at the end of its chain (as
+    // many links as the system itself follows), and stays a link.
+    constexpr int kMaxLinks = 40;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        const QFileInfo info(m_strTarget);
+        if (!info.isSymLink())
+            break;
         m_strTarget = info.symLinkTarget();
+    }
 }
 
 CheckedFile::~CheckedFile()

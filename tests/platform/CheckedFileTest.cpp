@@ -107,6 +107,13 @@ TEST_F(CheckedFileTest, ALinkIsWrittenThroughAndKept)
     ASSERT_TRUE(qx::WriteFileChecked(Path("link.ini"), "new"));
     EXPECT_EQ(ReadAll(Path("real.ini")), "new");
     EXPECT_TRUE(QFileInfo(Path("link.ini")).isSymLink());
+
+    // A link to a link: the file at the chain's end is written, every link kept.
+    ASSERT_TRUE(QFile::link(Path("link.ini"), Path("outer.ini")));
+    ASSERT_TRUE(qx::WriteFileChecked(Path("outer.ini"), "newer"));
+    EXPECT_EQ(ReadAll(Path("real.ini")), "newer");
+    EXPECT_TRUE(QFileInfo(Path("link.ini")).isSymLink());
+    EXPECT_TRUE(QFileInfo(Path("outer.ini")).isSymLink());
 }
 
 TEST_F(CheckedFileTest, NoReplaceKeepsAnEarlierFile)
