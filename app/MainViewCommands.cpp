@@ -31,7 +31,6 @@ namespace {
 
 // The message-box type whose one button reads "Quit".
 constexpr UINT kQuitOnly = 6;
-constexpr unsigned kLocaleChinese = 0x0804;
 
 } // namespace
 
@@ -169,7 +168,7 @@ void MainView::ApplyLanguage()
         else if (cn)
             item.text = qx::LoadString(IDS_LANGUAGE_CN, true);
         else // the other language's own name where the system speaks it
-            item.text = SystemLocaleId() == kLocaleChinese ? QStringLiteral("中文") : qx::LoadString(IDS_LANGUAGE_EN, false);
+            item.text = SpeaksChinese(CurrentSystemLocale()) ? QStringLiteral("中文") : qx::LoadString(IDS_LANGUAGE_EN, false);
     }
 
     // The link state on screen follows the link itself: during a state read

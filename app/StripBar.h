@@ -88,13 +88,7 @@ public:
     void SyncGroupStrips(int output, int group) override;
     void SetStripSelected(int output, bool selected);
     void SetStripGroup(int output, int group);
-    // The strip's LINK button: the caption of group (0: no group) and its
-    // set state.
-    void SetGroupButton(int output, int group, bool set);
-    bool IsGroupButtonSet(int output);
     void SetLevelPos(int output, int pos);
-    // Redraws the output page's group mark and the strip bar.
-    void RedrawGroupMarks();
 
     // ---- EditorHost ----
     OutputStrip* GetStrip(int output) override;
@@ -107,6 +101,12 @@ public:
 private:
     void LoadStrips();
     void SelectStripsOf(int output, BOOL selected);
+    // The strip's LINK button: the caption of group (0: no group) and its
+    // set state.
+    void SetGroupButton(int output, int group, bool set);
+    bool IsGroupButtonSet(int output);
+    // Redraws the output page's group mark and the strip bar.
+    void RedrawGroupMarks();
 
     DeviceData& m_data;
     ChannelCommands& m_channels;

@@ -106,11 +106,6 @@ QLocale CurrentSystemLocale()
     return s_localeSource();
 }
 
-unsigned SystemLocaleId()
-{
-    return LcidFromLocale(CurrentSystemLocale());
-}
-
 bool SpeaksChinese(const QLocale& system)
 {
     return LcidFromLocale(system) == 0x0804;

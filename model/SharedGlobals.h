@@ -33,8 +33,6 @@ void SetLocaleSource(std::function<QLocale()> source);
 void InitLanguageFromLocale();
 // The system locale, asked of the locale source now.
 QLocale CurrentSystemLocale();
-// The system default locale identifier, asked of the locale source now.
-unsigned SystemLocaleId();
 // Whether the program starts in Chinese on a system of this locale: zh_CN
 // (0x0804) only; anything else starts it in English.
 bool SpeaksChinese(const QLocale& system);

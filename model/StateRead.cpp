@@ -56,14 +56,16 @@ bool StoreItem(std::span<BYTE> item, const BYTE* data, int length)
     return true;
 }
 
-// The output map's roles into g_byOutputRole; a duplicate role removed, in
-// the map too. Under the model lock.
+// The role states reset and the output map's roles into g_byOutputRole.
+// Under the model lock.
 void RolesFromMap()
 {
     ResetRoleStates();
     std::copy(g_byOutputMap.begin(), g_byOutputMap.end(), g_byOutputRole.begin());
 }
 
+// A duplicate role removed, in the map too; true when one was. Under the
+// model lock.
 bool RemoveDuplicatesInMap()
 {
     if (!RemoveDuplicateRoles())
