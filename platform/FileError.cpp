@@ -18,8 +18,27 @@ FileErrorKind ErrorKind(int code)
         return FileErrorKind::DiskFull;
     case EACCES:
     case EPERM:
-    case EROFS:
         return FileErrorKind::NoPermission;
+    case EROFS:
+        return FileErrorKind::ReadOnlyFs;
+    case kErrReadOnlyFile:
+        return FileErrorKind::ReadOnlyFile;
+    case kErrOtherUsersFile:
+        return FileErrorKind::OtherUsersFile;
+    case ENOENT:
+    case ENOTDIR:
+        return FileErrorKind::NotFound;
+    case ENAMETOOLONG:
+        return FileErrorKind::NameTooLong;
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+        return FileErrorKind::Busy;
+    case kErrTooLarge:
+        return FileErrorKind::TooLarge;
     case kErrNotRegularFile:
     case EISDIR:
         return FileErrorKind::NotRegularFile;
@@ -30,15 +49,32 @@ FileErrorKind ErrorKind(int code)
 
 QString FileErrorReason(int code, bool chinese)
 {
+    const auto words = [chinese](const char* zh, const char* en) {
+        return chinese ? QString::fromUtf8(zh) : QString::fromUtf8(en);
+    };
     switch (ErrorKind(code)) {
     case FileErrorKind::None:
         return {};
     case FileErrorKind::DiskFull:
-        return chinese ? QStringLiteral("磁盘已满") : QStringLiteral("the disk is full");
+        return words("磁盘已满", "the disk is full");
     case FileErrorKind::NoPermission:
-        return chinese ? QStringLiteral("没有权限") : QStringLiteral("no permission");
+        return words("没有权限", "no permission");
+    case FileErrorKind::ReadOnlyFs:
+        return words("文件系统是只读的", "the file system is read-only");
+    case FileErrorKind::ReadOnlyFile:
+        return words("文件是只读的", "the file is read-only");
+    case FileErrorKind::OtherUsersFile:
+        return words("文件属于其他用户", "the file belongs to another user");
+    case FileErrorKind::NotFound:
+        return words("找不到文件", "the file was not found");
+    case FileErrorKind::NameTooLong:
+        return words("文件名太长", "the file name is too long");
+    case FileErrorKind::Busy:
+        return words("文件正被占用", "the file is busy");
+    case FileErrorKind::TooLarge:
+        return words("文件太大", "the file is too large");
     case FileErrorKind::NotRegularFile:
-        return chinese ? QStringLiteral("不是普通文件") : QStringLiteral("not a regular file");
+        return words("不是普通文件", "not a regular file");
     case FileErrorKind::Other:
         break;
     }

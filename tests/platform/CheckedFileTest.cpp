@@ -177,9 +177,17 @@ TEST(FileErrorTest, ReasonsInTheUsersWords)
         {EDQUOT, qx::FileErrorKind::DiskFull, "the disk is full", "磁盘已满"},
         {EACCES, qx::FileErrorKind::NoPermission, "no permission", "没有权限"},
         {EPERM, qx::FileErrorKind::NoPermission, "no permission", "没有权限"},
-        {EROFS, qx::FileErrorKind::NoPermission, "no permission", "没有权限"},
+        {EROFS, qx::FileErrorKind::ReadOnlyFs, "the file system is read-only", "文件系统是只读的"},
+        {qx::kErrReadOnlyFile, qx::FileErrorKind::ReadOnlyFile, "the file is read-only", "文件是只读的"},
+        {qx::kErrOtherUsersFile, qx::FileErrorKind::OtherUsersFile, "the file belongs to another user",
+         "文件属于其他用户"},
+        {ENOENT, qx::FileErrorKind::NotFound, "the file was not found", "找不到文件"},
+        {ENAMETOOLONG, qx::FileErrorKind::NameTooLong, "the file name is too long", "文件名太长"},
+        {EBUSY, qx::FileErrorKind::Busy, "the file is busy", "文件正被占用"},
+        {EAGAIN, qx::FileErrorKind::Busy, "the file is busy", "文件正被占用"},
+        {qx::kErrTooLarge, qx::FileErrorKind::TooLarge, "the file is too large", "文件太大"},
         {qx::kErrNotRegularFile, qx::FileErrorKind::NotRegularFile, "not a regular file", "不是普通文件"},
-        {ENOENT, qx::FileErrorKind::Other, std::strerror(ENOENT), std::strerror(ENOENT)}, // the system's text
+        {EIO, qx::FileErrorKind::Other, std::strerror(EIO), std::strerror(EIO)}, // the system's text
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);
