@@ -66,7 +66,7 @@ QString FileErrorReason(int code, bool chinese)
     case FileErrorKind::OtherUsersFile:
         return words("文件属于其他用户", "the file belongs to another user");
     case FileErrorKind::NotFound:
-        return words("找不到文件", "the file was not found");
+        return words("文件或其所在的文件夹不存在", "the file or its folder does not exist");
     case FileErrorKind::NameTooLong:
         return words("文件名太长", "the file name is too long");
     case FileErrorKind::Busy:

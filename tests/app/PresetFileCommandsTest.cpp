@@ -504,10 +504,10 @@ TEST_F(PresetFileCommandsTest, AFailedSaveKeepsTheOldFileAndThePresetsName)
     ASSERT_TRUE(WriteAll(Tmp("plain"), "x"));
     chooser.Answer({Tmp("plain/abc")});
     EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
-    ExpectOneNotice("Save presets file error!", Tmp("plain/abc.qzas"), "Not a directory");
+    ExpectOneNotice("Save presets file error!", Tmp("plain/abc.qzas"), "the file or its folder does not exist");
     g_strAllPresetsPath = Tmp("plain/all.qzaa");
     EXPECT_EQ(view->PresetFiles().WriteAllPresetsFile(), 0);
-    ExpectOneNotice("Save all presets file error!", Tmp("plain/all.qzaa"), "Not a directory");
+    ExpectOneNotice("Save all presets file error!", Tmp("plain/all.qzaa"), "the file or its folder does not exist");
 }
 
 // The file's title reaches the preset's name in whole characters only.

@@ -181,7 +181,7 @@ TEST(FileErrorTest, ReasonsInTheUsersWords)
         {qx::kErrReadOnlyFile, qx::FileErrorKind::ReadOnlyFile, "the file is read-only", "文件是只读的"},
         {qx::kErrOtherUsersFile, qx::FileErrorKind::OtherUsersFile, "the file belongs to another user",
          "文件属于其他用户"},
-        {ENOENT, qx::FileErrorKind::NotFound, "the file was not found", "找不到文件"},
+        {ENOENT, qx::FileErrorKind::NotFound, "the file or its folder does not exist", "文件或其所在的文件夹不存在"},
         {ENAMETOOLONG, qx::FileErrorKind::NameTooLong, "the file name is too long", "文件名太长"},
         {EBUSY, qx::FileErrorKind::Busy, "the file is busy", "文件正被占用"},
         {EAGAIN, qx::FileErrorKind::Busy, "the file is busy", "文件正被占用"},
