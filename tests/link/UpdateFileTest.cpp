@@ -5,10 +5,12 @@
 #include "link/DeviceEndpoint.h"
 #include "link/LinkRuntime.h"
 #include "link/UpdateFile.h"
+#include "platform/FileError.h"
 #include "sim/UpdateFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstring>
 
 using namespace linkrun;
@@ -351,27 +353,30 @@ TEST_F(UpdateFileTest, TheFileErrorNamesTheFileAndWhy)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("WDSP", 4) == 4 && file.resize(17 * 1024 * 1024));
     }
     const QString missing = PathOf(QStringLiteral("missing.bin"));
+    // The update's own reason; the others are the file errors' words.
+    const QString notUpdateEn = QStringLiteral("not an update file");
+    const QString notUpdateCn = QStringLiteral("不是更新文件");
     const struct {
         QString path;
-        const char* english;
-        const char* chinese;
+        QString english;
+        QString chinese;
     } rows[] = {
-        {missing, "the file was not found", "找不到文件"},
-        {junk, "not an update file", "不是更新文件"},
-        {preset, "not an update file", "不是更新文件"},
-        {cut, "not an update file", "不是更新文件"},
-        {big, "the file is too large", "文件太大"},
+        {missing, qx::FileErrorReason(ENOENT, false), qx::FileErrorReason(ENOENT, true)},
+        {junk, notUpdateEn, notUpdateCn},
+        {preset, notUpdateEn, notUpdateCn},
+        {cut, notUpdateEn, notUpdateCn},
+        {big, qx::FileErrorReason(qx::kErrTooLarge, false), qx::FileErrorReason(qx::kErrTooLarge, true)},
     };
     for (const auto& row : rows) {
         for (const int chinese : {0, 1}) {
-            SCOPED_TRACE(row.english);
+            SCOPED_TRACE(row.path.toStdString());
             SCOPED_TRACE(chinese);
             g_bChinese = chinese;
             g_strUpdateFile = row.path;
             EXPECT_EQ(link->Update().LoadUpdateFile(1), 0);
             const auto boxes = TakeBoxes();
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, chinese ? "更新文件错误!\n" + row.path + "：" + QString::fromUtf8(row.chinese)
+            EXPECT_EQ(boxes[0].text, chinese ? "更新文件错误!\n" + row.path + "：" + row.chinese
                                              : "Update file error!\n" + row.path + ": " + row.english);
             EXPECT_EQ(boxes[0].mode, chinese ? -2 : -3);
         }
