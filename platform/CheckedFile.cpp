@@ -70,12 +70,16 @@ bool CheckedFile::Open()
     if (::stat(target.constData(), &old) == 0) {
         if (!S_ISREG(old.st_mode))
             return Fail(kErrNotRegularFile);
-        if (const int refusal = WriteRefusal(target, old.st_mode))
-            return Fail(refusal);
-        m_nMode = old.st_mode & 07777;
-        m_nOwner = old.st_uid;
-        m_nGroup = old.st_gid;
-        m_bKeepMode = true;
+        // A file that must not be replaced is never replaced: the rename
+        // says so with EEXIST, which the caller waits for, whatever the file.
+        if (!m_bNoReplace) {
+            if (const int refusal = WriteRefusal(target, old.st_mode))
+                return Fail(refusal);
+            m_nMode = old.st_mode & 07777;
+            m_nOwner = old.st_uid;
+            m_nGroup = old.st_gid;
+            m_bKeepMode = true;
+        }
     } else if (errno != ENOENT) {
         return Fail(errno);
     }

@@ -185,6 +185,14 @@ TEST_F(CheckedFileTest, NoReplaceKeepsAnEarlierFile)
     EXPECT_EQ(file.Error(), EEXIST);
     EXPECT_EQ(ReadAll(Path("copy")), "earlier");
     EXPECT_EQ(Entries(m_dir.path()), QStringList{"copy"});
+
+    // Read-only, it is still "there already", the answer a caller looks for.
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("copy")).constData(), 0444), 0);
+    qx::CheckedFile again(Path("copy"));
+    again.SetNoReplace(true);
+    EXPECT_FALSE(again.Open() && again.Write(QByteArray("later")) && again.Commit());
+    EXPECT_EQ(again.Error(), EEXIST);
+    EXPECT_EQ(ReadAll(Path("copy")), "earlier");
 }
 
 TEST_F(CheckedFileTest, ADiscardedFileLeavesNothing)
