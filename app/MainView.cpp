@@ -235,6 +235,7 @@ void MainView::OnInitialUpdate()
     m_link->Discovery().CreateUsbRegKey();
     m_settings->SaveFolderSetting(0);
     m_settings->ReadLineSetting();
+    m_settings->RemoveLeftoversInFileFolders();
 
     m_rcDrag = rect();
     m_bDragging = false;

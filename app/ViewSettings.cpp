@@ -7,6 +7,7 @@
 #include "link/UpdateFile.h"
 #include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
+#include "platform/ScratchName.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
@@ -112,6 +113,20 @@ BOOL ViewSettings::SaveFolderSetting(int kind)
         WriteValue(kRegKeyPcFile, FolderValue(kind), Folder(kind));
     }
     return TRUE;
+}
+
+void ViewSettings::RemoveLeftoversInFileFolders() const
+{
+    if (!qx::Settings::KeyExists(Key(kRegKeyPcFile)))
+        return;
+    QString done;
+    for (const int kind : {PresetViewHost::kFolderPreset, PresetViewHost::kFolderAllPresets}) {
+        const std::optional<QString> folder = ReadValue(kRegKeyPcFile, FolderValue(kind), kRegPcFileReadSize);
+        if (IsFolder(folder) && *folder != done) {
+            qx::RemoveScratchLeftovers(*folder);
+            done = *folder;
+        }
+    }
 }
 
 BOOL ViewSettings::ReadDspMcuSettings()

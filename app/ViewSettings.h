@@ -39,6 +39,9 @@ public:
     BOOL LoadFolderSetting(int kind);
     // The kind's folder into PC_File (the documents folder when that fails).
     BOOL SaveFolderSetting(int kind);
+    // At start: the leftovers a killed save left in the remembered preset and
+    // all-presets folders (platform/ScratchName.h). Only reads PC_File.
+    void RemoveLeftoversInFileFolders() const;
 
     // ---- DspMcu and Line_Set ----
     // The update file's name, the firmware folder (the update file's chooser

@@ -14,11 +14,13 @@
 #include "link/UpdateLink.h"
 #include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
+#include "platform/CheckedFile.h"
+#include "platform/FileError.h"
 #include "platform/Wnd.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <cerrno>
 
 Q_LOGGING_CATEGORY(lcUpdate, "quorix.link.update", QtInfoMsg)
 
@@ -26,9 +28,26 @@ using namespace linknotice;
 
 namespace {
 
-void ShowFileError()
+// The file's bytes do not make an update file: a file of another kind, or
+// one cut short (its parts no longer fit its tags either).
+constexpr int kNotAnUpdateFile = 1;
+
+// The box's first line as it always was; below it the file and the reason,
+// as the preset files' boxes say them. No file chosen: nothing to name.
+void ShowFileError(const QString& path, int code)
 {
-    Notice(QStringLiteral("更新文件错误!"), QStringLiteral("Update file error!"), g_bChinese ? kPromptCn : kPromptEn);
+    QString cn = QStringLiteral("更新文件错误!");
+    QString en = QStringLiteral("Update file error!");
+    if (!path.isEmpty()) {
+        const auto reason = [code](bool chinese) {
+            if (code == kNotAnUpdateFile)
+                return chinese ? QStringLiteral("不是更新文件") : QStringLiteral("not an update file");
+            return qx::FileErrorReason(code, chinese);
+        };
+        cn += u'\n' + qx::FileErrorLine(path, reason(true), true);
+        en += u'\n' + qx::FileErrorLine(path, reason(false), false);
+    }
+    Notice(cn, en, g_bChinese ? kPromptCn : kPromptEn);
 }
 
 } // namespace
@@ -66,32 +85,33 @@ BOOL FirmwareUpdate::LoadUpdateFile(int)
     g_nUpdateProgressRange = 0;
     g_bUpdateFinished = 0;
 
-    const QFileInfo info(g_strUpdateFile);
-    QFile file(g_strUpdateFile);
-    // Only a regular file: opening a FIFO would wait for a writer.
-    if (g_strUpdateFile.isEmpty() || !info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcUpdate).noquote() << "update file" << g_strUpdateFile << "cannot be read";
-        g_strUpdateFile.clear();
-        ShowFileError();
+    const QString path = g_strUpdateFile;
+    // Too large is known from the size, before anything is read.
+    if (const QFileInfo info(path); info.isFile() && info.size() > UpdateLayout::kMaxFileSize) {
+        qCWarning(lcUpdate).noquote() << "update file" << path << "of" << info.size() << "bytes refused";
+        ShowFileError(path, qx::kErrTooLarge);
         return FALSE;
     }
-    if (file.size() > UpdateLayout::kMaxFileSize) {
-        qCWarning(lcUpdate).noquote() << "update file" << g_strUpdateFile << "of" << file.size() << "bytes refused";
-        ShowFileError();
+    QByteArray bytes;
+    int error = 0;
+    // Only a regular file, and opened without waiting: a FIFO never blocks.
+    if (path.isEmpty() || !qx::ReadRegularFile(path, UpdateLayout::kMaxFileSize + 1, bytes, &error)) {
+        if (path.isEmpty())
+            error = ENOENT;
+        qCWarning(lcUpdate).noquote() << "update file" << path << "cannot be read:" << qx::FileErrorReason(error, false);
+        g_strUpdateFile.clear();
+        ShowFileError(path, error);
         return FALSE;
     }
-    const QByteArray bytes = file.read(UpdateLayout::kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        qCWarning(lcUpdate).noquote() << "update file" << g_strUpdateFile << "cannot be read:" << file.errorString();
-        g_strUpdateFile.clear();
-        ShowFileError();
+    if (bytes.size() > UpdateLayout::kMaxFileSize) { // it grew since its size was seen
+        ShowFileError(path, qx::kErrTooLarge);
         return FALSE;
     }
     UpdateFileParts parts = ParseUpdateFile(
         std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size())));
     if (!parts.ok) {
-        qCWarning(lcUpdate).noquote() << "update file" << g_strUpdateFile << "refused: its parts do not fit its tags";
-        ShowFileError();
+        qCWarning(lcUpdate).noquote() << "update file" << path << "refused: its parts do not fit its tags";
+        ShowFileError(path, kNotAnUpdateFile);
         return FALSE;
     }
     g_nUpdateProgressRange = parts.progressRange;

@@ -50,10 +50,12 @@ public:
     // chosen file): the path goes into g_strUpdateFile; 1 for a ".bin" file,
     // whose folder is kept and saved (LinkUi::SaveDspMcuSettings), else 0.
     BOOL BrowseUpdateFile();
-    // Loads and checks g_strUpdateFile. A file that cannot be read or whose
-    // parts do not fit their tags shows "Update file error!", leaves nothing
-    // loaded (no packet, not even the handshake) and returns 0; an unreadable
-    // one also clears g_strUpdateFile. Success sets g_nUpdateProgressRange and
+    // Loads and checks g_strUpdateFile. A file that cannot be read, is too
+    // large or whose parts do not fit their tags shows "Update file error!"
+    // with the file and the reason below it (not found, no permission, too
+    // large, not an update file), leaves nothing loaded (no packet, not even
+    // the handshake) and returns 0; an unreadable one also clears
+    // g_strUpdateFile. Success sets g_nUpdateProgressRange and
     // the view's bar. The argument is not used.
     BOOL LoadUpdateFile(int unused = 1);
     // Queues the next update packet or packets (holds g_csSendQueue); the

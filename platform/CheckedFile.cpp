@@ -1,13 +1,12 @@
 #include "platform/CheckedFile.h"
 
 #include "platform/FileError.h"
+#include "platform/ScratchName.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -66,37 +65,76 @@ bool CheckedFile::Open()
 {
     if (m_fd >= 0 || m_bFailed)
         return !m_bFailed;
+    const QByteArray target = Native(m_strTarget);
     struct stat old {};
-    if (::stat(Native(m_strTarget).constData(), &old) == 0) {
+    if (::stat(target.constData(), &old) == 0) {
         if (!S_ISREG(old.st_mode))
             return Fail(kErrNotRegularFile);
-        m_nMode = old.st_mode & 07777;
-        m_bKeepMode = true;
+        // A file that must not be replaced is never replaced: the rename
+        // says so with EEXIST, which the caller waits for, whatever the file.
+        if (!m_bNoReplace) {
+            if (const int refusal = WriteRefusal(target, old.st_mode))
+                return Fail(refusal);
+            m_nMode = old.st_mode & 07777;
+            m_nOwner = old.st_uid;
+            m_nGroup = old.st_gid;
+            m_bKeepMode = true;
+        }
     } else if (errno != ENOENT) {
         return Fail(errno);
     }
-    const QFileInfo target(m_strTarget);
-    // A name this process has not used before (a reader may check the file
-    // under it), unlikely to be another's.
-    static std::atomic<unsigned> files{0};
-    const QString stem = target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                         + QStringLiteral(".%1.%2.").arg(::getpid()).arg(++files);
+    const QString folder = QFileInfo(m_strTarget).absolutePath();
+    // What a killed writer of this folder left behind goes first.
+    RemoveScratchLeftovers(folder);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate =
-            stem + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFFu, 16) + QStringLiteral(".tmp");
+        // Short whatever the target's name, and never used before in this
+        // run (a reader may check the file under it).
+        const QString candidate = NewScratchName(folder, QStringLiteral(".tmp"));
         // O_EXCL: never a file someone else made; the umask applies to 0666.
         const int fd = ::open(Native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             m_fd = fd;
             m_strTemp = candidate;
-            if (m_bKeepMode)
-                ::fchmod(fd, m_nMode); // the old file's bits; best effort
+            if (m_bKeepMode && !KeepOwnerAndMode())
+                return Fail(kErrOtherUsersFile);
             return true;
         }
         if (errno != EEXIST)
             return Fail(errno);
     }
     return Fail(EEXIST);
+}
+
+int CheckedFile::WriteRefusal(const QByteArray& target, unsigned mode)
+{
+    // The folder's write permission would be enough for the rename: the
+    // file's own is what the user set to protect it.
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
+        if (errno == EACCES || errno == EPERM)
+            return kErrReadOnlyFile;
+        return errno;
+    }
+    // Root may write anything; a file with no write bit at all was meant
+    // to stay as it is all the same.
+    if (::geteuid() == 0 && (mode & 0222) == 0)
+        return kErrReadOnlyFile;
+    return 0;
+}
+
+bool CheckedFile::KeepOwnerAndMode()
+{
+    struct stat made {};
+    if (::fstat(m_fd, &made) == 0 && (made.st_uid != m_nOwner || made.st_gid != m_nGroup)
+        && ::fchown(m_fd, m_nOwner, m_nGroup) != 0) {
+        // Replaced, another user's file would become ours: theirs no more,
+        // perhaps unreadable to them. Our own file whose group we may not
+        // give keeps going with our group, as a new file would.
+        if (m_nOwner != ::geteuid())
+            return false;
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    ::fchmod(m_fd, m_nMode); // best effort, as a copy would
+    return true;
 }
 
 bool CheckedFile::Write(const char* data, qint64 size)

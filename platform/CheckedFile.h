@@ -9,8 +9,17 @@
 //
 // A target that is a symbolic link is written through to the file it names; a
 // target that exists and is no regular file (a folder, a FIFO, a device) is
-// refused before anything is created. The new file keeps the old one's
-// permission bits; a new file gets the usual ones (0666 less the umask).
+// refused before anything is created, and so is one the process may not write
+// (kErrReadOnlyFile; for root, a file with no write bit at all), although the
+// folder's permission would let the rename replace it. The new file keeps the
+// old one's owner, group and permission bits; when another user's file could
+// not keep its owner, the save is refused (kErrOtherUsersFile) rather than
+// take the file away from them. A new file gets the usual owner and bits (0666
+// less the umask).
+//
+// The temporary file has a scratch name (platform/ScratchName.h), short
+// whatever the target's name; each Open first removes the leftovers of
+// writers that died in the same folder.
 //
 // One object per file, used by one thread at a time; any thread.
 #include <QByteArray>
@@ -46,19 +55,27 @@ public:
     // Removes the temporary file; the target is as it was.
     void Discard();
 
-    // The errno of the call that failed (or kErrNotRegularFile), 0 when none did.
+    // The errno of the call that failed, or the program's own reason
+    // (kErrNotRegularFile, kErrReadOnlyFile, kErrOtherUsersFile); 0 when none did.
     int Error() const { return m_nError; }
     // The file that is replaced: the target, or the file a link names.
     const QString& Target() const { return m_strTarget; }
 
 private:
     bool Fail(int code);
+    // Why an existing target may not be replaced; 0 when it may.
+    static int WriteRefusal(const QByteArray& target, unsigned mode);
+    // The old file's owner, group and bits on the temporary file; false when
+    // another user's file would not stay theirs.
+    bool KeepOwnerAndMode();
 
     QString m_strTarget;
     QString m_strTemp;
     int m_fd = -1;
     int m_nError = 0;
-    unsigned m_nMode = 0;      // the old file's permission bits
+    unsigned m_nMode = 0;      // the old file's permission bits,
+    unsigned m_nOwner = 0;     // owner
+    unsigned m_nGroup = 0;     // and group
     bool m_bKeepMode = false;  // there is an old file
     bool m_bNoReplace = false;
     bool m_bFlushed = false;

@@ -57,6 +57,9 @@ bool IsScratchName(const QString& fileName, qint64* pid)
 
 int RemoveScratchLeftovers(const QString& folder)
 {
+    // QDir takes an empty path for the working folder, which is not asked for.
+    if (folder.isEmpty())
+        return 0;
     const QStringList names =
         QDir(folder).entryList({kScratchPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     const time_t now = ::time(nullptr);

@@ -11,6 +11,7 @@
 #include "harness/ScriptedFileChooser.h"
 #include "model/PresetFiles.h"
 #include "model/SharedGlobals.h"
+#include "platform/ScratchName.h"
 #include "platform/Settings.h"
 
 #include <QDir>
@@ -18,7 +19,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -157,4 +161,40 @@ TEST_F(SettingsAtStartTest, AFifoInTheFilesPlaceStartsWithTheDefaults)
     EXPECT_FALSE(QFileInfo(file).isFile());
     ::unlink(QFile::encodeName(file).constData());
     qx::Settings::ResetLocation();
+}
+
+// A save killed in the middle leaves its temporary file in the preset folder;
+// the next start removes it from the folders the settings remember, and
+// nothing else there.
+TEST_F(SettingsAtStartTest, AKilledSavesLeftoversAreGoneAtTheNextStart)
+{
+    const pid_t writer = ::fork();
+    if (writer == 0)
+        ::_exit(0);
+    ASSERT_GT(writer, 0);
+    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+    QTemporaryDir presets;
+    QTemporaryDir all;
+    ASSERT_TRUE(presets.isValid() && all.isValid());
+    qx::Settings::WriteStrings(QString::fromLatin1(kRegKeyPcFile), {{QString::fromLatin1(kRegFilePath), presets.path()},
+                                                                    {QString::fromLatin1(kRegAllFilePath), all.path()}});
+    const QString leftover = QStringLiteral(".qx~%1.1.3fa9c2.tmp").arg(writer);
+    const QString young = QStringLiteral(".qx~%1.2.3fa9c2.tmp").arg(writer);
+    const QString alike = QStringLiteral(".qx~%1.1.3fa9c2.tmp.bak").arg(writer);
+    const time_t old = ::time(nullptr) - 2 * qx::kScratchLeftoverAgeSeconds;
+    const timespec times[2] = {{old, 0}, {old, 0}};
+    for (const QString& folder : {presets.path(), all.path()}) {
+        for (const QString& name : {leftover, young, alike}) {
+            const QString path = folder + u'/' + name;
+            ASSERT_TRUE(WriteAll(path, "half"));
+            if (name != young)
+                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+    }
+    StartUp();
+    ProcessEvents();
+    for (const QString& folder : {presets.path(), all.path()}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{leftover + ".bak", young}));
+    }
 }

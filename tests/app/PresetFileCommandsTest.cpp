@@ -524,6 +524,49 @@ TEST_F(PresetFileCommandsTest, AFileTitleIsNeverCutInsideACharacter)
     EXPECT_TRUE(QFile::exists(Tmp(title + ".qzas")));
 }
 
+// A file made read-only to protect a tuning is never replaced by a save,
+// and the box says why, in the program's language.
+TEST_F(PresetFileCommandsTest, AReadOnlyFileIsKeptAndTheBoxSaysSo)
+{
+    const QString path = Tmp("kept.qzas");
+    ASSERT_TRUE(WriteAll(path, "old bytes"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    chooser.Answer({path});
+    EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
+    ExpectOneNotice("Save presets file error!", path, "the file is read-only");
+    g_strAllPresetsPath = path;
+    EXPECT_EQ(view->PresetFiles().WriteAllPresetsFile(), 0);
+    ExpectOneNotice("Save all presets file error!", path, "the file is read-only");
+
+    view->SwitchLanguage(1);
+    chooser.Answer({path});
+    EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
+    const std::vector<RecordedBox> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.endsWith("\n" + path + "：文件是只读的")) << boxes[0].text.toStdString();
+    view->SwitchLanguage(1); // back in English
+    EXPECT_EQ(ReadAll(path), "old bytes");
+    EXPECT_EQ(FilesIn(Tmp()), QStringList{"kept.qzas"});
+}
+
+// 78 Chinese characters and the extension make 239 bytes, a legal name.
+TEST_F(PresetFileCommandsTest, ANameAtTheSystemsLimitSavesAndLoads)
+{
+    QString title;
+    for (int k = 0; k < 78; ++k)
+        title += QChar(0x8C03); // 调
+    ASSERT_EQ(QFile::encodeName(title + ".qzas").size(), 239);
+    chooser.Answer({Tmp(title)});
+    ASSERT_EQ(view->PresetFiles().SavePresetToFile(), 1);
+    EXPECT_TRUE(TakeBoxes().empty());
+    const QByteArray saved = ReadAll(Tmp(title + ".qzas"));
+    EXPECT_EQ(saved.size(), kPresetFileSize);
+    chooser.Answer({Tmp(title + ".qzas")});
+    EXPECT_EQ(view->PresetFiles().LoadPresetFromFile(), 1);
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(FilesIn(Tmp()), QStringList{title + ".qzas"});
+}
+
 TEST_F(PresetFileCommandsTest, TheRememberedFoldersFollowTheDialogs)
 {
     ASSERT_TRUE(QDir().mkpath(Tmp("d")));

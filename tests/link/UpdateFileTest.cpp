@@ -5,10 +5,12 @@
 #include "link/DeviceEndpoint.h"
 #include "link/LinkRuntime.h"
 #include "link/UpdateFile.h"
+#include "platform/FileError.h"
 #include "sim/UpdateFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstring>
 
 using namespace linkrun;
@@ -105,11 +107,14 @@ protected:
         return codes;
     }
 
+    // The file-error box: its first line (the file and the reason below it
+    // are TheFileErrorNamesTheFileAndWhy's), its caption and mode.
     void ExpectFileError(bool chinese = false)
     {
         const auto boxes = TakeBoxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, chinese ? QStringLiteral("更新文件错误!") : QStringLiteral("Update file error!"));
+        EXPECT_EQ(boxes[0].text.section(u'\n', 0, 0),
+                  chinese ? QStringLiteral("更新文件错误!") : QStringLiteral("Update file error!"));
         EXPECT_EQ(boxes[0].mode, chinese ? -2 : -3);
     }
 
@@ -326,6 +331,64 @@ TEST_F(UpdateFileTest, RefusedFilesLoadNothing)
     g_strUpdateFile = dir.path();
     EXPECT_EQ(link->Update().LoadUpdateFile(1), 0);
     ExpectFileError();
+}
+
+// Below the first line the box names the file and says why, in the
+// program's language.
+TEST_F(UpdateFileTest, TheFileErrorNamesTheFileAndWhy)
+{
+    const QString junk = PathOf(QStringLiteral("junk.bin"));
+    ASSERT_TRUE(qxsim::WriteFile(junk, Hex("4A 55 4E 4B 00 01 02 03 04 05")));
+    const QString preset = PathOf(QStringLiteral("car.qzas"));
+    ASSERT_TRUE(qxsim::WriteFile(preset, Bytes(5000, 0x11)));
+    const QString cut = PathOf(QStringLiteral("cut.bin"));
+    {
+        Bytes f = qxsim::DspOnlyFile();
+        f.resize(0x40003);
+        ASSERT_TRUE(qxsim::WriteFile(cut, f));
+    }
+    const QString big = PathOf(QStringLiteral("big.bin"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("WDSP", 4) == 4 && file.resize(17 * 1024 * 1024));
+    }
+    const QString missing = PathOf(QStringLiteral("missing.bin"));
+    // The update's own reason; the others are the file errors' words.
+    const QString notUpdateEn = QStringLiteral("not an update file");
+    const QString notUpdateCn = QStringLiteral("不是更新文件");
+    const struct {
+        QString path;
+        QString english;
+        QString chinese;
+    } rows[] = {
+        {missing, qx::FileErrorReason(ENOENT, false), qx::FileErrorReason(ENOENT, true)},
+        {junk, notUpdateEn, notUpdateCn},
+        {preset, notUpdateEn, notUpdateCn},
+        {cut, notUpdateEn, notUpdateCn},
+        {big, qx::FileErrorReason(qx::kErrTooLarge, false), qx::FileErrorReason(qx::kErrTooLarge, true)},
+    };
+    for (const auto& row : rows) {
+        for (const int chinese : {0, 1}) {
+            SCOPED_TRACE(row.path.toStdString());
+            SCOPED_TRACE(chinese);
+            g_bChinese = chinese;
+            g_strUpdateFile = row.path;
+            EXPECT_EQ(link->Update().LoadUpdateFile(1), 0);
+            const auto boxes = TakeBoxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, chinese ? "更新文件错误!\n" + row.path + "：" + row.chinese
+                                             : "Update file error!\n" + row.path + ": " + row.english);
+            EXPECT_EQ(boxes[0].mode, chinese ? -2 : -3);
+        }
+    }
+    g_bChinese = 0;
+
+    // Nothing typed: nothing to name.
+    g_strUpdateFile.clear();
+    EXPECT_EQ(link->Update().LoadUpdateFile(1), 0);
+    const auto boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Update file error!"));
 }
 
 TEST_F(UpdateFileTest, ChooserStoresThePathAndOnlyABinFileCounts)

@@ -305,7 +305,7 @@ TEST_F(UpgradeDlgTest, NothingToConnectOrARefusedFileOpensNothing)
     fake->AddDevice(kPath1);
     TypeFile(Hex("57 4D 43 55 01"));
     dlg->OnUpdateButton();
-    ExpectBoxes({{QStringLiteral("Update file error!"), -3}});
+    ExpectBoxes({{"Update file error!\n" + dir.filePath(QStringLiteral("update.bin")) + ": not an update file", -3}});
     EXPECT_EQ(fake->OpenCalls(), 0);
     EXPECT_EQ(fake->FrameCount(), 0);
     EXPECT_EQ(g_nLinkType, kLinkNone);

@@ -1,7 +1,9 @@
 // The checked write: a failed write at any step, a full disk included, leaves
-// the old file byte for byte and no temporary file, and says why; the checked
-// read never blocks on a FIFO.
+// the old file byte for byte and no temporary file, and says why; a file the
+// user may not write, or that would not stay its owner's, is never replaced;
+// the checked read never blocks on a FIFO.
 #include "harness/FileSizeLimit.h"
+#include "harness/Processes.h"
 #include "platform/CheckedFile.h"
 #include "platform/FileError.h"
 
@@ -10,8 +12,14 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +33,57 @@ QByteArray ReadAll(const QString& path)
 QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// What a save in another process did.
+struct Outcome {
+    int written = 0;
+    int error = 0;
+    int untouched = 0; // the old bytes still there
+};
+
+// Runs `save` in a child process and hands back what it reported; nullopt
+// when the child could not set itself up (it returned nullopt).
+std::optional<Outcome> InChild(const std::function<std::optional<Outcome>()>& save)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const std::optional<Outcome> outcome = save();
+        if (outcome)
+            static_cast<void>(::write(pipeFds[1], &*outcome, sizeof *outcome));
+        ::_exit(0); // no test teardown, no exit handlers in the child
+    }
+    ::close(pipeFds[1]);
+    Outcome outcome;
+    const ssize_t got = child > 0 ? ::read(pipeFds[0], &outcome, sizeof outcome) : 0;
+    ::close(pipeFds[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    if (got != ssize_t(sizeof outcome))
+        return std::nullopt;
+    return outcome;
+}
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+constexpr uid_t kSomeoneElse = 4321;
+
+// The child as the ordinary user nobody, with nobody's group only.
+bool BecomeNobody()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0;
+}
+
+Outcome SaveOver(const QString& path, const QByteArray& old)
+{
+    Outcome outcome;
+    outcome.written = qx::WriteFileChecked(path, "new", &outcome.error);
+    outcome.untouched = ReadAll(path) == old;
+    return outcome;
 }
 
 class CheckedFileTest : public ::testing::Test {
@@ -126,6 +185,14 @@ TEST_F(CheckedFileTest, NoReplaceKeepsAnEarlierFile)
     EXPECT_EQ(file.Error(), EEXIST);
     EXPECT_EQ(ReadAll(Path("copy")), "earlier");
     EXPECT_EQ(Entries(m_dir.path()), QStringList{"copy"});
+
+    // Read-only, it is still "there already", the answer a caller looks for.
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("copy")).constData(), 0444), 0);
+    qx::CheckedFile again(Path("copy"));
+    again.SetNoReplace(true);
+    EXPECT_FALSE(again.Open() && again.Write(QByteArray("later")) && again.Commit());
+    EXPECT_EQ(again.Error(), EEXIST);
+    EXPECT_EQ(ReadAll(Path("copy")), "earlier");
 }
 
 TEST_F(CheckedFileTest, ADiscardedFileLeavesNothing)
@@ -138,6 +205,131 @@ TEST_F(CheckedFileTest, ADiscardedFileLeavesNothing)
     } // never committed
     EXPECT_EQ(ReadAll(Path("kept")), "kept");
     EXPECT_EQ(Entries(m_dir.path()), QStringList{"kept"});
+}
+
+// As any user, root included: a file without write bits stays as it is.
+TEST_F(CheckedFileTest, AReadOnlyFileIsNeverReplaced)
+{
+    const QString path = Path("tuning.qzas");
+    ASSERT_TRUE(qx::WriteFileChecked(path, "kept"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    int error = 0;
+    EXPECT_FALSE(qx::WriteFileChecked(path, "new", &error));
+    EXPECT_EQ(error, qx::kErrReadOnlyFile);
+    EXPECT_EQ(qx::FileErrorReason(error, false), "the file is read-only");
+    EXPECT_EQ(ReadAll(path), "kept");
+    EXPECT_EQ(Entries(m_dir.path()), QStringList{"tuning.qzas"});
+}
+
+// An ordinary user in a folder of their own: the rename alone would replace
+// every one of these files.
+TEST_F(CheckedFileTest, AnOrdinaryUserReplacesOnlyFilesTheyMayWriteAndKeep)
+{
+    QX_SKIP_CHILD_PROCESS_TEST();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make other users' files and to run as the user nobody";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString folder = Path("home");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNoGroup), 0);
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        int error; // 0: replaced
+    } rows[] = {
+        {"own file", kNobody, kNoGroup, 0644, 0},
+        {"own read-only file", kNobody, kNoGroup, 0444, qx::kErrReadOnlyFile},
+        {"another user's file", kSomeoneElse, kSomeoneElse, 0644, qx::kErrReadOnlyFile},
+        {"another user's file the group may write", kSomeoneElse, kNoGroup, 0664, qx::kErrOtherUsersFile},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder + "/" + row.name;
+        const QByteArray native = QFile::encodeName(path);
+        ASSERT_TRUE(qx::WriteFileChecked(path, "old"));
+        ASSERT_EQ(::chown(native.constData(), row.owner, row.group), 0);
+        ASSERT_EQ(::chmod(native.constData(), row.mode), 0);
+        const std::optional<Outcome> outcome = InChild([&]() -> std::optional<Outcome> {
+            if (!BecomeNobody())
+                return std::nullopt;
+            return SaveOver(path, "old");
+        });
+        if (!outcome)
+            GTEST_SKIP() << "the process cannot become the user nobody";
+        EXPECT_EQ(outcome->written, row.error == 0);
+        EXPECT_EQ(outcome->error, row.error);
+        EXPECT_EQ(ReadAll(path), row.error == 0 ? "new" : "old");
+        struct stat info {};
+        ASSERT_EQ(::stat(native.constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, row.owner);
+        EXPECT_EQ(info.st_gid, row.group);
+        EXPECT_EQ(info.st_mode & 07777, row.mode);
+        ASSERT_EQ(::unlink(native.constData()), 0);
+        EXPECT_EQ(Entries(folder), QStringList()) << "no temporary file stays";
+    }
+}
+
+// A read-only file system says so, before anything is made there.
+TEST_F(CheckedFileTest, AReadOnlyFileSystemIsNamed)
+{
+    QX_SKIP_CHILD_PROCESS_TEST();
+    const QString folder = Path("mounted");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QByteArray native = QFile::encodeName(folder);
+    // In a mount namespace of the child's own: the mount goes with it.
+    const std::optional<Outcome> outcome = InChild([&]() -> std::optional<Outcome> {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("quorix-test", native.constData(), "tmpfs", 0, "size=64k") != 0)
+            return std::nullopt;
+        if (!qx::WriteFileChecked(folder + "/a.qzas", "old")
+            || ::mount("quorix-test", native.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return std::nullopt;
+        return SaveOver(folder + "/a.qzas", "old");
+    });
+    if (!outcome)
+        GTEST_SKIP() << "no read-only file system can be mounted here (needs a mount namespace)";
+    EXPECT_FALSE(outcome->written);
+    EXPECT_EQ(outcome->error, EROFS);
+    EXPECT_TRUE(outcome->untouched);
+}
+
+// Root saving another user's file leaves it theirs, as private as it was.
+TEST_F(CheckedFileTest, ARootSaveKeepsTheOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make another user's file";
+    const QString path = Path("theirs.qzas");
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_TRUE(qx::WriteFileChecked(path, "old"));
+    ASSERT_EQ(::chown(native.constData(), kSomeoneElse, kSomeoneElse + 1), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0600), 0);
+    int error = -1;
+    ASSERT_TRUE(qx::WriteFileChecked(path, "new", &error));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(ReadAll(path), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(native.constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kSomeoneElse);
+    EXPECT_EQ(info.st_gid, kSomeoneElse + 1);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// 78 Chinese characters and an extension: 239 bytes, within the limit of 255
+// that the temporary name must not push it over.
+TEST_F(CheckedFileTest, ANameAtTheSystemsLimitSaves)
+{
+    QString name;
+    for (int k = 0; k < 78; ++k)
+        name += QChar(0x8C03); // 调
+    name += ".qzas";
+    ASSERT_EQ(QFile::encodeName(name).size(), 239);
+    int error = -1;
+    ASSERT_TRUE(qx::WriteFileChecked(Path(name), "tuning", &error)) << qx::FileErrorReason(error, false).toStdString();
+    ASSERT_TRUE(qx::WriteFileChecked(Path(name), "tuning, again", &error));
+    EXPECT_EQ(ReadAll(Path(name)), "tuning, again");
+    EXPECT_EQ(Entries(m_dir.path()), QStringList{name});
 }
 
 TEST_F(CheckedFileTest, TheReadTakesRegularFilesOnlyAndNeverWaits)
