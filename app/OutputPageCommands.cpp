@@ -27,3 +27,8 @@ void OutputPageCommands::SetStripSelected(int output, bool selected)
 {
     m_strips.SetStripSelected(output, selected);
 }
+
+void OutputPageCommands::RefreshGroups()
+{
+    m_strips.RefreshGroups();
+}

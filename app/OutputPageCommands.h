@@ -2,7 +2,7 @@
 // The output page's host side (IOutputPageHost): an output sent whole goes to
 // the link's sender, the band reset of the current output's group to the
 // channel commands (after which the page reloads its bands), and a strip's
-// selection to the strip bar.
+// selection and the groups' rebuild to the strip bar.
 //
 // The view makes one with the page and sets it as the page's host; it asks
 // nothing of the view. User-interface thread only.
@@ -25,6 +25,7 @@ public:
     // page's bands.
     void SendSelectedOutput() override;
     void SetStripSelected(int output, bool selected) override;
+    void RefreshGroups() override;
 
 private:
     LinkSender& m_sender;

@@ -2,45 +2,48 @@
 // The output page: the editor of one output's 31-band equaliser, its EQ mode
 // and its crossover, with the response graph, the curve-visibility strip and
 // the delay-unit selector. It always edits output g_nCurOutput and keeps no
-// copy of the parameters: every handler fetches the output from the model,
-// changes it through the model's setters (which stamp the change flags; the
-// link sends them later), copies the value it changed to the other outputs of
-// the output's group, redraws the graph and sets the output's modified
-// flag. Only the all-bypass, EQ-mode and EQ-reset buttons send whole outputs,
-// through the host.
+// copy of the parameters.
 //
-// Shown values: every value the page puts into a companion spin or a fader
-// goes through ShowValue, which clamps it silently to that control's range
-// and records it. A handler counts a value as changed only when what it reads
-// differs from that record, so a value the page could only show clamped (a
-// gain of +15 dB from the device) is never written back by a mere click, and
-// a refresh never raises the spin's range box.
+// The page is a shell over its parts, which create their controls on it:
+//   - CrossoverEditor: the high- and low-pass lists and frequency edits;
+//   - BandEditor: the band columns, the band and edit highlight, the band
+//     selected on the graph;
+//   - EqButtons: the EQ mode, EQ reset and all-bypass buttons;
+// and the ResponseGraph, which the parts see only through its selection
+// (editors/GraphSelection.h). The shell lays them out (OutputPageLayout),
+// routes the controls' messages to them and the keys to OutputPageKeys, and holds what they
+// share (OutputPageContext: the model, the host, the graph, the shown
+// values). Each handler fetches the output from the model and changes it
+// through the model's setters, which stamp the change flags and give the
+// output's group its copy; the link sends them later. Only the all-bypass,
+// EQ-mode and EQ-reset buttons send whole outputs, through the host.
 //
-// Threads: the user-interface thread only; the page takes no lock (the
-// model's setters lock themselves). It reaches the view only through its
-// host (IOutputPageHost) and the window it posts WM_DELAY_UNIT to.
+// Threads: the user-interface thread only; the page takes no lock of its own
+// but the model lock around a read of the output map (the model's setters
+// lock themselves). It reaches the view only through its host
+// (IOutputPageHost) and the window it posts WM_DELAY_UNIT to.
+#include "editors/OutputPageContext.h"
 #include "editors/OutputPageHost.h"
 #include "platform/Resources.h"
 #include "platform/WinTypes.h"
 #include "platform/Wnd.h"
 
-#include <QImage>
 #include <QWidget>
 #include <array>
-#include <functional>
-#include <unordered_map>
+#include <memory>
 
-class BitmapSlider;
-class CurveVisibilityStrip;
+class BandEditor;
 class ComboButton;
+class CrossoverEditor;
+class CurveVisibilityStrip;
 class DelayUnitSelector;
-class Filter;
-class ResponseGraph;
-class FontStatic;
 class DeviceData;
-class OutputChannel;
+class EqButtons;
 class NumEdit;
 class NumSpin;
+class OutputChannel;
+class OutputPageKeys;
+class ResponseGraph;
 class TwoStateButton;
 
 class OutputPage : public QWidget, public qx::Wnd {
@@ -53,77 +56,44 @@ public:
     ~OutputPage() override;
 
     // --- Set-up by the view --------------------------------------------------
-    void SetHost(IOutputPageHost* host) { m_pHost = host; }
-    IOutputPageHost* GetHost() const { return m_pHost; }
+    void SetHost(IOutputPageHost* host) { m_context.SetHost(host); }
+    IOutputPageHost* GetHost() const { return m_context.Host(); }
     // The window WM_DELAY_UNIT goes to: the main view.
     void SetOwner(qx::Wnd* owner);
     qx::Wnd* GetOwner() const { return GetParentWnd(); }
     void SetData(DeviceData* root);
-    DeviceData* GetData() const { return m_pData; }
+    DeviceData* GetData() const { return m_context.Data(); }
+
+    // --- The parts --------------------------------------------------------------
     ResponseGraph* Graph() const { return m_pGraph; }
+    BandEditor& Bands() const { return *m_bands; }
+    CrossoverEditor& Crossover() const { return *m_crossover; }
+    EqButtons& Buttons() const { return *m_eqButtons; }
+    CurveVisibilityStrip* CurveStrip() const { return m_pCurveStrip; }
+    DelayUnitSelector* DelaySelector() const { return m_pDelay; }
 
     // --- Operations for the view ----------------------------------------------
     virtual void ShowPage(int cmd);
     void ApplyLanguage();
     void RefreshAll();
+    // The current output's bands, crossover and graph.
     void RefreshChannel();
+    // The current output's bands and EQ buttons.
     void RefreshBands();
+    // Output n becomes the current output; the host moves the strips'
+    // selection.
     void SelectOutput(int n);
-    // --- Keyboard navigation --------------------------------------------------
-    // The arrows walk the ring of numeric fields (editors/OutputFieldRing.h),
-    // Tab acts as the right arrow and Enter walks down a band's column. A
-    // move onto a band's field marks the band; onto a crossover edit it
-    // selects the crossover's marker on the graph.
-    //
-    // Enter, Tab and Escape in an edit are never consumed here: the view's
-    // filter sees them next (Enter and Escape take the focus to the view, so
-    // the edit commits; Tab comes to FocusFirstBand).
+
+    // --- Keys ------------------------------------------------------------------
+    OutputPageKeys& Keys() const { return *m_keys; }
+    // The keys in an edit of the page (OutputPageKeys): never consumed here.
     BOOL PreTranslateMessage(qx::MSG* pMsg) override;
-    // WM_NUMEDIT_KEY: left and right arrows move along the ring; after every
-    // key the pointer leaves the graph, so a band under it does not follow.
-    void OnNumEditKey(int id, int key);
-    // WM_EDIT_ENTER (parametric mode): down the band's column.
-    void OnEditEnter(int id);
-    void FocusNextField(int id);
-    void FocusPrevField(int id);
-    // Tab from outside the fields: the first field of the ring (graphic:
-    // gain 5000 with band 0 marked; parametric: frequency 5200, no band).
-    // Nothing while an edit has the focus or the page is hidden.
+    // Tab from outside the fields: the first field of the ring.
     void FocusFirstBand();
 
-    // --- Band display and highlight ---------------------------------------------
-    void ShowBandBypass(int bypassed, int i);
-    void ApplyEqMode(int mode);
-    void UpdateFaderThumbs();
-    void HighlightBandLabel(int i, BOOL on);
-    void HighlightBandEdit(int i, int row, BOOL on);
-    void MarkBand(int i);
-    void ClearBandHighlight();
-    void UpdateAllBypassButton();
-    void FillHpSlopeList();
-
-    // --- Band editing ---------------------------------------------------------------
-    void OnBandFreqChange(int i);
-    void OnBandQChange(int i);
-    void OnBandGainChange(int i);
-    void OnFaderChange(int i);
-    LRESULT OnSliderMoving(int id);
-    LRESULT OnSliderMoved(int id);
-    void OnBandBypass(int i);
-    void OnAllBypass();
-    void OnEqModeButton();
-    void OnResetEqButton();
+    // WM_CURVE_POINT: a band to the band editor, a marker to the crossover
+    // editor; another point is logged and ignored.
     void OnCurvePoint(int point);
-    void OnCurveKillFocus() {}
-
-    // --- Crossover editing ------------------------------------------------------
-    void OnDropSelChange(int notifyId, int index);
-    void OnHpClassChange();
-    void OnHpSlopeChange();
-    void OnLpClassChange();
-    void OnLpSlopeChange();
-    void OnHpFreqChange();
-    void OnLpFreqChange();
 
     // --- Output-map lock and the per-output setters ------------------------------
     void ApplyMapLock();
@@ -135,12 +105,8 @@ public:
     bool SetOutputLevel(int output, int level);
     void SetOutputPhase(int output, int phase);
     void SetOutputDelay(int output, int position);
-    void SetOutputMix1(int output, int on) { SetOutputMix(1, output, on); }
-    void SetOutputMix2(int output, int on) { SetOutputMix(2, output, on); }
-    void SetOutputMix3(int output, int on) { SetOutputMix(3, output, on); }
-    void SetOutputMix4(int output, int on) { SetOutputMix(4, output, on); }
-    void SetOutputMix5(int output, int on) { SetOutputMix(5, output, on); }
-    void SetOutputMix6(int output, int on) { SetOutputMix(6, output, on); }
+    // Mix input k (1..6) of an output: on at the level set beforehand with
+    // SetPendingMixLevel, or off.
     void SetOutputMix(int k, int output, int on);
     void SetPendingMixLevel(int k, int level);
     int GetPendingMixLevel(int k) const;
@@ -153,99 +119,29 @@ public:
     QWidget* Control(int id) const;
     NumEdit* Edit(int id) const;
     NumSpin* Spin(int id) const;
-    BitmapSlider* Fader(int i) const { return m_faders[std::size_t(i)]; }
     TwoStateButton* Button(int id) const;
     ComboButton* List(int id) const;
-    FontStatic* Label(int i) const { return m_labels[std::size_t(i)]; }
-    CurveVisibilityStrip* CurveStrip() const { return m_pCurveStrip; }
-    DelayUnitSelector* DelaySelector() const { return m_pDelay; }
-    FontStatic* HighlightedLabel() const { return m_pHiLabel; }
-    NumEdit* HighlightedEdit() const { return m_pHiEdit; }
-    int ShownValue(int id) const;
-
-    int m_nAllBypass = 0;
-    int m_nEqMode = 1;
+    // The value last shown in a spin or fader, or -1.
+    int ShownValue(int id) const { return m_context.Shown().Of(id); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // One crossover list: the filter's class or slope taken from it, copied
-    // to the grouped outputs, then the filter's marker selected on the graph.
-    struct CrossoverField {
-        int listId;
-        int count;
-        bool highPass;
-        bool slope;
-    };
-    void ApplyCrossoverList(const CrossoverField& field);
-    void InitControls();
-    OutputChannel* CurrentOutput() const;
-    OutputChannel* Output(int output) const;
-    // Runs edit on every other output of the current output's nonzero group.
-    // The frequency or bandwidth edit of band i: a value the user changed
-    // that differs from the model's is set (get and set read and write it on
-    // a band) and copied to the grouped outputs; then the band is marked.
-    void EditBandValue(int i, NumSpin& spin, int row, int (*get)(const Filter&),
-                       void (OutputChannel::*setForGroup)(int, int));
-    // The gain step the user set on band i, when it differs from the model's:
-    // written, shown, copied to the grouped outputs.
-    void ApplyGainStep(int i, int step);
-    // Band i selected on the graph, its label red and its gain edit highlighted.
-    void MarkGainEdit(int i);
-    void SendAllBypassToGroup();
+    // The current output's bands and EQ buttons shown; the output, or null.
+    OutputChannel* ShowCurrentBands();
     void KeepRoleOutputCurrent();
-    // The ring's mode: button 5686 in state 1 is the graphic EQ.
-    bool IsGraphicMode() const;
-    // The page's numeric edit that has the focus, or null.
-    NumEdit* FocusedEdit() const;
-    void ApplyFieldStep(int focus, int mark, bool clearFirst);
-    void MovePointerOffGraph();
-    void SetHighlightedEdit(NumEdit* edit);
-    void SetModified();
-    // A yes-or-no question in the user's language; true for Yes. A question
-    // whose Yes cannot be undone passes MB_DEFBUTTON2, so that Enter says No.
-    bool Ask(const QString& chinese, const QString& english, UINT defaultButton = MB_DEFBUTTON1);
-    void FillList(ComboButton& list, const QStringList& items);
-    // The crossover list's selection, or -1 (logged) when it lies outside it.
-    int ListSelection(int id, int count) const;
 
-    // Shown values.
-    int ShowValue(NumSpin& spin, int value);
-    int ShowValue(BitmapSlider& fader, int value);
-    // Reads the control's value; true when it differs from what it showed
-    // before, which it then records.
-    bool TakeChange(NumSpin& spin, int& value);
-    bool TakeChange(BitmapSlider& fader, int& value);
-
-    IOutputPageHost* m_pHost = nullptr;
-    DeviceData* m_pData = nullptr;
-    OutputChannel* m_pCurOut = nullptr;
+    OutputPageContext m_context;
+    std::unique_ptr<CrossoverEditor> m_crossover;
+    std::unique_ptr<BandEditor> m_bands;
+    std::unique_ptr<EqButtons> m_eqButtons;
+    std::unique_ptr<OutputPageKeys> m_keys;
     ResponseGraph* m_pGraph = nullptr;
     CurveVisibilityStrip* m_pCurveStrip = nullptr;
     DelayUnitSelector* m_pDelay = nullptr;
-    FontStatic* m_pHiLabel = nullptr;
-    NumEdit* m_pHiEdit = nullptr;
 
-    std::array<NumEdit*, kBandCount> m_freqEdits{}, m_qEdits{}, m_gainEdits{};
-    std::array<NumSpin*, kBandCount> m_freqSpins{}, m_qSpins{}, m_gainSpins{};
-    std::array<BitmapSlider*, kBandCount> m_faders{};
-    std::array<FontStatic*, kBandCount> m_labels{};
-    std::array<TwoStateButton*, kBandCount> m_bypass{};
-    NumEdit* m_pHpEdit = nullptr;
-    NumEdit* m_pLpEdit = nullptr;
-    NumSpin* m_pHpSpin = nullptr;
-    NumSpin* m_pLpSpin = nullptr;
-    ComboButton* m_pHpClass = nullptr;
-    ComboButton* m_pHpSlope = nullptr;
-    ComboButton* m_pLpClass = nullptr;
-    ComboButton* m_pLpSlope = nullptr;
-    TwoStateButton* m_pAllBypass = nullptr;
-    TwoStateButton* m_pEqMode = nullptr;
-    TwoStateButton* m_pResetEq = nullptr;
-
-    std::unordered_map<int, int> m_shown; // control id -> shown value
     std::array<BYTE, 6> m_byPendingMix{};
-    qx::ShownBitmap m_background;          // of the language shown
+    qx::ShownBitmap m_background; // of the language shown
 };

@@ -2,8 +2,9 @@
 // What the output page asks of the main view, and nothing else: the page
 // reaches the view only through this seam (set with OutputPage::SetHost).
 // The view's OutputPageCommands hands each call to the link's sender, the
-// channel commands or the strip bar; tests install a recorder. Calls come on the user-interface thread; a page
-// without a host does nothing where it would call one.
+// channel commands or the strip bar; tests install a recorder. Calls come on
+// the user-interface thread; a page without a host does nothing where it
+// would call one.
 class IOutputPageHost {
 public:
     virtual ~IOutputPageHost() = default;
@@ -16,4 +17,7 @@ public:
     virtual void SendSelectedOutput() = 0;
     // Shows output n's channel strip selected or not.
     virtual void SetStripSelected(int n, bool on) = 0;
+    // The output map is unlocked: the strips' groups, LINK buttons and
+    // titles are rebuilt from the current image.
+    virtual void RefreshGroups() = 0;
 };

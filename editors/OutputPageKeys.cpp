@@ -1,10 +1,10 @@
-// The output page's keyboard navigation: its key filter, the field ring's
-// moves and the pointer kept off the graph while the keys work.
-#include "editors/OutputPage.h"
+#include "editors/OutputPageKeys.h"
 
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "controls/TwoStateButton.h"
+#include "editors/BandEditor.h"
+#include "editors/EqButtons.h"
+#include "editors/OutputPage.h"
 #include "editors/ResponseGraph.h"
 #include "editors/OutputFieldRing.h"
 #include "platform/Cursor.h"
@@ -12,18 +12,18 @@
 
 #include <QApplication>
 
-bool OutputPage::IsGraphicMode() const
+OutputPageKeys::OutputPageKeys(OutputPage& page, BandEditor& bands, const EqButtons& buttons, ResponseGraph& graph)
+    : m_page(page), m_bands(bands), m_buttons(buttons), m_graph(graph)
 {
-    return m_pEqMode && m_pEqMode->GetState() == 1;
 }
 
-NumEdit* OutputPage::FocusedEdit() const
+NumEdit* OutputPageKeys::FocusedEdit() const
 {
     auto* edit = dynamic_cast<NumEdit*>(QApplication::focusWidget());
-    return edit && isAncestorOf(edit) ? edit : nullptr;
+    return edit && m_page.isAncestorOf(edit) ? edit : nullptr;
 }
 
-BOOL OutputPage::PreTranslateMessage(qx::MSG* pMsg)
+BOOL OutputPageKeys::PreTranslateMessage(qx::MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN)
         return FALSE;
@@ -32,19 +32,19 @@ BOOL OutputPage::PreTranslateMessage(qx::MSG* pMsg)
     case VK_RETURN:
         // In graphic mode Enter goes on along the gains as the right arrow.
         if (edit) {
-            if (IsGraphicMode())
-                PostMessage(this, WM_NUMEDIT_KEY, WPARAM(edit->GetDlgCtrlID()), VK_RIGHT);
+            if (m_buttons.IsGraphicMode())
+                qx::PostMessage(&m_page, WM_NUMEDIT_KEY, WPARAM(edit->GetDlgCtrlID()), VK_RIGHT);
             else
-                PostMessage(this, WM_EDIT_ENTER, WPARAM(edit->GetDlgCtrlID()), 0);
+                qx::PostMessage(&m_page, WM_EDIT_ENTER, WPARAM(edit->GetDlgCtrlID()), 0);
         }
         break;
     case VK_TAB:
         if (edit)
-            PostMessage(this, WM_NUMEDIT_KEY, WPARAM(edit->GetDlgCtrlID()), VK_RIGHT);
+            qx::PostMessage(&m_page, WM_NUMEDIT_KEY, WPARAM(edit->GetDlgCtrlID()), VK_RIGHT);
         break;
     case VK_ESCAPE:
         // The edit commits what was typed.
-        setFocus(Qt::OtherFocusReason);
+        m_page.setFocus(Qt::OtherFocusReason);
         break;
     default:
         break;
@@ -53,7 +53,7 @@ BOOL OutputPage::PreTranslateMessage(qx::MSG* pMsg)
     return FALSE;
 }
 
-void OutputPage::OnNumEditKey(int id, int key)
+void OutputPageKeys::OnNumEditKey(int id, int key)
 {
     if (key == VK_LEFT)
         FocusPrevField(id);
@@ -62,59 +62,57 @@ void OutputPage::OnNumEditKey(int id, int key)
     MovePointerOffGraph();
 }
 
-void OutputPage::OnEditEnter(int id)
+void OutputPageKeys::OnEditEnter(int id)
 {
     const OutputFieldRing::Step step = OutputFieldRing::Enter(id);
     ApplyFieldStep(step.focus, step.mark, step.clearFirst);
 }
 
-void OutputPage::FocusNextField(int id)
+void OutputPageKeys::FocusNextField(int id)
 {
-    const OutputFieldRing::Step step = OutputFieldRing::Next(id, IsGraphicMode());
+    const OutputFieldRing::Step step = OutputFieldRing::Next(id, m_buttons.IsGraphicMode());
     ApplyFieldStep(step.focus, step.mark, step.clearFirst);
 }
 
-void OutputPage::FocusPrevField(int id)
+void OutputPageKeys::FocusPrevField(int id)
 {
-    const OutputFieldRing::Step step = OutputFieldRing::Prev(id, IsGraphicMode());
+    const OutputFieldRing::Step step = OutputFieldRing::Prev(id, m_buttons.IsGraphicMode());
     ApplyFieldStep(step.focus, step.mark, step.clearFirst);
 }
 
-void OutputPage::ApplyFieldStep(int focus, int mark, bool clearFirst)
+void OutputPageKeys::ApplyFieldStep(int focus, int mark, bool clearFirst)
 {
-    NumEdit* edit = Edit(focus);
+    NumEdit* edit = m_page.Edit(focus);
     if (!edit)
         return;
     if (clearFirst)
-        ClearBandHighlight();
+        m_bands.ClearBandHighlight();
     // The edit that is left commits here, and its handler highlights it.
     edit->setFocus(Qt::TabFocusReason);
     if (mark == OutputFieldRing::kMarkHighPass || mark == OutputFieldRing::kMarkLowPass)
-        m_pGraph->Refresh(mark);
-    else if (mark >= 0 && mark < kBandCount)
-        MarkBand(mark);
+        m_graph.Refresh(mark);
+    else if (mark >= 0 && mark < OutputPage::kBandCount)
+        m_bands.MarkBand(mark);
 }
 
-void OutputPage::FocusFirstBand()
+void OutputPageKeys::FocusFirstBand()
 {
-    if (FocusedEdit() || !isVisible())
+    if (FocusedEdit() || !m_page.isVisible())
         return;
-    const bool graphic = IsGraphicMode();
-    PostMessage(this, WM_NUMEDIT_KEY, WPARAM(graphic ? OutputFieldRing::kBeforeGain : OutputFieldRing::kBeforeFreq),
+    const bool graphic = m_buttons.IsGraphicMode();
+    qx::PostMessage(&m_page, WM_NUMEDIT_KEY, WPARAM(graphic ? OutputFieldRing::kBeforeGain : OutputFieldRing::kBeforeFreq),
                 VK_RIGHT);
-    HighlightBandEdit(0, 0, FALSE);
+    m_bands.HighlightBandEdit(0, 0, FALSE);
 }
 
 // A pointer resting on the graph would drag the band under it as soon as it
 // moves: after a key it goes just below the graph's left edge.
-void OutputPage::MovePointerOffGraph()
+void OutputPageKeys::MovePointerOffGraph()
 {
-    if (!m_pGraph)
-        return;
-    const CRect window = m_pGraph->WindowRect();
+    const CRect window = m_graph.WindowRect();
     const QPoint pointer = qx::GetCursorPos();
     if (!window.PtInRect(CPoint(pointer.x(), pointer.y())))
         return;
-    const int bottom = m_pGraph->mapToGlobal(QPoint(0, m_pGraph->m_rcClient.bottom)).y();
+    const int bottom = m_graph.mapToGlobal(QPoint(0, m_graph.ClientRect().bottom)).y();
     qx::SetCursorPos(QPoint(window.left, bottom));
 }

@@ -5,9 +5,10 @@
 // only.
 //
 // The editors sit below the program's own library, so they cannot name the
-// view's classes: what they ask of the view goes through EditorHost, which
-// the view's strip bar implements and the view publishes in g_pEditorHost
-// beside g_pMainView.
+// view's classes: what the strips and the Advanced dialog ask of the view
+// goes through EditorHost, which the view's strip bar implements and the
+// view publishes in g_pEditorHost beside g_pMainView. The output page asks
+// through its own host (editors/OutputPageHost.h) instead.
 #include "platform/WinTypes.h"
 
 class MainView;

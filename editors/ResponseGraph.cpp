@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -185,6 +186,17 @@ void ResponseGraph::Refresh(int index)
     m_nHighlight = index;
     ApplySelection();
     RedrawPlot();
+}
+
+void ResponseGraph::ClearSelection()
+{
+    m_pSelBand = nullptr;
+    Refresh(-1);
+}
+
+bool ResponseGraph::TakeRelease()
+{
+    return std::exchange(m_bReleased, 0) != 0;
 }
 
 bool ResponseGraph::CanDraw() const

@@ -25,6 +25,7 @@
 // one hold, so the I/O thread's scheduler never sees half a move) and to
 // read a band's place for its handles. The model and the owner are not owned.
 #include "editors/GraphHandles.h"
+#include "editors/GraphSelection.h"
 #include "platform/Geometry.h"
 #include "platform/Wnd.h"
 
@@ -47,16 +48,13 @@ class QPen;
 // strip's flags); 0 for k outside 0..7.
 int IsCurveShown(int k);
 
-class ResponseGraph : public QWidget, public qx::Wnd {
+class ResponseGraph : public QWidget, public qx::Wnd, public GraphSelection {
 public:
     static constexpr int kTypeOutputs = 4;   // graph type and mode: showing an output
     static constexpr UINT kNotifyTimer = 3;  // WM_CURVE_POINT throttle
     static constexpr UINT kNotifyTimerMs = 200;
     static constexpr int kGridCount = 27;
     static constexpr int kCurveCodeBase = 3 * 256; // + output index
-    static constexpr int kHighPassPoint = 31;
-    static constexpr int kLowPassPoint = 32;
-    static constexpr int kLastPoint = 32;
     static constexpr int kWatermarkX = 320, kWatermarkY = 50;
     // The "All Bypass" caption's text and the rectangle its line takes, in
     // graph coordinates, in the language shown.
@@ -96,10 +94,13 @@ public:
     // Another index is refused and logged.
     void SelectOutput(int i);
     void SetMode(int mode);
+    // --- The selection (GraphSelection) -----------------------------------------
     // Stores index as the highlight and redraws the plot at once. 0..32 also
     // selects that band; -1 keeps the selection; anything else is logged and
     // taken as -1.
-    void Refresh(int index);
+    void Refresh(int index) override;
+    void ClearSelection() override;
+    bool TakeRelease() override;
 
     // --- Parts of the drawing --------------------------------------------------
     void LayoutPlot();
@@ -163,29 +164,25 @@ public:
     // taken when the plot was laid out).
     CRect WindowRect() const;
 
-    // --- State, read by the output page and the tests ------------------------
-    qx::Wnd* m_pOwner = nullptr;
-    DeviceData* m_pData = nullptr;
-    OutputArray* m_pOutputArray = nullptr;
-    OutputChannel* m_pCurOutput = nullptr;
-    Equaliser* m_pCurEQ = nullptr;
-    Filter* m_pSelBand = nullptr;
-    Qt::CursorShape m_hMoveCursor = Qt::ArrowCursor;
-    Qt::CursorShape m_hSizeWECursor = Qt::ArrowCursor;
-    Qt::CursorShape m_hSizeNSCursor = Qt::ArrowCursor;
-    int m_nGridX[kGridCount] = {};
-    CRect m_rcClient;
-    CRect m_rcPlot;
-    CRect m_rcWindow;
-    int m_bPointerActive = 0;
-    int m_bDragChanged = 0;
-    int m_bNotifyPending = 0;
-    int m_nSelPoint = 0;
-    int m_nHighlight = -1;
-    int m_nMode = 0;
-    int m_nCurveCode = 0;
-    int m_nCurOutput = 0;
-    int m_bReleased = 0;
+    // --- State, read by the tests ------------------------------------------------
+    const Filter* SelectedBand() const { return m_pSelBand; }
+    int SelectedPoint() const { return m_nSelPoint; }
+    int Highlight() const { return m_nHighlight; }
+    int Mode() const { return m_nMode; }
+    int CurveCode() const { return m_nCurveCode; }
+    int ShownOutput() const { return m_nCurOutput; }
+    const OutputChannel* ShownChannel() const { return m_pCurOutput; }
+    // The pointer was let go over the graph and no editor took the release.
+    bool Released() const { return m_bReleased != 0; }
+    // A drag step changed the model and the owner has not heard of it yet.
+    bool NoticePending() const { return m_bNotifyPending != 0; }
+    bool PointerActive() const { return m_bPointerActive != 0; }
+    const CRect& ClientRect() const { return m_rcClient; }
+    const CRect& PlotRect() const { return m_rcPlot; }
+    // The window rectangle taken when the plot was laid out.
+    const CRect& LaidOutWindowRect() const { return m_rcWindow; }
+    // The x of grid line k (0..26) in client coordinates.
+    int GridX(int k) const { return m_nGridX[k]; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -214,6 +211,28 @@ private:
     void PostCurvePoint();
     BandPointer& PointerOf(const Filter& band) { return m_pointer[&band]; }
 
+    qx::Wnd* m_pOwner = nullptr;
+    DeviceData* m_pData = nullptr;
+    OutputArray* m_pOutputArray = nullptr;
+    OutputChannel* m_pCurOutput = nullptr;
+    Equaliser* m_pCurEQ = nullptr;
+    Filter* m_pSelBand = nullptr;
+    Qt::CursorShape m_hMoveCursor = Qt::ArrowCursor;
+    Qt::CursorShape m_hSizeWECursor = Qt::ArrowCursor;
+    Qt::CursorShape m_hSizeNSCursor = Qt::ArrowCursor;
+    int m_nGridX[kGridCount] = {};
+    CRect m_rcClient;
+    CRect m_rcPlot;
+    CRect m_rcWindow;
+    int m_bPointerActive = 0;
+    int m_bDragChanged = 0;
+    int m_bNotifyPending = 0;
+    int m_nSelPoint = 0;
+    int m_nHighlight = -1;
+    int m_nMode = 0;
+    int m_nCurveCode = 0;
+    int m_nCurOutput = 0;
+    int m_bReleased = 0;
     QImage m_buffer;
     bool m_bPlotStale = false;    // a redraw is owed to the buffer
     int m_nPlotDraws = 0;

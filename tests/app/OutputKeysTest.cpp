@@ -9,6 +9,7 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "editors/ResponseGraph.h"
+#include "editors/BandEditor.h"
 #include "editors/OutputPage.h"
 #include "model/ChangeMark.h"
 #include "model/DeviceData.h"
@@ -59,10 +60,10 @@ protected:
     int Marked() const
     {
         for (int i = 0; i < OutputPage::kBandCount; ++i) {
-            if (page->HighlightedLabel() == page->Label(i))
+            if (page->Bands().HighlightedLabel() == page->Bands().Label(i))
                 return i;
         }
-        return graph->m_nHighlight;
+        return graph->Highlight();
     }
 
     int FocusedId() const
@@ -111,7 +112,7 @@ TEST_F(OutputKeysTest, KeysWalkTheFields)
         SCOPED_TRACE(testing::Message() << (row.mode ? "graphic, " : "parametric, ") << row.from << ", key "
                                         << row.key);
         SetMode(row.mode);
-        page->ClearBandHighlight();
+        page->Bands().ClearBandHighlight();
         if (row.from == kPageFocus)
             page->setFocus(Qt::OtherFocusReason);
         else

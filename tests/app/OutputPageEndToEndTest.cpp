@@ -10,6 +10,7 @@
 #include "controls/NumSpin.h"
 #include "editors/ResponseGraph.h"
 #include "editors/CurveVisibilityStrip.h"
+#include "editors/BandEditor.h"
 #include "editors/OutputPage.h"
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
@@ -323,7 +324,7 @@ TEST_F(OutputPageShots, TheTuningSceneInBothLanguages)
     page->RefreshAll();
     Click(page->CurveStrip()->Button(3));
     Click(page->CurveStrip()->Button(6));
-    page->MarkBand(12);
+    page->Bands().MarkBand(12);
     ASSERT_EQ(page->Graph()->LastScene().greyOutputs, (std::vector<int>{2, 5}));
 
     Screenshot(QStringLiteral("output-page-en.png"));

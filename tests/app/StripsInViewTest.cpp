@@ -334,7 +334,7 @@ TEST_F(StripsInViewTest, TheSettersWriteOnlyAChange)
          0},
         {"the same phase", [&] { page->SetOutputPhase(1, Output(1)->GetPhase()); },
          [&] { return Output(1)->GetPhase(); }, 0, 0},
-        {"mix 3 off", [&] { page->SetOutputMix3(1, 0); }, [&] { return Output(1)->GetMixLevel3(); }, 0, 0},
+        {"mix 3 off", [&] { page->SetOutputMix(3, 1, 0); }, [&] { return Output(1)->GetMixLevel3(); }, 0, 0},
     };
     for (const Case& c : cases) {
         view->Data()->ClearChanges(0);

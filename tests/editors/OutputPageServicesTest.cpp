@@ -3,7 +3,6 @@
 #include "editors/OutputStrip.h"
 #include "editors/OutputPage.h"
 #include "editors/OutputPageHost.h"
-#include "editors/PublishedWindows.h"
 #include "harness/QxTest.h"
 #include "model/ChangeMark.h"
 #include "model/DeviceData.h"
@@ -19,8 +18,9 @@
 
 namespace {
 
-// The view's part: the strips and the rebuild of the output groups.
-class HostStandIn : public EditorHost, public IOutputPageHost {
+// The view's part: the strips and the rebuild of the output groups. The page
+// reaches them through its host only (no published strip bar is set).
+class HostStandIn : public IOutputPageHost {
 public:
     void SendOutputChannel(int) override {}
     void SendSelectedOutput() override {}
@@ -29,18 +29,13 @@ public:
         if (OutputStrip* strip = GetStrip(n))
             strip->SetSelected(on ? TRUE : FALSE);
     }
-    OutputStrip* GetStrip(int output) override
+    OutputStrip* GetStrip(int output)
     {
         return output >= 0 && output < 8 ? &strips[std::size_t(output)] : nullptr;
     }
-    OutputPage* GetOutputPage() override { return page; }
     void RefreshGroups() override { ++linkRebuilds; }
-    void RepaintView() override {}
-    void CopyOutputForGroup(int, int) override {}
-    void SyncGroupStrips(int, int) override {}
 
     std::array<OutputStrip, 8> strips;
-    OutputPage* page = nullptr;
     int linkRebuilds = 0;
 };
 
@@ -56,16 +51,8 @@ protected:
         page->SetData(data.get());
         page->SetOwner(&owner);
         page->SetHost(&host);
-        host.page = page.get();
-        g_pEditorHost = &host;
         g_nChangeMark = 1;
         data->ClearChanges(0);
-    }
-
-    void TearDown() override
-    {
-        g_pEditorHost = nullptr;
-        QxTest::TearDown();
     }
 
     OutputChannel* Output(int i) const { return data->GetOutput(i); }
@@ -105,10 +92,10 @@ TEST_F(OutputPageServicesTest, TheOnLevelPhaseAndDelaySettersWriteOnlyAChangedVa
 TEST_F(OutputPageServicesTest, AMixSetterStoresThePendingLevelOrZero)
 {
     page->SetPendingMixLevel(3, 70);
-    page->SetOutputMix3(5, 1);
+    page->SetOutputMix(3, 5, 1);
     EXPECT_EQ(Output(5)->GetMixLevel3(), 70);
     EXPECT_EQ(Output(5)->GetMixChanged(), 1);
-    page->SetOutputMix3(5, 0);
+    page->SetOutputMix(3, 5, 0);
     EXPECT_EQ(Output(5)->GetMixLevel3(), 0);
     for (int k = 1; k <= 6; ++k) {
         page->SetPendingMixLevel(k, 10 * k);

@@ -33,7 +33,7 @@ TEST_F(OutputPageTest, EveryControlSitsAtItsPlace)
         EXPECT_EQ(qx::FromQRect(control->geometry()), e.rect);
         EXPECT_TRUE(control->isVisible());
     }
-    EXPECT_EQ(graph->m_rcPlot, CRect(40, 10, 1012, 202));
+    EXPECT_EQ(graph->PlotRect(), CRect(40, 10, 1012, 202));
     // The companion spins are never shown.
     for (int id : {IDC_BAND_GAIN_SPIN, IDC_BAND_FREQ_SPIN + 30, IDC_BAND_Q_SPIN + 7, IDC_HP_FREQ_SPIN,
                    IDC_LP_FREQ_SPIN})
@@ -53,15 +53,15 @@ TEST_F(OutputPageTest, FaderThumbsFollowTheModeAndTheCrossover)
     for (int i = 0; i < 31; ++i) {
         SCOPED_TRACE(i);
         const bool grey = i <= 6 || i >= 28;
-        EXPECT_EQ(page->Fader(i)->GetThumbBitmapId(), grey ? IDB_EQ_THUMB_GREY : IDB_EQ_THUMB);
-        EXPECT_EQ(page->Fader(i)->GetActiveThumbBitmapId(), grey ? IDB_EQ_THUMB_GREY : IDB_EQ_THUMB_ACTIVE);
+        EXPECT_EQ(page->Bands().Fader(i)->GetThumbBitmapId(), grey ? IDB_EQ_THUMB_GREY : IDB_EQ_THUMB);
+        EXPECT_EQ(page->Bands().Fader(i)->GetActiveThumbBitmapId(), grey ? IDB_EQ_THUMB_GREY : IDB_EQ_THUMB_ACTIVE);
     }
     Out(0).GetHPF()->SetFreq(20, 0);
     page->RefreshAll();
-    EXPECT_EQ(page->Fader(0)->GetThumbBitmapId(), IDB_EQ_THUMB);
+    EXPECT_EQ(page->Bands().Fader(0)->GetThumbBitmapId(), IDB_EQ_THUMB);
     SetMode(0);
     for (int i = 0; i < 31; ++i)
-        EXPECT_EQ(page->Fader(i)->GetThumbBitmapId(), IDB_EQ_THUMB) << i;
+        EXPECT_EQ(page->Bands().Fader(i)->GetThumbBitmapId(), IDB_EQ_THUMB) << i;
 }
 
 TEST_F(OutputPageTest, ABypassedBandShowsZeroAndKeepsItsGain)
@@ -70,7 +70,7 @@ TEST_F(OutputPageTest, ABypassedBandShowsZeroAndKeepsItsGain)
     Band(0, 4).SetBypass(1);
     page->RefreshAll();
     EXPECT_EQ(Text(IDC_BAND_GAIN + 4), "0.0");
-    EXPECT_EQ(page->Fader(4)->GetPos(), 200);
+    EXPECT_EQ(page->Bands().Fader(4)->GetPos(), 200);
     EXPECT_EQ(Button(IDC_BAND_BYPASS + 4)->GetState(), 1);
     EXPECT_EQ(Band(0, 4).GetGainCode(), 200);
     EXPECT_DOUBLE_EQ(Band(0, 4).GetGain(), 6.0);
@@ -86,7 +86,7 @@ TEST_F(OutputPageTest, EqModeEnablesTheFrequencyAndQEdits)
             EXPECT_EQ(Edit(IDC_BAND_FREQ + i)->isEnabled(), mode == 0);
             EXPECT_EQ(Edit(IDC_BAND_Q + i)->isEnabled(), mode == 0);
             EXPECT_TRUE(Edit(IDC_BAND_GAIN + i)->isEnabled());
-            EXPECT_TRUE(page->Fader(i)->isEnabled());
+            EXPECT_TRUE(page->Bands().Fader(i)->isEnabled());
             EXPECT_TRUE(Button(IDC_BAND_BYPASS + i)->isEnabled());
         }
     }
@@ -127,14 +127,14 @@ TEST_F(OutputPageTest, SelectOutputGoesThroughTheHost)
 {
     page->SelectOutput(0);
     EXPECT_TRUE(host.Take().empty());
-    page->MarkBand(5);
-    page->HighlightBandEdit(5, 2, TRUE);
+    page->Bands().MarkBand(5);
+    page->Bands().HighlightBandEdit(5, 2, TRUE);
     page->SelectOutput(3);
     EXPECT_EQ(host.Take(), (Calls{{"SetStripSelected", 0, false}, {"SetStripSelected", 3, true}}));
     EXPECT_EQ(g_nCurOutput, 3);
-    EXPECT_EQ(page->HighlightedLabel(), nullptr);
-    EXPECT_EQ(page->HighlightedEdit(), nullptr);
-    EXPECT_EQ(graph->m_nCurveCode, 771);
+    EXPECT_EQ(page->Bands().HighlightedLabel(), nullptr);
+    EXPECT_EQ(page->Bands().HighlightedEdit(), nullptr);
+    EXPECT_EQ(graph->CurveCode(), 771);
     for (int bad : {-1, 8}) {
         page->SelectOutput(bad);
         EXPECT_EQ(g_nCurOutput, 3);
@@ -149,7 +149,7 @@ TEST_F(OutputPageTest, RefreshShowsOutOfRangeValuesClampedWithoutABox)
     page->RefreshAll();
     EXPECT_TRUE(TakeBoxes().empty());
     EXPECT_EQ(Text(IDC_BAND_GAIN + 4), "12.0");
-    EXPECT_EQ(page->Fader(4)->GetPos(), 320);
+    EXPECT_EQ(page->Bands().Fader(4)->GetPos(), 320);
     EXPECT_EQ(Text(IDC_HP_FREQ), "20Hz");
     EXPECT_DOUBLE_EQ(Band(0, 4).GetGain(), 15.0);
     EXPECT_EQ(Out(0).GetHPF()->GetFreq(), 15);
@@ -183,11 +183,11 @@ TEST_F(OutputPageTest, CurveButtonsToggleTheGreyCurves)
     EXPECT_TRUE(graph->LastScene().greyOutputs.empty());
 
     // The current output's button: flag and look, but no reload of the page.
-    page->MarkBand(6);
+    page->Bands().MarkBand(6);
     ClickOn(strip->Button(1));
     EXPECT_EQ(g_bCurveShown[0], 1);
     EXPECT_TRUE(strip->Button(1)->GetCheck());
-    EXPECT_EQ(page->HighlightedLabel(), page->Label(6));
+    EXPECT_EQ(page->Bands().HighlightedLabel(), page->Bands().Label(6));
     page->SelectOutput(4);
     EXPECT_EQ(graph->LastScene().greyOutputs, std::vector<int>{0});
 
@@ -253,19 +253,19 @@ TEST_F(OutputPageTest, ABareClickWritesNothingYetMarksTheBand)
     ClearFlags();
     ClickInto(IDC_BAND_GAIN + 11);
     EXPECT_EQ(Band(0, 11).GetChanged(), 0);
-    EXPECT_EQ(graph->m_nSelPoint, 11);
-    EXPECT_EQ(graph->m_pSelBand, &Band(0, 11));
-    EXPECT_EQ(page->HighlightedLabel(), page->Label(11));
-    EXPECT_EQ(page->Label(11)->GetTextColor(), RGB(255, 0, 0));
-    EXPECT_EQ(page->HighlightedEdit(), Edit(IDC_BAND_GAIN + 11));
+    EXPECT_EQ(graph->SelectedPoint(), 11);
+    EXPECT_EQ(graph->SelectedBand(), &Band(0, 11));
+    EXPECT_EQ(page->Bands().HighlightedLabel(), page->Bands().Label(11));
+    EXPECT_EQ(page->Bands().Label(11)->GetTextColor(), RGB(255, 0, 0));
+    EXPECT_EQ(page->Bands().HighlightedEdit(), Edit(IDC_BAND_GAIN + 11));
     EXPECT_TRUE(Edit(IDC_BAND_GAIN + 11)->IsHighlighted());
     EXPECT_EQ(g_bOutputModified[0], 1);
     LeaveEdit();
     EXPECT_EQ(Band(0, 11).GetChanged(), 0);
     // The next band takes the highlight; the label before goes back to white.
     ClickInto(IDC_BAND_GAIN + 12);
-    EXPECT_EQ(page->Label(11)->GetTextColor(), RGB(255, 255, 255));
-    EXPECT_EQ(page->HighlightedEdit(), Edit(IDC_BAND_GAIN + 12));
+    EXPECT_EQ(page->Bands().Label(11)->GetTextColor(), RGB(255, 255, 255));
+    EXPECT_EQ(page->Bands().HighlightedEdit(), Edit(IDC_BAND_GAIN + 12));
 }
 
 TEST_F(OutputPageTest, ClampedValuesAreNotWrittenBack)
@@ -277,7 +277,7 @@ TEST_F(OutputPageTest, ClampedValuesAreNotWrittenBack)
     ClearFlags();
     ClickInto(IDC_BAND_GAIN + 4);
     LeaveEdit();
-    page->Fader(4)->setFocus(Qt::TabFocusReason);
+    page->Bands().Fader(4)->setFocus(Qt::TabFocusReason);
     Posted();
     LeaveEdit();
     for (int j : {1, 3}) {
@@ -293,7 +293,7 @@ TEST_F(OutputPageTest, FaderMovesTheGain)
 {
     Link(2, {1, 3});
     Current(1);
-    page->Fader(5)->SetPos(260);
+    page->Bands().Fader(5)->SetPos(260);
     page->OnMessage(WM_SLIDER_MOVING, IDC_BAND_FADER + 5, 0);
     for (int j : {1, 3})
         EXPECT_DOUBLE_EQ(Band(j, 5).GetGain(), 6.0) << j;
@@ -422,12 +422,12 @@ TEST_F(OutputPageTest, SlopeAndClassChanges)
         EXPECT_EQ(Out(j).GetHPF()->GetSlope(), 2) << j;
         EXPECT_EQ(Out(j).GetLPF()->GetFilterClass(), 0) << j;
     }
-    EXPECT_EQ(graph->m_nSelPoint, 32);
+    EXPECT_EQ(graph->SelectedPoint(), 32);
 
     ClearFlags();
     page->OnMessage(WM_DROP_SELCHANGE, IDC_HP_CLASS_NOTIFY, 0);
     EXPECT_EQ(Out(0).GetHPF()->GetChanged(), 0);
-    EXPECT_EQ(graph->m_nSelPoint, 31);
+    EXPECT_EQ(graph->SelectedPoint(), 31);
     EXPECT_EQ(g_bOutputModified[0], 1);
 }
 
@@ -452,7 +452,7 @@ TEST_F(OutputPageTest, ThumbsFollowTheHighPass)
     SetMode(1);
     Commit(IDC_HP_FREQ, "100");
     for (int i = 0; i < 31; ++i)
-        EXPECT_EQ(page->Fader(i)->GetThumbBitmapId(), i <= 6 ? IDB_EQ_THUMB_GREY : IDB_EQ_THUMB) << i;
+        EXPECT_EQ(page->Bands().Fader(i)->GetThumbBitmapId(), i <= 6 ? IDB_EQ_THUMB_GREY : IDB_EQ_THUMB) << i;
 }
 
 } // namespace
@@ -493,14 +493,14 @@ TEST_F(PagePointerTest, DraggingBandSevenReachesTheControlsAndTheGroupedOutput)
     EXPECT_EQ(Band(1, 7).GetChanged(), 1);
     EXPECT_EQ(Text(IDC_BAND_FREQ + 7), "122");
     EXPECT_EQ(Text(IDC_BAND_GAIN + 7), "6.0");
-    EXPECT_EQ(page->Fader(7)->GetPos(), 260);
+    EXPECT_EQ(page->Bands().Fader(7)->GetPos(), 260);
     EXPECT_EQ(Band(3, 7).GetFreq(), 122);
     EXPECT_EQ(Band(3, 7).GetBandwidthCode(), Band(1, 7).GetBandwidthCode());
     EXPECT_EQ(Band(3, 7).GetGainCode(), 260);
     EXPECT_TRUE(Edit(IDC_BAND_GAIN + 7)->hasFocus());
-    EXPECT_EQ(graph->m_bReleased, 0);
+    EXPECT_FALSE(graph->Released());
     graph->OnTimer(ResponseGraph::kNotifyTimer);
-    EXPECT_EQ(graph->m_bNotifyPending, 0);
+    EXPECT_FALSE(graph->NoticePending());
 }
 
 TEST_F(PagePointerTest, InGraphicModeOnlyTheGainMoves)
@@ -517,14 +517,14 @@ TEST_F(PagePointerTest, InGraphicModeOnlyTheGainMoves)
 
 TEST_F(PagePointerTest, AClickOnEmptyAreaFocusesTheLastBandsGain)
 {
-    page->MarkBand(9);
+    page->Bands().MarkBand(9);
     Move({600, 40});
     qxtest::Press(graph, {600, 40});
     qxtest::Release(graph, {600, 40});
-    EXPECT_EQ(graph->m_bReleased, 1);
+    EXPECT_TRUE(graph->Released());
     Tick();
     EXPECT_TRUE(Edit(IDC_BAND_GAIN + 9)->hasFocus());
-    EXPECT_EQ(graph->m_bReleased, 0);
+    EXPECT_FALSE(graph->Released());
 }
 
 TEST_F(PagePointerTest, ABypassedBandKeepsTheGroupedGain)

@@ -10,6 +10,7 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "controls/TwoStateButton.h"
+#include "editors/BandEditor.h"
 #include "editors/ResponseGraph.h"
 #include "editors/OutputPage.h"
 #include "editors/OutputPageHost.h"
@@ -43,6 +44,7 @@ public:
     void SendOutputChannel(int n) override { calls.push_back({"SendOutputChannel", n, false}); }
     void SendSelectedOutput() override { calls.push_back({"SendSelectedOutput", -1, false}); }
     void SetStripSelected(int n, bool on) override { calls.push_back({"SetStripSelected", n, on}); }
+    void RefreshGroups() override { calls.push_back({"RefreshGroups", -1, false}); }
     std::vector<Call> Take() { return std::exchange(calls, {}); }
 };
 

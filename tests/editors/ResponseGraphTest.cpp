@@ -72,17 +72,17 @@ protected:
 
 TEST_F(ResponseGraphTest, PlotGeometryAndGrid)
 {
-    EXPECT_EQ(graph->m_rcClient, CRect(0, 0, 1000, 250));
-    EXPECT_EQ(graph->m_rcPlot, CRect(40, 10, 990, 230));
-    EXPECT_EQ(graph->m_rcPlot.Width() / 3, 316);
-    EXPECT_EQ(graph->m_nGridX[1], 95);
-    EXPECT_EQ(graph->m_nGridX[8], 260);
-    EXPECT_EQ(graph->m_nGridX[17], 576);
-    EXPECT_EQ(graph->m_nGridX[26], 892);
+    EXPECT_EQ(graph->ClientRect(), CRect(0, 0, 1000, 250));
+    EXPECT_EQ(graph->PlotRect(), CRect(40, 10, 990, 230));
+    EXPECT_EQ(graph->PlotRect().Width() / 3, 316);
+    EXPECT_EQ(graph->GridX(1), 95);
+    EXPECT_EQ(graph->GridX(8), 260);
+    EXPECT_EQ(graph->GridX(17), 576);
+    EXPECT_EQ(graph->GridX(26), 892);
     // The bands were laid out for this plot: band 17 (1000 Hz) sits at its grid line.
     EXPECT_EQ(graph->HandlesOf(Band(0, 17)).handle.CenterPoint().x, 576);
     EXPECT_EQ(graph->TimerElapse(ResponseGraph::kNotifyTimer), ResponseGraph::kNotifyTimerMs);
-    EXPECT_EQ(graph->m_rcWindow, graph->WindowRect());
+    EXPECT_EQ(graph->LaidOutWindowRect(), graph->WindowRect());
 }
 
 TEST_F(ResponseGraphTest, RenderedPlotFrameGridAndWatermark)
@@ -106,7 +106,7 @@ TEST_F(ResponseGraphTest, UnboundGraphPaintsBlack)
 {
     ResponseGraph unbound;
     unbound.resize(200, 100);
-    EXPECT_EQ(unbound.m_nMode, 0);
+    EXPECT_EQ(unbound.Mode(), 0);
     const QImage image = qxtest::Grab(&unbound);
     EXPECT_EQ(image.pixel(50, 50), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(199, 99), qRgb(0, 0, 0));
@@ -115,18 +115,18 @@ TEST_F(ResponseGraphTest, UnboundGraphPaintsBlack)
 TEST_F(ResponseGraphTest, SelectOutputSetsTheCurveCodeAndDropsTheSelection)
 {
     graph->Refresh(4);
-    ASSERT_EQ(graph->m_pSelBand, &Band(0, 4));
+    ASSERT_EQ(graph->SelectedBand(), &Band(0, 4));
     graph->SelectOutput(5);
-    EXPECT_EQ(graph->m_nCurveCode, 773);
-    EXPECT_EQ(graph->m_nCurOutput, 5);
-    EXPECT_EQ(graph->m_pCurOutput, &Out(5));
-    EXPECT_EQ(graph->m_pSelBand, nullptr);
+    EXPECT_EQ(graph->CurveCode(), 773);
+    EXPECT_EQ(graph->ShownOutput(), 5);
+    EXPECT_EQ(graph->ShownChannel(), &Out(5));
+    EXPECT_EQ(graph->SelectedBand(), nullptr);
 
-    // Every notice from now on names the point and output 5's curve.
-    graph->m_bReleased = 1;
+    // Every notice from now on names the point and output 5's curve (a
+    // release no editor took repeats the notice at every tick).
+    Release({500, 60});
     Tick();
     graph->Refresh(12);
-    graph->m_bNotifyPending = 1;
     Tick();
     const std::vector<RecordingWnd::Message> expected = {{WM_CURVE_POINT, 4, 773}, {WM_CURVE_POINT, 12, 773}};
     EXPECT_EQ(Received(), expected);
@@ -136,16 +136,16 @@ TEST_F(ResponseGraphTest, OutOfRangeIndexesChangeNothing)
 {
     graph->Refresh(6);
     graph->Refresh(40); // taken as -1: the selection stays
-    EXPECT_EQ(graph->m_nHighlight, -1);
-    EXPECT_EQ(graph->m_pSelBand, &Band(0, 6));
-    EXPECT_EQ(graph->m_nSelPoint, 6);
+    EXPECT_EQ(graph->Highlight(), -1);
+    EXPECT_EQ(graph->SelectedBand(), &Band(0, 6));
+    EXPECT_EQ(graph->SelectedPoint(), 6);
     graph->Refresh(-7);
-    EXPECT_EQ(graph->m_pSelBand, &Band(0, 6));
+    EXPECT_EQ(graph->SelectedBand(), &Band(0, 6));
     for (int bad : {-1, 8, 100}) {
         graph->SelectOutput(bad);
-        EXPECT_EQ(graph->m_nCurOutput, 0);
-        EXPECT_EQ(graph->m_nCurveCode, 768);
-        EXPECT_EQ(graph->m_pSelBand, &Band(0, 6));
+        EXPECT_EQ(graph->ShownOutput(), 0);
+        EXPECT_EQ(graph->CurveCode(), 768);
+        EXPECT_EQ(graph->SelectedBand(), &Band(0, 6));
     }
 }
 
@@ -281,16 +281,16 @@ TEST_F(ResponseGraphTest, DraggingABandWritesTheModelAndNotifiesOnTheTick)
     EXPECT_GT(band.GetGainCode(), 200);
     EXPECT_EQ(band.GetChanged(), 1);
     EXPECT_EQ(graph->PointerState(band).dragging, 0);
-    EXPECT_EQ(graph->m_nSelPoint, 7);
-    EXPECT_EQ(graph->m_bReleased, 1);
-    EXPECT_EQ(graph->m_bNotifyPending, 1);
+    EXPECT_EQ(graph->SelectedPoint(), 7);
+    EXPECT_TRUE(graph->Released());
+    EXPECT_TRUE(graph->NoticePending());
     EXPECT_TRUE(Received().empty()); // nothing before the tick
     Tick();
     EXPECT_EQ(Received(), (std::vector<RecordingWnd::Message>{{WM_CURVE_POINT, 7, 768}}));
     // Released and not cleared by the owner: the notice repeats.
     Tick();
     EXPECT_EQ(Received().size(), 1u);
-    graph->m_bReleased = 0;
+    EXPECT_TRUE(graph->TakeRelease());
     Tick();
     EXPECT_TRUE(Received().empty());
 }
@@ -320,7 +320,7 @@ TEST_F(ResponseGraphTest, CursorShapes)
     Move({500, 60}); // empty plot area
     EXPECT_EQ(graph->cursor().shape(), Qt::ArrowCursor);
     Move(Centre(*Out(0).GetHPF()));
-    EXPECT_EQ(graph->m_nSelPoint, ResponseGraph::kHighPassPoint);
+    EXPECT_EQ(graph->SelectedPoint(), ResponseGraph::kHighPassPoint);
     EXPECT_EQ(graph->cursor().shape(), Qt::SizeHorCursor);
 }
 
@@ -334,7 +334,7 @@ TEST_F(ResponseGraphTest, BandwidthDragWidensTheBand)
     Drag({right.x, right.y}, {right.x + 40, right.y});
     EXPECT_GT(band.GetBandwidthCode(), before);
     EXPECT_EQ(graph->PointerState(band).draggingRight, 0);
-    EXPECT_EQ(graph->m_bNotifyPending, 1);
+    EXPECT_TRUE(graph->NoticePending());
 }
 
 TEST_F(ResponseGraphTest, CrossoverMarkerDragsFollowTheDragMode)
@@ -365,8 +365,9 @@ TEST_F(ResponseGraphTest, CrossoverMarkerDragsFollowTheDragMode)
         Drag(from, {c.toX, from.y()});
         EXPECT_EQ(marker.GetFreq(), c.expected);
         EXPECT_EQ(marker.GetChanged(), 1);
-        EXPECT_EQ(graph->m_bNotifyPending, 1);
-        graph->m_bNotifyPending = 0;
+        EXPECT_TRUE(graph->NoticePending());
+        Tick(); // the owner hears of it
+        Received();
     }
     // Mode 9 at the left edge: the high-pass no longer shapes the curve.
     const FilterResponse& response = Out(2).GetHPF()->GetResponse();
@@ -386,7 +387,7 @@ TEST_F(ResponseGraphTest, AMarkerCanBeDraggedAgainWithoutLeavingIt)
     // The pointer stays on the marker: a small move, a press and a drag.
     p = Centre(hp);
     Move(p + QPoint(1, 0));
-    EXPECT_EQ(graph->m_pSelBand, &hp);
+    EXPECT_EQ(graph->SelectedBand(), &hp);
     Press(p + QPoint(1, 0));
     EXPECT_EQ(graph->PointerState(hp).dragging, 1);
     Move(p + QPoint(41, 0), Qt::LeftButton);
@@ -394,7 +395,7 @@ TEST_F(ResponseGraphTest, AMarkerCanBeDraggedAgainWithoutLeavingIt)
     EXPECT_GT(hp.GetFreq(), first);
     // Leaving the marker without a drag deselects it.
     Move({500, 60});
-    EXPECT_EQ(graph->m_pSelBand, nullptr);
+    EXPECT_EQ(graph->SelectedBand(), nullptr);
     EXPECT_EQ(graph->PointerState(hp).hover, 0);
 }
 
@@ -407,20 +408,20 @@ TEST_F(ResponseGraphTest, OverlappingHandlesSelectTheLowerIndex)
     graph->Refresh(-1);
     Move({500, 60});
     Move(Centre(Band(0, 17)));
-    EXPECT_EQ(graph->m_nSelPoint, 14);
-    EXPECT_EQ(graph->m_pSelBand, &Band(0, 14));
+    EXPECT_EQ(graph->SelectedPoint(), 14);
+    EXPECT_EQ(graph->SelectedBand(), &Band(0, 14));
 }
 
 TEST_F(ResponseGraphTest, AClickOnEmptyAreaRepeatsTheLastPoint)
 {
     graph->Refresh(5);
     Move({500, 60});
-    EXPECT_EQ(graph->m_bPointerActive, 0);
+    EXPECT_FALSE(graph->PointerActive());
     Press({500, 60});
-    EXPECT_EQ(graph->m_bReleased, 0);
+    EXPECT_FALSE(graph->Released());
     Release({500, 60});
-    EXPECT_EQ(graph->m_bReleased, 1);
-    EXPECT_EQ(graph->m_pSelBand, &Band(0, 5));
+    EXPECT_TRUE(graph->Released());
+    EXPECT_EQ(graph->SelectedBand(), &Band(0, 5));
     Tick();
     EXPECT_EQ(Received(), (std::vector<RecordingWnd::Message>{{WM_CURVE_POINT, 5, 768}}));
 }
@@ -473,7 +474,7 @@ TEST_F(ResponseGraphTest, AHiddenGraphIsDrawnOnceWhenFirstNeeded)
     graph->Refresh(4);
     graph->Refresh(-1);
     EXPECT_EQ(graph->PlotDrawCount(), draws) << "nothing drawn while nobody looks";
-    EXPECT_EQ(graph->m_pSelBand, &Band(0, 4)) << "the selection is taken at once";
+    EXPECT_EQ(graph->SelectedBand(), &Band(0, 4)) << "the selection is taken at once";
     EXPECT_TRUE(graph->LastScene().drawn);
     EXPECT_EQ(graph->PlotDrawCount(), draws + 1);
     graph->Buffer();
