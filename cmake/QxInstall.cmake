@@ -4,9 +4,10 @@
 #   cmake --install <build> [--prefix <dir>]     (CMAKE_INSTALL_PREFIX)
 #   cpack --config <build>/CPackConfig.cmake      (a .deb in the current folder)
 #
-# Two clones of one commit make the same package, byte for byte, in any folders:
-# its times are the commit's (below), and no compile names the clone's folder
-# (the file prefix maps of the top CMakeLists.txt).
+# Two clones of one commit make the same package, byte for byte, in any folders
+# and under any umask: its times are the commit's (below), no compile names the
+# clone's folder (the file prefix maps of the top CMakeLists.txt), and every
+# mode in it is set (cmake/QxPackageModes.cmake).
 #
 # bin/quorix, bin/quorix-sim (the demonstration device), the desktop entry,
 # the icon theme's icons, the AppStream metainfo, the two man pages (gzipped),
@@ -44,6 +45,12 @@ foreach(file quorix.1 quorix-sim.1 changelog.Debian)
   qx_gzip(${CMAKE_BINARY_DIR}/linux/${file})
 endforeach()
 set(QX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quorix)
+
+# The folders an install creates: 0755, not what the umask leaves (files and
+# programs get 0644 and 0755 from install() itself). mkdir still takes the
+# umask away, so the package sets its folders once more before it packs.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS quorix quorix-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (the package's) also drops the compilers' version notes,
@@ -88,7 +95,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tuning program of an 8-output car-audio s
 # The long description only: CPack writes the summary as its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorix sets up an 8-output digital signal processor for car audio over USB
 HID or over its Wi-Fi module: a 31-band equaliser, crossovers, level, phase,
-delay, mix and limiter per output, speaker roles and linked outputs, presets
+delay, mix and limiter per output, speaker roles and grouped outputs, presets
 in the device and in PC files, and firmware updates, in English and Chinese.
 .
 The package installs a udev rule that lets the user at the seat open the
@@ -98,5 +105,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${QX_LINUX_DIR}/deb/postinst ${QX_LINUX_D
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Its time: SOURCE_DATE_EPOCH, or the last commit's (cmake/QxPackageTime.cmake).
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/QxPackageTime.cmake)
+# Its modes: every folder and file, and the archive's members, whatever the
+# umask (cmake/QxPackageModes.cmake).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/QxPackageModes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/QxPackageModes.cmake)
 set(CPACK_QX_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 include(CPack)

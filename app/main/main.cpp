@@ -9,6 +9,8 @@
 //                           read with the link shown connected (status 0), or
 //                           after MS milliseconds (status 3); with --grab the
 //                           image is saved just before
+//   quorix --help           the usage on stdout, no window
+//   quorix --version        the version on stdout, no window
 //
 // Environment: QUORIX_DEVICE=IPV4[:PORT] names the WiFi module (a malformed
 // value ends the program, status 2); QUORIX_NO_USB=1 leaves USB out;
@@ -42,6 +44,46 @@ QStringList ArgumentsAfterProgram(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+// --help or --version, the first given (an option's value is not looked at):
+// what the program answers before anything else, display or not.
+enum class Question { None, Help, Version };
+
+Question AskedQuestion(const QStringList& arguments)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--help"))
+            return Question::Help;
+        if (arguments[i] == QLatin1String("--version"))
+            return Question::Version;
+        if (arguments[i] == QLatin1String("--grab") || arguments[i] == QLatin1String("--exit-after-read"))
+            ++i;
+    }
+    return Question::None;
+}
+
+int Answer(Question question)
+{
+    if (question == Question::Version) {
+        std::printf("quorix %s\n", QX_VERSION);
+        return 0;
+    }
+    std::fputs("usage: quorix [--grab FILE.png] [--exit-after-read MS]\n"
+               "       quorix -RegServer | -UnregServer\n"
+               "       quorix --help | --version\n"
+               "Tunes an 8-output car-audio signal processor over USB or WiFi.\n"
+               "  --grab FILE.png        save the visible window as FILE.png and close\n"
+               "  --exit-after-read MS   close once the device's state is read (status 0),\n"
+               "                         or after MS milliseconds (status 3)\n"
+               "  -RegServer             register the program in the settings file, no window\n"
+               "  -UnregServer           remove that registration, no window\n"
+               "  --help                 show this text and end\n"
+               "  --version              show the version and end\n"
+               "Environment: QUORIX_DEVICE=IPV4[:PORT], QUORIX_NO_USB=1, QUORIX_LOOPBACK_ONLY=1,\n"
+               "QUORIX_SETTINGS_DIR=FOLDER. In full: man quorix\n",
+               stdout);
+    return 0;
 }
 
 // The file after --grab; std::nullopt without the option, an empty name when
@@ -123,9 +165,12 @@ void LogLine(const QString& text)
 
 int main(int argc, char** argv)
 {
+    // The questions and the registration switches need no display: they end
+    // here, before Qt looks for one.
+    if (const Question question = AskedQuestion(ArgumentsAfterProgram(argc, argv)); question != Question::None)
+        return Answer(question);
     qx::InitDisplay96();
 
-    // The registration switches need no display: they end here.
     theApp.SetArguments(ArgumentsAfterProgram(argc, argv));
     if (!theApp.InitATL())
         return theApp.GetExitCode();

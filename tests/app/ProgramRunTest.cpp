@@ -1,6 +1,6 @@
 // The quorix program itself: a run that saves its window as an image, the
-// registration switches, which need no display at all, and the run command
-// against the simulated device.
+// registration switches and --help / --version, which need no display at all,
+// and the run command against the simulated device.
 #include "BuildPaths.h"
 #include "harness/Processes.h"
 #include "harness/QxTest.h"
@@ -22,6 +22,7 @@ namespace {
 struct Outcome {
     int exitCode = -1;
     QString errors; // stderr
+    QString output; // stdout
 };
 
 class ProgramRun : public QxTest {
@@ -65,7 +66,8 @@ protected:
         const int group = int(process.processId());
         EXPECT_TRUE(process.waitForFinished(120000)) << "hang guard";
         Outcome outcome{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                        QString::fromLocal8Bit(process.readAllStandardError())};
+                        QString::fromLocal8Bit(process.readAllStandardError()),
+                        QString::fromLocal8Bit(process.readAllStandardOutput())};
         for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
             EXPECT_FALSE(outcome.errors.contains(QLatin1String(report))) << outcome.errors.toStdString();
         EXPECT_TRUE(qxtest::ProcessGroupGone(group)) << "a process of the run is left";
@@ -205,4 +207,34 @@ TEST_F(ProgramRun, ARegistrationTheStoreCannotTakeEndsWithStatusOne)
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(ProgramLines(outcome.errors), 1) << outcome.errors.toStdString();
     EXPECT_EQ(Run({"-UnregServer"}, blocked).exitCode, 0) << "nothing there to remove";
+}
+
+// The questions are answered on stdout before anything else, without a
+// display and without touching the settings; the first asked wins, and an
+// option's value is no question.
+TEST_F(ProgramRun, HelpAndVersionNeedNoDisplay)
+{
+    const Variables noDisplay = {{"QT_QPA_PLATFORM", QString()}, {"DISPLAY", QString()}, {"WAYLAND_DISPLAY", QString()}};
+    const QString version = QStringLiteral("quorix " QX_PROGRAM_VERSION "\n");
+    const QString usage = QStringLiteral("usage: quorix [--grab FILE.png] [--exit-after-read MS]\n");
+    const struct {
+        QStringList arguments;
+        QString output; // how stdout starts
+    } rows[] = {
+        {{"--version"}, version},
+        {{"--help"}, usage},
+        {{"--exit-after-read", "--help", "--version"}, version},
+        {{"-RegServer", "--help", "--version"}, usage},
+    };
+    for (const auto& row : rows) {
+        const Outcome outcome = Run(row.arguments, noDisplay);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+        EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.toStdString();
+        EXPECT_TRUE(outcome.output.startsWith(row.output)) << outcome.output.toStdString();
+        if (row.output == usage) {
+            for (const char* option : {"--grab", "--exit-after-read", "-RegServer", "-UnregServer", "--version"})
+                EXPECT_TRUE(outcome.output.contains(QLatin1String(option))) << option;
+        }
+    }
+    EXPECT_TRUE(QDir(SettingsDir()).isEmpty()) << "no settings file written";
 }

@@ -130,6 +130,25 @@ TEST_F(FirmwareNetTest, ASilentDataFrameIsSentTwiceThenTheUpdateFails)
     EXPECT_EQ(socket->RecvTimeout(), timings.netRecvTimeout);
 }
 
+// An update that failed at 79 %, then a whole one: the device checks the
+// whole one alone, as a user trying the update against quorix-sim sees it.
+TEST_F(FirmwareNetTest, AWholeUpdateAfterAFailedOneIsCheckedAlone)
+{
+    LinkTimings t = FirmwareTimings();
+    t.fwNetBudget.dspData = 200;
+    Rebuild(t);
+    server->WithSim([](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kSilence, -1, DspFrame(4700)}); });
+    RunUpdate(qxsim::DspMcuFile());
+    ASSERT_EQ(view.Count(WM_UPDATE_DONE), 0u);
+    ExpectBoxes({{kFailedEn, 2001}, {kWifiFailEn, 2000}});
+    EXPECT_FALSE(Violations().empty()) << "the failed update's record";
+
+    view.Take();
+    server->WithSim([](qxsim::SimDevice& sim) { sim.ClearFaults(); });
+    RunUpdate(qxsim::DspMcuFile());
+    ExpectCompleted();
+}
+
 // Every long wait gives up at once when the link stops, and posts nothing.
 TEST_F(FirmwareNetTest, StopIsPromptInEveryWait)
 {

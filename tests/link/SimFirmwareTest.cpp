@@ -31,10 +31,9 @@ protected:
         return frames;
     }
 
-    // Feeds the update as USB reports: handshake reports, then every frame.
-    static std::vector<std::string> Check(const std::vector<Bytes>& frames, const Bytes& file, int handshakes = 3)
+    // Feeds an update as USB reports: handshake reports, then every frame.
+    static void Feed(qxsim::SimDevice& sim, const std::vector<Bytes>& frames, int handshakes)
     {
-        qxsim::SimDevice sim;
         BYTE report[65] = {};
         for (int i = 1; i < 65; i += 2) {
             report[i] = 0x43;
@@ -46,6 +45,12 @@ protected:
             for (const auto& cut : qxsim::CutReports(frame))
                 sim.FeedReport(cut.data());
         }
+    }
+
+    static std::vector<std::string> Check(const std::vector<Bytes>& frames, const Bytes& file, int handshakes = 3)
+    {
+        qxsim::SimDevice sim;
+        Feed(sim, frames, handshakes);
         return sim.FirmwareViolations(std::span<const BYTE>(file));
     }
 };
@@ -103,6 +108,26 @@ TEST_F(SimFirmwareTest, ARightUpdatePassesAndEveryMistakeIsFound)
     sim.FeedReport(report);
     EXPECT_EQ(sim.firmware.HandshakeBlocksBeforeApply(), 1);
     EXPECT_EQ(sim.firmware.HandshakeBlocksAfterApply(), 1);
+}
+
+// An update broken off at 79 % (a bad frame in it) and begun again is checked
+// as the new one alone; begun again without its handshake, the new one lacks it.
+TEST_F(SimFirmwareTest, AnUpdateBegunAgainIsCheckedAlone)
+{
+    const Bytes file = qxsim::DspMcuFile();
+    const std::vector<Bytes> right = FramesOf(file);
+    std::vector<Bytes> brokenOff(right.begin(), right.begin() + long(right.size() * 79 / 100));
+    brokenOff[50].back() = 0xAB;
+    const struct {
+        int handshakes;
+        std::vector<std::string> found;
+    } rows[] = {{3, {}}, {0, {"no handshake before the apply frame"}}};
+    for (const auto& row : rows) {
+        qxsim::SimDevice sim;
+        Feed(sim, brokenOff, 3);
+        Feed(sim, right, row.handshakes);
+        EXPECT_EQ(sim.FirmwareViolations(std::span<const BYTE>(file)), row.found) << row.handshakes;
+    }
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 #include "platform/Sync.h"
 #include "platform/hw/TcpSocket.h"
 #include "sim/SimServer.h"
+#include "sim/UpdateFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <chrono>
@@ -262,6 +265,48 @@ TEST_F(SimServerTest, TheStandaloneSimulatorServesTheDemoDevice)
     ASSERT_TRUE(sim.waitForFinished(10000));
     EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(sim.exitCode(), 0);
+}
+
+// The simulator's answers that serve nothing: the usage, the version and the
+// demonstration update file, on stdout with status 0 and no display; a file
+// that cannot be written ends it with status 1 and the reason.
+TEST_F(SimServerTest, TheStandaloneSimulatorAnswersAndWritesItsUpdateFile)
+{
+    QX_SKIP_CHILD_PROCESS_TEST();
+    const QString written = QDir(SettingsDir()).filePath("update.bin");
+    const QString unwritable = QDir(SettingsDir()).filePath("missing/update.bin");
+    const struct {
+        QStringList arguments;
+        int status;
+        QString output; // how stdout starts
+        QString errors;
+    } rows[] = {
+        {{"--help"}, 0, "usage: quorix-sim [--port N] [--verbose] [--update-file FILE]\n", ""},
+        {{"--port", "1", "--version"}, 0, "quorix-sim " QX_PROGRAM_VERSION "\n", ""},
+        {{"--write-update-file", written}, 0, "wrote " + written + ": a demonstration update file of 262256 bytes\n", ""},
+        {{"--write-update-file", unwritable}, 1, "", "quorix-sim: cannot write " + unwritable + ": "},
+        {{"--write-update-file"}, 2, "", "usage: quorix-sim "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString());
+        QProcess sim;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        sim.setProcessEnvironment(env);
+        sim.start(QString::fromUtf8(qxbuild::kQuorixSim), row.arguments);
+        ASSERT_TRUE(sim.waitForFinished(10000));
+        const QString output = QString::fromLocal8Bit(sim.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(sim.readAllStandardError());
+        EXPECT_EQ(sim.exitCode(), row.status) << errors.toStdString();
+        EXPECT_TRUE(row.output.isEmpty() ? output.isEmpty() : output.startsWith(row.output)) << output.toStdString();
+        EXPECT_TRUE(row.errors.isEmpty() ? errors.isEmpty() : errors.startsWith(row.errors)) << errors.toStdString();
+    }
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(Bytes(bytes.begin(), bytes.end()) == qxsim::DspMcuFile()) << "the file the self-check knows";
+    EXPECT_FALSE(QFile::exists(unwritable));
 }
 
 } // namespace

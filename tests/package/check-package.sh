@@ -2,10 +2,13 @@
 # Builds the Debian package from a configured build tree and checks it the way
 # Debian's checker and a desktop will meet it: lintian without an error or a
 # warning, the same bytes from a clone in any folder (every time in it the
-# commit's, no folder of the clone in a compile), unpacked into a temporary
+# commit's, no folder of the clone in a compile) and under any umask (every
+# mode in it set: the same build packed once more under another umask gives
+# the same bytes), unpacked into a temporary
 # root, every installed file in place, the programs hardened, the desktop entry
 # and the metainfo through their validators without a hint, the man pages
-# rendered without a warning, and the installed
+# rendered without a warning, both programs' --version and --help answered
+# without a display, and the installed
 # program started from that root (offscreen, against the installed
 # demonstration device) until its window is grabbed. Nothing of the build tree
 # may be used by what runs.
@@ -60,17 +63,17 @@ pass "built $(basename "$deb")"
 source=$(sed -n 's/^Quorix_SOURCE_DIR:STATIC=//p' "$build/CMakeCache.txt")
 binary=$(sed -n 's/^Quorix_BINARY_DIR:STATIC=//p' "$build/CMakeCache.txt")
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct 2>/dev/null)}
-ar_members() { # name and time of each member of the ar archive $1
+ar_members() { # name, time and mode of each member of the ar archive $1
     local file=$1 size offset=8 header length
     size=$(stat -c %s "$file")
     while ((offset < size)); do
         header=$(tail -c +$((offset + 1)) "$file" | head -c 60)
         if [[ ${header:58:1} != '`' || ! ${header:48:10} =~ ^[0-9]+\ *$ || ! ${header:16:12} =~ ^[0-9]+\ *$ ]]; then
-            echo "(no member header at byte $offset) -"
+            echo "(no member header at byte $offset) - -"
             return
         fi
         length=$((${header:48:10}))
-        echo "${header:0:16} $((${header:16:12}))"
+        echo "${header:0:16} $((${header:16:12})) ${header:40:8}"
         offset=$((offset + 60 + length + length % 2))
     done
 }
@@ -89,6 +92,35 @@ if [[ $epoch =~ ^[0-9]+$ ]]; then
 else
     fail "no SOURCE_DATE_EPOCH and no commit time in $source"
 fi
+# No umask: every folder in the package is 0755, every program 0755, every
+# other file 0644, and each archive member 100644, as dpkg-deb makes them
+# (cmake/QxPackageModes.cmake); the same build packed again under another
+# umask (002, or 027 when the caller's is 002) is the same package, byte for byte.
+ar_members "$deb" >"$work/ar-modes.txt"
+wrong=$(awk '$3 != "100644"' "$work/ar-modes.txt")
+[[ -s $work/ar-modes.txt && -z $wrong ]] || fail "archive members whose mode is not 100644: ${wrong:-none read}"
+dpkg-deb --fsys-tarfile "$deb" | tar -tv >"$work/fsys-modes.txt"
+wrong=$(awk '!($1 == "drwxr-xr-x" || ($1 == "-rw-r--r--" && $6 !~ /^\.\/usr\/bin\//) \
+    || ($1 == "-rwxr-xr-x" && $6 ~ /^\.\/usr\/bin\/[^\/]+$/))' "$work/fsys-modes.txt")
+[[ -s $work/fsys-modes.txt && -z $wrong ]] \
+    || fail "$(wc -l <<<"$wrong") files or folders of the package not 0755 (folders, programs) or 0644, as" \
+        "$(head -n 1 <<<"$wrong")"
+dpkg-deb --ctrl-tarfile "$deb" | tar -tv >"$work/ctrl-modes.txt"
+wrong=$(awk '!($1 == "-rw-r--r--" || ($1 == "-rwxr-xr-x" && $6 ~ /^\.\/(postinst|postrm)$/))' "$work/ctrl-modes.txt")
+[[ -s $work/ctrl-modes.txt && -z $wrong ]] || fail "control files not 0644 (scripts 0755): $wrong"
+other_umask=002
+[[ $(umask) == 0002 ]] && other_umask=027
+if ! (umask "$other_umask" && cpack --config "$build/CPackConfig.cmake" -B "$work/umask-package") \
+    >"$work/cpack-umask.log" 2>&1; then
+    cat "$work/cpack-umask.log" >&2
+    fail "cpack under umask $other_umask"
+elif cmp "$deb" "$work/umask-package/$(basename "$deb")" >&2; then
+    pass "every mode set: the package under umask $other_umask is the same bytes as under $(umask)"
+else
+    fail "the package under umask $other_umask differs from the one under $(umask)"
+fi
+rm -rf "$work/umask-package"
+
 # No folder: every compile of the tree maps the clone's folder and the build
 # tree's away (top CMakeLists.txt), so neither reaches the debug information
 # nor the build-id computed over it before the package strips it.
@@ -233,6 +265,18 @@ done
 mkdir -p "$work/run/home" "$work/run/settings"
 cd "$work/run" || exit 1
 clean_env=(env -i PATH=/usr/bin:/bin HOME="$work/run/home" QT_QPA_PLATFORM=offscreen)
+# Both programs tell the package's version (without its Debian revision) and
+# their usage, with no display at all.
+for program in quorix quorix-sim; do
+    out=$(env -i PATH=/usr/bin:/bin HOME="$work/run/home" "$root/usr/bin/$program" --version 2>&1)
+    status=$?
+    [[ $status == 0 && $out == "$program $(field Version | sed 's/-[^-]*$//')" ]] \
+        || fail "$program --version: status $status, $out"
+    out=$(env -i PATH=/usr/bin:/bin HOME="$work/run/home" "$root/usr/bin/$program" --help 2>&1)
+    status=$?
+    [[ $status == 0 && $out == "usage: $program "* ]] || fail "$program --help: status $status, $out"
+done
+pass "quorix and quorix-sim answer --version ($(field Version | sed 's/-[^-]*$//')) and --help without a display"
 coproc SIM { exec "${clean_env[@]}" "$root/usr/bin/quorix-sim"; }
 sim_pid=$SIM_PID
 line=

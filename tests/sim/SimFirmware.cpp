@@ -100,8 +100,19 @@ void FirmwareRecord::ObserveFrame(const Bytes& frame)
 {
     if (!IsUpdate(frame))
         return;
-    if (frame[8] == kApply)
+    if (frame[8] == kApply) {
+        // An apply frame after a handshake, or after frames other than
+        // itself, begins a new update: what one broken off before it left
+        // (its frames, its bad frames) is no part of the new one, whose
+        // handshake is the blocks seen since. The same apply frame right
+        // after itself is a resend.
+        if (m_applySeen && (m_blocksAfter > 0 || m_frames.empty() || m_frames.back() != frame)) {
+            const int handshake = m_blocksAfter;
+            Clear();
+            m_blocksBefore = handshake;
+        }
         m_applySeen = true;
+    }
     m_frames.push_back(frame);
 }
 

@@ -13,7 +13,9 @@
 // orders; DSP addresses 0, 44, 88, ...; the DSP bytes equal the file's,
 // zeros after them; the start frame carries the start block; the data frames
 // carry the MCU data, then 0xFF only; the end byte is 0x12 XOR the MCU data.
-// A frame that comes again right after itself (a resend) counts once.
+// A frame that comes again right after itself (a resend) counts once. An
+// apply frame after a handshake or after other frames begins the record
+// afresh: an update broken off and begun again is checked as the new one.
 //
 // Thread-free, like the device that holds it.
 #include "platform/WinTypes.h"

@@ -2,19 +2,27 @@
 // serves it, so that the program can be run and looked at without hardware.
 //
 //   quorix-sim [--port N] [--verbose] [--update-file FILE]
+//   quorix-sim --write-update-file FILE
+//   quorix-sim --help | --version
 //
 // Listens on 127.0.0.1 only (port 0, the default: any free port), prints one
 // line "listening 127.0.0.1:<port>" and serves until SIGINT or SIGTERM, then
 // exits 0. With --verbose each request is logged to stderr. When a firmware
 // update ends (its end frame arrives) the device's self-checks are printed on
 // stdout, against the update file given with --update-file (without one only
-// what needs no file is checked), and the next update starts a new record. The device holds
+// what needs no file is checked); an update begun again starts a new record.
+// --write-update-file writes a demonstration update file the simulated device
+// takes (never one for a real device) and ends, so that an update can be tried
+// with nothing but this program. The device holds
 // the demonstration car of sim/SimDemo.h: six stored presets "Demo 1" to
 // "Demo 6", each a tuning of its own, the first also the current one, so that
 // what the program shows visibly came from the device.
 #include "model/ModelLifecycle.h"
 #include "sim/SimDemo.h"
+#include "platform/CheckedFile.h"
+#include "platform/FileError.h"
 #include "sim/SimServer.h"
+#include "sim/UpdateFiles.h"
 
 #include <csignal>
 #include <optional>
@@ -28,10 +36,48 @@
 
 namespace {
 
+const char kUsage[] = "usage: quorix-sim [--port N] [--verbose] [--update-file FILE]\n"
+                      "       quorix-sim --write-update-file FILE\n"
+                      "       quorix-sim --help | --version\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: quorix-sim [--port N] [--verbose] [--update-file FILE]\n");
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+int Help()
+{
+    std::fputs(kUsage, stdout);
+    std::fputs("A simulated Quorix signal processor on 127.0.0.1, to try quorix without hardware.\n"
+               "  --port N                  listen on port N (0, the default: any free port)\n"
+               "  --verbose                 log each request on stderr\n"
+               "  --update-file FILE        check a firmware update against FILE when it ends\n"
+               "  --write-update-file FILE  write a demonstration update file (for this simulator\n"
+               "                            only, never for a real device) and end\n"
+               "  --help                    show this text and end\n"
+               "  --version                 show the version and end\n"
+               "Try the program: quorix-sim --port 8899 &\n"
+               "                 QUORIX_NO_USB=1 QUORIX_DEVICE=127.0.0.1:8899 quorix\n"
+               "In full: man quorix-sim\n",
+               stdout);
+    return 0;
+}
+
+// The demonstration update file: a DSP part and an MCU part of made-up bytes
+// that the self-check knows (sim/UpdateFiles.h).
+int WriteUpdateFile(const char* path)
+{
+    const qxsim::Bytes bytes = qxsim::DspMcuFile();
+    int error = 0;
+    if (!qx::WriteFileChecked(QString::fromLocal8Bit(path),
+                              QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
+                              &error)) {
+        std::fprintf(stderr, "quorix-sim: cannot write %s: %s\n", path, qPrintable(qx::FileErrorReason(error, false)));
+        return 1;
+    }
+    std::printf("wrote %s: a demonstration update file of %zu bytes\n", path, bytes.size());
+    return 0;
 }
 
 // The update's self-checks, once its end frame came.
@@ -71,7 +117,14 @@ int main(int argc, char** argv)
     bool verbose = false;
     std::optional<std::vector<BYTE>> updateFile;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--verbose") == 0) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            return Help();
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("quorix-sim %s\n", QX_VERSION);
+            return 0;
+        } else if (std::strcmp(argv[i], "--write-update-file") == 0 && i + 1 < argc) {
+            return WriteUpdateFile(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--verbose") == 0) {
             verbose = true;
         } else if (std::strcmp(argv[i], "--update-file") == 0 && i + 1 < argc) {
             std::FILE* file = std::fopen(argv[++i], "rb");
