@@ -14,6 +14,7 @@
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QTreeView>
 
 using namespace qx;
