@@ -35,6 +35,7 @@ void PresetNameDlg::OnInitDialog()
     m_pEdit->setText(FieldToString(g_StoredPresets[index].bytes, PresetImage::kNameSize));
     m_pEdit->setFocus();
     setWindowTitle(LangText(QStringLiteral("请输入场景名"), QStringLiteral("Please enter the preset name")));
+    FitWidthToCaption(); // the English title is wider than the template
     m_strLabel = LangText(QStringLiteral("序号:"), QStringLiteral("No.")) + qx::Format("%d", m_nPreset);
     m_pLabel->setText(m_strLabel);
     m_pOk->setText(LangText(QStringLiteral("确定"), QStringLiteral("OK")));

@@ -3,6 +3,8 @@
 #include "model/SharedGlobals.h"
 #include "res/SharedLooks.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -45,4 +47,32 @@ void ShellDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+int ShellDialog::CaptionWidth(const QString& caption)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // The icon and the minimise, maximise and close buttons, each about a
+    // line high and square, and a margin at either end of the bar.
+    const int buttons = 4 * metrics.height();
+    const int margins = 2 * metrics.averageCharWidth();
+    return metrics.horizontalAdvance(caption) + buttons + margins;
+}
+
+void ShellDialog::FitWidthToCaption()
+{
+    const int grow = CaptionWidth(windowTitle()) - width();
+    if (grow <= 0)
+        return;
+    const int shift = grow / 2;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            child->move(child->x() + shift, child->y());
+    const QPoint middle = geometry().center();
+    setFixedSize(width() + grow, height());
+    // A dialog not placed yet is centred on its parent when it is shown.
+    if (testAttribute(Qt::WA_Moved))
+        move(middle.x() - width() / 2, y());
 }

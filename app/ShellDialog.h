@@ -30,7 +30,17 @@ public:
     const qx::LogFont& TemplateFont() const { return m_font; }
     qx::DialogUnits Units() const { return qx::DialogUnits(font()); }
 
+    // The width a title bar needs to show the caption whole: the caption in
+    // a bold title font (window managers draw captions bold, mostly at the
+    // desktop's own size) and room for the bar's icon and its three buttons.
+    static int CaptionWidth(const QString& caption);
+
 protected:
+    // Widens the dialog, never narrows it, so that its title bar shows the
+    // window title whole; the controls keep their places relative to the
+    // middle, and a dialog already placed keeps its middle where it was.
+    void FitWidthToCaption();
+
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

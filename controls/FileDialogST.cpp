@@ -9,8 +9,12 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QListView>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
 #include <QTreeView>
 
 using namespace qx;
@@ -117,6 +121,9 @@ namespace qx {
 
 namespace {
 
+// The columns of Qt's file model: name, size, type, date modified.
+constexpr int kNameColumn = 0, kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3;
+
 // Qt's file dialog's list with its sizes and dates in a given locale: Qt's
 // file model formats them in the system's, whatever the program speaks. A
 // file's type is the MIME database's name for it in Qt's default locale;
@@ -148,14 +155,75 @@ public:
     }
 
 private:
-    // The columns of Qt's file model: name, size, type, date modified.
-    static constexpr int kSizeColumn = 1;
-    static constexpr int kTypeColumn = 2;
-    static constexpr int kDateColumn = 3;
-
     QLocale m_locale;
     QString m_folderType;
 };
+
+// Qt's own dialog shaped for what the user reads in it. Its list sized its
+// columns for short English texts and cut the rest ("256...KiB", "纯...档");
+// its side bar cut "Computer". Sizes, types and dates now take their
+// contents' widths as the list learns them, the name the width left; the side
+// bar takes its widest entry; and the dialog opens wide enough for all of it
+// (the widest texts of each kind in the program's language, a name of forty
+// average characters) within the screen.
+void ShapeQtDialog(QFileDialog& dialog, const QLocale& language)
+{
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!details || !sidebar || !splitter || details->header()->count() <= kDateColumn)
+        return;
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+    for (const int column : {kSizeColumn, kTypeColumn, kDateColumn})
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+
+    const QFontMetrics metrics = details->fontMetrics();
+    const QStyle* style = details->style();
+    // A cell's text, its margins (the style's focus margin and one pixel on
+    // either side) and room for a sort arrow in its heading.
+    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1)
+                            + style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    const auto widest = [&](const QStringList& texts) {
+        int width = 0;
+        for (const QString& text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text));
+        return width + cellMargins;
+    };
+    const QDateTime late(QDate(2026, 12, 28), QTime(18, 28));
+    const int sizes = widest({language.formattedDataSize(999 * 1024 * 1024 + 1000 * 1024),
+                              language.formattedDataSize(1000)});
+    const int types = widest({QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment(),
+                              QStringLiteral("application/octet-stream")});
+    const int dates = widest({language.toString(late, QLocale::ShortFormat)});
+    const int names = metrics.averageCharWidth() * 40 + details->iconSize().width() + cellMargins;
+    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, details);
+    const int list = names + sizes + types + dates + scrollBar + 2 * details->frameWidth();
+
+    const int entries = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() + scrollBar;
+    const int side = std::max(entries, splitter->sizes().value(0));
+
+    const QScreen* screen = dialog.screen();
+    const int room = screen ? screen->availableGeometry().width() * 9 / 10 : 1024;
+    // The dialog's own margins and the splitter's handle beside the two parts.
+    const int around = std::max(0, dialog.sizeHint().width() - splitter->sizeHint().width()) + splitter->handleWidth();
+    const int width = std::min(room, std::max(dialog.width(), side + list + around));
+    dialog.resize(width, dialog.height());
+    splitter->setSizes({side, width - side - around});
+}
+
+// The title of a dialog whose caller gives none, in the program's language:
+// the words of Qt's own dialog, whether or not Qt's texts are translated.
+QString DefaultTitle(FileChooserMode mode, bool chinese)
+{
+    switch (mode) {
+    case FileChooserMode::Save: return chinese ? QStringLiteral("另存为") : QStringLiteral("Save As");
+    case FileChooserMode::Folder: return chinese ? QStringLiteral("查找目录") : QStringLiteral("Find Directory");
+    case FileChooserMode::Open: break;
+    }
+    return chinese ? QStringLiteral("打开") : QStringLiteral("Open");
+}
 
 FileChooserAnswer RunFileDialog(const FileChooserRequest& request)
 {
@@ -184,16 +252,7 @@ void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request)
     // Taken by Qt's own dialog only (the one chosen above, or the one a
     // desktop without a dialog of its own gets); the dialog owns it.
     dialog.setProxyModel(new FileListInLocale(LanguageLocale(chinese), &dialog));
-    // Qt's own list sizes the date's column for a short English date and
-    // leaves the width beyond it empty: the date takes that width, so that it
-    // shows whole in either language.
-    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
-        details->header()->setStretchLastSection(true);
-    // Without a title of the request's Qt's own stays ("Open", "Save As", in
-    // the language of Qt's texts): an empty one would leave the window with
-    // the program's name.
-    if (!request.title.isEmpty())
-        dialog.setWindowTitle(request.title);
+    ShapeQtDialog(dialog, LanguageLocale(chinese));
     // Given as the dialog's folder, never as a path: QFileDialog takes a path
     // that is no folder for a file name.
     dialog.setDirectory(ExistingStartFolder(request.initialFolder));
@@ -223,6 +282,9 @@ void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request)
         // The name box holds the caller's file name or nothing.
         dialog.selectFile(request.initialName);
     }
+    // Always given, after the mode (which would set Qt's own): the desktop's
+    // dialog takes only a title it is handed, and shows none otherwise.
+    dialog.setWindowTitle(request.title.isEmpty() ? DefaultTitle(request.mode, chinese) : request.title);
 }
 
 void InstallFileChooser()

@@ -67,12 +67,14 @@ namespace qx {
 // Makes the modal QFileDialog the presenter of the file chooser (start-up).
 void InstallFileChooser();
 // What the presenter sets up before it runs the dialog: which dialog
-// (UseDesktopFileDialog), the title (the request's, else Qt's own in the
-// program's language: "Open", "Save As"), mode, filters, the start folder
+// (UseDesktopFileDialog), the title, always given so that the desktop's
+// dialog shows one too (the request's, else "Open", "Save As" or "Find
+// Directory" in the program's language), mode, filters, the start folder
 // (qx::ExistingStartFolder of the request's) and the name box (the request's
 // file name, or empty). Qt's own dialog lists sizes and dates in the
 // program's language (its default locale gives the types'); Qt's file model
-// alone would take the system's.
+// alone would take the system's. It opens wide enough for its list and side
+// bar, whose sizes, types, dates and places show whole.
 void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request);
 // Whether the desktop's own file dialog may run (else Qt's): it speaks the
 // system's language, so only where the program's language is the one the

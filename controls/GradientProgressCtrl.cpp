@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
 
 using namespace qx;
@@ -104,8 +105,8 @@ void GradientProgressCtrl::SetVertical(bool vertical)
 
 // Bands of the gradient from the start colour, one per colour step, across
 // the bar; the band that holds the end pixel is the last, the rest is
-// background.
-void GradientProgressCtrl::DrawGradient(QPainter& p, const QRect& client, int end) const
+// background. Returns where the fill ends.
+int GradientProgressCtrl::DrawGradient(QPainter& p, const QRect& client, int end) const
 {
     const int extent = m_bVertical ? client.height() : client.width();
     const int dR = GetRValue(m_crEnd) - GetRValue(m_crStart);
@@ -128,9 +129,30 @@ void GradientProgressCtrl::DrawGradient(QPainter& p, const QRect& client, int en
         p.fillRect(span(from, to), colour);
         if (end < to) {
             p.fillRect(span(to, extent), ToQColor(m_crBk));
-            break;
+            return to;
         }
     }
+    return extent;
+}
+
+QColor GradientProgressCtrl::FillColourAt(int pixel, int extent) const
+{
+    const int dR = GetRValue(m_crEnd) - GetRValue(m_crStart);
+    const int dG = GetGValue(m_crEnd) - GetGValue(m_crStart);
+    const int dB = GetBValue(m_crEnd) - GetBValue(m_crStart);
+    const int bands = std::max({std::abs(dR), std::abs(dG), std::abs(dB), 1});
+    const int band = extent > 0 ? std::clamp(int(float(pixel) * float(bands) / float(extent)), 0, bands - 1) : 0;
+    return QColor(int(GetRValue(m_crStart) + float(band) * float(dR) / float(bands)) & 0xFF,
+                  int(GetGValue(m_crStart) + float(band) * float(dG) / float(bands)) & 0xFF,
+                  int(GetBValue(m_crStart) + float(band) * float(dB) / float(bands)) & 0xFF);
+}
+
+QColor GradientProgressCtrl::TextColourOn(const QColor& fill)
+{
+    // Perceived brightness (ITU-R BT.601 weights): the bar's red, purple and
+    // blue are all dark, so the text on them is white.
+    const int brightness = (299 * fill.red() + 587 * fill.green() + 114 * fill.blue()) / 1000;
+    return brightness < 140 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 void GradientProgressCtrl::paintEvent(QPaintEvent*)
@@ -145,11 +167,24 @@ void GradientProgressCtrl::paintEvent(QPaintEvent*)
     const int extent = m_bVertical ? client.height() : client.width();
     const int end = int(float(pos - lower) / float(upper - lower) * float(extent));
     MyMemDC dc(&painter);
-    DrawGradient(*dc.painter(), client, end);
+    const int filled = DrawGradient(*dc.painter(), client, end);
     if (m_bShowPercent) {
         const double percent = double(pos - lower) * 100.0 / double(upper - lower);
+        const QString text = Format(pos == upper ? "%3.0f %%" : "%3.2f %%", percent);
+        // The text crosses the fill and the background: each part in a colour
+        // that stands out from what lies under it (the fill's colour taken
+        // under the text, or as near to it as the fill reaches).
+        const QRect fill = m_bVertical ? QRect(0, 0, client.width(), filled) : QRect(0, 0, filled, client.height());
+        const QRect place = dc->fontMetrics().boundingRect(client, Qt::AlignCenter | Qt::TextSingleLine, text);
+        const int middle = m_bVertical ? place.center().y() : place.center().x();
+        const QColor under = FillColourAt(std::min(middle, filled - 1), extent);
+        dc->save();
+        dc->setClipRect(fill);
+        dc->setPen(TextColourOn(under));
+        dc->drawText(client, Qt::AlignCenter | Qt::TextSingleLine, text);
+        dc->setClipRegion(QRegion(client).subtracted(QRegion(fill)));
         dc->setPen(ToQColor(m_crText));
-        dc->drawText(client, Qt::AlignCenter | Qt::TextSingleLine,
-                     Format(pos == upper ? "%3.0f %%" : "%3.2f %%", percent));
+        dc->drawText(client, Qt::AlignCenter | Qt::TextSingleLine, text);
+        dc->restore();
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The progress bar of the transfer and update windows: a red-to-blue
-// gradient up to the position, the button face beyond it.
+// gradient up to the position, the button face beyond it, and optionally the
+// percentage, legible on both.
 //
 // SetPos, GetPos and GetUpper are safe from any thread: the position is
 // atomic and the repaint is queued to the user-interface thread. Everything
 // else is for the user-interface thread.
 #include "platform/Wnd.h"
 
+#include <QColor>
 #include <QWidget>
 #include <atomic>
 
@@ -41,7 +43,12 @@ protected:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void DrawGradient(QPainter& p, const QRect& client, int end) const;
+    // The colour of the text drawn over a fill of the given colour: white
+    // on a dark one, black on a light one.
+    static QColor TextColourOn(const QColor& fill);
+    int DrawGradient(QPainter& p, const QRect& client, int end) const;
+    // The gradient's colour at a pixel along the bar.
+    QColor FillColourAt(int pixel, int extent) const;
 
     int m_nLower = 0;
     std::atomic<int> m_nUpper{100};

@@ -1,5 +1,6 @@
 #include "controls/MessageBox.h"
 
+#include "controls/MessageBoxLayout.h"
 #include "controls/UiThread.h"
 #include "model/SharedGlobals.h"
 #include "platform/DialogUnits.h"
@@ -12,16 +13,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 // --- MessageBox -------------------------------------------------------------------
 
 namespace {
 
-// The box's template, in dialog units of its font (Arial 12 px).
-constexpr int kDialogWidth = 183, kDialogHeight = 78;
+// The box's template, in dialog units of its font (Arial 12 px): the
+// smallest box; a longer text makes it larger (MessageBoxLayout).
+constexpr int kDialogWidth = MessageBoxLayout::kMinWidthDlu, kDialogHeight = MessageBoxLayout::kMinHeightDlu;
 constexpr QRect kOkRect(37, 56, 50, 14);
 constexpr QRect kCancelRect(101, 56, 50, 14);
-constexpr QRect kTextRect(-1, 25, 184, 27);
 
 constexpr UINT kIconMask = 0xF0;
 constexpr UINT kTypeOk = 0, kTypeOkCancel = 1, kTypeYesNo = 4, kTypeCancelOnly = 6;
@@ -54,9 +56,11 @@ MessageBox::MessageBox(QWidget* parent)
     setFixedSize(du.Size(kDialogWidth, kDialogHeight));
     m_btnOK->setGeometry(Map(du, kOkRect));
     m_btnCancel->setGeometry(Map(du, kCancelRect));
-    m_stText->setGeometry(Map(du, kTextRect));
+    m_stText->setGeometry(MessageBoxLayout(QString(), font(), QRect(0, 0, 1024, 768)).TextRect());
+    m_stText->setTextFormat(Qt::PlainText); // a path is never markup
     m_stText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_stText->setWordWrap(true);
+    // The lines are the layout's: the label never wraps them again.
+    m_stText->setWordWrap(false);
     m_btnOK->setDefault(true);
     setTabOrder(m_btnOK, m_btnCancel);
 
@@ -84,9 +88,21 @@ void MessageBox::SetMessage(const QString& text, UINT type, const QString& /*cap
     m_strCaption = g_strAppTitle;
 }
 
+void MessageBox::FitToText()
+{
+    const QScreen* shown = screen();
+    const QRect room = shown ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
+    const MessageBoxLayout layout(m_strText, font(), room);
+    setFixedSize(layout.BoxSize());
+    m_stText->setGeometry(layout.TextRect());
+    m_stText->setText(layout.Shown());
+    for (QPushButton* button : {m_btnOK, m_btnCancel})
+        button->move(button->x() + layout.ButtonShift(), layout.ButtonTop());
+}
+
 void MessageBox::OnInitDialog()
 {
-    m_stText->setText(m_strText);
+    FitToText();
     QString caption = m_strCaption;
 
     const int mode = int(m_nMode);

@@ -2,7 +2,10 @@
 // The program's message box and its hidden helper window.
 //
 // MessageBox shows a message in the user's language with one of four button
-// sets, takes its caption from a mode, may close itself after a time, and
+// sets, in a box sized to the message within the screen (the template's size
+// is the smallest; MessageBoxLayout decides the lines, and shortens a path in
+// its middle only when the message would not fit on the screen otherwise),
+// takes its caption from a mode, may close itself after a time, and
 // records the answer in m_nResult (IDOK, IDCANCEL, IDYES, IDNO). Enter and the
 // first focus go to the first button, or to the second with MB_DEFBUTTON2. Every box of
 // the program reaches it through the message-box service once
@@ -67,6 +70,9 @@ protected:
     void done(int result) override;
 
 private:
+    // The box's size and the places of its text and buttons for the text
+    // (the template's are the smallest), the text as it is shown.
+    void FitToText();
     // The buttons' texts and places for a type without icon bits.
     void SetButtonsOfType();
 

@@ -18,6 +18,7 @@
 #include "platform/Messages.h"
 #include "res/ResourceIds.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QScrollBar>
 #include <QPushButton>
@@ -373,6 +374,18 @@ TEST_F(MachinePresetDlgTest, TheNameDialogShowsTheStoredNameAndTakesThirteenSing
         EXPECT_EQ(save.Label()->text(), QString::fromUtf8(chinese ? "序号:3" : "No.3"));
         EXPECT_EQ(save.windowTitle(),
                   QString::fromUtf8(chinese ? "请输入场景名" : "Please enter the preset name"));
+        // A title bar shows the title whole: the title in a bold title font
+        // beside the bar's icon and buttons (it was cut to "Please e...set name").
+        QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        titleFont.setBold(true);
+        const QFontMetrics title(titleFont);
+        EXPECT_GE(save.width(), title.horizontalAdvance(save.windowTitle()) + 4 * title.height());
+        EXPECT_GE(save.width(), save.Units().X(135));
+        const int middle = save.width() / 2;
+        EXPECT_NEAR(save.OkButton()->geometry().left() + save.CancelButton()->geometry().right(), 2 * middle, 3)
+            << "the buttons stay centred";
+        for (const QWidget* control : std::initializer_list<const QWidget*>{save.Label(), save.NameEdit(), save.OkButton(), save.CancelButton()})
+            EXPECT_TRUE(save.rect().contains(control->geometry()));
         EXPECT_EQ(save.OkButton()->text(), QString::fromUtf8(chinese ? "确定" : "OK"));
         EXPECT_EQ(save.CancelButton()->text(), QString::fromUtf8(chinese ? "取消" : "Cancel"));
         EXPECT_EQ(save.NameEdit()->text(), "C");

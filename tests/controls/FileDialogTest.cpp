@@ -19,6 +19,10 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <gtest/gtest-spi.h>
@@ -266,17 +270,22 @@ TEST_F(FileDialogTest, AFileDialogHasATitleInTheProgramsLanguage)
         {qx::FileChooserMode::Folder, "", "Find Directory", "查找目录"},
         {qx::FileChooserMode::Save, "Export", "Export", "Export"},
     };
-    for (const bool chinese : {false, true}) {
-        g_bChinese = chinese;
-        ASSERT_TRUE(qx::UseQtTranslation(chinese));
-        for (const Case& c : cases) {
-            qx::FileChooserRequest request;
-            request.mode = c.mode;
-            request.title = QString::fromUtf8(c.title);
-            EXPECT_EQ(qxtest::PreparedFileDialogTitle(request), QString::fromUtf8(chinese ? c.chinese : c.english))
-                << c.english;
+    // The title is the dialog's own, not Qt's default caption: the desktop's
+    // dialog gets no other, and it is in the program's language even where
+    // Qt's texts are not translated.
+    for (const bool chinese : {false, true})
+        for (const bool qtTranslated : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (chinese ? "Chinese" : "English") << (qtTranslated ? "" : ", Qt's texts in English"));
+            g_bChinese = chinese;
+            ASSERT_TRUE(qx::UseQtTranslation(chinese && qtTranslated));
+            for (const Case& c : cases) {
+                qx::FileChooserRequest request;
+                request.mode = c.mode;
+                request.title = QString::fromUtf8(c.title);
+                EXPECT_EQ(qxtest::PreparedFileDialogTitle(request), QString::fromUtf8(chinese ? c.chinese : c.english))
+                    << c.english;
+            }
         }
-    }
 }
 
 // Qt's own file list takes its sizes and dates from the system's locale; the
@@ -315,9 +324,6 @@ TEST_F(FileDialogTest, TheFileListSpeaksTheProgramsLanguage)
         ASSERT_NE(list, nullptr);
         auto* files = qobject_cast<QFileSystemModel*>(list->sourceModel());
         ASSERT_NE(files, nullptr);
-        const auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-        ASSERT_NE(details, nullptr);
-        EXPECT_TRUE(details->header()->stretchLastSection()) << "the date takes the list's spare width";
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
             const QModelIndex name = files->index(folder.filePath(QString::fromLatin1(row.name)));
@@ -332,6 +338,111 @@ TEST_F(FileDialogTest, TheFileListSpeaksTheProgramsLanguage)
             if (texts[2]) {
                 EXPECT_EQ(shown(3), QString::fromUtf8(texts[2]));
             }
+        }
+    }
+}
+
+namespace {
+
+// Whether an item's text shows whole in a width: the style's text place for
+// the item (its icon beside it), less the margins the style keeps inside it.
+bool ShowsWhole(const QAbstractItemView& view, const QModelIndex& index, int width, QString* text)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.rect = QRect(view.visualRect(index).topLeft(), QSize(width, view.visualRect(index).height()));
+    option.font = view.font();
+    option.fontMetrics = view.fontMetrics();
+    option.text = index.data().toString();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QVariant alignment = index.data(Qt::TextAlignmentRole);
+    if (alignment.isValid())
+        option.displayAlignment = Qt::Alignment(alignment.toInt());
+    const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+    if (!icon.isNull()) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.icon = icon;
+        option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(16, 16);
+    }
+    const QStyle* style = view.style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const QRect place = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &view);
+    *text = option.text;
+    return option.fontMetrics.horizontalAdvance(option.text) <= place.width() - 2 * margin;
+}
+
+} // namespace
+
+// Qt's own dialog as it opens: every text of its list (name, size, type,
+// date) and of its side bar whole, in either language, on either system (the
+// suite runs under a Chinese system locale too). The widest texts of each
+// kind: a size of three digits and two decimals, a date with two-digit month,
+// day and hour, a document type, a folder.
+TEST_F(FileDialogTest, TheDialogOpensWithEveryTextOfItsListsWhole)
+{
+    QTemporaryDir folder;
+    const QDateTime late(QDate(2026, 12, 28), QTime(18, 23));
+    const struct {
+        const char* name;
+        qint64 size;
+    } files[] = {{"a.qzas", 27}, {"update.bin", 262143}, {"notes.txt", 100}, {"large.qzaa", 999 * 1024 * 1024 + 1000}};
+    for (const auto& f : files) {
+        QFile file(folder.filePath(QString::fromLatin1(f.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(f.size));
+        ASSERT_TRUE(file.setFileTime(late, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    qxtest::QtSettingsInTemporaryFolder settings;
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        g_bChinese = chinese;
+        ASSERT_TRUE(qx::UseQtTranslation(chinese));
+        for (const qx::FileChooserMode mode : {qx::FileChooserMode::Open, qx::FileChooserMode::Save}) {
+            qx::FileChooserRequest request;
+            request.mode = mode;
+            request.initialFolder = folder.path();
+            QFileDialog dialog;
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            qx::PrepareFileDialog(dialog, request);
+            dialog.setViewMode(QFileDialog::Detail);
+            dialog.show();
+            auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+            ASSERT_NE(details, nullptr);
+            ASSERT_NE(sidebar, nullptr);
+            const QAbstractItemModel* list = details->model();
+            // Qt's model learns the files and their details on a thread of its own.
+            const auto loaded = [&] {
+                const QModelIndex root = details->rootIndex();
+                if (list->rowCount(root) != 5)
+                    return false;
+                for (int row = 0; row < 5; ++row)
+                    if (list->index(row, 2, root).data().toString().isEmpty())
+                        return false;
+                return true;
+            };
+            ASSERT_TRUE(WaitFor(loaded, true, 10000));
+            ProcessEvents();
+            const QHeaderView* header = details->header();
+            for (int row = 0; row < 5; ++row)
+                for (int column = 0; column < 4; ++column) {
+                    const QModelIndex cell = list->index(row, column, details->rootIndex());
+                    QString text;
+                    EXPECT_TRUE(ShowsWhole(*details, cell, header->sectionSize(column), &text))
+                        << text.toStdString() << " in a column of " << header->sectionSize(column);
+                }
+            EXPECT_LE(header->length(), details->viewport()->width()) << "no column hidden to the right";
+            const QAbstractItemModel* places = sidebar->model();
+            ASSERT_GE(places->rowCount(), 1);
+            for (int row = 0; row < places->rowCount(); ++row) {
+                QString text;
+                EXPECT_TRUE(ShowsWhole(*sidebar, places->index(row, 0), sidebar->viewport()->width(), &text))
+                    << text.toStdString() << " in a side bar of " << sidebar->viewport()->width();
+            }
+            const QSize screen = dialog.screen()->availableGeometry().size();
+            EXPECT_LE(dialog.width(), screen.width());
         }
     }
 }

@@ -1,13 +1,17 @@
 #include "ControlsTestUtil.h"
 
 #include "controls/MessageBox.h"
+#include "controls/MessageBoxLayout.h"
 #include "model/SharedGlobals.h"
 #include "platform/DialogUnits.h"
+#include "platform/FileError.h"
 #include "platform/MsgBox.h"
 #include "platform/Wnd.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <memory>
 
@@ -39,6 +43,8 @@ protected:
     std::unique_ptr<MessageBox> box;
 };
 
+// A short text keeps the template's box, with a margin on either side of
+// the text (the template's text ran from edge to edge).
 TEST_F(MessageBoxTest, LaidOutFromTheTemplate)
 {
     MessageBox& b = Show(QStringLiteral("text"), MB_OKCANCEL, 0);
@@ -46,10 +52,114 @@ TEST_F(MessageBoxTest, LaidOutFromTheTemplate)
     EXPECT_EQ(b.size(), du.Size(183, 78));
     EXPECT_EQ(b.m_btnOK->geometry(), Template(37, 56, 50, 14));
     EXPECT_EQ(b.m_btnCancel->geometry(), Template(101, 56, 50, 14));
-    EXPECT_EQ(b.m_stText->geometry(), Template(-1, 25, 184, 27));
+    const QRect text = b.m_stText->geometry();
+    EXPECT_EQ(text.top(), Template(0, 25, 0, 0).top());
+    EXPECT_EQ(text.height(), Template(0, 0, 0, 27).height());
+    EXPECT_EQ(text.left(), du.X(7));
+    EXPECT_EQ(b.width() - 1 - text.right(), du.X(7));
     EXPECT_EQ(b.m_stText->alignment(), Qt::AlignHCenter | Qt::AlignTop);
-    EXPECT_TRUE(b.m_stText->wordWrap());
     EXPECT_EQ(b.windowModality(), Qt::ApplicationModal);
+}
+
+// A file's failure as the file commands word it: their own line, then the
+// path and the reason. The path is 300 characters deep, its last folder
+// longer than any line.
+struct FailedFile {
+    const char* what;
+    bool chinese;
+    QString reason;
+    QString text;
+    QString path;
+};
+
+std::vector<FailedFile> FailedFiles()
+{
+    QString path = QStringLiteral("/home/installer");
+    for (int i = 0; path.size() < 150; ++i)
+        path += QStringLiteral("/presets-of-customer-%1").arg(i);
+    path += u'/' + QString(300 - path.size() - 6, u'x') + QStringLiteral(".qzas");
+    const auto make = [&](const char* what, bool chinese, const QString& reason) {
+        const QString head = chinese ? QStringLiteral("加载场景文件失败。") : QStringLiteral("The preset file could not be loaded.");
+        return FailedFile{what, chinese, reason, head + u'\n' + qx::FileErrorLine(path, reason, chinese), path};
+    };
+    return {
+        make("English", false, QStringLiteral("not a preset file of this kind (.qzas)")),
+        make("Chinese", true, QStringLiteral("不是此类场景文件 (.qzas)")),
+        make("a reason with a slash", true, QStringLiteral("Input/output error")),
+        make("the disk full", false, QStringLiteral("the disk is full")),
+    };
+}
+
+QString WithoutSpaces(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// The box grows to its text within the screen: every character of the
+// message is shown, nothing is drawn outside the text's place, and the text's
+// place and the buttons lie inside the box.
+TEST_F(MessageBoxTest, ALongPathShowsItsReasonWhole)
+{
+    ASSERT_EQ(FailedFiles()[0].path.size(), 300);
+    for (const FailedFile& c : FailedFiles()) {
+        SCOPED_TRACE(c.what);
+        MessageBox& b = Show(c.text, MB_OK, c.chinese ? -4 : -5, c.chinese);
+        const QString shown = b.m_stText->text();
+        EXPECT_EQ(WithoutSpaces(shown), WithoutSpaces(c.text)) << "nothing shortened";
+        EXPECT_TRUE(WithoutSpaces(shown).endsWith(WithoutSpaces(c.reason)));
+        EXPECT_GT(shown.count(u'\n'), 2) << "the path is broken over lines";
+        const QRect place = b.m_stText->geometry();
+        const QRect laidOut = b.m_stText->fontMetrics().boundingRect(b.m_stText->rect(), int(b.m_stText->alignment()), shown);
+        EXPECT_TRUE(b.m_stText->rect().contains(laidOut)) << laidOut.width() << "x" << laidOut.height();
+        EXPECT_TRUE(b.rect().contains(place));
+        EXPECT_GE(place.left(), qx::DialogUnits(b.font()).X(7)) << "a margin";
+        EXPECT_GT(b.m_btnOK->y(), place.bottom());
+        EXPECT_TRUE(b.rect().contains(b.m_btnOK->geometry()));
+        EXPECT_TRUE(Centred(b.m_btnOK));
+        const QSize screen = b.screen()->availableGeometry().size();
+        EXPECT_LE(b.width(), screen.width());
+        EXPECT_LE(b.height(), screen.height());
+        EXPECT_GT(b.width(), Template(0, 0, 183, 0).width());
+        b.m_btnOK->click();
+    }
+}
+
+// Two buttons move with the middle of a wider box and stay below the text.
+TEST_F(MessageBoxTest, ButtonsStayCentredUnderALongText)
+{
+    MessageBox& b = Show(FailedFiles()[0].text, MB_YESNO, 0);
+    const int middle = b.width() / 2;
+    EXPECT_LT(b.m_btnOK->geometry().right(), middle);
+    EXPECT_GT(b.m_btnCancel->x(), middle);
+    EXPECT_EQ(b.m_btnOK->y(), b.m_btnCancel->y());
+    EXPECT_EQ(b.m_btnOK->size(), Template(0, 0, 50, 14).size());
+    // The template's pair stands a little left of its middle; a wider box
+    // keeps that, no more.
+    const int templateOffset = (Template(37, 0, 0, 0).x() + Template(101, 0, 50, 0).right()) / 2 - Template(0, 0, 183, 0).width() / 2;
+    EXPECT_NEAR((b.m_btnOK->x() + b.m_btnCancel->geometry().right()) / 2 - middle, templateOffset, 1);
+}
+
+// On a screen too small for the whole message, the path loses its middle
+// and the reason stays whole.
+TEST_F(MessageBoxTest, OnASmallScreenThePathIsShortenedInItsMiddle)
+{
+    const QFont font = qx::MakeFont(QStringLiteral("Arial"), -12, FW_NORMAL);
+    const QRect screen(0, 0, 420, 190);
+    for (const FailedFile& c : FailedFiles()) {
+        SCOPED_TRACE(c.what);
+        const MessageBoxLayout layout(c.text, font, screen);
+        ASSERT_TRUE(layout.PathShortened());
+        const QString shown = WithoutSpaces(layout.Shown());
+        EXPECT_EQ(shown.count(QChar(0x2026)), 1);
+        EXPECT_TRUE(shown.endsWith(WithoutSpaces(c.reason)));
+        EXPECT_TRUE(shown.contains(QStringLiteral("/home/inst"))) << "the path's start";
+        EXPECT_TRUE(shown.contains(QStringLiteral("xxxxx.qzas"))) << "the path's end";
+        EXPECT_LE(layout.BoxSize().height(), screen.height());
+        const QFontMetrics metrics(font);
+        EXPECT_LE(metrics.boundingRect(QRect(QPoint(), layout.TextRect().size()), Qt::AlignHCenter | Qt::AlignTop,
+                                       layout.Shown()).height(),
+                  layout.TextRect().height());
+    }
 }
 
 TEST_F(MessageBoxTest, TypeOk)

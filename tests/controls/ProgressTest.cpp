@@ -89,6 +89,43 @@ TEST_F(ProgressTest, StepAndPercent)
     PixelAt(0); // paints with the text
 }
 
+// The percentage crosses the purple fill and the button face: where it lies
+// on the fill it is drawn light, where it lies on the face dark, so that it
+// reads on both (it used to be black on the purple too).
+TEST_F(ProgressTest, PercentReadsOnTheFillAndOnTheBackground)
+{
+    GradientProgressCtrl wide(nullptr, 1415, QRect(0, 0, 255, 20));
+    wide.SetRange(0, 100);
+    wide.SetPos(50);
+    ProcessEvents();
+    const QImage plain = Grab(&wide).convertToFormat(QImage::Format_RGB32);
+    wide.ShowPercent(TRUE);
+    ProcessEvents();
+    const QImage withText = Grab(&wide).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(plain.size(), withText.size());
+    const auto brightness = [](QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000; };
+    int brightestOnFill = -1, darkestOnFace = 256, changedOnFill = 0, changedOnFace = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const QRgb before = plain.pixel(x, y), after = withText.pixel(x, y);
+            if (before == after)
+                continue;
+            if (x < 128) { // the fill ends with the band that holds pixel 127
+                ++changedOnFill;
+                EXPECT_GT(brightness(after), brightness(before)) << x << "," << y;
+                brightestOnFill = std::max(brightestOnFill, brightness(after));
+            } else {
+                ++changedOnFace;
+                EXPECT_LT(brightness(after), brightness(before)) << x << "," << y;
+                darkestOnFace = std::min(darkestOnFace, brightness(after));
+            }
+        }
+    ASSERT_GT(changedOnFill, 0) << "the text starts on the fill";
+    ASSERT_GT(changedOnFace, 0) << "and ends on the background";
+    EXPECT_GE(brightestOnFill, 200);
+    EXPECT_LE(darkestOnFace, 60);
+}
+
 // Equal start and end colours make one band (there used to be none, and a
 // division by zero): the band holds the end pixel, so it fills the bar.
 TEST_F(ProgressTest, SameColoursMakeOneBand)
