@@ -5,6 +5,7 @@
 #include "controls/NumSpin.h"
 #include "model/OutputChannel.h"
 #include "model/ModelLock.h"
+#include "model/OutputRecord.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
@@ -84,8 +85,8 @@ void MixStrip::RefreshFromImage()
     std::array<BYTE, kRows> levels{};
     {
         ModelLock lock;
-        const auto record = g_OutImage[m_nIndex];
-        std::copy_n(record.begin() + OutRec::kMixLevels, kRows, levels.begin());
+        const auto field = OutputRecord::Bytes(g_OutImage[m_nIndex], OutputRecord::kMixLevels);
+        std::copy_n(field.begin(), kRows, levels.begin());
     }
     for (int k = 0; k < kRows; ++k) {
         // The remembered level is the image's byte as it is; the controls show

@@ -8,16 +8,6 @@
 #include <QtGlobal>
 #include <cstdint>
 
-namespace {
-
-// Byte offsets within the main item.
-constexpr int kPolarity = 1;
-constexpr int kOn = 3;
-constexpr int kDelay = 4;
-constexpr int kGain = 6;
-
-} // namespace
-
 InputChannel::InputChannel(const InputLayout& layout) : m_layout(layout), m_nGain(layout.defaultGain) {}
 InputChannel::~InputChannel() = default;
 
@@ -161,16 +151,9 @@ QString InputChannel::GetLevelBlockText() const
 void InputChannel::CopyChannel(const InputChannel& other)
 {
     ModelLock lock;
-    m_nOn = other.m_nOn;
-    m_nPolarity = other.m_nPolarity;
-    m_nDelay = other.m_nDelay;
-    m_nGain = other.m_nGain;
+    CopyFields(m_layout.fields(), *this, other, kCopyAll);
+    // Not the record's: the mute as it stands.
     m_bMuted = other.m_bMuted;
-    m_nNoiseGate = other.m_nNoiseGate;
-    m_nLevel = other.m_nLevel;
-    m_nLevel2 = other.m_nLevel2;
-    m_nLevel3 = other.m_nLevel3;
-    m_EQ.CopyFrom(other.m_EQ);
 }
 
 std::unique_ptr<SendData> InputChannel::ItemWrite(int flag, int item) const
@@ -178,15 +161,15 @@ std::unique_ptr<SendData> InputChannel::ItemWrite(int flag, int item) const
     return flag ? BuildItemWrite(m_layout.frameClass, m_nIndex, item) : nullptr;
 }
 
+void InputChannel::PackItem(int item)
+{
+    ::PackItem(m_layout.fields(), *this, Block().data(), item);
+}
+
 std::unique_ptr<SendData> InputChannel::PackMain(int flag)
 {
     ModelLock lock;
-    BYTE* main = Block().data() + ItemOffset(m_layout.mainItem);
-    PackOwnMain(main);
-    main[kPolarity] = BYTE(m_nPolarity);
-    main[kOn] = BYTE(m_nOn);
-    PutU16(main + kDelay, m_nDelay);
-    PutU16(main + kGain, GetGain());
+    PackItem(m_layout.mainItem);
     return ItemWrite(flag, m_layout.mainItem);
 }
 
@@ -201,24 +184,21 @@ std::unique_ptr<SendData> InputChannel::PackMainWithOn(int on)
 std::unique_ptr<SendData> InputChannel::PackCrossover(int flag)
 {
     ModelLock lock;
-    GetCrossoverRecord(m_EQ, true).ToBytes(Block().data() + ItemOffset(m_layout.crossoverItem));
+    PackItem(m_layout.crossoverItem);
     return ItemWrite(flag, m_layout.crossoverItem);
 }
 
 std::unique_ptr<SendData> InputChannel::PackNoiseGate(int flag)
 {
     ModelLock lock;
-    Block()[ItemOffset(m_layout.noiseGateItem)] = BYTE(m_nNoiseGate);
+    PackItem(m_layout.noiseGateItem);
     return ItemWrite(flag, m_layout.noiseGateItem);
 }
 
 std::unique_ptr<SendData> InputChannel::PackLevel(int flag)
 {
     ModelLock lock;
-    BYTE* level = Block().data() + ItemOffset(m_layout.levelItem);
-    PutU16(level, m_nLevel);
-    level[2] = BYTE(m_nLevel2);
-    level[3] = BYTE(m_nLevel3);
+    PackItem(m_layout.levelItem);
     return ItemWrite(flag, m_layout.levelItem);
 }
 
@@ -228,19 +208,14 @@ std::unique_ptr<SendData> InputChannel::BuildBandPacket(int i, int item)
     if (i < 0 || i >= m_layout.bandCount)
         return nullptr;
     ModelLock lock;
-    m_EQ.GetBandData(i).ToBytes(PresetImage::Slot(Block(), i).data());
+    PackItem(i);
     return ItemWrite(1, item);
 }
 
 void InputChannel::PackAll()
 {
     ModelLock lock;
-    PackBands(m_EQ, Block().data(), m_layout.bandCount);
-    PackNameField(Block().data() + ItemOffset(m_layout.nameItem), kNameFieldSize, GetName(), m_layout.channel);
-    PackMain(0);
-    PackCrossover(0);
-    PackLevel(0);
-    PackNoiseGate(0);
+    PackFields(m_layout.fields(), *this, Block().data());
 }
 
 std::unique_ptr<SendData> InputChannel::PackAllBlock(int preset)
@@ -253,16 +228,5 @@ std::unique_ptr<SendData> InputChannel::PackAllBlock(int preset)
 void InputChannel::UnpackChannel(const BYTE* block)
 {
     ModelLock lock;
-    UnpackBands(m_EQ, block, m_layout.bandCount);
-    const BYTE* main = block + ItemOffset(m_layout.mainItem);
-    m_nPolarity = main[kPolarity];
-    m_nOn = main[kOn];
-    m_nDelay = GetS16(main + kDelay);
-    m_nGain = GetS16(main + kGain);
-    m_bMuted = m_nGain == 0;
-    m_nNoiseGate = block[ItemOffset(m_layout.noiseGateItem)];
-    const BYTE* level = block + ItemOffset(m_layout.levelItem);
-    m_nLevel = GetS16(level);
-    m_nLevel2 = level[2];
-    m_nLevel3 = level[3];
+    UnpackFields(m_layout.fields(), *this, block);
 }

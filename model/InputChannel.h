@@ -7,20 +7,16 @@
 // Each input keeps its values in a block of the current preset image made of
 // 8-byte items (an item write for item k carries bytes 8k..8k+7): the band
 // records first, then the main, crossover, noise gate, level and name items.
-// InputLayout tells where they are. Within the items:
-//
-//   main        +1 polarity, +3 on, +4 delay (s16), +6 gain (s16, 0 while muted);
-//               +0 and +2 belong to the input (PackOwnMain)
-//   crossover   high-pass Hz, class, slope; low-pass Hz, class, slope
-//   noise gate  +0 (the rest not written)
-//   level       +0 level (s16), +2 level byte 2, +3 level byte 3 (the rest not written)
-//   name        at most 7 characters when packed, NUL-padded
+// InputLayout tells which items they are; the record's table
+// (model/MusicRecord.h, model/MicRecord.h) places every field in them, and
+// the packers, the loader and the copy walk it.
 //
 // Setters write their value and stamp their item's flag under the model lock;
 // so do the packers and the loaders.
 #include "model/ChannelParts.h"
 #include "model/Equaliser.h"
 #include "model/PresetImage.h"
+#include "model/RecordField.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/SendData.h"
 #include "platform/Geometry.h"
@@ -30,8 +26,11 @@
 #include <memory>
 #include <span>
 
+class InputChannel;
+
 struct InputLayout
 {
+    RecordTable<InputChannel> (*fields)(); // the record's table
     int bandCount;       // EQ bands, in items 0..bandCount-1
     int mainItem;
     int crossoverItem;
@@ -131,20 +130,22 @@ public:
     std::unique_ptr<SendData> PackAllBlock(int preset = 0);
 
 protected:
+    friend struct MusicRecord; // the records' tables hold the members' fields
+    friend struct MicRecord;
+
     static constexpr int kNameFieldSize = PresetImage::kSlotSize;
 
     // The input's block in the current image.
     virtual std::span<BYTE> Block() const = 0;
-    // The input's own bytes of the main item (item points at its first byte).
-    virtual void PackOwnMain(BYTE* item) const = 0;
-    // Byte offset of an item in the block.
-    static constexpr int ItemOffset(int item) { return item * PresetImage::kSlotSize; }
 
     std::unique_ptr<SendData> ItemWrite(int flag, int item) const;
     void StampMain();
-    // The shared values and then the equaliser of other.
+    // The member fields of `item` into the block.
+    void PackItem(int item);
+    // Every field of other that the table's full copy takes (the input's own
+    // ones too), and its mute.
     void CopyChannel(const InputChannel& other);
-    // The bands and the shared values from a block; muted = (gain == 0).
+    // Every member field from a block, in the table's order; muted = (gain == 0).
     void UnpackChannel(const BYTE* block);
 
     const InputLayout m_layout;

@@ -1,6 +1,7 @@
 #include "model/MicInput.h"
 
 #include "model/ChangeMark.h"
+#include "model/MicRecord.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr InputLayout kMicLayout{
+    .fields = &MicRecord::Fields,
     .bandCount = MicInput::kEqBandCount,
     .mainItem = MicInput::kMainItem,
     .crossoverItem = MicInput::kCrossoverItem,
@@ -26,10 +28,6 @@ constexpr InputLayout kMicLayout{
     .defaultGain = 400,
     .level16 = true,
 };
-
-// The microphone's own bytes of the main item.
-constexpr int kMicLevel = 0;
-constexpr int kModeByte = 2;
 
 } // namespace
 
@@ -112,39 +110,12 @@ QString MicInput::GetLevelText() const
 
 void MicInput::CopyFrom(const MicInput& other)
 {
-    ModelLock lock;
-    std::memcpy(m_byName, other.m_byName, sizeof m_byName);
-    m_nMicLevel = other.m_nMicLevel;
-    m_nModeByte = other.m_nModeByte;
     CopyChannel(other);
-}
-
-void MicInput::PackOwnMain(BYTE* item) const
-{
-    item[kMicLevel] = BYTE(m_nMicLevel);
-    item[kModeByte] = BYTE(m_nModeByte);
 }
 
 void MicInput::UnpackBlock(const BYTE* block)
 {
-    ModelLock lock;
     UnpackChannel(block);
-    std::memcpy(m_byName, block + ItemOffset(kNameItem), sizeof m_byName);
-    const BYTE* main = block + ItemOffset(kMainItem);
-    m_nMicLevel = main[kMicLevel];
-    m_nModeByte = main[kModeByte];
-    const CrossoverRecord r = CrossoverRecord::FromBytes(block + ItemOffset(kCrossoverItem));
-    const struct {
-        Filter* band;
-        int freq, filterClass, slope;
-    } parts[] = {{GetHPF(), r.hpFreq, r.hpClass, r.hpSlope}, {GetLPF(), r.lpFreq, r.lpClass, r.lpSlope}};
-    for (const auto& p : parts) {
-        p.band->SetFreq(p.freq, 1);
-        p.band->SetSendFreq(p.freq);
-        p.band->SetFilterClass(p.filterClass, 1);
-        p.band->SetSlope(p.slope, 1);
-        p.band->StepSendFreq(0);
-    }
 }
 
 // ---------------------------------------------------------------------------

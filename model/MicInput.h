@@ -4,15 +4,8 @@
 // with high-pass and low-pass, the change flags of its item groups and its
 // copy of the response curve. It is stored as the 112-byte microphone block
 // of the preset image (14 items of 8 bytes; a class-1 item write for item k
-// carries bytes 8k..8k+7):
-//
-//   item  bytes     content
-//   0..8    0..71   band records of bands 0..8
-//   9      72..79   level, polarity, mode byte, on, delay (s16), gain (s16, 0 while muted)
-//   10     80..87   crossover: high-pass Hz, class, slope; low-pass Hz, class, slope
-//   11     88       noise gate (89..95 not written)
-//   12     96..99   level (s16), level byte 2, level byte 3 (100..103 not written)
-//   13    104..111  name: at most 7 characters when packed, NUL-padded
+// carries bytes 8k..8k+7), its fields placed by the record's table
+// (model/MicRecord.h).
 //
 // The name is kept as its 8 device bytes, which need not end with a NUL. No
 // screen sizes the microphone's curve yet; until SetPlotRect runs the curve
@@ -70,10 +63,12 @@ public:
     QString GetLevelText() const;        // " %dLevel", " OFF " for level 0
 
     // --- Copy, block -------------------------------------------------------
-    // Every value, the name and the bands of other (index, colours and flags stay).
+    // Every value, the name and the bands of other: the table's full copy
+    // (index, colours and flags stay).
     void CopyFrom(const MicInput& other);
-    // The whole block; the crossovers through the user setters, ending with
-    // flag 0 and sent = frequency; muted = (gain == 0).
+    // The whole block, every member field of the table; the crossovers
+    // through the user setters, ending with flag 0 and sent = frequency;
+    // muted = (gain == 0).
     void UnpackBlock(const BYTE* block);
 
     // Name, level, on, polarity, mode byte, gain, delay, noise gate, the level
@@ -81,8 +76,9 @@ public:
     bool Serialize(qx::Archive& ar);
 
 private:
+    friend struct MicRecord; // the record's table holds the members' fields
+
     std::span<BYTE> Block() const override;
-    void PackOwnMain(BYTE* item) const override;
     void StoreName(const QString& name);
 
     BYTE m_byName[kNameSize] = {};

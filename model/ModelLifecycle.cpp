@@ -2,8 +2,11 @@
 
 #include "model/ChangeMark.h"
 #include "model/InputSources.h"
+#include "model/MicRecord.h"
+#include "model/MusicRecord.h"
 #include "model/OutputGroups.h"
 #include "model/OutputMap.h"
+#include "model/OutputRecord.h"
 #include "model/PresetStore.h"
 #include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
@@ -67,19 +70,12 @@ void ResetModelGlobals()
 // The load state exists before anything else runs.
 [[maybe_unused]] const bool s_loaded = (ResetModelGlobals(), true);
 
-// Bytes [from, to] of a record = value.
-void FillBytes(std::span<BYTE> record, int from, int to, BYTE value)
+// `count` band records at the start of a block: the start-up band record
+// (model/RecordField.h).
+void WriteDefaultBands(std::span<BYTE> block, int count)
 {
-    std::fill(record.begin() + from, record.begin() + to + 1, value);
-}
-
-// `count` band records at the start of a record: 1000 Hz, 0 dB (gain 600),
-// bandwidth step 0, slope 0, PEQ.
-void WriteDefaultBands(std::span<BYTE> record, int count)
-{
-    constexpr BYTE kDefaultBand[PresetImage::kBandRecordSize] = {0xE8, 0x03, 0x58, 0x02, 0, 0, 0, 0};
     for (int i = 0; i < count; ++i)
-        std::memcpy(record.data() + i * PresetImage::kBandRecordSize, kDefaultBand, sizeof kDefaultBand);
+        std::memcpy(block.data() + i * PresetImage::kBandRecordSize, kStartBandRecord, sizeof kStartBandRecord);
 }
 
 } // namespace
@@ -92,34 +88,13 @@ void ResetGlobalData()
 
 void InitAllData()
 {
-    // 1. Music input records.
-    for (int i = 0; i < PresetImage::kInputCount; ++i) {
-        const auto rec = g_CurPresetImage.Input(i);
-        rec[248] = 0;
-        rec[250] = 1; // EQ mode
-        FillBytes(rec, 265, 271, 0);
-        FillBytes(rec, 276, 279, 0);
-        WriteDefaultBands(rec, InRec::kBandCount);
-    }
-    // 2. Microphone block.
-    {
-        const auto rec = g_CurPresetImage.Mic();
-        FillBytes(rec, 89, 95, 0);
-        FillBytes(rec, 100, 103, 0);
-        WriteDefaultBands(rec, MicRec::kBandCount);
-    }
-    // 3. Output records.
-    for (int j = 0; j < PresetImage::kOutputCount; ++j) {
-        const auto rec = g_CurPresetImage.Output(j);
-        rec[OutRec::kEqMode] = 0;
-        FillBytes(rec, OutRec::kMixLevels, OutRec::kMixLevels + 5, 100);
-        FillBytes(rec, 270, 271, 0);
-        FillBytes(rec, OutRec::kCompressor, OutRec::kCompressor + 7, 0);
-        rec[286] = 0;
-        rec[OutRec::kGroup] = 0;
-        FillBytes(rec, OutRec::kName, OutRec::kName + 1, 0);
-        WriteDefaultBands(rec, OutRec::kBandCount);
-    }
+    // 1-3. Music input records, microphone block, output records: the
+    // start-up bytes of their tables.
+    for (int i = 0; i < PresetImage::kInputCount; ++i)
+        MusicRecord::WriteStartBytes(g_CurPresetImage.Input(i));
+    MicRecord::WriteStartBytes(g_CurPresetImage.Mic());
+    for (int j = 0; j < PresetImage::kOutputCount; ++j)
+        OutputRecord::WriteStartBytes(g_CurPresetImage.Output(j));
     // 4. Effect block: band records 0..7 and its unused bytes.
     {
         const auto rec = g_CurPresetImage.Effect();

@@ -2,6 +2,7 @@
 
 #include "model/ChangeMark.h"
 #include "model/ModelLock.h"
+#include "model/MusicRecord.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/TextFields.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr InputLayout kMusicLayout{
+    .fields = &MusicRecord::Fields,
     .bandCount = MusicInput::kEqBandCount,
     .mainItem = MusicInput::kMainItem,
     .crossoverItem = MusicInput::kCrossoverItem,
@@ -25,9 +27,6 @@ constexpr InputLayout kMusicLayout{
     .defaultGain = 600,
     .level16 = false,
 };
-
-// The input's own byte of the main item.
-constexpr int kEqMode = 2;
 
 } // namespace
 
@@ -65,9 +64,14 @@ void MusicInput::SetName(const QString& name)
 void MusicInput::SetEqMode(int mode)
 {
     ModelLock lock;
+    ApplyEqMode(mode);
+    StampMain();
+}
+
+void MusicInput::ApplyEqMode(int mode)
+{
     m_nEqMode = mode;
     SetFreqLocks(m_EQ, kEqBandCount, mode);
-    StampMain();
 }
 
 QString MusicInput::GetName() const
@@ -100,33 +104,19 @@ void MusicInput::RecalcBandCurve(int i)
 
 void MusicInput::CopyFrom(const MusicInput& other)
 {
-    ModelLock lock;
-    m_strName = other.m_strName;
-    m_nEqMode = other.m_nEqMode;
-    SetFreqLocks(m_EQ, kEqBandCount, m_nEqMode);
     CopyChannel(other);
-}
-
-void MusicInput::PackOwnMain(BYTE* item) const
-{
-    item[kEqMode] = BYTE(m_nEqMode);
 }
 
 std::unique_ptr<SendData> MusicInput::PackName()
 {
     ModelLock lock;
-    PackNameField(Block().data() + ItemOffset(kNameItem), kNameFieldSize, m_strName, kMusicLayout.channel);
+    PackItem(kNameItem);
     return ItemWrite(1, kNameItem);
 }
 
 void MusicInput::UnpackRecord(const BYTE* record)
 {
-    ModelLock lock;
     UnpackChannel(record);
-    m_strName = FieldToStringFull(record + ItemOffset(kNameItem), kNameFieldSize);
-    m_nEqMode = record[ItemOffset(kMainItem) + kEqMode];
-    SetFreqLocks(m_EQ, kEqBandCount, m_nEqMode);
-    LoadCrossover(m_EQ, CrossoverRecord::FromBytes(record + ItemOffset(kCrossoverItem)));
 }
 
 // ---------------------------------------------------------------------------

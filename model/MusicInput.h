@@ -4,16 +4,8 @@
 // with high-pass and low-pass, the change flags of its blocks and its copy of
 // the response curve. It is stored as the 288-byte input record of the
 // preset image (36 items of 8 bytes; a class-3 item write for item k carries
-// bytes 8k..8k+7):
-//
-//   item  bytes     content
-//   0..30   0..247  band records of bands 0..30
-//   31    248       not written (kept as the image has it)
-//         249..255  polarity, EQ mode, on, delay (s16), gain (s16, 0 while muted)
-//   32    256..263  crossover: high-pass Hz, class, slope; low-pass Hz, class, slope
-//   33    264       noise gate (265..271 not written)
-//   34    272..275  level (s16), level byte 2, level byte 3 (276..279 not written)
-//   35    280..287  name: up to 7 characters, NUL-padded
+// bytes 8k..8k+7), its fields placed by the record's table
+// (model/MusicRecord.h).
 //
 // Setters write their value and flag under the model lock; so do the packers
 // and the loader.
@@ -64,13 +56,14 @@ public:
     void RecalcBandCurve(int i);
 
     // --- Copy, record and packets ------------------------------------------
-    // Every value, the bands and the crossovers of other (index, colour and
-    // flags stay).
+    // Every value, the bands and the crossovers of other: the table's full
+    // copy (index, colour and flags stay).
     void CopyFrom(const MusicInput& other);
     // The name (a name that does not fit leaves the item and is logged);
     // always returns the write.
     std::unique_ptr<SendData> PackName();
-    // The whole record; no change flag is touched, muted = (gain == 0).
+    // The whole record, every member field of the table; no change flag is
+    // touched, muted = (gain == 0).
     void UnpackRecord(const BYTE* record);
 
     // Name, on, polarity, gain, delay, noise gate, the level block, then the
@@ -78,8 +71,11 @@ public:
     bool Serialize(qx::Archive& ar);
 
 private:
+    friend struct MusicRecord; // the record's table holds the members' fields
+
     std::span<BYTE> Block() const override;
-    void PackOwnMain(BYTE* item) const override;
+    // The mode and the locks of bands 0..30.
+    void ApplyEqMode(int mode);
 
     QString m_strName;
     int m_nEqMode = 1;

@@ -5,6 +5,7 @@
 
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
+#include "model/OutputRecord.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
@@ -53,29 +54,6 @@ double Tenths(int step, int zeroStep)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------
-// OutCompressor
-
-void OutCompressor::ToBytes(BYTE* out) const
-{
-    PutU16(out, level);
-    PutU16(out + 2, attack);
-    PutU16(out + 4, release);
-    out[6] = ratio;
-    out[7] = mixMask;
-}
-
-OutCompressor OutCompressor::FromBytes(const BYTE* in)
-{
-    OutCompressor c;
-    c.level = GetU16(in);
-    c.attack = GetU16(in + 2);
-    c.release = GetU16(in + 4);
-    c.ratio = in[6];
-    c.mixMask = in[7];
-    return c;
-}
 
 // ---------------------------------------------------------------------------
 // Set-up
@@ -238,28 +216,34 @@ void OutputChannel::StampLimiterAndGroup()
     m_nLimiterChanged = g_nChangeMark;
 }
 
-void OutputChannel::CopyMainFromGroup(const OutputChannel& source)
+void OutputChannel::CopyItemFromGroup(const OutputChannel& source, int item, int& flag)
 {
     ModelLock lock;
-    m_nGain = source.m_nGain;
-    m_bMute = m_nGain == 0;
-    if (m_byEqMode != source.m_byEqMode)
-        ApplyEqMode(source.m_byEqMode);
-    m_nMainChanged = g_nChangeMark;
+    const BYTE eqMode = m_byEqMode;
+    CopyFields(OutputRecord::Fields(), *this, source, kCopyGroup, item);
+    // A copied gain brings its mute (0 mutes); another item leaves the mute.
+    if (OutputRecord::Row(OutputRecord::kGain).item == item)
+        m_bMute = m_nGain == 0;
+    // The locks follow a changed mode only: an equal one leaves the bands as
+    // they are.
+    if (m_byEqMode != eqMode)
+        ApplyEqMode(m_byEqMode);
+    flag = g_nChangeMark;
+}
+
+void OutputChannel::CopyMainFromGroup(const OutputChannel& source)
+{
+    CopyItemFromGroup(source, kMainId, m_nMainChanged);
 }
 
 void OutputChannel::CopyCompFromGroup(const OutputChannel& source)
 {
-    ModelLock lock;
-    m_Comp = source.m_Comp;
-    m_nCompChanged = g_nChangeMark;
+    CopyItemFromGroup(source, kCompId, m_nCompChanged);
 }
 
 void OutputChannel::CopyLimiterFromGroup(const OutputChannel& source)
 {
-    ModelLock lock;
-    m_Limiter = source.m_Limiter;
-    m_nLimiterChanged = g_nChangeMark;
+    CopyItemFromGroup(source, kLimiterId, m_nLimiterChanged);
 }
 
 void OutputChannel::CopyFeedFromGroup(const OutputChannel& /*source*/)
@@ -369,7 +353,7 @@ void OutputChannel::SetMixMask(int mask)
 void OutputChannel::SetComp(const BYTE* block)
 {
     ModelLock lock;
-    m_Comp = OutCompressor::FromBytes(block);
+    UnpackItemFrom(OutputRecord::Fields(), *this, block, kCompId);
     StampCompAndGroup();
 }
 
@@ -508,7 +492,7 @@ CrossoverRecord OutputChannel::GetCrossover() const
 void OutputChannel::SetGroupNumber(int group)
 {
     ModelLock lock;
-    Record()[OutRec::kGroup] = BYTE(group);
+    OutputRecord::SetValue(Record(), OutputRecord::kGroup, group);
     // Item 35 carries the group byte.
     m_nLimiterChanged = 1;
 }
@@ -580,7 +564,7 @@ int OutputChannel::GetBalance() const { return m_byBalance; }
 
 BYTE* OutputChannel::GetComp(BYTE* out) const
 {
-    m_Comp.ToBytes(out);
+    PackItemTo(OutputRecord::Fields(), *this, out, kCompId);
     return out;
 }
 
@@ -637,12 +621,9 @@ void OutputChannel::CopySettings(const OutputChannel& other)
 {
     {
         ModelLock lock;
-        m_EQ.CopyFrom(other.m_EQ);
-        m_nGain = other.m_nGain;
+        CopyFields(OutputRecord::Fields(), *this, other, kCopySettings);
         m_bMute = m_nGain == 0;
-        ApplyEqMode(other.m_byEqMode);
-        m_Comp = other.m_Comp;
-        m_Limiter = other.m_Limiter;
+        ApplyEqMode(m_byEqMode);
     }
     RecalcCurve();
 }
@@ -650,14 +631,9 @@ void OutputChannel::CopySettings(const OutputChannel& other)
 void OutputChannel::CopyAllFrom(const OutputChannel& other)
 {
     ModelLock lock;
-    m_strName = other.m_strName;
-    m_byOn = other.m_byOn;
-    m_byPhase = other.m_byPhase;
-    m_nGain = other.m_nGain;
+    CopyFields(OutputRecord::Fields(), *this, other, kCopyAll);
+    // Not the record's: the mute as it stands, the feeds and the balance.
     m_bMute = other.m_bMute;
-    m_wDelay = other.m_wDelay;
-    m_byRole = other.m_byRole;
-    m_Limiter = other.m_Limiter;
     m_byLeftFeed = other.m_byLeftFeed;
     m_byRightFeed = other.m_byRightFeed;
     m_byThirdFeed = other.m_byThirdFeed;
@@ -665,20 +641,12 @@ void OutputChannel::CopyAllFrom(const OutputChannel& other)
     m_bRightFeedOff = other.m_bRightFeedOff;
     m_bThirdFeedOff = other.m_bThirdFeedOff;
     m_byBalance = other.m_byBalance;
-    m_EQ.CopyFrom(other.m_EQ);
-    std::memcpy(m_byMix, other.m_byMix, sizeof m_byMix);
 }
 
 void OutputChannel::UnpackMain(const BYTE* main)
 {
     ModelLock lock;
-    m_byOn = main[0];
-    m_byPhase = main[1];
-    m_nGain = GetS16(main + 2);
-    m_bMute = m_nGain == 0;
-    m_wDelay = GetU16(main + 4);
-    ApplyEqMode(main[6]);
-    m_byRole = main[7];
+    UnpackItemFrom(OutputRecord::Fields(), *this, main, kMainId);
 }
 
 void OutputChannel::SetLimiter(const OutLimiter& limiter)
@@ -708,14 +676,7 @@ void OutputChannel::LoadFeeds(const BYTE* feeds)
 void OutputChannel::UnpackRecord(const BYTE* record)
 {
     ModelLock lock;
-    UnpackBands(m_EQ, record, kEqBandCount);
-    m_strName = FieldToStringFull(record + OutRec::kName, OutRec::kNameSize);
-    UnpackMain(record + OutRec::kOn);
-    SetCrossover(CrossoverRecord::FromBytes(record + OutRec::kHpFreq));
-    m_Comp = OutCompressor::FromBytes(record + OutRec::kCompressor);
-    SetLimiter({GetU16(record + OutRec::kLimiter), GetU16(record + OutRec::kLimiter + 2),
-                GetU16(record + OutRec::kLimiter + 4)});
-    SetMixLevels(record + OutRec::kMixLevels);
+    UnpackFields(OutputRecord::Fields(), *this, record);
 }
 
 // ---------------------------------------------------------------------------
@@ -726,16 +687,15 @@ std::unique_ptr<SendData> OutputChannel::ItemWrite(int flag, int id) const
     return flag ? BuildItemWrite(SendFrame::kClassOutput, m_byIndex, id) : nullptr;
 }
 
+void OutputChannel::PackItem(int item) const
+{
+    ::PackItem(OutputRecord::Fields(), *this, Record().data(), item);
+}
+
 std::unique_ptr<SendData> OutputChannel::PackMain(int flag)
 {
     ModelLock lock;
-    BYTE* rec = Record().data();
-    rec[OutRec::kOn] = m_byOn;
-    rec[OutRec::kPhase] = m_byPhase;
-    PutU16(rec + OutRec::kGain, m_bMute ? 0 : m_nGain);
-    PutU16(rec + OutRec::kDelay, m_wDelay);
-    rec[OutRec::kEqMode] = m_byEqMode;
-    rec[OutRec::kRole] = m_byRole;
+    PackItem(kMainId);
     return ItemWrite(flag, m_byMainId);
 }
 
@@ -750,7 +710,7 @@ std::unique_ptr<SendData> OutputChannel::PackMainWithOn(int on)
 std::unique_ptr<SendData> OutputChannel::PackCrossover(int flag)
 {
     ModelLock lock;
-    GetCrossoverRecord(m_EQ, true).ToBytes(Record().data() + OutRec::kHpFreq);
+    PackItem(kCrossoverId);
     return ItemWrite(flag, kCrossoverId);
 }
 
@@ -767,31 +727,28 @@ std::unique_ptr<SendData> OutputChannel::PackCrossoverAndSend()
 std::unique_ptr<SendData> OutputChannel::PackMix(int flag)
 {
     ModelLock lock;
-    std::memcpy(Record().data() + OutRec::kMixLevels, m_byMix, sizeof m_byMix);
+    PackItem(kMixId);
     return ItemWrite(flag, m_byMixId);
 }
 
 std::unique_ptr<SendData> OutputChannel::PackComp(int flag)
 {
     ModelLock lock;
-    m_Comp.ToBytes(Record().data() + OutRec::kCompressor);
+    PackItem(kCompId);
     return ItemWrite(flag, m_byCompId);
 }
 
 std::unique_ptr<SendData> OutputChannel::PackLimiter(int flag)
 {
     ModelLock lock;
-    BYTE* rec = Record().data();
-    PutU16(rec + OutRec::kLimiter, m_Limiter.level);
-    PutU16(rec + OutRec::kLimiter + 2, m_Limiter.attack);
-    PutU16(rec + OutRec::kLimiter + 4, m_Limiter.release);
+    PackItem(kLimiterId);
     return ItemWrite(flag, m_byLimiterId);
 }
 
 std::unique_ptr<SendData> OutputChannel::PackName()
 {
     ModelLock lock;
-    PackNameField(Record().data() + OutRec::kName, OutRec::kNameSize, m_strName, "output");
+    PackItem(kNameId);
     return ItemWrite(1, m_byNameId);
 }
 
@@ -801,21 +758,15 @@ std::unique_ptr<SendData> OutputChannel::BuildBandPacket(int i, int id)
     if (i < 0 || i >= kEqBandCount)
         return nullptr;
     ModelLock lock;
-    m_EQ.GetBandData(i).ToBytes(PresetImage::Slot(Record(), i).data());
+    PackItem(i);
     return ItemWrite(1, id);
 }
 
 void OutputChannel::PackAll()
 {
     ModelLock lock;
-    PackBands(m_EQ, Record().data(), kEqBandCount);
-    PackNameField(Record().data() + OutRec::kName, OutRec::kNameSize, m_strName, "output");
-    PackMain(0);
-    PackCrossover(0);
-    PackComp(0);
-    PackLimiter(0);
+    PackFields(OutputRecord::Fields(), *this, Record().data());
     PackFeeds();
-    PackMix(0);
 }
 
 std::unique_ptr<SendData> OutputChannel::PackAllBlock(int preset)

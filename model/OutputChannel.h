@@ -5,16 +5,9 @@
 // the response curve, and one change flag per block that the device stores
 // separately. It packs itself into its 296-byte output record of the current
 // preset image (37 slots of 8 bytes; the slot number is the parameter id) and
-// loads itself from one:
-//
-//   slot  bytes     content
-//   0..30   0..247  band records of bands 0..30
-//   31    248..255  on, phase, gain (s16), delay (u16), EQ mode, role
-//   32    256..263  crossover: high-pass Hz, class, slope; low-pass Hz, class, slope
-//   33    264..271  mix levels 1..6, two unused bytes
-//   34    272..279  compressor: level, attack, release (u16), ratio, mix mask
-//   35    280..287  limiter: level, attack, release (u16), unused byte, group
-//   36    288..295  name: up to 7 characters, NUL-padded
+// loads itself from one, field by field as the record's table
+// (model/OutputRecord.h) places them; the copies take the fields the table
+// gives them.
 //
 // Every setter of a device parameter writes its value and stamps its block's
 // flag with g_nChangeMark under the model lock; edits of gain, EQ mode,
@@ -48,8 +41,6 @@ struct OutCompressor
     BYTE ratio = 1;
     BYTE mixMask = 0; // bit i: mix row i on; the image's default until the first load
 
-    void ToBytes(BYTE* out) const;
-    static OutCompressor FromBytes(const BYTE* in);
     bool operator==(const OutCompressor&) const = default;
 };
 
@@ -144,10 +135,10 @@ public:
     CrossoverRecord& GetCrossover(CrossoverRecord& out) const { return out = GetCrossover(); }
 
     // --- Output groups -----------------------------------------------------
-    // The output's group as a LINK button leaves it (0 none, 1..8): byte 287
-    // of its record, and the limiter block marked changed (flag 1), since
-    // item 35 carries the group byte to the device; under one hold of the
-    // model lock. Who shares the group is g_GroupTable's (model/OutputGroups.h).
+    // The output's group as a LINK button leaves it (0 none, 1..8): the group
+    // byte of its record, and the limiter block marked changed (flag 1), since
+    // the limiter's item carries the group byte to the device; under one hold
+    // of the model lock. Who shares the group is g_GroupTable's (model/OutputGroups.h).
     void SetGroupNumber(int group);
 
     // --- Change flags ------------------------------------------------------
@@ -273,13 +264,18 @@ public:
     void CalcBandCurve(int i) { m_EQ.CalcBandCurve(i); }
 
     // --- Copies and records ------------------------------------------------
-    // Bands and crossover, gain and mute, EQ mode and band locks, compressor
-    // and limiter; then the curve. No flag is touched.
+    // The record's fields that go with a settings copy (bands and crossover,
+    // gain, EQ mode, compressor and limiter), the mute from the gain and the
+    // band locks from the EQ mode; then the curve. No flag is touched.
     void CopySettings(const OutputChannel& other);
-    // Every field of other but index, colours, ids and flags: name, on, phase,
-    // gain, mute, delay, role, limiter, feeds, balance, bands, mix levels.
+    // The record's fields that go with a full copy (name, on, phase, gain,
+    // delay, role, limiter, bands and crossover, mix levels), then mute,
+    // feeds and balance; not index, colours, ids and flags.
     void CopyAllFrom(const OutputChannel& other);
-    // The receiving side of the group copies.
+    // The receiving side of the group copies: the item's fields that go with
+    // a group copy (main: gain, with the mute from it, and EQ mode, locking
+    // the bands when it changes; the compressor; the limiter), and the item's
+    // flag stamped.
     void CopyMainFromGroup(const OutputChannel& source);
     void CopyCompFromGroup(const OutputChannel& source);
     void CopyLimiterFromGroup(const OutputChannel& source);
@@ -290,10 +286,10 @@ public:
     void SetMixLevels(const BYTE* levels);      // six bytes, no flag
     // Left, right, third feed and balance from four bytes.
     void LoadFeeds(const BYTE* feeds);
-    // The whole record: bands, name (all 8 bytes), main, crossover, compressor
-    // byte for byte, limiter, mix levels. No block flag is touched and the
-    // group byte is not read; every band ends with flag 0 and sent =
-    // frequency.
+    // The whole record, every member field of the table: bands, main,
+    // crossover, mix levels, compressor byte for byte, limiter, name (all 8
+    // bytes). No block flag is touched and the group byte is not read; every
+    // band ends with flag 0 and sent = frequency.
     void UnpackRecord(const BYTE* record);
 
     // --- Packers -----------------------------------------------------------
@@ -306,9 +302,9 @@ public:
     // scheduler), and the write returned.
     std::unique_ptr<SendData> PackMainWithOn(int on);
     std::unique_ptr<SendData> PackCrossover(int flag);   // the sent frequencies
-    std::unique_ptr<SendData> PackMix(int flag);         // bytes 264..269
+    std::unique_ptr<SendData> PackMix(int flag);         // the six levels
     std::unique_ptr<SendData> PackComp(int flag);
-    std::unique_ptr<SendData> PackLimiter(int flag);     // bytes 280..285
+    std::unique_ptr<SendData> PackLimiter(int flag);     // level, attack, release (not the group)
     // The current frequencies, sent at once in full: both bands end with
     // sent = frequency and no pending flag. Always returns the write.
     std::unique_ptr<SendData> PackCrossoverAndSend();
@@ -345,7 +341,14 @@ public:
     bool Serialize(qx::Archive& ar);
 
 private:
+    friend struct OutputRecord; // the record's table holds the members' fields
+
     std::span<BYTE> Record() const;
+    // The member fields of `item` into the record.
+    void PackItem(int item) const;
+    // The fields of `item` that a group copy carries, from source, then the
+    // item's flag stamped.
+    void CopyItemFromGroup(const OutputChannel& source, int item, int& flag);
     // Calls copy(other) for every output OtherGroupMembers names that the group
     // table holds.
     template <typename Copy>

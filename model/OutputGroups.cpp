@@ -1,6 +1,7 @@
 #include "model/OutputGroups.h"
 
 #include "model/ModelLock.h"
+#include "model/OutputRecord.h"
 #include "model/PresetStore.h"
 #include "model/ScreenState.h"
 
@@ -24,7 +25,7 @@ void BuildGroupTable(const std::array<OutputChannel*, kOutputCount>& outputs)
 {
     ModelLock lock;
     for (int j = 0; j < kOutputCount; ++j) {
-        const int group = g_OutImage[j][OutRec::kGroup];
+        const int group = OutputRecord::Value(g_OutImage[j], OutputRecord::kGroup);
         g_GroupTable.group[j] = (group >= 1 && group <= kMaxGroup) ? group : 0;
         g_GroupTable.out[j] = outputs[std::size_t(j)];
     }
@@ -93,10 +94,8 @@ int IsOutputGrouped(int output)
 int OutputGroupFlag(int output, int id)
 {
     // The bands, the crossover and the mix levels travel to the whole group;
-    // the main block, compressor, limiter and name do not.
-    const bool carriesGroup =
-        (id >= 0 && id < OutRec::kBandCount) || id == OutRec::kSlotCrossover || id == OutRec::kSlotMix;
-    return carriesGroup ? IsOutputGrouped(output) : 0;
+    // the main block, compressor, limiter and name do not (the record's table).
+    return OutputRecord::ItemTravelsToGroup(id) ? IsOutputGrouped(output) : 0;
 }
 
 void BookGroupMembers(bool sourceValid)

@@ -2,10 +2,12 @@
 
 #include "model/ChannelParts.h"
 #include "model/ModelLock.h"
+#include "model/OutputRecord.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -580,14 +582,17 @@ void ForceTweeterHighPass()
     for (int j = 0; j < kOutputCount; ++j) {
         if (!IsTweeterRole(g_byOutputRole[std::size_t(j)]))
             continue;
-        BYTE* rec = g_OutImage[j].data();
-        if (GetS16(rec + OutRec::kHpFreq) < 20) {
-            PutU16(rec + OutRec::kHpFreq, 20);
-            if (GetS16(rec + OutRec::kLpFreq) < 20)
-                PutU16(rec + OutRec::kLpFreq, 20000);
+        const auto field = OutputRecord::Bytes(g_OutImage[j], OutputRecord::kCrossover);
+        CrossoverRecord crossover = CrossoverRecord::FromBytes(field.data());
+        // The device's frequencies are read back as signed.
+        if (std::int16_t(crossover.hpFreq) < 20) {
+            crossover.hpFreq = 20;
+            if (std::int16_t(crossover.lpFreq) < 20)
+                crossover.lpFreq = 20000;
         }
-        if (rec[OutRec::kHpSlope] == 7)
-            rec[OutRec::kHpSlope] = 6;
+        if (crossover.hpSlope == 7)
+            crossover.hpSlope = 6;
+        crossover.ToBytes(field.data());
     }
 }
 

@@ -86,44 +86,8 @@ static_assert(PresetImage::kMicOffset + PresetImage::kMicSize == PresetImage::kI
 // The device's outputs 0..7.
 constexpr int kOutputCount = PresetImage::kOutputCount;
 
-// Byte offsets within an output record.
-namespace OutRec {
-constexpr int kBandCount = 31;      // band records in slots 0..30
-constexpr int kOn = 248;            // slot 31: the main block
-constexpr int kPhase = 249;
-constexpr int kGain = 250;          // u16
-constexpr int kDelay = 252;         // u16, steps of 1/48 ms
-constexpr int kEqMode = 254;
-constexpr int kRole = 255;
-constexpr int kHpFreq = 256;        // slot 32: the crossover
-constexpr int kHpClass = 258;
-constexpr int kHpSlope = 259;
-constexpr int kLpFreq = 260;
-constexpr int kLpClass = 262;
-constexpr int kLpSlope = 263;
-constexpr int kMixLevels = 264;     // slot 33: six bytes
-constexpr int kCompressor = 272;    // slot 34
-constexpr int kMixMask = 279;
-constexpr int kLimiter = 280;       // slot 35: level, attack, release (s16 each)
-constexpr int kGroup = 287;
-constexpr int kName = 288;          // slot 36: up to 7 characters and a NUL
-constexpr int kNameSize = 8;
-
-constexpr int kSlotMain = 31;
-constexpr int kSlotCrossover = 32;
-constexpr int kSlotMix = 33;
-constexpr int kSlotCompressor = 34;
-constexpr int kSlotLimiter = 35;
-constexpr int kSlotName = 36;
-} // namespace OutRec
-
-// Band counts of the other records (their band records come first).
-namespace InRec {
-constexpr int kBandCount = 31;
-}
-namespace MicRec {
-constexpr int kBandCount = 9;
-}
+// The fields within the output, input and microphone records are placed by
+// their tables: model/OutputRecord.h, model/MusicRecord.h, model/MicRecord.h.
 
 // Addressing of blocks and 8-byte items by transfer class: 1 the microphone
 // block (channel 0 only), 2 the effect block (any channel: it is ignored),

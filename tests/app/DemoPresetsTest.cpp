@@ -6,6 +6,7 @@
 #include "app/MachinePresetDlg.h"
 #include "model/CurveTables.h"
 #include "model/OutputMap.h"
+#include "model/OutputRecord.h"
 #include "sim/SimDemo.h"
 
 #include <set>
@@ -73,7 +74,7 @@ TEST_F(DemoPresets, EachStoredPresetLoadsAsATunedCarOfItsOwn)
         }
         PresetImage loaded = PackedModel();
         for (int j = 0; j < kOutputCount; ++j)
-            record.insert(record.end(), loaded.Output(j).begin(), loaded.Output(j).begin() + OutRec::kName);
+            record.insert(record.end(), loaded.Output(j).begin(), loaded.Output(j).begin() + OutputRecord::Row(OutputRecord::kName).offset);
         tunings.insert(record);
         EXPECT_EQ(view->PresetName().Caption(), QStringLiteral("Demo %1").arg(preset));
     }

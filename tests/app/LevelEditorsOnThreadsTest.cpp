@@ -27,6 +27,7 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/wire/SendFrame.h"
+#include "model/OutputRecord.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
 
@@ -50,7 +51,7 @@ protected:
         fake->WithSim([](SimDevice& sim) {
             sim.item5 = {0x3C, 0, 0, 0, 0, 0, 1, 0};
             for (int i = 0; i < kOutputCount; ++i)
-                sim.current.Output(i)[OutRec::kGroup] = 0;
+                OutputRecord::Bytes(sim.current.Output(i), OutputRecord::kGroup)[0] = 0;
         });
         StartAndRead();
     }
@@ -83,10 +84,11 @@ protected:
     }
 
     // Six bytes of the device's record of output o, from a record offset.
-    std::array<BYTE, 6> DeviceBytes(int o, int offset)
+    // Six bytes of output o's record on the device from the field's first.
+    std::array<BYTE, 6> DeviceBytes(int o, int field)
     {
         std::array<BYTE, 6> bytes{};
-        Sim([&](SimDevice& sim) { std::copy_n(sim.current.Output(o).data() + offset, 6, bytes.begin()); });
+        Sim([&](SimDevice& sim) { std::copy_n(OutputRecord::At(sim.current.Output(o).data(), field), 6, bytes.begin()); });
         return bytes;
     }
 
@@ -128,11 +130,11 @@ TEST_F(LevelEditorsOnThreads, LimitersOfEveryOutputReachTheDevice)
         const int release = 200 + 100 * k;
         const std::array<BYTE, 6> expected{BYTE(level & 0xFF), BYTE(level >> 8), BYTE(k + 7), 0,
                                            BYTE(release & 0xFF), BYTE(release >> 8)};
-        EXPECT_EQ(DeviceBytes(k, OutRec::kLimiter), expected) << k;
+        EXPECT_EQ(DeviceBytes(k, OutputRecord::kLimiterLevel), expected) << k;
         EXPECT_EQ(view->Data()->GetOutput(k)->GetLimiterLevel(), level) << k;
     }
     // The three the table spells out.
-    auto record = [this](int k) { return DeviceBytes(k, OutRec::kLimiter); };
+    auto record = [this](int k) { return DeviceBytes(k, OutputRecord::kLimiterLevel); };
     EXPECT_EQ(record(0), (std::array<BYTE, 6>{0x79, 0x01, 0x07, 0x00, 0xC8, 0x00}));
     EXPECT_EQ(record(3), (std::array<BYTE, 6>{0xF9, 0x00, 0x0A, 0x00, 0xF4, 0x01}));
     EXPECT_EQ(record(7), (std::array<BYTE, 6>{0x4F, 0x00, 0x0E, 0x00, 0x84, 0x03}));
@@ -215,7 +217,7 @@ TEST_F(LevelEditorsOnThreads, MixLevelsOfEveryOutputReachTheDevice)
         }
     }
     ASSERT_TRUE(WaitIdle());
-    auto device = [this](int o) { return DeviceBytes(o, OutRec::kMixLevels); };
+    auto device = [this](int o) { return DeviceBytes(o, OutputRecord::kMixLevels); };
     EXPECT_EQ(device(0), (std::array<BYTE, 6>{0x01, 0x0B, 0x15, 0x1F, 0x29, 0x33}));
     EXPECT_EQ(device(7), (std::array<BYTE, 6>{0x08, 0x12, 0x1C, 0x26, 0x30, 0x00}));
     for (int o = 0; o < kOutputCount; ++o) {

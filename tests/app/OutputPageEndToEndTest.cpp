@@ -21,6 +21,7 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/ScreenState.h"
+#include "model/OutputRecord.h"
 #include "res/ResourceIds.h"
 
 #include <QTest>
@@ -44,7 +45,7 @@ protected:
     {
         fake->WithSim([&](SimDevice& sim) {
             for (int j : outputs)
-                sim.current.Output(j)[OutRec::kGroup] = BYTE(group);
+                OutputRecord::Bytes(sim.current.Output(j), OutputRecord::kGroup)[0] = BYTE(group);
         });
     }
     // The bands of output j on the device at their ISO frequencies, flat,
@@ -52,7 +53,7 @@ protected:
     void IsoBandsOnDevice(int j)
     {
         fake->WithSim([&](SimDevice& sim) {
-            for (int i = 0; i < OutRec::kBandCount; ++i) {
+            for (int i = 0; i < OutputChannel::kEqBandCount; ++i) {
                 BYTE* band = sim.current.Output(j).data() + kBandSlot * i;
                 PutU16(band, g_nIsoFreqs[i]);
                 PutU16(band + 2, 600);
@@ -62,7 +63,7 @@ protected:
     }
     void OnOnDevice(int j)
     {
-        fake->WithSim([&](SimDevice& sim) { sim.current.Output(j)[OutRec::kOn] = 1; });
+        fake->WithSim([&](SimDevice& sim) { OutputRecord::Bytes(sim.current.Output(j), OutputRecord::kOn)[0] = 1; });
     }
     // A gain of band i of output j on the device (gain code 200 = 0 dB).
     void BandGainOnDevice(int j, int i, int code)
@@ -261,10 +262,10 @@ TEST_F(OutputPageOnThreads, TheEqModeResetsAndSendsTheOutput)
     EXPECT_TRUE(IsSystemWrite(edits[0], SendFrame::kSysItem5));
     EXPECT_EQ(edits[0].payload.at(6), 0x00);
     EXPECT_TRUE(IsBlockWrite(edits[1], 1));
-    EXPECT_EQ(edits[1].payload.at(OutRec::kEqMode), 1);
+    EXPECT_EQ(edits[1].payload.at(std::size_t(OutputRecord::Row(OutputRecord::kEqMode).offset)), 1);
     EXPECT_TRUE(IsSystemWrite(edits[2], SendFrame::kSysItem5));
     EXPECT_EQ(edits[2].payload.at(6), outputOn);
-    EXPECT_EQ(fake->WithSim([](SimDevice& sim) { return sim.current.Output(1)[OutRec::kEqMode]; }), 1);
+    EXPECT_EQ(fake->WithSim([](SimDevice& sim) { return OutputRecord::Bytes(sim.current.Output(1), OutputRecord::kEqMode)[0]; }), 1);
 }
 
 TEST_F(OutputPageOnThreads, NothingIsSentWithoutTheMarkNorForCurveToggles)

@@ -19,6 +19,7 @@
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
 #include "model/ScreenState.h"
+#include "model/OutputRecord.h"
 #include "platform/GeometryQt.h"
 #include "res/ArtKit.h"
 #include "res/Palette.h"
@@ -49,32 +50,35 @@ protected:
         fake->WithSim([](SimDevice& sim) {
             for (int j = 0; j < kOutputCount; ++j) {
                 BYTE* record = sim.current.Output(j).data();
-                for (int i = 0; i < OutRec::kBandCount; ++i) {
+                for (int i = 0; i < OutputChannel::kEqBandCount; ++i) {
                     BYTE* band = record + kBandSlot * i;
                     PutU16(band, g_nIsoFreqs[i]);
                     PutU16(band + 2, 600); // 0 dB
                     PutU16(band + 4, 112);
                 }
-                record[OutRec::kOn] = 1;
-                record[OutRec::kPhase] = 0;
-                PutU16(record + OutRec::kGain, 400);
-                PutU16(record + OutRec::kDelay, 0);
-                std::fill_n(record + OutRec::kMixLevels, 6, BYTE(100));
-                record[OutRec::kGroup] = 0;
+                OutputRecord::Bytes(record, OutputRecord::kOn)[0] = 1;
+                OutputRecord::Bytes(record, OutputRecord::kPhase)[0] = 0;
+                PutU16(OutputRecord::At(record, OutputRecord::kGain), 400);
+                PutU16(OutputRecord::At(record, OutputRecord::kDelay), 0);
+                std::fill_n(OutputRecord::At(record, OutputRecord::kMixLevels), 6, BYTE(100));
+                OutputRecord::Bytes(record, OutputRecord::kGroup)[0] = 0;
             }
             BYTE* one = sim.current.Output(1).data();
             PutU16(one + kBandSlot * 4 + 2, 660); // band 4 at +6 dB
-            PutU16(one + OutRec::kHpFreq, 80);
-            one[OutRec::kHpSlope] = 2;
-            PutU16(one + OutRec::kGain, 450);
-            PutU16(one + OutRec::kLimiter, 300);
-            PutU16(one + OutRec::kLimiter + 2, 56);
-            PutU16(one + OutRec::kLimiter + 4, 100);
+            BYTE* crossover = OutputRecord::At(one, OutputRecord::kCrossover);
+            CrossoverRecord oneCrossover = CrossoverRecord::FromBytes(crossover);
+            oneCrossover.hpFreq = 80;
+            oneCrossover.hpSlope = 2;
+            oneCrossover.ToBytes(crossover);
+            PutU16(OutputRecord::At(one, OutputRecord::kGain), 450);
+            PutU16(OutputRecord::At(one, OutputRecord::kLimiterLevel), 300);
+            PutU16(OutputRecord::At(one, OutputRecord::kLimiterAttack), 56);
+            PutU16(OutputRecord::At(one, OutputRecord::kLimiterRelease), 100);
             BYTE* four = sim.current.Output(4).data();
-            PutU16(four + OutRec::kDelay, 96);
+            PutU16(OutputRecord::At(four, OutputRecord::kDelay), 96);
             PutU16(four + kBandSlot * 10 + 2, 550); // band 10 at -5 dB
             PutU16(four + kBandSlot * 20, 7000);
-            PutU16(sim.current.Output(7).data() + OutRec::kGain, 0);
+            PutU16(OutputRecord::At(sim.current.Output(7).data(), OutputRecord::kGain), 0);
         });
     }
 
@@ -100,7 +104,7 @@ protected:
             if (out.GetMainChanged() || out.GetLimiterChanged() || out.GetCompChanged() || out.GetMixChanged() ||
                 out.GetFeedChanged() || out.GetNameChanged())
                 return true;
-            for (int i = 0; i < OutRec::kBandCount + 2; ++i) {
+            for (int i = 0; i < OutputChannel::kEqBandCount + 2; ++i) {
                 if (out.GetBand(i)->GetChanged())
                     return true;
             }
@@ -175,7 +179,7 @@ TEST_F(StripsOnThreads, EditsAJoinAndTheStripRow)
     qx::DispatchPostedMessages();
     ASSERT_EQ(g_nCurOutput, 1);
     PressLink(1);
-    const auto limiter1 = [](const SimRequest& r) { return IsItemWrite(r, 1, OutRec::kSlotLimiter); };
+    const auto limiter1 = [](const SimRequest& r) { return IsItemWrite(r, 1, OutputChannel::kLimiterId); };
     ASSERT_TRUE(WaitUntil([&] { return Received(limiter1); }));
     EXPECT_EQ(PayloadOf(limiter1, 7), 1) << "the group byte";
 
@@ -189,7 +193,7 @@ TEST_F(StripsOnThreads, EditsAJoinAndTheStripRow)
     const std::array<BYTE, 296> fourBefore = recordOf(4);
     fake->ClearFrames();
     PressLink(4);
-    const auto limiter4 = [](const SimRequest& r) { return IsItemWrite(r, 4, OutRec::kSlotLimiter); };
+    const auto limiter4 = [](const SimRequest& r) { return IsItemWrite(r, 4, OutputChannel::kLimiterId); };
     ASSERT_TRUE(WaitUntil([&] { return Received(limiter4); }));
     const std::vector<SimRequest> requests = Requests();
     ASSERT_EQ(requests.size(), 4u) << Describe(requests);
@@ -198,7 +202,7 @@ TEST_F(StripsOnThreads, EditsAJoinAndTheStripRow)
     EXPECT_TRUE(IsBlockWrite(requests[1], 4));
     EXPECT_TRUE(IsItemWrite(requests[2], 4, 31));
     EXPECT_EQ(requests[2].payload.at(0), 1) << "and on again after it";
-    EXPECT_TRUE(IsItemWrite(requests[3], 4, OutRec::kSlotLimiter));
+    EXPECT_TRUE(IsItemWrite(requests[3], 4, OutputChannel::kLimiterId));
     EXPECT_EQ(requests[3].payload.at(7), 1);
     // Nothing, not even a poll, came between the mute and the unmute.
     const auto frames = fake->Frames();
@@ -220,8 +224,8 @@ TEST_F(StripsOnThreads, EditsAJoinAndTheStripRow)
         for (int k = from; k <= to; ++k)
             EXPECT_EQ(four[std::size_t(k)], fourBefore[std::size_t(k)]) << "its own byte " << k;
     }
-    EXPECT_EQ(four[OutRec::kDelay], 96);
-    EXPECT_EQ(four[OutRec::kGroup], 1);
+    EXPECT_EQ(*OutputRecord::At(four.data(), OutputRecord::kDelay), 96);
+    EXPECT_EQ(*OutputRecord::At(four.data(), OutputRecord::kGroup), 1);
     EXPECT_TRUE(Strip(1)->IsSelected());
     EXPECT_TRUE(Strip(4)->IsSelected());
     EXPECT_EQ(Strip(4)->GetLevelPos(), 450);

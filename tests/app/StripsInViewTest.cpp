@@ -29,6 +29,7 @@
 #include "model/ScreenState.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
+#include "model/OutputRecord.h"
 #include "res/ResourceIds.h"
 
 #include <QMouseEvent>
@@ -362,7 +363,7 @@ TEST_F(StripsInViewTest, TheMapLock)
     std::fill(g_byOutputRole.begin(), g_byOutputRole.end(), BYTE(0));
     const BYTE groups[8] = {0, 2, 2, 0, 0, 0, 0, 9};
     for (int i = 0; i < 8; ++i)
-        g_OutImage[i][OutRec::kGroup] = groups[i];
+        OutputRecord::Bytes(g_OutImage[i], OutputRecord::kGroup)[0] = groups[i];
     page->CheckMapLockAfterLoad();
     EXPECT_EQ(g_bOutputMapLocked, 0);
     EXPECT_EQ(g_GroupTable.group[1], 2);

@@ -22,6 +22,8 @@
 #include "harness/PresetFileFixture.h"
 #include "harness/ScriptedFileChooser.h"
 #include "res/ResourceIds.h"
+#include "model/OutputChannel.h"
+#include "model/OutputRecord.h"
 
 #include <QApplication>
 
@@ -189,8 +191,8 @@ TEST_F(TuningRun, WholeRun)
     const PresetImage seed = SeedImage();
     ASSERT_TRUE(SeedRulesHold(seed));
     for (int j = 0; j < kOutputCount; ++j)
-        ASSERT_EQ(PresetImage(seed).Output(j)[OutRec::kGroup], 0) << "no link groups";
-    const int seedGain6 = GetS16(PresetImage(seed).Output(6).data() + OutRec::kGain);
+        ASSERT_EQ(OutputRecord::Bytes(PresetImage(seed).Output(j), OutputRecord::kGroup)[0], 0) << "no link groups";
+    const int seedGain6 = GetS16(OutputRecord::At(PresetImage(seed).Output(6).data(), OutputRecord::kGain));
     fake->AddDevice(viewrun::kPath);
     SeedDevice(*fake, seed);
     const QString roadtest = QDir(SettingsDir()).filePath(QStringLiteral("roadtest"));
@@ -226,7 +228,7 @@ TEST_F(TuningRun, WholeRun)
         const auto edits = EditsSince(mark);
         ASSERT_FALSE(edits.empty());
         for (const SimRequest& r : edits)
-            EXPECT_TRUE(IsOutputItem(r, 4, OutRec::kSlotMain)) << viewrun::Describe(edits);
+            EXPECT_TRUE(IsOutputItem(r, 4, OutputChannel::kMainId)) << viewrun::Describe(edits);
     }
     EXPECT_TRUE(ImagesAgree());
 
@@ -238,7 +240,7 @@ TEST_F(TuningRun, WholeRun)
     {
         const auto edits = EditsSince(mark);
         ASSERT_EQ(edits.size(), 1u) << viewrun::Describe(edits);
-        EXPECT_TRUE(IsOutputItem(edits[0], 1, OutRec::kSlotLimiter));
+        EXPECT_TRUE(IsOutputItem(edits[0], 1, OutputChannel::kLimiterId));
         EXPECT_EQ(edits[0].payload.at(7), 1) << "output 1's group byte";
     }
     mark = Mark();
@@ -247,12 +249,12 @@ TEST_F(TuningRun, WholeRun)
     {
         const auto edits = EditsSince(mark);
         ASSERT_EQ(edits.size(), 4u) << viewrun::Describe(edits);
-        EXPECT_TRUE(IsOutputItem(edits[0], 3, OutRec::kSlotMain));
+        EXPECT_TRUE(IsOutputItem(edits[0], 3, OutputChannel::kMainId));
         EXPECT_EQ(edits[0].payload.at(0), 0) << "switched off before the copy";
         EXPECT_TRUE(viewrun::IsBlockWrite(edits[1], 3));
-        EXPECT_TRUE(IsOutputItem(edits[2], 3, OutRec::kSlotMain));
+        EXPECT_TRUE(IsOutputItem(edits[2], 3, OutputChannel::kMainId));
         EXPECT_EQ(edits[2].payload.at(0), 1) << "and on again after it";
-        EXPECT_TRUE(IsOutputItem(edits[3], 3, OutRec::kSlotLimiter));
+        EXPECT_TRUE(IsOutputItem(edits[3], 3, OutputChannel::kLimiterId));
         EXPECT_EQ(edits[3].payload.at(7), 1) << "output 3's group byte";
     }
     EXPECT_TRUE(ImagesAgree());
@@ -340,7 +342,7 @@ TEST_F(TuningRun, WholeRun)
     Commit(Strip(6)->LevelEdit(), QStringLiteral("-20.0"));
     ASSERT_TRUE(WaitIdle());
     for (const SimRequest& r : EditsSince(mark))
-        EXPECT_TRUE(IsOutputItem(r, 6, OutRec::kSlotMain));
+        EXPECT_TRUE(IsOutputItem(r, 6, OutputChannel::kMainId));
     EXPECT_EQ(Output(6)->GetGain(), 400);
     RunMachinePresets(ID_LOAD_MACHINE_PRESET, [&](MachinePresetDlg& dialog) {
         qxtest::ClickCell(dialog, 2, 1);
@@ -424,7 +426,7 @@ TEST_F(TuningRun, WholeRun)
         EXPECT_EQ(Output(j)->GetLimiterLevel(), 150);
         EXPECT_EQ(Output(j)->GetLimiterAttack(), 16);
         EXPECT_EQ(Output(j)->GetLimiterRelease(), Output(1)->GetLimiterRelease());
-        EXPECT_EQ(g_CurPresetImage.Output(j)[OutRec::kGroup], 1);
+        EXPECT_EQ(OutputRecord::Bytes(g_CurPresetImage.Output(j), OutputRecord::kGroup)[0], 1);
     }
     EXPECT_EQ(Output(4)->GetGain(), 540);
     EXPECT_EQ(Output(4)->GetPhase(), 1);

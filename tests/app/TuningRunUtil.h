@@ -23,6 +23,7 @@
 #include "model/OutputMap.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
+#include "model/OutputRecord.h"
 #include "res/ResourceIds.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ inline PresetImage SeedImage(std::initializer_list<std::pair<int, int>> groups =
     std::memset(seed.bytes, 0, PresetImage::kNameSize);
     std::memcpy(seed.bytes, "Seed", 4);
     for (const auto& [output, group] : groups)
-        seed.Output(output)[OutRec::kGroup] = BYTE(group);
+        OutputRecord::Bytes(seed.Output(output), OutputRecord::kGroup)[0] = BYTE(group);
     g_CurPresetImage = saved;
     g_nChangeMark = mark;
     return seed;
@@ -108,9 +109,9 @@ inline ::testing::AssertionResult SeedRulesHold(const PresetImage& seed)
     PresetImage image = seed;
     for (int j = 0; j < kOutputCount; ++j) {
         const BYTE* record = image.Output(j).data();
-        if (!NameFieldHolds(record + OutRec::kName, OutRec::kNameSize, 7))
+        if (!NameFieldHolds(OutputRecord::At(record, OutputRecord::kName), OutputRecord::Row(OutputRecord::kName).size, 7))
             return ::testing::AssertionFailure() << "the name of output " << j;
-        if (IsTweeterRole(record[OutRec::kRole]))
+        if (IsTweeterRole(*OutputRecord::At(record, OutputRecord::kRole)))
             return ::testing::AssertionFailure() << "output " << j << " is a tweeter";
     }
     return ::testing::AssertionSuccess();

@@ -21,6 +21,7 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/wire/SendFrame.h"
+#include "model/OutputRecord.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"
@@ -51,14 +52,14 @@ protected:
             sim.item52 = 0;
             for (int i = 0; i < kOutputCount; ++i) {
                 BYTE* record = sim.current.Output(i).data();
-                PutU16(record + OutRec::kGain, 400 + 20 * i);
-                record[OutRec::kOn] = i != 5;
-                record[OutRec::kPhase] = i == 2;
-                PutU16(record + OutRec::kDelay, i == 6 ? 96 : 0);
-                std::fill_n(record + OutRec::kMixLevels, 6, BYTE(100));
-                record[OutRec::kGroup] = i == 1 || i == 2 ? 1 : 0;
+                PutU16(OutputRecord::At(record, OutputRecord::kGain), 400 + 20 * i);
+                OutputRecord::Bytes(record, OutputRecord::kOn)[0] = i != 5;
+                OutputRecord::Bytes(record, OutputRecord::kPhase)[0] = i == 2;
+                PutU16(OutputRecord::At(record, OutputRecord::kDelay), i == 6 ? 96 : 0);
+                std::fill_n(OutputRecord::At(record, OutputRecord::kMixLevels), 6, BYTE(100));
+                OutputRecord::Bytes(record, OutputRecord::kGroup)[0] = i == 1 || i == 2 ? 1 : 0;
             }
-            BYTE* mix1 = sim.current.Output(1).data() + OutRec::kMixLevels;
+            BYTE* mix1 = OutputRecord::At(sim.current.Output(1).data(), OutputRecord::kMixLevels);
             mix1[1] = 40;
             mix1[2] = 0;
         });

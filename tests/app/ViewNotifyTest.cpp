@@ -23,6 +23,7 @@
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
+#include "model/OutputRecord.h"
 #include "platform/Text.h"
 
 #include <QLineEdit>
@@ -94,15 +95,18 @@ TEST_F(ViewNotifyTest, PresetReadUnpacksTheImageAndShowsIt)
     ASSERT_EQ(g_byOutputRole[0], 1) << "output 0 is a tweeter";
     for (int j = 0; j < kOutputCount; ++j) {
         BYTE* record = g_OutImage[j].data();
-        PutU16(record + OutRec::kGain, 300 + 11 * j);
-        PutU16(record + OutRec::kDelay, 10 * j);
-        record[OutRec::kOn] = j != 4;
-        record[OutRec::kPhase] = j == 6;
-        PutU16(record + OutRec::kHpFreq, 10); // below 20 Hz
-        PutU16(record + OutRec::kLpFreq, 15000);
+        PutU16(OutputRecord::At(record, OutputRecord::kGain), 300 + 11 * j);
+        PutU16(OutputRecord::At(record, OutputRecord::kDelay), 10 * j);
+        OutputRecord::Bytes(record, OutputRecord::kOn)[0] = j != 4;
+        OutputRecord::Bytes(record, OutputRecord::kPhase)[0] = j == 6;
+        BYTE* field = OutputRecord::At(record, OutputRecord::kCrossover);
+        CrossoverRecord crossover = CrossoverRecord::FromBytes(field);
+        crossover.hpFreq = 10; // below 20 Hz
+        crossover.lpFreq = 15000;
+        crossover.ToBytes(field);
     }
-    PutU16(g_OutImage[5].data() + OutRec::kGain, 700);   // more than the fader shows
-    PutU16(g_OutImage[2].data() + OutRec::kDelay, 2000); // more than the delay edit takes
+    PutU16(OutputRecord::At(g_OutImage[5].data(), OutputRecord::kGain), 700);   // more than the fader shows
+    PutU16(OutputRecord::At(g_OutImage[2].data(), OutputRecord::kDelay), 2000); // more than the delay edit takes
     std::memset(g_CurPresetImage.bytes, 0, PresetImage::kNameSize);
     std::memcpy(g_CurPresetImage.bytes, "Night ride", 10);
     g_bChangeSent = 1;

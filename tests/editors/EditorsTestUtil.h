@@ -12,6 +12,7 @@
 #include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/SendFrame.h"
+#include "model/OutputRecord.h"
 
 #include <initializer_list>
 #include <memory>
@@ -37,7 +38,7 @@ inline std::unique_ptr<DeviceData> MakeModel(int mark = 1)
 inline void LinkOutputs(DeviceData& data, int group, std::initializer_list<int> outputs)
 {
     for (int j : outputs)
-        g_OutImage[j][OutRec::kGroup] = BYTE(group);
+        OutputRecord::Bytes(g_OutImage[j], OutputRecord::kGroup)[0] = BYTE(group);
     data.RebuildGroupTable();
 }
 

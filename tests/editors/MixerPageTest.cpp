@@ -8,6 +8,7 @@
 #include "model/ChangeMark.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
+#include "model/OutputRecord.h"
 #include "platform/Resources.h"
 #include "res/LevelArt.h"
 #include "res/Palette.h"
@@ -78,7 +79,7 @@ TEST_F(MixerPageTest, StripsAndRowsSitInTheirPlaces)
 
 TEST_F(MixerPageTest, ACommittedLevelIsWrittenShownAndForwarded)
 {
-    g_OutImage[4][OutRec::kMixLevels + 2] = 40;
+    OutputRecord::Bytes(g_OutImage[4], OutputRecord::kMixLevels)[2] = 40;
     Output(4)->SetMixLevel3(40);
     page->RefreshAll();
     Output(4)->SetMixChanged(0);
@@ -165,8 +166,8 @@ TEST_F(MixerPageTest, AFaderMoveWritesTheRowAndPosts)
 
 TEST_F(MixerPageTest, AnImageLevelAboveTheRangeShowsAt100AndAClickWritesNothing)
 {
-    g_OutImage[2][OutRec::kMixLevels + 1] = 150;
-    Output(2)->SetMixLevels(g_OutImage[2].data() + OutRec::kMixLevels);
+    OutputRecord::Bytes(g_OutImage[2], OutputRecord::kMixLevels)[1] = 150;
+    Output(2)->SetMixLevels(OutputRecord::At(g_OutImage[2].data(), OutputRecord::kMixLevels));
     page->RefreshAll();
     EXPECT_TRUE(TakeBoxes().empty());
     MixStrip* strip = page->GetStrip(2);

@@ -6,6 +6,7 @@
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
+#include "model/OutputRecord.h"
 
 #include <functional>
 
@@ -29,8 +30,8 @@ class FrameTest : public LinkTest
 TEST_F(FrameTest, BuildersMakeExactFrames)
 {
     auto linkOutputs2And6 = [] {
-        g_OutImage[2][OutRec::kGroup] = 1;
-        g_OutImage[6][OutRec::kGroup] = 1;
+        OutputRecord::Bytes(g_OutImage[2], OutputRecord::kGroup)[0] = 1;
+        OutputRecord::Bytes(g_OutImage[6], OutputRecord::kGroup)[0] = 1;
         BuildGroupTable({});
     };
     const FrameCase cases[] = {
@@ -73,8 +74,8 @@ TEST_F(FrameTest, BuildersMakeExactFrames)
 
 TEST_F(FrameTest, LinkFlagFollowsTheItem)
 {
-    g_OutImage[2][OutRec::kGroup] = 1;
-    g_OutImage[6][OutRec::kGroup] = 1;
+    OutputRecord::Bytes(g_OutImage[2], OutputRecord::kGroup)[0] = 1;
+    OutputRecord::Bytes(g_OutImage[6], OutputRecord::kGroup)[0] = 1;
     BuildGroupTable({});
     const struct {
         int item;

@@ -4,6 +4,7 @@
 #include "model/DeviceData.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
+#include "model/OutputRecord.h"
 
 #include <cstring>
 
@@ -69,8 +70,8 @@ TEST_F(SchedulerTest, SystemItemsComeFirst)
     g_bSysItem5Pending = 1;
     data->GetOutput(0)->SetGain(500);
     // Grouped after the edit (an edit before would be copied to output 1).
-    g_OutImage[0][OutRec::kGroup] = 1;
-    g_OutImage[1][OutRec::kGroup] = 1;
+    OutputRecord::Bytes(g_OutImage[0], OutputRecord::kGroup)[0] = 1;
+    OutputRecord::Bytes(g_OutImage[1], OutputRecord::kGroup)[0] = 1;
     data->RebuildGroupTable();
     EXPECT_EQ(NextHeader(), Hex("A1 01 00 09 05 00"));
     const Bytes main = Next();

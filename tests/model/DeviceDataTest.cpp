@@ -7,6 +7,7 @@
 #include "model/OutputMap.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
+#include "model/OutputRecord.h"
 #include "platform/Archive.h"
 
 #include <QByteArray>
@@ -242,8 +243,8 @@ TEST_F(DeviceDataTest, PackImageGoldenBytes)
     EXPECT_EQ(Img(280, 283), (std::vector<int>{0xF4, 0x01, 0x00, 0x00}));
     EXPECT_EQ(Img(288, 295), (std::vector<int>{0x4D, 0x69, 0x63, 0x20, 0x31, 0x00, 0x00, 0x00}));
     // The object's defaults win over the image's once packed.
-    EXPECT_EQ(g_OutImage[0][OutRec::kEqMode], 1);
-    EXPECT_EQ(Bytes(g_OutImage[0].subspan(OutRec::kCompressor, 6)),
+    EXPECT_EQ(OutputRecord::Bytes(g_OutImage[0], OutputRecord::kEqMode)[0], 1);
+    EXPECT_EQ(Bytes(std::span(OutputRecord::At(g_OutImage[0].data(), OutputRecord::kCompLevel), 6)),
               (std::vector<int>{0x2C, 0x01, 0x38, 0x00, 0x64, 0x00}));
 }
 
@@ -446,8 +447,8 @@ TEST_F(DeviceDataTest, ArchiveRoundTrip)
 
 TEST_F(DeviceDataTest, CrossoverTableAndLinkTable)
 {
-    g_OutImage[2][OutRec::kGroup] = 4;
-    g_OutImage[5][OutRec::kGroup] = 4;
+    OutputRecord::Bytes(g_OutImage[2], OutputRecord::kGroup)[0] = 4;
+    OutputRecord::Bytes(g_OutImage[5], OutputRecord::kGroup)[0] = 4;
     {
         DeviceData data;
         EXPECT_EQ(g_GroupTable.anyGrouped, 1);

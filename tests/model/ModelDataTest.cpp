@@ -14,6 +14,8 @@
 #include "model/SystemItems.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
+#include "model/OutputChannel.h"
+#include "model/OutputRecord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,9 +53,9 @@ TEST_F(ModelDataTest, StartUpChannelRecords)
     const std::vector<int> band = {0xE8, 0x03, 0x58, 0x02, 0, 0, 0, 0}; // 1000 Hz, 0 dB
     for (int j = 0; j < 8; ++j) {
         const auto rec = g_OutImage[j];
-        for (int b = 0; b < OutRec::kBandCount; ++b)
+        for (int b = 0; b < OutputChannel::kEqBandCount; ++b)
             EXPECT_EQ(Bytes(PresetImage::Slot(rec, b)), band) << "output " << j << " band " << b;
-        EXPECT_EQ(Bytes(rec.subspan(OutRec::kMixLevels, 6)), std::vector<int>(6, 100));
+        EXPECT_EQ(Bytes(OutputRecord::Bytes(rec, OutputRecord::kMixLevels)), std::vector<int>(6, 100));
     }
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(Bytes(g_CurPresetImage.InputSlot(i, 30)), band);
@@ -80,7 +82,7 @@ TEST_F(ModelDataTest, ViewsShareTheirBlocks)
     EXPECT_EQ(&g_strDefaultPresetName, &g_strCustomName);
     EXPECT_EQ(&g_bCurveShown, &g_bShowCurve);
 
-    g_OutImage[3][OutRec::kGroup] = 5;
+    OutputRecord::Bytes(g_OutImage[3], OutputRecord::kGroup)[0] = 5;
     EXPECT_EQ(g_CurPresetImage.bytes[2024 + 3 * 296 + 287], 5);
 }
 

@@ -7,6 +7,7 @@
 #include "model/ModelLock.h"
 #include "model/PresetStore.h"
 #include "model/wire/SendData.h"
+#include "model/OutputRecord.h"
 
 #include <atomic>
 #include <thread>
@@ -59,6 +60,6 @@ TEST_F(ModelThreadsTest, EditsSurviveTheScheduler)
     EXPECT_EQ(out->GetMainChanged(), 0);
     EXPECT_EQ(band->GetChanged(), 0);
     const BYTE* rec = g_OutImage[0].data();
-    EXPECT_EQ(GetU16(rec + OutRec::kGain), gainOf(kEdits - 1));
+    EXPECT_EQ(GetU16(OutputRecord::At(rec, OutputRecord::kGain)), gainOf(kEdits - 1));
     EXPECT_EQ(GetU16(rec + 8 * 5), freqOf(kEdits - 1));
 }

@@ -8,6 +8,7 @@
 #include "model/PresetStore.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
+#include "model/OutputRecord.h"
 
 #include <cstring>
 #include <functional>
@@ -50,7 +51,7 @@ void SetGroups(std::initializer_list<int> groups)
 {
     int j = 0;
     for (int g : groups)
-        g_OutImage[j++][OutRec::kGroup] = BYTE(g);
+        OutputRecord::Bytes(g_OutImage[j++], OutputRecord::kGroup)[0] = BYTE(g);
 }
 
 } // namespace
@@ -69,7 +70,7 @@ TEST_F(OutputChannelTest, DefaultRecordBytes)
     EXPECT_EQ(out.PackCrossover(0), nullptr);
     EXPECT_EQ(RecordBytes(0, 256, 263), (std::vector<int>{0x14, 0x00, 0x00, 0x02, 0x20, 0x4E, 0x00, 0x02}));
     // Compressor 300 / 56 / 100, ratio 1 and no mix row before any load.
-    g_OutImage[0][OutRec::kMixMask] = 0x3F;
+    OutputRecord::Bytes(g_OutImage[0], OutputRecord::kMixMask)[0] = 0x3F;
     EXPECT_EQ(out.PackComp(0), nullptr);
     EXPECT_EQ(RecordBytes(0, 272, 279), (std::vector<int>{0x2C, 0x01, 0x38, 0x00, 0x64, 0x00, 0x01, 0x00}));
     out.PackAll();
@@ -314,11 +315,11 @@ TEST_F(OutputChannelTest, EightCharacterNameIsReadButNeverPacked)
     Build(out, 3);
     BYTE record[PresetImage::kOutputSize];
     std::memcpy(record, g_OutImage[3].data(), sizeof record);
-    std::memcpy(record + OutRec::kName, "ABCDEFGH", 8);
+    std::memcpy(OutputRecord::At(record, OutputRecord::kName), "ABCDEFGH", 8);
     out.UnpackRecord(record);
     EXPECT_EQ(out.GetName(), "ABCDEFGH");
 
-    const auto slot = PresetImage::Slot(g_OutImage[3], OutRec::kSlotName);
+    const auto slot = PresetImage::Slot(g_OutImage[3], OutputChannel::kNameId);
     std::memcpy(slot.data(), "oldname", 8);
     out.PackAll();
     EXPECT_EQ(std::memcmp(slot.data(), "oldname", 8), 0);
@@ -337,7 +338,7 @@ TEST_F(OutputChannelTest, RecordRoundTrip)
     OutputChannel out;
     Build(out, 5);
     const auto rec = g_OutImage[5];
-    rec[OutRec::kGroup] = 5;
+    OutputRecord::Bytes(rec, OutputRecord::kGroup)[0] = 5;
 
     out.SetName(QStringLiteral("Door L"));
     out.SetGain(345);
@@ -373,12 +374,15 @@ TEST_F(OutputChannelTest, RecordRoundTrip)
     BYTE copy[PresetImage::kOutputSize];
     std::memcpy(copy, rec.data(), sizeof copy);
     fresh.UnpackRecord(copy);
-    std::memset(rec.data(), 0, OutRec::kMixLevels + 6);
-    std::memset(rec.data() + OutRec::kCompressor, 0, 14);
-    std::memset(rec.data() + OutRec::kName, 0, 8);
+    // Every byte a packer writes cleared (not the group byte, not the
+    // reserved ones).
+    for (const auto& field : OutputRecord::Fields()) {
+        if (field.role == RecordField<OutputChannel>::kMember)
+            std::ranges::fill(FieldBytes(std::span<BYTE>(rec), field), BYTE(0));
+    }
     fresh.PackAll();
     EXPECT_EQ(Bytes(rec), packed);
-    EXPECT_EQ(rec[OutRec::kGroup], 5);
+    EXPECT_EQ(OutputRecord::Bytes(rec, OutputRecord::kGroup)[0], 5);
     EXPECT_EQ(fresh.GetRole(), 9);
     EXPECT_EQ(fresh.GetMixMask(), 0x2A);
     EXPECT_TRUE(TakeBoxes().empty());
@@ -435,7 +439,7 @@ TEST_F(OutputChannelTest, CrossoverMovesReachTheDeviceInOctaves)
     std::vector<int> sent;
     for (int n = 0; n < 8 && out.TakeCrossoverChanged(); ++n) {
         out.PackCrossover(1);
-        sent.push_back(GetU16(g_OutImage[0].data() + OutRec::kHpFreq));
+        sent.push_back(CrossoverRecord::FromBytes(OutputRecord::At(g_OutImage[0].data(), OutputRecord::kCrossover)).hpFreq);
     }
     // The step that arrives leaves the flag set; the next one sends it again.
     EXPECT_EQ(sent, (std::vector<int>{40, 80, 160, 200, 200}));
@@ -444,7 +448,7 @@ TEST_F(OutputChannelTest, CrossoverMovesReachTheDeviceInOctaves)
     out.GetLPF()->SetFreq(500, 1);
     const auto packet = out.PackCrossoverAndSend();
     ASSERT_NE(packet, nullptr);
-    EXPECT_EQ(GetU16(g_OutImage[0].data() + OutRec::kLpFreq), 500);
+    EXPECT_EQ(CrossoverRecord::FromBytes(OutputRecord::At(g_OutImage[0].data(), OutputRecord::kCrossover)).lpFreq, 500);
     EXPECT_EQ(out.GetLPF()->GetSendFreq(), 500);
     EXPECT_EQ(out.GetLPF()->GetChanged(), 0);
     EXPECT_EQ(out.TakeCrossoverChanged(), 0);
@@ -463,7 +467,7 @@ TEST_F(OutputChannelTest, PackAllBlockSendsTheWholeRecord)
     EXPECT_EQ(frame[SendFrame::kClass], 4);
     EXPECT_EQ(frame[SendFrame::kChannel], 2);
     EXPECT_EQ(std::vector<int>(frame.begin() + 14, frame.begin() + 14 + 296), Bytes(g_OutImage[2]));
-    EXPECT_EQ(GetU16(g_OutImage[2].data() + OutRec::kGain), 345);
+    EXPECT_EQ(GetU16(OutputRecord::At(g_OutImage[2].data(), OutputRecord::kGain)), 345);
 }
 
 TEST_F(OutputChannelTest, AStripLevelWritesTheGainWithItsGroupAndSwitchesOn)
@@ -521,7 +525,7 @@ TEST_F(OutputChannelTest, TheGroupNumberGoesOutInTheLimiterItem)
 
         out.SetGroupNumber(3);
         std::vector<int> expected = before;
-        expected[OutRec::kGroup] = 3;
+        expected[std::size_t(OutputRecord::Row(OutputRecord::kGroup).offset)] = 3;
         EXPECT_EQ(Bytes(g_OutImage[5]), expected) << "byte 287 alone, mark " << mark;
         EXPECT_EQ(Bytes(g_OutImage[4]), neighbour) << "no other record";
         // Marked whether or not edits count: the group byte always follows.
@@ -532,6 +536,6 @@ TEST_F(OutputChannelTest, TheGroupNumberGoesOutInTheLimiterItem)
         EXPECT_EQ(Payload(*item)[7], 3) << "item 35 carries the group byte";
 
         out.SetGroupNumber(0);
-        EXPECT_EQ(g_OutImage[5][OutRec::kGroup], 0) << "leaving the group";
+        EXPECT_EQ(OutputRecord::Bytes(g_OutImage[5], OutputRecord::kGroup)[0], 0) << "leaving the group";
     }
 }

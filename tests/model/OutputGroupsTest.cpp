@@ -4,6 +4,7 @@
 #include "model/OutputGroups.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
+#include "model/OutputRecord.h"
 
 #include <array>
 #include <vector>
@@ -15,7 +16,7 @@ using OutputGroupsTest = QxTest;
 void SetGroups(const std::array<int, kOutputCount>& groups)
 {
     for (int j = 0; j < kOutputCount; ++j)
-        g_OutImage[j][OutRec::kGroup] = BYTE(groups[std::size_t(j)]);
+        OutputRecord::Bytes(g_OutImage[j], OutputRecord::kGroup)[0] = BYTE(groups[std::size_t(j)]);
 }
 
 OutputChannel* FakeOutput(int j)
@@ -56,7 +57,7 @@ TEST_F(OutputGroupsTest, RebuildFindsTheGroups)
             EXPECT_EQ(g_GroupTable.out[j], FakeOutput(j));
             const int byte = c.bytes[std::size_t(j)];
             EXPECT_EQ(g_GroupTable.group[j], byte <= kMaxGroup ? byte : 0);
-            EXPECT_EQ(g_OutImage[j][OutRec::kGroup], byte); // the record keeps its byte
+            EXPECT_EQ(OutputRecord::Bytes(g_OutImage[j], OutputRecord::kGroup)[0], byte); // the record keeps its byte
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "model/PresetStore.h"
 #include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
+#include "model/OutputRecord.h"
 
 #include <array>
 #include <cstring>
@@ -264,7 +265,7 @@ TEST_F(OutputMapTest, RolesAboveTheMapAreKeptAndSkipped)
     EXPECT_EQ(out.GetHPF()->GetDragMode(), 12);
     EXPECT_EQ(out.GetCrossover(), (CrossoverRecord{20, 0, 2, 20000, 0, 2}));
     out.PackMain(0);
-    EXPECT_EQ(g_OutImage[0][OutRec::kRole], 30);
+    EXPECT_EQ(OutputRecord::Bytes(g_OutImage[0], OutputRecord::kRole)[0], 30);
 }
 
 TEST_F(OutputMapTest, RoleNames)
