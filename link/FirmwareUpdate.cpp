@@ -208,6 +208,7 @@ void FirmwareUpdate::OnUpdateDone(LPARAM lParam)
     const bool overNet = g_nLinkType == kLinkNet;
     m_link.StopLink(1);
     g_bFirmwareMode = 0;
+    m_ui.UpdateEnded();
     m_link.CloseByType();
     // The device restarts on its new code. Over the network the module is
     // forgotten, so that the watch reports it again (after its wait) and the
@@ -235,6 +236,7 @@ void FirmwareUpdate::AbortUpdate()
 
 void FirmwareUpdate::ReportUpdateFailed(const QString& cn, const QString& en)
 {
+    m_ui.UpdateEnded();
     if (m_ui.UpdateDlgExists())
         m_ui.SetUpdateStatus(LangText(cn, en));
     Notice(cn, en, kWarningMs);

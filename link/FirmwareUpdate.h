@@ -90,7 +90,8 @@ public:
 
     // ---- The end of an update ----
     // WM_UPDATE_DONE (lParam 57; any other is ignored): the link stopped
-    // and closed, the success box.
+    // and closed, the success box. This and a failure (ReportUpdateFailed)
+    // first tell the UI that the update has ended (LinkUi::UpdateEnded).
     void OnUpdateDone(LPARAM lParam);
     // WM_UPDATE_LINK_FAILED: the boxes of the link that did not open, and no
     // link type stays behind.
