@@ -97,6 +97,12 @@ BOOL FirmwareUpdate::LoadUpdateFile(int)
     g_nUpdateProgressRange = parts.progressRange;
     m_ui.SetProgressRange(parts.estimate);
     m_file.Load(std::move(parts));
+    // A path typed into the dialog is remembered as a chosen one is, now that
+    // it has proved to be an update file: whole, so that it still names the
+    // file at the next start.
+    g_strUpdateFile = info.absoluteFilePath();
+    m_file.SetUpdateFolder(info.absolutePath());
+    m_ui.SaveDspMcuSettings();
     return TRUE;
 }
 

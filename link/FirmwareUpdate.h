@@ -54,7 +54,9 @@ public:
     // parts do not fit their tags shows "Update file error!", leaves nothing
     // loaded (no packet, not even the handshake) and returns 0; an unreadable
     // one also clears g_strUpdateFile. Success sets g_nUpdateProgressRange and
-    // the view's bar. The argument is not used.
+    // the view's bar, and remembers the file as BrowseUpdateFile does (the
+    // whole path in g_strUpdateFile, its folder kept, the settings saved),
+    // so that a typed path is not forgotten. The argument is not used.
     BOOL LoadUpdateFile(int unused = 1);
     // Queues the next update packet or packets (holds g_csSendQueue); the
     // number queued.
