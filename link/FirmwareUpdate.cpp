@@ -97,13 +97,18 @@ BOOL FirmwareUpdate::LoadUpdateFile(int)
     g_nUpdateProgressRange = parts.progressRange;
     m_ui.SetProgressRange(parts.estimate);
     m_file.Load(std::move(parts));
-    // A path typed into the dialog is remembered as a chosen one is, now that
-    // it has proved to be an update file: whole, so that it still names the
-    // file at the next start.
+    RememberUpdateFile();
+    return TRUE;
+}
+
+void FirmwareUpdate::RememberUpdateFile()
+{
+    // A typed path is remembered only once it has proved to be an update
+    // file, and whole, so that it still names the file at the next start.
+    const QFileInfo info(g_strUpdateFile);
     g_strUpdateFile = info.absoluteFilePath();
     m_file.SetUpdateFolder(info.absolutePath());
     m_ui.SaveDspMcuSettings();
-    return TRUE;
 }
 
 int FirmwareUpdate::BuildNextUpdatePacket()

@@ -46,6 +46,9 @@ public:
     FirmwareUpdate& operator=(const FirmwareUpdate&) = delete;
 
     // ---- The update file ----
+    // A file the loader accepted is remembered as a chosen one is (its whole
+    // path in g_strUpdateFile, its folder kept, the settings saved), so that
+    // a path typed into the update dialog is not forgotten.
     // The file chooser (LinkUi::ChooseUpdateFile, in the folder of the last
     // chosen file): the path goes into g_strUpdateFile; 1 for a ".bin" file,
     // whose folder is kept and saved (LinkUi::SaveDspMcuSettings), else 0.
@@ -54,9 +57,7 @@ public:
     // parts do not fit their tags shows "Update file error!", leaves nothing
     // loaded (no packet, not even the handshake) and returns 0; an unreadable
     // one also clears g_strUpdateFile. Success sets g_nUpdateProgressRange and
-    // the view's bar, and remembers the file as BrowseUpdateFile does (the
-    // whole path in g_strUpdateFile, its folder kept, the settings saved),
-    // so that a typed path is not forgotten. The argument is not used.
+    // the view's bar. The argument is not used.
     BOOL LoadUpdateFile(int unused = 1);
     // Queues the next update packet or packets (holds g_csSendQueue); the
     // number queued.
@@ -117,6 +118,8 @@ public:
     int CodeInHand() const override { return m_exchange.CodeInHand(); }
 
 private:
+    // The loaded file remembered (see "The update file" above).
+    void RememberUpdateFile();
     // Opened: an empty queue, firmware mode (with the network link's state
     // set for a TCP link), the link started.
     void StartFirmwareLink(bool net);

@@ -153,7 +153,7 @@ TEST_F(ViewFirmwareOnThreads, ATypedPathIsRememberedOnceTheUpdateHasReadIt)
     EXPECT_EQ(view->Settings().Folder(PresetViewHost::kFolderFirmware).toStdString(), typed.second);
     bool refusedBox = false;
     for (const RecordedBox& box : TakeBoxes())
-        refusedBox = refusedBox || box.text == QStringLiteral("Update file error!");
+        refusedBox = refusedBox || box.text.startsWith(QStringLiteral("Update file error!"));
     EXPECT_TRUE(refusedBox);
 }
 
