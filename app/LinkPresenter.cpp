@@ -173,6 +173,11 @@ void LinkPresenter::SetUpdateStatus(const QString& text)
     ShowUpdateStatus(text);
 }
 
+void LinkPresenter::UpdateEnded()
+{
+    UpgradeDlgUpdateEnded();
+}
+
 QString LinkPresenter::ChooseUpdateFile(const QString& startFolder)
 {
     return RunUpdateFileChooser(startFolder.isEmpty() ? m_host.UpdateStartFolder() : startFolder);

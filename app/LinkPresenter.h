@@ -70,6 +70,7 @@ public:
     void RefreshNetwork() override;
     bool UpdateDlgExists() override;
     void SetUpdateStatus(const QString& text) override;
+    void UpdateEnded() override;
     // The update file through the program's file chooser, starting in
     // startFolder, or in the host's folder when that is empty.
     QString ChooseUpdateFile(const QString& startFolder) override;

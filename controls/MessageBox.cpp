@@ -200,6 +200,13 @@ void MessageBox::OnTimer(UINT id)
     QDialog::accept();
 }
 
+void MessageBox::CloseWith(int answer)
+{
+    QX_UI_THREAD_ONLY();
+    m_nResult = answer;
+    done(QDialog::Rejected);
+}
+
 void MessageBox::accept()
 {
     OnOK();
@@ -244,6 +251,7 @@ void MessageBox::keyPressEvent(QKeyEvent* event)
 int RunProgramMessageBox(const QString& text, UINT type, int mode, const QString& caption)
 {
     MessageBox box(text, type, caption, UINT(mode));
+    qx::SetOpenBoxCloser([&box](int answer) { box.CloseWith(answer); });
     box.exec();
     return box.m_nResult;
 }

@@ -42,6 +42,9 @@ public:
 
     // Timer 300: records the Cancel answer of the type and closes the box.
     void OnTimer(UINT id);
+    // Closed from outside, without the user (what it asked no longer
+    // matters): answer becomes the result.
+    void CloseWith(int answer);
     // The self-closing timer: whether it runs and its period in ms.
     bool IsTimerArmed() const { return m_timer.isActive(); }
     int TimerInterval() const { return m_timer.interval(); }
@@ -85,8 +88,9 @@ private:
 };
 
 // Shows the program's box modally: the caption given (empty: the program's
-// name), the mode from the call; answers with the box's m_nResult.
-// User-interface thread only.
+// name), the mode from the call; answers with the box's m_nResult. A
+// closable box's Close ends it (qx::SetOpenBoxCloser). User-interface thread
+// only.
 int RunProgramMessageBox(const QString& text, UINT type, int mode, const QString& caption = {});
 
 // Makes RunProgramMessageBox the presenter of the message-box service.

@@ -117,7 +117,18 @@ BOOL FirmwareUpdate::LoadUpdateFile(int)
     g_nUpdateProgressRange = parts.progressRange;
     m_ui.SetProgressRange(parts.estimate);
     m_file.Load(std::move(parts));
+    RememberUpdateFile();
     return TRUE;
+}
+
+void FirmwareUpdate::RememberUpdateFile()
+{
+    // A typed path is remembered only once it has proved to be an update
+    // file, and whole, so that it still names the file at the next start.
+    const QFileInfo info(g_strUpdateFile);
+    g_strUpdateFile = info.absoluteFilePath();
+    m_file.SetUpdateFolder(info.absolutePath());
+    m_ui.SaveDspMcuSettings();
 }
 
 int FirmwareUpdate::BuildNextUpdatePacket()
@@ -228,6 +239,7 @@ void FirmwareUpdate::OnUpdateDone(LPARAM lParam)
     const bool overNet = g_nLinkType == kLinkNet;
     m_link.StopLink(1);
     g_bFirmwareMode = 0;
+    m_ui.UpdateEnded();
     m_link.CloseByType();
     // The device restarts on its new code. Over the network the module is
     // forgotten, so that the watch reports it again (after its wait) and the
@@ -255,6 +267,7 @@ void FirmwareUpdate::AbortUpdate()
 
 void FirmwareUpdate::ReportUpdateFailed(const QString& cn, const QString& en)
 {
+    m_ui.UpdateEnded();
     if (m_ui.UpdateDlgExists())
         m_ui.SetUpdateStatus(LangText(cn, en));
     Notice(cn, en, kWarningMs);

@@ -46,6 +46,9 @@ public:
     FirmwareUpdate& operator=(const FirmwareUpdate&) = delete;
 
     // ---- The update file ----
+    // A file the loader accepted is remembered as a chosen one is (its whole
+    // path in g_strUpdateFile, its folder kept, the settings saved), so that
+    // a path typed into the update dialog is not forgotten.
     // The file chooser (LinkUi::ChooseUpdateFile, in the folder of the last
     // chosen file): the path goes into g_strUpdateFile; 1 for a ".bin" file,
     // whose folder is kept and saved (LinkUi::SaveDspMcuSettings), else 0.
@@ -92,7 +95,8 @@ public:
 
     // ---- The end of an update ----
     // WM_UPDATE_DONE (lParam 57; any other is ignored): the link stopped
-    // and closed, the success box.
+    // and closed, the success box. This and a failure (ReportUpdateFailed)
+    // first tell the UI that the update has ended (LinkUi::UpdateEnded).
     void OnUpdateDone(LPARAM lParam);
     // WM_UPDATE_LINK_FAILED: the boxes of the link that did not open, and no
     // link type stays behind.
@@ -116,6 +120,8 @@ public:
     int CodeInHand() const override { return m_exchange.CodeInHand(); }
 
 private:
+    // The loaded file remembered (see "The update file" above).
+    void RememberUpdateFile();
     // Opened: an empty queue, firmware mode (with the network link's state
     // set for a TCP link), the link started.
     void StartFirmwareLink(bool net);

@@ -46,6 +46,9 @@ public:
     // ---- Firmware update dialog ----
     virtual bool UpdateDlgExists() = 0;
     virtual void SetUpdateStatus(const QString& text) = 0;
+    // The update has ended, well or not, before its end is shown: a question
+    // the dialog has open about quitting the update closes unanswered.
+    virtual void UpdateEnded() = 0;
     // The open dialog for the update file (".bin" files), starting in
     // startFolder: the chosen path, empty when cancelled.
     virtual QString ChooseUpdateFile(const QString& startFolder) = 0;
@@ -74,6 +77,7 @@ public:
     void RefreshNetwork() override {}
     bool UpdateDlgExists() override { return false; }
     void SetUpdateStatus(const QString&) override {}
+    void UpdateEnded() override {}
     QString ChooseUpdateFile(const QString&) override { return {}; }
     BOOL SaveDspMcuSettings() override { return TRUE; }
     int ShowConnectPopup(const std::vector<MenuEntry>&) override { return 0; }

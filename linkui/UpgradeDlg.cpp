@@ -28,6 +28,9 @@ QPointer<TransparentStatic> g_pUpdateTip;
 
 namespace {
 
+// The dialog while it lives, published with its bar and status text.
+QPointer<UpgradeDlg> g_pOpenUpgradeDlg;
+
 constexpr int kPromptMs = 2000;
 constexpr int kWarningCn = -4; // the question's caption, in both languages
 constexpr COLORREF kDialogColour = RGB(227, 228, 238);
@@ -87,6 +90,12 @@ void ShowUpdatePos(int pos)
 {
     if (g_pUpdateProgress)
         g_pUpdateProgress->SetPos(pos);
+}
+
+void UpgradeDlgUpdateEnded()
+{
+    if (g_pOpenUpgradeDlg)
+        g_pOpenUpgradeDlg->OnUpdateEnded();
 }
 
 UpgradeDlg::UpgradeDlg(LinkController& link, QWidget* parent)
@@ -168,6 +177,7 @@ void UpgradeDlg::OnInitDialog()
     g_pUpdateProgress = m_progress;
     m_progress->ShowPercent(TRUE);
     g_pUpdateTip = m_stStatus;
+    g_pOpenUpgradeDlg = this;
     m_stStatus->SetWindowText(QString());
     setFixedSize(kClientWidth, kClientHeight);
     m_menuLink = {{ID_LINK_USB, QStringLiteral("USB")}, {ID_LINK_NETWORK, QStringLiteral("Network")}};
@@ -344,18 +354,24 @@ void UpgradeDlg::OnUpdateResult(int result)
         ShowUpdateStatus(LangText(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed")));
 }
 
+void UpgradeDlg::OnUpdateEnded()
+{
+    m_quitQuestion.Close(IDNO);
+}
+
 void UpgradeDlg::OnQuit()
 {
     if (g_bFirmwareMode) {
-        const int answer = TimedMessageBox(
-            nullptr,
+        // The update's end closes the question (OnUpdateEnded): its warning
+        // is then no longer true, and the end shows as it would without it.
+        const int answer = m_quitQuestion.Ask(
             LangText(QStringLiteral("更新未完成，强行退出会损坏设备，是否退出?"),
                      QStringLiteral("Update is not completed, will be forced to exit the damaged equipment, whether to exit?")),
-            QString(), MB_YESNO | MB_DEFBUTTON2, g_bChinese, kWarningCn);
+            MB_YESNO | MB_DEFBUTTON2, kWarningCn);
         if (answer != IDYES)
             return;
-        // The update may have ended while the question was up: then there is
-        // nothing to give up.
+        // Answered Yes just as the update ended: then there is nothing to
+        // give up.
         if (g_bFirmwareMode) {
             g_bLinkPause = 1;
             m_link.Update().AbortUpdate();
@@ -372,6 +388,8 @@ void UpgradeDlg::Release()
 {
     g_pUpdateProgress = nullptr;
     g_pUpdateTip = nullptr;
+    if (g_pOpenUpgradeDlg == this)
+        g_pOpenUpgradeDlg = nullptr;
     if (m_pPoller)
         m_pPoller->Stop(); // waits at most for a try in progress
     g_bUpdateRunning = 0;

@@ -15,8 +15,13 @@
 // starts an update nor closes the dialog; other keys reach the focused
 // control (a path can be typed). The close box runs OnQuit.
 //
+// Quit during an update asks first; when the update ends (done or failed)
+// while that question is open, the question closes as if answered No and
+// the end shows as it would without it (UpgradeDlgUpdateEnded).
+//
 // User-interface thread only.
 #include "link/UpdatePoller.h"
+#include "platform/MsgBox.h"
 #include "platform/Popup.h"
 #include "platform/Wnd.h"
 
@@ -43,6 +48,9 @@ extern QPointer<TransparentStatic> g_pUpdateTip;
 bool UpgradeDlgExists();
 void ShowUpdateStatus(const QString& text);
 void ShowUpdatePos(int pos);
+// The update has ended: the open dialog's question whether to quit it
+// closes (the link presenter's LinkUi::UpdateEnded).
+void UpgradeDlgUpdateEnded();
 
 class UpgradeDlg : public QDialog, public qx::Wnd
 {
@@ -96,6 +104,9 @@ public:
     void StartNetUpdate();
     // WM_UPDATE_RESULT from the poller: 1 the link opened, 0 its last try failed.
     void OnUpdateResult(int result);
+    // The update has ended: the quit question, if open, closes unanswered.
+    void OnUpdateEnded();
+    bool QuitQuestionOpen() const { return m_quitQuestion.IsOpen(); }
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -153,6 +164,7 @@ private:
     ButtonRadio* m_radioCom = nullptr;      // 1888, hidden
     std::vector<qx::PopupItem> m_menuLink;   // menu 114: 732 "USB", 733 "Network"
     std::unique_ptr<UpdatePoller> m_pPoller;
+    qx::ClosableMessageBox m_quitQuestion;
     bool m_bEnded = false;
 };
 

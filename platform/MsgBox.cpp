@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace qx {
 
@@ -32,19 +33,30 @@ CaptionedMessageBoxPresenter WithCaption(MessageBoxPresenter plain)
     };
 }
 
+// The boxes being shown on this thread, innermost last: where a closable
+// box's presenter puts its closer (nullptr for a box nobody closes).
+thread_local std::vector<std::function<void(int)>*> t_shownBoxes;
+
 // Shows the box on the calling (user-interface) thread: the sink when one is
-// installed, else the presenter, else the text goes to stderr.
-int ShowHere(const QString& text, UINT type, int mode, const QString& caption)
+// installed, else the presenter, else the text goes to stderr. closer, when
+// given, receives what SetOpenBoxCloser is told while this box is shown.
+int ShowHere(const QString& text, UINT type, int mode, const QString& caption,
+             std::function<void(int)>* closer = nullptr)
 {
     CaptionedMessageBoxPresenter show;
     {
         std::lock_guard lock(g_boxMutex);
         show = g_sink ? g_sink : g_boxPresenter;
     }
-    if (show)
-        return show(text, type, mode, caption);
-    std::fprintf(stderr, "[message box] %s\n", text.toUtf8().constData());
-    return DefaultAnswer(type);
+    if (!show) {
+        std::fprintf(stderr, "[message box] %s\n", text.toUtf8().constData());
+        return DefaultAnswer(type);
+    }
+    t_shownBoxes.push_back(closer);
+    struct Pop {
+        ~Pop() { t_shownBoxes.pop_back(); }
+    } pop;
+    return show(text, type, mode, caption);
 }
 
 } // namespace
@@ -99,6 +111,36 @@ int DefaultAnswer(UINT type)
     case MB_YESNO: return IDNO;
     default: return IDCANCEL; // OK/Cancel, Yes/No/Cancel, Retry/Cancel, Quit
     }
+}
+
+int ClosableMessageBox::Ask(const QString& text, UINT type, int mode, const QString& caption)
+{
+    if (QCoreApplication::instance() && !IsUiThread())
+        return DoMessageBox(text, type, mode, caption);
+    if (m_open)
+        return DefaultAnswer(type);
+    m_open = true;
+    m_closedWith.reset();
+    m_closer = {};
+    const int answer = ShowHere(text, type, mode, caption, &m_closer);
+    m_open = false;
+    m_closer = {};
+    return m_closedWith.value_or(answer);
+}
+
+void ClosableMessageBox::Close(int answer)
+{
+    if (!m_open || m_closedWith)
+        return;
+    m_closedWith = answer;
+    if (const std::function<void(int)> closer = m_closer)
+        closer(answer);
+}
+
+void SetOpenBoxCloser(std::function<void(int answer)> closer)
+{
+    if (!t_shownBoxes.empty() && t_shownBoxes.back())
+        *t_shownBoxes.back() = std::move(closer);
 }
 
 } // namespace qx

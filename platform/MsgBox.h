@@ -16,6 +16,7 @@
 #include "platform/WinTypes.h"
 #include <QString>
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 namespace qx {
@@ -55,6 +56,36 @@ int DoMessageBox(const QString& text, UINT type = MB_OK, int mode = 0, const QSt
 
 // The answer a box of this type gives when nobody can answer it.
 int DefaultAnswer(UINT type);
+
+// A box the program may close before the user answers it: a question that
+// an event has made pointless (the update it warns about has ended).
+// Ask shows the box as DoMessageBox does; while it is open, Close ends it and
+// Ask returns the answer Close gave, whatever the box itself returns. User-
+// interface thread only (off it Ask is DoMessageBox, with nothing to close);
+// the object outlives its Ask, and asks one box at a time.
+class ClosableMessageBox {
+public:
+    ClosableMessageBox() = default;
+    ClosableMessageBox(const ClosableMessageBox&) = delete;
+    ClosableMessageBox& operator=(const ClosableMessageBox&) = delete;
+
+    int Ask(const QString& text, UINT type = MB_OK, int mode = 0, const QString& caption = {});
+    // While the box is open: it closes, and Ask returns answer. Otherwise,
+    // or once closed, nothing.
+    void Close(int answer);
+    bool IsOpen() const { return m_open; }
+
+private:
+    bool m_open = false;
+    std::optional<int> m_closedWith;
+    std::function<void(int)> m_closer; // what the presenter or sink gave
+};
+
+// A presenter or sink that can end its box from outside says how as it shows
+// the box, before the box waits for the user: closer ends the box so that the
+// presenter returns soon after (its answer does not matter). Kept for a
+// ClosableMessageBox's box only; a box shown inside it registers its own.
+void SetOpenBoxCloser(std::function<void(int answer)> closer);
 
 } // namespace qx
 

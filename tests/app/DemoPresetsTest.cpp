@@ -5,10 +5,15 @@
 
 #include "app/MachinePresetDlg.h"
 #include "model/CurveTables.h"
+#include "model/ModelLock.h"
 #include "model/OutputMap.h"
 #include "model/OutputRecord.h"
+#include "model/PresetStore.h"
+#include "model/SystemItems.h"
+#include "model/TextFields.h"
 #include "sim/SimDemo.h"
 
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -79,6 +84,50 @@ TEST_F(DemoPresets, EachStoredPresetLoadsAsATunedCarOfItsOwn)
         EXPECT_EQ(view->PresetName().Caption(), QStringLiteral("Demo %1").arg(preset));
     }
     EXPECT_EQ(tunings.size(), std::size_t(SimDevice::kStoredCount)) << "six tunings, each unlike the others";
+}
+
+// A recalled preset keeps its name over a new link (as over a restart of the
+// program): the device reports it selected, so the connect reads its name,
+// shows it and writes it back, never preset 1's.
+TEST_F(DemoPresets, ARecalledPresetKeepsItsNameOverANewLink)
+{
+    const qxsim::DemoDevice demo = qxsim::BuildDemoDevice();
+    fake->AddDevice(viewrun::kPath);
+    fake->WithSim([&](SimDevice& sim) { qxsim::InstallDemoDevice(sim, demo); });
+    StartAndRead();
+    RunMachinePresets(ID_LOAD_MACHINE_PRESET, [&](MachinePresetDlg& dialog) {
+        qxtest::ClickCell(dialog, 3, 1);
+        Click(dialog.ActionButton());
+        EXPECT_TRUE(WaitUntil(StateReadDone)) << "the recall did not end";
+    });
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(view->PresetName().Caption().toStdString(), "Demo 3");
+
+    Click(view->ConnectButton());
+    ASSERT_FALSE(view->Link().Transport().IsLinkUp());
+    {
+        // What a program started afresh knows of the name: nothing.
+        ModelLock lock;
+        std::memset(g_CurPresetImage.bytes + PresetImage::kNameOffset, 0, PresetImage::kNameSize);
+        g_byPresetSelect = 0;
+    }
+    const int mark = Mark();
+    Click(view->ConnectButton());
+    ASSERT_TRUE(WaitUntil(StateReadDone));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(view->PresetName().Caption().toStdString(), "Demo 3");
+    std::vector<QByteArray> written;
+    for (const SimRequest& r : Since(mark)) {
+        if (viewrun::IsSystemWrite(r, SendFrame::kNameItem) && r.preset == 0)
+            written.push_back(viewrun::NameOf(r));
+    }
+    ASSERT_FALSE(written.empty()) << "the connect writes the current preset's name";
+    for (const QByteArray& name : written)
+        EXPECT_EQ(name, QByteArray("Demo 3").leftJustified(16, '\0'));
+    fake->WithSim([](SimDevice& sim) {
+        EXPECT_EQ(FieldToString(sim.current.bytes + PresetImage::kNameOffset, PresetImage::kNameSize).toStdString(),
+                  "Demo 3");
+    });
 }
 
 } // namespace

@@ -122,6 +122,41 @@ TEST_F(ViewFirmwareOnThreads, TheCommandRunsTheDialogAndAnUpdateReachesTheDevice
     EXPECT_TRUE(done);
 }
 
+// A path typed into the dialog is remembered in the settings, as a chosen
+// one is, once the update has read it; a typed file the update refuses is not.
+TEST_F(ViewFirmwareOnThreads, ATypedPathIsRememberedOnceTheUpdateHasReadIt)
+{
+    fake->AddDevice(kPath);
+    const QString folder = QDir(DocumentsDir()).filePath(QStringLiteral("typed"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/update.bin");
+    ASSERT_TRUE(qxsim::WriteFile(file, qxsim::McuOnlyFile()));
+    const QString refused = folder + QStringLiteral("/refused.bin");
+    ASSERT_TRUE(qxsim::WriteFile(refused, {0x57, 0x4D, 0x43, 0x55, 0x01}));
+    const QString key = QString::fromLatin1(kRegKeyDspMcu);
+    const auto remembered = [&] { // name and folder, printable
+        return std::pair{qx::Settings::ReadString(key, QString::fromLatin1(kRegName)).value_or(QString()).toStdString(),
+                         qx::Settings::ReadString(key, QString::fromLatin1(kRegPath)).value_or(QString()).toStdString()};
+    };
+    const auto typed = std::pair{file.toStdString(), folder.toStdString()};
+    ASSERT_NE(remembered(), typed);
+
+    RunUpdate(
+        file, [](UpgradeDlg&) {},
+        [&](UpgradeDlg& dlg) {
+            EXPECT_EQ(remembered(), typed);
+            // Typed, but refused: the good one stays remembered.
+            dlg.PathEdit()->setText(refused);
+            dlg.OnUpdateButton();
+            EXPECT_EQ(remembered(), typed);
+        });
+    EXPECT_EQ(view->Settings().Folder(PresetViewHost::kFolderFirmware).toStdString(), typed.second);
+    bool refusedBox = false;
+    for (const RecordedBox& box : TakeBoxes())
+        refusedBox = refusedBox || box.text.startsWith(QStringLiteral("Update file error!"));
+    EXPECT_TRUE(refusedBox);
+}
+
 // The dialog as opened and after a finished update, in both languages,
 // saved under the build tree.
 TEST_F(ViewFirmwareOnThreads, ScreenshotsOfTheDialogBeforeAndAfterAnUpdate)

@@ -412,6 +412,44 @@ TEST_F(MessageBoxTest, ExecClosedFromOutside)
     EXPECT_EQ(b.m_nResult, IDYES);
 }
 
+// The program's box asked as a closable one and closed from outside, with
+// the notice of what closed it shown at once: the question goes away at the
+// close, under the notice, and answers what the close gave; a box nobody
+// closes answers as the user does.
+TEST_F(MessageBoxTest, AClosableBoxClosedFromOutside)
+{
+    const qx::MessageBoxPresenter sink = qx::CurrentMessageBoxSink();
+    qx::SetMessageBoxSink({});
+    InstallMessageBoxPresenter();
+    qx::ClosableMessageBox question;
+    bool questionShown = false, questionHidden = false;
+    QString notice;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
+        questionShown = shown && shown->isVisible() && question.IsOpen();
+        question.Close(IDNO);
+        QTimer::singleShot(0, [&, shown] {
+            questionHidden = shown && !shown->isVisible();
+            if (QWidget* top = QApplication::activeModalWidget())
+                notice = top->windowTitle();
+        });
+        qx::DoMessageBox(QStringLiteral("Update successfully"), MB_OK, 30); // closes by itself
+    });
+    EXPECT_EQ(question.Ask(QStringLiteral("whether to exit?"), MB_YESNO | MB_DEFBUTTON2, -5), IDNO);
+    EXPECT_TRUE(questionShown);
+    EXPECT_TRUE(questionHidden) << "closed before the notice ended";
+    EXPECT_EQ(notice, QStringLiteral("Quorix")) << "the notice on top";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    QTimer::singleShot(0, [] {
+        if (auto* shown = qobject_cast<MessageBox*>(QApplication::activeModalWidget()))
+            shown->m_btnOK->click();
+    });
+    EXPECT_EQ(question.Ask(QStringLiteral("whether to exit?"), MB_YESNO | MB_DEFBUTTON2, -5), IDYES);
+    qx::SetMessageBoxPresenter({});
+    qx::SetMessageBoxSink(sink);
+}
+
 TEST_F(MessageBoxTest, HelperWindowIsMadeOnce)
 {
     QWidget view;

@@ -89,15 +89,20 @@ TEST_F(SimDeviceTest, AnswersReadsFromItsOwnState)
     EXPECT_EQ(Bytes(name.begin() + 6, name.begin() + 7), Hex("02"));
     EXPECT_EQ(Bytes(name.begin() + 14, name.begin() + 30), Hex("42 20x14 00"));
 
-    // A recall read makes the stored block current; a 0x77 read changes nothing.
+    // A recall read makes the stored block current and the preset the one
+    // selected (item 52); a 0x77 read changes nothing.
+    sim.item52 = 5;
     sim.Feed(FrameOf(*BuildReadRequest(2, 3, 2, 0)));
     EXPECT_NE(sim.current.Input(2)[0], 0x42);
     EXPECT_EQ(sim.TakeReply()[14], 0x42);
+    EXPECT_EQ(sim.item52, 5);
     sim.Feed(FrameOf(*BuildReadRequest(2, 3, 2, 1)));
     EXPECT_EQ(sim.current.Input(2)[0], 0x42);
     const Bytes recall = sim.TakeReply();
     EXPECT_EQ(recall[9], 0);
     EXPECT_EQ(recall.size(), 304u);
+    sim.Feed(FrameOf(*BuildSystemRead(52, 0)));
+    EXPECT_EQ(sim.TakeReply()[14], 2) << "the recalled preset is the one selected";
 }
 
 TEST_F(SimDeviceTest, FaultKnobs)

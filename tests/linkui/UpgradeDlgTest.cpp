@@ -49,6 +49,7 @@ protected:
         SetLinkUiHook(&uiHook);
         ui.updateDlgQuery = [] { return UpgradeDlgExists(); };
         ui.updateStatusSink = [](const QString& text) { ShowUpdateStatus(text); };
+        ui.updateEndSink = [] { UpgradeDlgUpdateEnded(); };
         link->Serial().SetBackend(&serial);
         qx::SetPopupRunner([this](const std::vector<qx::PopupItem>& items, const QPoint& at) {
             popups.push_back(items);
@@ -491,6 +492,65 @@ TEST_F(UpgradeDlgTest, EnterOnTheQuitQuestionKeepsTheUpdateRunning)
     qx::SetMessageBoxPresenter({});
     qx::SetMessageBoxSink(sink);
     EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// Quit during an update and leave the question open: when the update ends,
+// well or not, the question closes by itself and the end shows as it would
+// without it (its boxes, its status text, the dialog still open). The sink
+// stands for the open box: it runs the program's events until the box is
+// closed, then answers Yes as a late hand would; the close's No stands.
+TEST_F(UpgradeDlgTest, TheQuitQuestionClosesWhenTheUpdateEnds)
+{
+    const QString question =
+        QStringLiteral("Update is not completed, will be forced to exit the damaged equipment, whether to exit?");
+    const struct {
+        const char* name;
+        std::function<void(qxsim::SimDevice&)> fault;
+        Bytes file;
+        QString status;
+        std::vector<std::pair<QString, int>> boxes;
+    } rows[] = {
+        {"the device refuses the erase: failed",
+         [](qxsim::SimDevice& sim) { sim.AddFault({qxsim::SimFault::kResend, 4, Code(0x3A)}); }, qxsim::DspOnlyFile(),
+         kFailedEn, {{question, -4}, {kFailedEn, 2001}, {kConnectFailEn, 2000}}},
+        {"done", {}, qxsim::McuOnlyFile(), kDoneEn, {{question, -4}, {kDoneEn, 2000}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dlg.reset();
+        ClearDevice();
+        RebuildWith(FirmwareTimings());
+        if (row.fault)
+            fake->WithSim(row.fault);
+        Open();
+        TypeFile(row.file);
+        dlg->OnUpdateButton();
+        ASSERT_EQ(g_bFirmwareMode, 1);
+
+        const qx::MessageBoxPresenter harness = qx::CurrentMessageBoxSink();
+        bool closed = false;
+        qx::SetMessageBoxSink([&](const QString& text, UINT type, int mode) {
+            harness(text, type, mode); // recorded
+            if (text != question)
+                return IDOK;
+            qx::SetOpenBoxCloser([&closed](int) { closed = true; });
+            EXPECT_TRUE(WaitUntil([&] { return closed; }, 60000)) << "the question stayed open";
+            EXPECT_FALSE(link->Thread().HasIoThread()) << "closed once the update had ended";
+            return IDYES;
+        });
+        dlg->OnQuit();
+        qx::SetMessageBoxSink(harness);
+
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(dlg->QuitQuestionOpen());
+        EXPECT_TRUE(dlg->isVisible()) << "nobody answered Yes";
+        EXPECT_EQ(Status(), row.status);
+        ExpectBoxes(row.boxes);
+        EXPECT_EQ(g_bFirmwareMode, 0);
+        EXPECT_EQ(g_nLinkType, kLinkNone);
+        EXPECT_EQ(ui.Calls("UpdateEnded"), 1);
+        ui.calls.clear();
+    }
 }
 
 TEST_F(UpgradeDlgTest, EnterAndEscapeOnlyMoveTheFocus)

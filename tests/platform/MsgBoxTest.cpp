@@ -5,6 +5,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,5 +113,36 @@ TEST(MsgBox, ACaptionReachesCaptionedSinksAndPresentersAndSurvivesARestore)
     qx::DoMessageBox("to the presenter", MB_OK, 0, "Help");
     EXPECT_EQ(presented, "Help");
     qx::SetMessageBoxPresenter({});
+    qx::SetMessageBoxSink(outer);
+}
+
+// A closable box: the closer its sink registers is called by Close, and the
+// ask answers what Close gave, whatever the sink answers after. A plain box
+// shown inside it (the notice of what closed it) neither takes its closer
+// nor is closed by it; a close while nothing is open does nothing.
+TEST(MsgBox, AClosableBoxClosesFromOutsideWithTheAnswerGiven)
+{
+    const qx::MessageBoxPresenter outer = qx::CurrentMessageBoxSink();
+    qx::ClosableMessageBox question;
+    std::vector<std::pair<QString, int>> closes; // which box's closer, with what
+    qx::SetMessageBoxSink([&](const QString& text, UINT, int) {
+        qx::SetOpenBoxCloser([&closes, text](int answer) { closes.emplace_back(text, answer); });
+        if (text == "quit?") {
+            EXPECT_TRUE(question.IsOpen());
+            question.Close(IDNO);
+            question.Close(IDCANCEL); // once closed, it stays closed with its first answer
+            EXPECT_EQ(qx::DoMessageBox("done", MB_OK), IDYES);
+        }
+        return IDYES;
+    });
+    EXPECT_EQ(question.Ask("quit?", MB_YESNO | MB_DEFBUTTON2, -4), IDNO);
+    EXPECT_EQ(closes, (std::vector<std::pair<QString, int>>{{"quit?", IDNO}}));
+    EXPECT_FALSE(question.IsOpen());
+
+    question.Close(IDNO);
+    EXPECT_EQ(closes.size(), 1u);
+    EXPECT_EQ(question.Ask("quit?", MB_YESNO), IDNO) << "asked again, closed again";
+    qx::SetMessageBoxSink([](const QString&, UINT, int) { return IDYES; });
+    EXPECT_EQ(question.Ask("quit?", MB_YESNO), IDYES) << "nobody closed it: the user's answer";
     qx::SetMessageBoxSink(outer);
 }

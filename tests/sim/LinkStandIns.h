@@ -64,6 +64,7 @@ public:
     // on (a real update dialog behind the stand-in).
     std::function<bool()> updateDlgQuery;
     std::function<void(const QString&)> updateStatusSink;
+    std::function<void()> updateEndSink; // handed UpdateEnded, when set
 
     // ---- Record ----
     std::map<QString, int> calls; // calls per hook name
@@ -117,6 +118,12 @@ public:
         updateStatus = text;
         if (updateStatusSink)
             updateStatusSink(text);
+    }
+    void UpdateEnded() override
+    {
+        Note("UpdateEnded");
+        if (updateEndSink)
+            updateEndSink();
     }
     QString ChooseUpdateFile(const QString& startFolder) override
     {

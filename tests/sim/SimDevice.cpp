@@ -317,9 +317,14 @@ Bytes SimDevice::ReadAnswer(const SimRequest& r, bool& unexpected)
             unexpected = true;
             return ack;
         }
-        if (r.wire9 == 0 && r.preset >= 1) // recall: the stored block becomes the current one
+        if (r.wire9 == 0 && r.preset >= 1) {
+            // Recall: the stored block becomes the current one, and the
+            // preset counts as the one selected (item 52), as a store with
+            // its selection does; the program writes no selection of its own
+            // after a recall, and reads it back at the next connect.
             std::memcpy(current.bytes + place.offset, image->bytes + place.offset, std::size_t(place.size));
-        else if (r.wire9 != kStoredRead)
+            item52 = r.preset;
+        } else if (r.wire9 != kStoredRead)
             return ack;
         return answer(Slice(image->bytes + place.offset, place.size));
     }

@@ -93,7 +93,7 @@ public:
     std::array<BYTE, 8> item2{};
     std::array<BYTE, 8> item5{};
     std::array<BYTE, 8> item6{}; // output map
-    BYTE item52 = 0;
+    BYTE item52 = 0; // the preset selected: written, or the last one recalled
     std::array<BYTE, 66> item64{};
     Bytes identity;               // the device tag by default
     std::array<BYTE, 16> status{};
