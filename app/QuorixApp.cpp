@@ -187,9 +187,12 @@ void QuorixApp::Run()
 int QuorixApp::ExitInstance()
 {
     ReleaseWindows();
-    // The settings store writes every value through as it is set: nothing is
-    // left to flush. What belongs to the window system goes before the
+    // A change that waited for another program's lock on the settings is
+    // written now; a failure's notice (queued to this thread) is shown before
+    // the program goes. What belongs to the window system goes before the
     // application object does.
+    if (!qx::Settings::Flush() && QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     ReleaseSharedObjects();
     qx::ReleaseResourceCache();
     return m_nExitCode;

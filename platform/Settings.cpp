@@ -3,22 +3,33 @@
 #include "platform/CheckedFile.h"
 #include "platform/FileError.h"
 #include "platform/IniScan.h"
+#include "platform/ScratchName.h"
 #include "platform/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qx::Settings {
@@ -30,10 +41,14 @@ namespace {
 const QString kKeyMarker = QStringLiteral("%key");
 // An empty value name (a key's default value).
 const QString kEmptyName = QStringLiteral("%00");
-// The most of a settings file that is read: far beyond any the program writes.
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
-// How long a write waits for another program's lock on the file.
-constexpr int kLockWait = 5000;
+// The largest settings file that is read, always whole: far beyond any the
+// program writes. A larger one is never rewritten (it could not be kept whole).
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+// How long a change waits for another program's lock on the file before it is
+// held in memory for a later write: short enough not to freeze the window.
+constexpr int kLockWaitMs = 200;
+// How long the last write of a run waits: nothing comes after it.
+constexpr int kFinalLockWaitMs = 10000;
 
 Q_LOGGING_CATEGORY(lcSettings, "quorix.settings", QtInfoMsg)
 
@@ -66,7 +81,7 @@ struct SettingsView {
 };
 
 // What the file is when a call finds it.
-enum class FileState { Missing, Regular, NotRegular, Unreadable };
+enum class FileState { Missing, Regular, NotRegular, TooLarge, Unreadable };
 
 struct Found {
     FileState state = FileState::Missing;
@@ -87,17 +102,25 @@ struct Verdict {
 };
 
 std::mutex g_mutex;
-QString g_path;                                    // guarded by g_mutex; empty until first use
-int g_batchDepth = 0;                              // guarded by g_mutex: open batches
-std::unique_ptr<SettingsView> g_batched;                   // guarded by g_mutex: the batches' copy, once used
-std::vector<GroupChange> g_batchChanges;           // guarded by g_mutex: what the batches changed
-bool g_batchFoundDamage = false;                   // guarded by g_mutex
-std::unique_ptr<SettingsView> g_memory;                    // guarded by g_mutex: the run's settings, no file
+// First, so that it goes last at the end: the views' files are in it.
 std::unique_ptr<QTemporaryDir> g_scratchFolder;    // guarded by g_mutex
 int g_scratchCount = 0;                            // guarded by g_mutex
+QString g_path;                                    // guarded by g_mutex; empty until first use
+int g_batchDepth = 0;                              // guarded by g_mutex: open batches
+// The batches' copy, once used; after the batches it stays while what they
+// changed waits for another program's lock (held changes).
+std::unique_ptr<SettingsView> g_batched;           // guarded by g_mutex
+std::vector<GroupChange> g_batchChanges;           // guarded by g_mutex: what the batches changed
+bool g_batchFoundDamage = false;                   // guarded by g_mutex
+std::unique_ptr<SettingsView> g_memory;            // guarded by g_mutex: the run's settings, no file
 std::optional<Verdict> g_verdict;                  // guarded by g_mutex
 std::vector<Report> g_reports;                     // guarded by g_mutex: not yet handed over
 std::function<void(const Report&)> g_reportHandler; // guarded by g_mutex
+
+// The scratch folder's path for a signal handler, which may take no lock:
+// written under g_mutex before g_signalPathSet is set, cleared after it is.
+char g_signalPath[PATH_MAX] = {};
+std::atomic<bool> g_signalPathSet{false};
 
 QString LocationFromEnvironment()
 {
@@ -204,13 +227,144 @@ int WriteScratch(const QString& path, const QByteArray& bytes)
     return code;
 }
 
+// A process that is gone: kill(pid, 0) fails with ESRCH. One of another
+// user (EPERM) is alive.
+bool ProcessGone(qint64 pid)
+{
+    return pid > 0 && pid <= 0x7FFFFFFF && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The store's scratch folder in the temporary folder carries its process's
+// id, so that the next run can tell a dead run's leftover from a live one's.
+const QString kScratchFolderPrefix = QStringLiteral("quorix-settings-");
+
 // A new path in the store's own temporary folder. Under g_mutex.
 QString ScratchPath()
 {
-    if (!g_scratchFolder)
-        g_scratchFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorix-settings-XXXXXX"));
+    if (!g_scratchFolder) {
+        g_scratchFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + kScratchFolderPrefix
+                                                          + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
+        const QByteArray native = Native(g_scratchFolder->path());
+        if (g_scratchFolder->isValid() && native.size() < qsizetype(sizeof g_signalPath)) {
+            std::memcpy(g_signalPath, native.constData(), std::size_t(native.size()) + 1);
+            g_signalPathSet.store(true, std::memory_order_release);
+        }
+    }
     return g_scratchFolder->filePath(QStringLiteral("view-%1.ini").arg(++g_scratchCount));
 }
+
+// Removes the scratch folder; no view may be left. Under g_mutex.
+void DropScratchFolder()
+{
+    g_signalPathSet.store(false, std::memory_order_release);
+    g_scratchFolder.reset();
+}
+
+// Removes the scratch folders of runs that are gone (a signal the program
+// could not catch, a crash): only ours by name and owner, whose process is
+// gone, untouched for a while.
+void RemoveDeadScratchFolders()
+{
+    static const QRegularExpression pattern(QStringLiteral("^quorix-settings-([1-9][0-9]{0,9})-[A-Za-z0-9]{6}$"));
+    const QString temp = QDir::tempPath();
+    const time_t now = ::time(nullptr);
+    const QStringList names =
+        QDir(temp).entryList({kScratchFolderPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
+            continue;
+        const qint64 pid = match.captured(1).toLongLong();
+        if (pid == ::getpid() || !ProcessGone(pid))
+            continue;
+        const QString path = temp + u'/' + name;
+        struct stat info {};
+        if (::lstat(Native(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()
+            || now - info.st_mtime <= kScratchLeftoverAgeSeconds)
+            continue;
+        QDir(path).removeRecursively();
+    }
+}
+
+// Removes what a killed write left in the settings folder: the program's
+// scratch files, and the lock file QSettings takes beside a copy it writes
+// ("<copy>.lock", by the same rules: its writer gone, untouched for a while).
+void RemoveLeftovers(const QString& folder)
+{
+    RemoveScratchLeftovers(folder);
+    const QString ending = QStringLiteral(".lock");
+    const time_t now = ::time(nullptr);
+    const QStringList names = QDir(folder).entryList({QStringLiteral(".qx~*.new") + ending},
+                                                     QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        qint64 pid = 0;
+        if (!IsScratchName(name.chopped(ending.size()), &pid) || pid == ::getpid() || !ProcessGone(pid))
+            continue;
+        const QByteArray path = Native(folder + u'/' + name);
+        struct stat info {};
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode)
+            && now - info.st_mtime > kScratchLeftoverAgeSeconds)
+            ::unlink(path.constData());
+    }
+}
+
+// The settings file's lock: an flock on the one lock file beside it, which
+// the kernel releases when its holder ends, however it ends. So a lock file a
+// crash left behind (empty, or with anything in it: it is never read) holds
+// nothing. The file stays: removing a lock file another process has open
+// would let a third in beside that one.
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // 0 once held; EWOULDBLOCK when a live process still holds it after
+    // waitMs; else why the lock file cannot be used.
+    int Take(const QString& path, int waitMs)
+    {
+        const QByteArray native = Native(path);
+        // Not through a link, never blocking on a FIFO; a lock file another
+        // user made may be locked through a read-only descriptor too.
+        constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        m_fd = ::open(native.constData(), O_RDWR | O_CREAT | kFlags, 0666);
+        if (m_fd < 0) {
+            const int code = errno;
+            if (code == EACCES || code == EROFS)
+                m_fd = ::open(native.constData(), O_RDONLY | kFlags);
+            if (m_fd < 0)
+                return code == ELOOP ? kErrNotRegularFile : code;
+        }
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0)
+            return errno;
+        if (!S_ISREG(info.st_mode))
+            return kErrNotRegularFile;
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+        std::chrono::milliseconds pause(1);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                return errno;
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline)
+                return EWOULDBLOCK;
+            std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+            pause = std::min(pause * 2, std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+
+private:
+    int m_fd = -1;
+};
 
 // A view of its own, in memory: QSettings over a new name in the store's
 // folder (what it may write there when it goes is removed with it). Under
@@ -319,9 +473,17 @@ Found Find()
         found.state = FileState::NotRegular;
         return found;
     }
-    found.state = FileState::Regular;
-    if (!ReadRegularFile(g_path, kMaxFileSize, found.bytes, &found.error)) {
+    // Read whole or not at all: what is rewritten is never less than the file.
+    found.state = info.st_size > kMaxFileSize ? FileState::TooLarge : FileState::Regular;
+    if (found.state == FileState::TooLarge)
+        return found;
+    if (!ReadRegularFile(g_path, kMaxFileSize + 1, found.bytes, &found.error)) {
         found.state = found.error == kErrNotRegularFile ? FileState::NotRegular : FileState::Unreadable;
+        return found;
+    }
+    if (found.bytes.size() > kMaxFileSize) { // it grew since
+        found.state = FileState::TooLarge;
+        found.bytes.clear();
         return found;
     }
     if (g_verdict && g_verdict->bytes == found.bytes) {
@@ -339,15 +501,47 @@ Found Find()
     return found;
 }
 
-// The run goes on without the file. Under g_mutex.
-QSettings& Memory()
+// The run goes on with its settings in memory, never writing the file: from
+// nothing (a path that is no regular file, a file too large to be read
+// whole), or from what the file holds (a file the process may not write).
+// Said once: the run stays in memory. A path that is no regular file is
+// logged only; the other reasons are reported. Under g_mutex.
+QSettings& KeepInMemory(int reason, QSettings* from = nullptr)
 {
     if (!g_memory) {
-        qCWarning(lcSettings).noquote() << "the settings path" << g_path
-                                        << "is not a regular file: this run keeps its settings in memory only";
-        g_memory = NewView();
+        if (reason == kErrNotRegularFile)
+            qCWarning(lcSettings).noquote() << "the settings path" << g_path
+                                            << "is not a regular file: this run keeps its settings in memory only";
+        else
+            AddReport({Report::Kind::WriteFailed, g_path, QFileInfo(g_path).absolutePath(), reason, {}});
+        g_memory = from ? ViewFrom(*from) : NewView();
     }
     return *g_memory->settings;
+}
+
+// The memory a file that cannot be read or written whole leaves the run
+// with; nullptr for a file that can be. Under g_mutex.
+QSettings* MemoryFor(const Found& found)
+{
+    if (found.state == FileState::NotRegular)
+        return &KeepInMemory(kErrNotRegularFile);
+    if (found.state == FileState::TooLarge)
+        return &KeepInMemory(kErrTooLarge);
+    return nullptr;
+}
+
+// Whether the process may not write the file: it is there and access() says
+// no; for root, whom access() always lets through, when it has no write bit
+// at all. The user made it read-only to protect it. Under g_mutex.
+bool ReadOnlyFile()
+{
+    const QByteArray native = Native(g_path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (::geteuid() == 0)
+        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
 }
 
 // Copies a damaged file beside it, never over an earlier copy. Under g_mutex.
@@ -417,39 +611,59 @@ bool Apply(QSettings& s, const GroupChange& c)
     return OnGroup(s, c.group, [&](QSettings& g) { return c.change(g, true).result; });
 }
 
+// What became of changes meant for the file.
+enum class Written {
+    Done,   // on the disk, or kept in memory for a file the run may not write
+    Held,   // another program holds the lock: they wait in memory
+    Failed  // lost, and reported
+};
+
 // Applies the changes to the file as it is now, under its lock: QSettings
 // writes the changed copy beside the file, the copy is checked, and a checked
-// write puts it over the file. *result is the last change's own result.
-// False, with the file as it was and a report, when any step failed. Under
-// g_mutex.
-bool WriteChanges(const std::vector<GroupChange>& changes, bool* result)
+// write puts it over the file. *result is the last change's own result. With
+// `mayHold` a lock another program holds is waited for kLockWaitMs only
+// (Held); else kFinalLockWaitMs, after which the changes fail. Failed, with
+// the file as it was and a report, when any step failed. A file the process
+// may not write is read, never replaced: the run goes on in memory from what
+// it holds. Under g_mutex.
+Written WriteChanges(const std::vector<GroupChange>& changes, bool* result, bool mayHold)
 {
     const QFileInfo target(g_path);
     const QString folder = target.absolutePath();
     const auto failed = [&](int code) {
         AddReport({Report::Kind::WriteFailed, g_path, folder, code, {}});
-        return false;
+        return Written::Failed;
+    };
+    const auto inMemory = [&](QSettings& memory) {
+        for (const GroupChange& c : changes)
+            *result = Apply(memory, c);
+        return Written::Done;
     };
     QDir().mkpath(folder);
-    QLockFile lock(g_path + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWait)) {
-        switch (lock.error()) {
-        case QLockFile::LockFailedError:
-            return failed(EAGAIN); // another program holds it
-        case QLockFile::PermissionError:
-            return failed(EACCES);
-        default:
-            return failed(ProbeFolder(folder, 4096)); // its few lines could not be written
-        }
+    RemoveLeftovers(folder);
+
+    if (ReadOnlyFile()) {
+        const Found found = Find();
+        if (QSettings* memory = MemoryFor(found))
+            return inMemory(*memory);
+        if (found.state == FileState::Unreadable)
+            return failed(found.error);
+        if (found.state == FileState::Regular && !found.whole)
+            return inMemory(KeepInMemory(kErrReadOnlyFile, g_verdict->view->settings.get()));
+        QSettings file(g_path, QSettings::IniFormat);
+        return inMemory(KeepInMemory(kErrReadOnlyFile, &file));
+    }
+
+    FileLock lock;
+    if (const int code = lock.Take(g_path + QStringLiteral(".lock"), mayHold ? kLockWaitMs : kFinalLockWaitMs)) {
+        if (code == EWOULDBLOCK && mayHold)
+            return Written::Held;
+        return failed(code);
     }
 
     Found found = Find();
-    if (found.state == FileState::NotRegular) {
-        QSettings& memory = Memory();
-        for (const GroupChange& c : changes)
-            *result = Apply(memory, c);
-        return true;
-    }
+    if (QSettings* memory = MemoryFor(found))
+        return inMemory(*memory);
     if (found.state == FileState::Unreadable)
         return failed(found.error);
     const bool damaged = found.state == FileState::Regular && !found.whole;
@@ -462,11 +676,10 @@ bool WriteChanges(const std::vector<GroupChange>& changes, bool* result)
         g_verdict->copied = true;
     }
 
-    // The copy QSettings works on, beside the file.
-    // Its name is new to this process, so QSettings reads it from the disk.
-    static int copies = 0;
-    const QString copy = folder + QStringLiteral("/.") + target.fileName()
-                         + QStringLiteral(".%1.%2.new").arg(::getpid()).arg(++copies);
+    // The copy QSettings works on, beside the file. Its name is new to this
+    // process, so QSettings reads it from the disk; and so is the lock file
+    // QSettings takes beside it when it writes it, which no one else can hold.
+    const QString copy = NewScratchName(folder, QStringLiteral(".new"));
     struct Remove {
         QString path;
         ~Remove() { QFile::remove(path); }
@@ -482,10 +695,12 @@ bool WriteChanges(const std::vector<GroupChange>& changes, bool* result)
     // as best it could; only an AccessError says the copy was not written.)
     if (changed.status() == QSettings::AccessError)
         return failed(ProbeFolder(folder, base.size() + 4096));
-    if (!ReadRegularFile(copy, kMaxFileSize, bytes, &code))
+    if (!ReadRegularFile(copy, kMaxFileSize + 1, bytes, &code))
         return failed(code);
+    if (bytes.size() > kMaxFileSize)
+        return failed(kErrTooLarge); // it would not be read whole again
     if (bytes == found.bytes && !damaged)
-        return true; // nothing changed
+        return Written::Done; // nothing changed
 
     CheckedFile file(g_path);
     if (!file.Open() || !file.Write(bytes) || !file.Flush())
@@ -500,19 +715,19 @@ bool WriteChanges(const std::vector<GroupChange>& changes, bool* result)
     if (!file.Commit())
         return failed(file.Error());
     g_verdict.reset();
-    return true;
+    return Written::Done;
 }
 
-// The batches' copy: made from the file at the first call inside a batch.
-// Under g_mutex.
+// The batches' copy: made from the file at the first call inside a batch (or
+// when a change must wait for the lock). Under g_mutex.
 QSettings& BatchView()
 {
     if (g_memory)
         return *g_memory->settings;
     if (!g_batched) {
         Found found = Find();
-        if (found.state == FileState::NotRegular)
-            return Memory();
+        if (QSettings* memory = MemoryFor(found))
+            return *memory;
         g_batchFoundDamage = found.state == FileState::Regular && !found.whole;
         if (g_batchFoundDamage) {
             g_batched = ViewFrom(*g_verdict->view->settings);
@@ -524,19 +739,30 @@ QSettings& BatchView()
     return *g_batched->settings;
 }
 
+// Takes the location from the environment, and clears what earlier runs left
+// behind: in the settings folder, and their scratch folders. Under g_mutex.
+void UseLocation()
+{
+    g_path = LocationFromEnvironment();
+    RemoveLeftovers(QFileInfo(g_path).absolutePath());
+    RemoveDeadScratchFolders();
+}
+
 // Runs f on the store's settings at the key's group: the memory copy when
-// there is no file, the batches' copy while a batch is open, else the file
-// (its clean lines when it is damaged). Under g_mutex.
+// there is no file, the batches' copy while a batch is open or changes are
+// held, else the file (its clean lines when it is damaged). Under g_mutex.
 template <typename F>
 auto OnSettings(const QString& group, F f)
 {
     if (g_path.isEmpty())
-        g_path = LocationFromEnvironment();
-    if (g_memory || g_batchDepth > 0)
-        return OnGroup(g_batchDepth > 0 ? BatchView() : *g_memory->settings, group, f);
+        UseLocation();
+    if (g_memory)
+        return OnGroup(*g_memory->settings, group, f);
+    if (g_batchDepth > 0 || g_batched)
+        return OnGroup(BatchView(), group, f);
     const Found found = Find();
-    if (found.state == FileState::NotRegular)
-        return OnGroup(Memory(), group, f);
+    if (QSettings* memory = MemoryFor(found))
+        return OnGroup(*memory, group, f);
     if (found.state == FileState::Regular && !found.whole)
         return OnGroup(*g_verdict->view->settings, group, f);
     QSettings s(g_path, QSettings::IniFormat);
@@ -546,48 +772,71 @@ auto OnSettings(const QString& group, F f)
 template <typename F>
 auto Access(const QString& key, F f)
 {
-    std::lock_guard lock(g_mutex);
-    return OnSettings(Group(key), f);
+    auto result = [&] {
+        std::lock_guard lock(g_mutex);
+        return OnSettings(Group(key), f);
+    }();
+    DeliverReports(); // a file found too large is said at once
+    return result;
+}
+
+// Writes what the batches changed (or what was held) and drops their copy.
+// With `mayHold`, changes whose lock another program still holds stay held.
+// False when they could not be written. Under g_mutex.
+bool EndBatchedCopy(bool mayHold)
+{
+    bool ok = true;
+    if (!g_memory && (!g_batchChanges.empty() || g_batchFoundDamage)) {
+        bool result = true;
+        const Written written = WriteChanges(g_batchChanges, &result, mayHold);
+        if (written == Written::Held)
+            return true; // written with the next change, at the latest at the end
+        ok = written == Written::Done;
+    }
+    g_batched.reset();
+    g_batchChanges.clear();
+    g_batchFoundDamage = false;
+    return ok;
 }
 
 // Makes the change (at the batch's end while one is open). A change that
-// changes nothing writes nothing, not even the lock file. False when the file
-// could not be written, else the change's own result.
+// changes nothing writes nothing, not even the lock file. A change that
+// finds the lock held by another program past kLockWaitMs waits in memory,
+// with any held before it, and is written with the next change or at the
+// end. False when the file could not be written, else the change's own
+// result.
 bool Modify(const QString& key, Change change)
 {
     bool written = true;
     bool result = true;
     {
         std::lock_guard lock(g_mutex);
-        const QString group = Group(key);
-        const Outcome judged = OnSettings(group, [&](QSettings& s) { return change(s, false); });
+        GroupChange c{Group(key), std::move(change)};
+        const Outcome judged = OnSettings(c.group, [&](QSettings& s) { return c.change(s, false); });
         result = judged.result;
         if (judged.changes) {
-            if (g_batchDepth > 0) {
-                result = Apply(BatchView(), {group, change});
-                if (!g_memory)
-                    g_batchChanges.push_back({group, std::move(change)});
-            } else if (g_memory) {
-                result = Apply(*g_memory->settings, {group, change});
+            if (g_memory) {
+                result = Apply(*g_memory->settings, c);
+            } else if (g_batchDepth > 0 || g_batched) {
+                result = Apply(BatchView(), c);
+                if (!g_memory) {
+                    g_batchChanges.push_back(std::move(c));
+                    if (g_batchDepth == 0)
+                        written = EndBatchedCopy(true); // with those held before it
+                }
             } else {
-                written = WriteChanges({{group, std::move(change)}}, &result);
+                const Written outcome = WriteChanges({c}, &result, true);
+                if (outcome == Written::Held) {
+                    result = Apply(BatchView(), c);
+                    if (!g_memory)
+                        g_batchChanges.push_back(std::move(c));
+                }
+                written = outcome != Written::Failed;
             }
         }
     }
     DeliverReports();
     return written && result;
-}
-
-// Writes what the batches changed and drops their copy. Under g_mutex.
-void EndBatchedCopy()
-{
-    if (!g_memory && (!g_batchChanges.empty() || g_batchFoundDamage)) {
-        bool result = true;
-        WriteChanges(g_batchChanges, &result);
-    }
-    g_batched.reset();
-    g_batchChanges.clear();
-    g_batchFoundDamage = false;
 }
 
 } // namespace
@@ -602,12 +851,72 @@ void ResetLocation()
 {
     {
         std::lock_guard lock(g_mutex);
-        EndBatchedCopy(); // what a batch changed belongs to the old location
-        g_path = LocationFromEnvironment();
+        EndBatchedCopy(false); // what a batch changed belongs to the old location
         g_memory.reset();
         g_verdict.reset();
+        DropScratchFolder(); // made again, in the temporary folder of now, when needed
+        UseLocation();
     }
     DeliverReports();
+}
+
+bool Flush()
+{
+    bool ok = true;
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_batchDepth == 0 && g_batched)
+            ok = EndBatchedCopy(false);
+    }
+    DeliverReports();
+    return ok;
+}
+
+bool EndRun()
+{
+    const bool ok = Flush();
+    std::lock_guard lock(g_mutex);
+    if (g_batchDepth == 0) {
+        g_memory.reset();
+        g_verdict.reset();
+        DropScratchFolder();
+    }
+    return ok;
+}
+
+void RemoveScratchFolderOnSignal() noexcept
+{
+    if (!g_signalPathSet.load(std::memory_order_acquire))
+        return;
+    // Only calls a signal handler may make: no allocation, no lock.
+    const int dir = ::open(g_signalPath, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    struct Entry {
+        std::uint64_t ino;
+        std::int64_t off;
+        unsigned short reclen;
+        unsigned char type;
+        char name[1];
+    };
+    alignas(8) char buffer[4096];
+    // A file another thread makes meanwhile is taken in the next round.
+    for (int round = 0; round < 4; ++round) {
+        ::lseek(dir, 0, SEEK_SET);
+        long n = 0;
+        while ((n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0) {
+            for (long at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const Entry*>(buffer + at);
+                const char* name = buffer + at + offsetof(Entry, name);
+                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+                    ::unlinkat(dir, name, 0);
+                at += entry->reclen;
+            }
+        }
+        if (::rmdir(g_signalPath) == 0 || errno != ENOTEMPTY)
+            break;
+    }
+    ::close(dir);
 }
 
 Batch::Batch()
@@ -621,7 +930,7 @@ Batch::~Batch()
     {
         std::lock_guard lock(g_mutex);
         if (--g_batchDepth == 0)
-            EndBatchedCopy();
+            EndBatchedCopy(true);
     }
     DeliverReports();
 }
@@ -630,7 +939,7 @@ QString FilePath()
 {
     std::lock_guard lock(g_mutex);
     if (g_path.isEmpty())
-        g_path = LocationFromEnvironment();
+        UseLocation();
     return g_path;
 }
 

@@ -16,19 +16,39 @@
 // again, an empty key cleared) leaves the file untouched.
 //
 // The file is only ever replaced by a checked write (platform/CheckedFile.h),
-// under the lock file QSettings itself takes ("Quorix.ini.lock"), so two
-// programs writing at once lose nothing: QSettings writes the changed copy
-// beside the file, the copy must read back whole, and only then does it go
-// over the file. A write that fails leaves the file as it was, returns false
-// and is reported (SetReportHandler).
+// under the store's lock: an flock on "Quorix.ini.lock" beside the file, which
+// the kernel releases when its holder ends, so a lock file a crash left (empty
+// or not: it is never read) costs nothing; the lock file stays. Two programs
+// writing at once lose nothing: QSettings writes the changed copy beside the
+// file, the copy must read back whole, and only then does it go over the file.
+// A write that fails leaves the file as it was, returns false and is reported
+// (SetReportHandler). A change whose lock another program holds is waited for
+// 200 ms at most (a window must not freeze); then it waits in memory, where
+// every call sees it, and is written with the next change or, at the latest,
+// by Flush at the run's end; only a failure of that write is reported.
 //
-// A damaged file (platform/IniScan.h: a line the reader would swallow later
-// lines with) is read as its clean lines only, and before it is first
-// replaced it is copied beside itself as "Quorix.ini.damaged" (then
-// ".damaged.1", ".2", ...; never over an earlier copy), which is reported. A
-// path that is no regular file (a FIFO, a device, a folder) is never opened
-// or replaced: that run keeps its settings in memory only, starting from
-// nothing, and says so once on stderr.
+// The file is read whole, up to 64 MiB, far beyond any settings file the
+// program writes. A damaged file (platform/IniScan.h: a line the reader would
+// swallow later lines with) is read as its clean lines only, and before it is
+// first replaced it is copied whole beside itself as "Quorix.ini.damaged"
+// (then ".damaged.1", ".2", ...; never over an earlier copy), which is
+// reported. The file is never rewritten when it cannot be kept whole or must
+// not be written: that run keeps its settings in memory only, and says so
+// once:
+// - a path that is no regular file (a FIFO, a device, a folder) is never
+//   opened; the run starts from nothing (on stderr only);
+// - a file larger than 64 MiB is not read; the run starts from nothing
+//   (reported, kErrTooLarge);
+// - a file the process may not write (access() says no; for root, a file
+//   without any write bit) is read, and at the first change the run goes on
+//   from what it holds (reported, kErrReadOnlyFile).
+//
+// Leftovers: the changed copy has a scratch name (platform/ScratchName.h);
+// those a killed write left in the settings folder are removed when the store
+// takes up its location and before each write. The store's working copies
+// live in a scratch folder "quorix-settings-<pid>-XXXXXX" in the temporary
+// folder, removed by EndRun (and by RemoveScratchFolderOnSignal); one whose
+// run is gone is removed when the next run takes up its location.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -92,12 +112,24 @@ struct Report {
 // released; {} removes it. Without a handler a report goes to the log only.
 void SetReportHandler(std::function<void(const Report&)> handler);
 
+// Writes what waits for another program's lock, waiting longer for it than a
+// change does (the run's end: nothing comes after it). False, reported, when
+// it cannot be written.
+bool Flush();
+// The run's end: Flush, then the store lets go of its working copies and its
+// scratch folder. The store may still be used (it starts again from the file).
+bool EndRun();
+// For a handler of a signal that ends the program: removes the scratch folder
+// with calls a signal handler may make (no lock, no allocation).
+void RemoveScratchFolderOnSignal() noexcept;
+
 // While a Batch lives, the store keeps its file open: every call, from any
 // thread, reads and changes that one copy, and the changes reach the disk in
 // one write when the outermost batch ends (the first start writes the
 // defaults of several keys; each write on its own waits for the disk twice).
 // What a batch changed is written over the file as it is at the batch's end,
-// so a change another program made meanwhile stays. A write inside a batch
+// so a change another program made meanwhile stays (held, like a change, while
+// another program holds the lock). A write inside a batch
 // fails only when its end cannot write the file, which is reported. A batch
 // that finds the file damaged writes it at its end even when nothing changed.
 class Batch {

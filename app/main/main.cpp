@@ -25,6 +25,7 @@
 #include "platform/Messages.h"
 #include "platform/MsgBox.h"
 #include "platform/NetGuard.h"
+#include "platform/Settings.h"
 #include "platform/hw/HidapiBackend.h"
 #include "platform/hw/NetAdapters.h"
 #include "platform/hw/PingProbe.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -161,6 +163,30 @@ void LogLine(const QString& text)
     std::fflush(stderr);
 }
 
+// A signal that ends the program still ends it at once, with no question
+// asked, as its default action does; only the settings store's scratch
+// folder goes first. SA_RESETHAND puts the default action back before the
+// handler runs, and the signal raised again is taken when it returns.
+void EndOnSignal(int signal)
+{
+    qx::Settings::RemoveScratchFolderOnSignal();
+    ::raise(signal);
+}
+
+void RemoveScratchOnEndingSignals()
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+            continue; // ignored when started (nohup): it stays ignored
+        struct sigaction action {};
+        action.sa_handler = EndOnSignal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -169,11 +195,14 @@ int main(int argc, char** argv)
     // here, before Qt looks for one.
     if (const Question question = AskedQuestion(ArgumentsAfterProgram(argc, argv)); question != Question::None)
         return Answer(question);
+    RemoveScratchOnEndingSignals();
     qx::InitDisplay96();
 
     theApp.SetArguments(ArgumentsAfterProgram(argc, argv));
-    if (!theApp.InitATL())
+    if (!theApp.InitATL()) {
+        qx::Settings::EndRun();
         return theApp.GetExitCode();
+    }
 
     QApplication application(argc, argv);
     // The desktop entry's name: on Wayland the window's app id, so that the
@@ -230,5 +259,6 @@ int main(int argc, char** argv)
     }
     const int status = theApp.ExitInstance();
     qx::SetMessageBoxPresenter({});
+    qx::Settings::EndRun();
     return status;
 }

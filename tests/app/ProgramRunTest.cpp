@@ -15,6 +15,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -237,4 +242,38 @@ TEST_F(ProgramRun, HelpAndVersionNeedNoDisplay)
         }
     }
     EXPECT_TRUE(QDir(SettingsDir()).isEmpty()) << "no settings file written";
+}
+
+// A signal that ends the program (kill's SIGTERM, Ctrl+C's SIGINT, a closed
+// terminal's SIGHUP) still ends it at once, with no question asked, and the
+// settings' scratch folder goes with it; a scratch folder a dead run left
+// goes at the next start.
+TEST_F(ProgramRun, AnEndingSignalLeavesNoScratchFolder)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString dead = temp.filePath("quorix-settings-2147483646-aB3xYz"); // no process has that id
+    ASSERT_TRUE(QDir().mkpath(dead));
+    const timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dead).constData(), old, 0), 0);
+
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess process;
+        process.setProcessEnvironment(Environment({{"TMPDIR", temp.path()}}));
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        process.start(QString::fromUtf8(qxbuild::kQuorixBinary), {});
+        ASSERT_TRUE(process.waitForStarted());
+        const qint64 pid = process.processId();
+        const QStringList own = {QStringLiteral("quorix-settings-%1-*").arg(pid)};
+        // The first start's batch makes it.
+        const bool made = WaitFor([&] { return !QDir(temp.path()).entryList(own, QDir::Dirs).isEmpty(); }, false, 60000);
+        EXPECT_TRUE(made) << "no scratch folder was made";
+        EXPECT_FALSE(QFileInfo::exists(dead)) << "a dead run's folder stayed";
+        ::kill(pid_t(pid), signal);
+        EXPECT_TRUE(process.waitForFinished(60000)) << "the signal did not end the program";
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+        EXPECT_EQ(QDir(temp.path()).entryList(own, QDir::Dirs), QStringList());
+        ::kill(-pid_t(pid), SIGKILL); // anything of its group left
+    }
 }
