@@ -5,6 +5,8 @@
 #include "harness/FileSizeLimit.h"
 #include "harness/Processes.h"
 #include "platform/CheckedFile.h"
+
+#include "PlatformTestUtil.h"
 #include "platform/FileError.h"
 
 #include <QDir>
@@ -68,15 +70,10 @@ std::optional<Outcome> InChild(const std::function<std::optional<Outcome>()>& sa
     return outcome;
 }
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
+using qxtest::BecomeNobody;
+using qxtest::kNobody;
+using qxtest::kNoGroup;
 constexpr uid_t kSomeoneElse = 4321;
-
-// The child as the ordinary user nobody, with nobody's group only.
-bool BecomeNobody()
-{
-    return ::setgroups(0, nullptr) == 0 && ::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0;
-}
 
 Outcome SaveOver(const QString& path, const QByteArray& old)
 {

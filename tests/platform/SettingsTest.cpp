@@ -693,7 +693,7 @@ TEST_F(SettingsTest, TwoProcessesWritingAtOnceLoseNothing)
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
+using qxtest::kNobody;
 
 // What a run does with a file it may not write, as its own checks: 0 when
 // the file was read, the changes were kept in memory and one report said
