@@ -13,6 +13,10 @@
 #include "link/LinkUiHook.h"
 #include "linkui/UpdateUiHook.h"
 #include "linkui/UpgradeDlg.h"
+#include "linkui/notices/LinkNoticeBox.h"
+#include "linkui/notices/LinkTexts.h"
+#include "model/SharedGlobals.h"
+#include "res/ResourceIds.h"
 
 // The reply side's transfer positions, from any thread: the bar queues its
 // own repaint. The update's bar and text are queued to the update dialog on
@@ -77,9 +81,20 @@ void LinkPresenter::Withdraw()
 // ---------------------------------------------------------------------------
 // The connect button and the status
 
-void LinkPresenter::SetLinkBitmaps(int first, int second)
+void LinkPresenter::ShowLinkState(LinkState state)
 {
-    m_btnConnect->SetBitmaps(UINT(first), UINT(second), UINT(second), UINT(first), UINT(second), UINT(second));
+    const bool cn = g_bChinese;
+    const bool up = state == LinkState::Connected;
+    // The lamp and the words of the state, in the user's language; under the
+    // pointer and pressed the lighter picture.
+    const UINT normal = up ? (cn ? IDB_LINK_ON_CN : IDB_LINK_ON_EN) : (cn ? IDB_LINK_OFF_CN : IDB_LINK_OFF_EN);
+    const UINT lighter = up ? (cn ? IDB_LINK_ON_CN_HOVER : IDB_LINK_ON_EN_HOVER)
+                            : (cn ? IDB_LINK_OFF_CN_HOVER : IDB_LINK_OFF_EN_HOVER);
+    m_btnConnect->SetBitmaps(normal, lighter, lighter, normal, lighter, lighter);
+    if (up)
+        SetLinkStatus(LangText(g_strConnectedCn, g_strConnectedEn), false);
+    else
+        SetLinkStatus(LangText(g_strNotConnectedCn, g_strNotConnectedEn), true);
 }
 
 std::array<int, 3> LinkPresenter::LinkBitmaps() const
@@ -97,6 +112,11 @@ void LinkPresenter::SetLinkStatus(const QString& text, bool blink)
         m_linkStatus->StopBlink();
     if (m_statusShown)
         m_statusShown(text);
+}
+
+void LinkPresenter::ShowNotice(const LinkNotice& notice)
+{
+    ShowLinkNotice(notice);
 }
 
 QString LinkPresenter::LinkStatusText() const

@@ -1,7 +1,8 @@
 #pragma once
 // The link presenter: the view's side of LinkUi, what the link says on
 // screen or asks the user. The connect button's bitmaps and the status text
-// (each status also told to the link environment), the progress of a
+// of the link's state (each status also told to the link environment), the
+// boxes of the link's notices, the progress of a
 // transfer on the view's bar and in the transfer window, what the Advanced
 // dialog shows of the link while it is open, the firmware update dialog's
 // hooks and the update file's chooser, and the connect popup below the
@@ -58,9 +59,9 @@ public:
 
     // ---- LinkUi ----
     // The connect button looks the same in both of its states.
-    void SetLinkBitmaps(int first, int second) override;
-    void SetLinkStatus(const QString& text, bool blink) override;
+    void ShowLinkState(LinkState state) override;
     void BlankStatusTexts() override {}
+    void ShowNotice(const LinkNotice& notice) override;
     void SetProgressRange(int upper) override;
     void SetTransferPos(int pos) override;
     void ShowProgress(int fromDialog) override;
@@ -79,6 +80,8 @@ public:
 
 private:
     class TransferHook;
+
+    void SetLinkStatus(const QString& text, bool blink);
 
     LinkPresenterHost& m_host;
     std::function<void(const QString&)> m_statusShown;

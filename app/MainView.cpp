@@ -27,7 +27,7 @@
 #include "editors/OutputPage.h"
 #include "editors/PublishedWindows.h"
 #include "link/LinkController.h"
-#include "link/LinkTexts.h"
+#include "linkui/notices/LinkTexts.h"
 #include "link/NetSide.h"
 #include "link/PendingQueue.h"
 #include "linkui/CommMonitorDlg.h"

@@ -16,8 +16,6 @@
 
 Q_LOGGING_CATEGORY(lcConnect, "quorix.link", QtInfoMsg)
 
-using namespace linknotice;
-
 ConnectMenu::ConnectMenu(LinkLifecycle& lifecycle, const LinkTransport& transport, UsbDiscovery& discovery,
                          LinkUi& ui, NetSide& net, const LinkTimings& timings)
     : m_lifecycle(lifecycle), m_transport(transport), m_discovery(discovery), m_ui(ui), m_net(net),
@@ -46,7 +44,7 @@ void ConnectMenu::OnConnectMenu()
         if (reachable)
             m_lifecycle.ConnectNetwork();
         else
-            Notice(QStringLiteral("没有连接可以打开"), QStringLiteral("No connection can be opened"), kPromptMs);
+            m_ui.ShowNotice({LinkNotice::Kind::NoConnection});
         return;
     }
     std::vector<LinkUi::MenuEntry> entries;
@@ -54,7 +52,7 @@ void ConnectMenu::OnConnectMenu()
         entries = {{kCmdConnectUsb, QStringLiteral("USB")}, {kCmdConnectNet, QStringLiteral("WIFI")}};
     } else if (count == 1) {
         if (!m_lifecycle.ConnectUsbPath(g_arrMenuPaths[0]))
-            ShowUsbFailure();
+            m_ui.ShowNotice({LinkNotice::Kind::UsbConnectFailed});
         return;
     } else {
         for (int i = 0; i < count && kCmdConnectUsbFirst + i <= kCmdConnectUsbLast; ++i)
@@ -72,7 +70,7 @@ void ConnectMenu::OnConnectCommand(int id)
         g_nLinkType = kLinkUsb;
         if (!m_lifecycle.ConnectUsbLink()) {
             g_nLinkType = kLinkNone; // a failed connect leaves no link type behind
-            ShowUsbFailure();
+            m_ui.ShowNotice({LinkNotice::Kind::UsbConnectFailed});
         }
     } else if (id == kCmdConnectNet) {
         OnNetworkMenu();
@@ -83,7 +81,7 @@ void ConnectMenu::OnConnectCommand(int id)
             return;
         }
         if (!m_lifecycle.ConnectUsbPath(g_arrMenuPaths[i]))
-            ShowUsbFailure();
+            m_ui.ShowNotice({LinkNotice::Kind::UsbConnectFailed});
     }
 }
 

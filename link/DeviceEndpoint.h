@@ -20,14 +20,13 @@ constexpr int g_nUsbVersion = 0x0200;
 inline constexpr char kDefaultDeviceIp[] = "10.10.100.254";
 constexpr int kDefaultDevicePort = 8899;
 
-// The module's address and port (g_strDeviceIp, g_nDevicePort). The
-// user-interface thread writes them while the watch and I/O threads read
-// them, so they are one pair under a lock, copied whole once per use. The
-// pair holds whatever its writer gave; whoever connects or pings accepts a
-// dotted IPv4 address only.
+// The module's address and port. The user-interface thread writes them
+// while the watch and I/O threads read them, so they are one pair under a
+// lock, copied whole once per use. The pair holds whatever its writer gave;
+// whoever connects or pings accepts a dotted IPv4 address only.
 struct DeviceEndpoint {
-    QString ip;   // g_strDeviceIp
-    int port = 0; // g_nDevicePort
+    QString ip;
+    int port = 0;
     bool operator==(const DeviceEndpoint&) const = default;
 };
 DeviceEndpoint GetDeviceEndpoint();

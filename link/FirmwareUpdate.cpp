@@ -24,34 +24,6 @@
 
 Q_LOGGING_CATEGORY(lcUpdate, "quorix.link.update", QtInfoMsg)
 
-using namespace linknotice;
-
-namespace {
-
-// The file's bytes do not make an update file: a file of another kind, or
-// one cut short (its parts no longer fit its tags either).
-constexpr int kNotAnUpdateFile = 1;
-
-// The box's first line as it always was; below it the file and the reason,
-// as the preset files' boxes say them. No file chosen: nothing to name.
-void ShowFileError(const QString& path, int code)
-{
-    QString cn = QStringLiteral("更新文件错误!");
-    QString en = QStringLiteral("Update file error!");
-    if (!path.isEmpty()) {
-        const auto reason = [code](bool chinese) {
-            if (code == kNotAnUpdateFile)
-                return chinese ? QStringLiteral("不是更新文件") : QStringLiteral("not an update file");
-            return qx::FileErrorReason(code, chinese);
-        };
-        cn += u'\n' + qx::FileErrorLine(path, reason(true), true);
-        en += u'\n' + qx::FileErrorLine(path, reason(false), false);
-    }
-    Notice(cn, en, g_bChinese ? kPromptCn : kPromptEn);
-}
-
-} // namespace
-
 FirmwareUpdate::FirmwareUpdate(UpdateLink& link, PendingQueue& command, const LinkTimings& timings, LinkUi& ui,
                                  NetSide& net, qx::Wnd* view)
     : m_link(link), m_command(command), m_ui(ui), m_net(net), m_pView(view),
@@ -86,10 +58,14 @@ BOOL FirmwareUpdate::LoadUpdateFile(int)
     g_bUpdateFinished = 0;
 
     const QString path = g_strUpdateFile;
+    // The box names the file (when one was chosen) and why it was refused.
+    const auto refused = [this, &path](int error) {
+        m_ui.ShowNotice({LinkNotice::Kind::UpdateFileUnreadable, {path}, error});
+    };
     // Too large is known from the size, before anything is read.
     if (const QFileInfo info(path); info.isFile() && info.size() > UpdateLayout::kMaxFileSize) {
         qCWarning(lcUpdate).noquote() << "update file" << path << "of" << info.size() << "bytes refused";
-        ShowFileError(path, qx::kErrTooLarge);
+        refused(qx::kErrTooLarge);
         return FALSE;
     }
     QByteArray bytes;
@@ -100,18 +76,18 @@ BOOL FirmwareUpdate::LoadUpdateFile(int)
             error = ENOENT;
         qCWarning(lcUpdate).noquote() << "update file" << path << "cannot be read:" << qx::FileErrorReason(error, false);
         g_strUpdateFile.clear();
-        ShowFileError(path, error);
+        refused(error);
         return FALSE;
     }
     if (bytes.size() > UpdateLayout::kMaxFileSize) { // it grew since its size was seen
-        ShowFileError(path, qx::kErrTooLarge);
+        refused(qx::kErrTooLarge);
         return FALSE;
     }
     UpdateFileParts parts = ParseUpdateFile(
         std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size())));
     if (!parts.ok) {
         qCWarning(lcUpdate).noquote() << "update file" << path << "refused: its parts do not fit its tags";
-        ShowFileError(path, kNotAnUpdateFile);
+        m_ui.ShowNotice({LinkNotice::Kind::UpdateFileNotAnUpdate, {path}});
         return FALSE;
     }
     g_nUpdateProgressRange = parts.progressRange;
@@ -214,9 +190,9 @@ void FirmwareUpdate::StartUpdateLink(BOOL opened, BOOL last)
         m_command.ClearPackets();
     }
     if (g_nLinkType == kLinkUsb) {
-        ShowNotConnected();
+        ShowConnectionFailure(m_ui, g_nLinkType);
         if (m_ui.UpdateDlgExists())
-            Notice(QStringLiteral("固件更新失败!"), QStringLiteral("The firmware update failed!"), kWarningMs);
+            m_ui.ShowNotice({LinkNotice::Kind::UpdateFailed});
         // No link is open: hot-plug and the WiFi watch may open one again.
         g_nLinkType = kLinkNone;
     } else if (g_nLinkType == kLinkNet) {
@@ -247,13 +223,13 @@ void FirmwareUpdate::OnUpdateDone(LPARAM lParam)
     // the device comes back.
     if (overNet)
         m_net.ClearReachable();
-    Notice(QStringLiteral("更新完成"), QStringLiteral("Update successfully"), kPromptMs);
+    m_ui.ShowNotice({LinkNotice::Kind::UpdateDone});
 }
 
 void FirmwareUpdate::OnUpdateLinkFailed()
 {
-    ShowNotConnected();
-    Notice(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"), kWarningMs);
+    ShowConnectionFailure(m_ui, g_nLinkType);
+    m_ui.ShowNotice({LinkNotice::Kind::UpdateLinkFailed});
     if (!m_link.IsLinkUp())
         g_nLinkType = kLinkNone;
 }
@@ -262,15 +238,15 @@ void FirmwareUpdate::AbortUpdate()
 {
     m_link.CloseLink();
     g_bFirmwareMode = 0;
-    Notice(QStringLiteral("固件更新失败!"), QStringLiteral("The firmware update failed!"), kWarningMs);
+    m_ui.ShowNotice({LinkNotice::Kind::UpdateFailed});
 }
 
-void FirmwareUpdate::ReportUpdateFailed(const QString& cn, const QString& en)
+void FirmwareUpdate::ReportUpdateFailed()
 {
     m_ui.UpdateEnded();
     if (m_ui.UpdateDlgExists())
-        m_ui.SetUpdateStatus(LangText(cn, en));
-    Notice(cn, en, kWarningMs);
+        m_ui.SetUpdateStatus(LangText(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed")));
+    m_ui.ShowNotice({LinkNotice::Kind::UpdateLinkFailed});
 }
 
 bool FirmwareUpdate::IsModuleReachable()
@@ -294,7 +270,7 @@ void FirmwareUpdate::CloseUnusedUpdateLink()
 
 void FirmwareUpdate::OnLinkFailed()
 {
-    ReportUpdateFailed(QStringLiteral("固件更新失败"), QStringLiteral("The firmware update failed"));
+    ReportUpdateFailed();
 }
 
 void FirmwareUpdate::OnNetLinkClosing()

@@ -104,7 +104,7 @@ public:
     // The user gives the update up: the link closes, the failure box.
     void AbortUpdate();
     // A failed update: the warning, also in the update dialog.
-    void ReportUpdateFailed(const QString& cn, const QString& en);
+    void ReportUpdateFailed();
 
     // ---- The link's side (FirmwareSide) ----
     // The firmware passes of the I/O thread: the exchange's.

@@ -29,18 +29,10 @@
 
 namespace {
 
-using namespace linknotice;
-
 constexpr int kSoftwareMajor = 1; // the major version this program talks to
 constexpr DWORD kSerialEventMask = 9;  // characters received, CTS changed
 constexpr UINT kSerialWriteBuffer = 512;
 constexpr int kFamilyLength = 7;  // "MPQZ-VI": the device family
-
-// Link button bitmaps (Chinese / English).
-constexpr int kLinkOnCn[2] = {8741, 8750};
-constexpr int kLinkOnEn[2] = {8743, 8752};
-constexpr int kLinkOffCn[2] = {8751, 8740};
-constexpr int kLinkOffEn[2] = {8753, 8742};
 
 } // namespace
 
@@ -214,23 +206,11 @@ void LinkLifecycle::CheckVersion()
     }
     const int d = major - '0';
     const int p = kSoftwareMajor;
-    QString cn, en;
-    if (d < p) {
-        cn = QStringLiteral("设备版本比PC软件版本号低，只有版本号为“MPQZ-MV%1.01到MPQZ-MV%1.99”之间的设备才能和该版本的PC软件连接。");
-        en = QStringLiteral(" If device version is lower than the software version, only the device at version, "
-                            "MPQZ-MV%1.01 to MPQZ-MV%1.99, can be connected with this software.");
-        cn = cn.arg(p);
-        en = en.arg(p);
-    } else if (d > p) {
-        cn = QStringLiteral("PC软件版本比设备版本号低，只有版本号为“PPQZ-MV%1.01到PPQZ-MV%1.99”之间的PC软件才能和该版本的设备连接。");
-        en = QStringLiteral(" If software version is lower than the device version, only the software at version, "
-                            "PPQZ-MV%1.01 to PPQZ-MV%1.99, can be connected with this device.");
-        cn = cn.arg(d);
-        en = en.arg(d);
-    } else {
-        return;
-    }
-    Notice(cn, en, g_bChinese ? kWarningCn : kWarningEn);
+    // Each names the version the other side must have.
+    if (d < p)
+        m_ui.ShowNotice({LinkNotice::Kind::DeviceTooOld, {QString::number(p)}});
+    else if (d > p)
+        m_ui.ShowNotice({LinkNotice::Kind::ProgramTooOld, {QString::number(d)}});
 }
 
 // ---------------------------------------------------------------------------
@@ -256,7 +236,7 @@ void LinkLifecycle::OnNeedFirmware()
         StopLink(1);
         CloseByType();
     }
-    Notice(QStringLiteral("设备异常 请更新固件!"), QStringLiteral("Please Update the Firmware!"), kWarningMs);
+    m_ui.ShowNotice({LinkNotice::Kind::NeedFirmware});
 }
 
 void LinkLifecycle::CloseByType()
@@ -338,10 +318,10 @@ void LinkLifecycle::OnLongCommandDone(int ack)
     case kLinkUsb:
         g_bLongCommand = 0;
         if (!ack) {
-            Notice(g_strWifiResetFailCn, g_strWifiResetFailEn, kPromptMs);
+            m_ui.ShowNotice({LinkNotice::Kind::WifiResetFailed});
             return;
         }
-        Notice(g_strWifiResetOkCn, g_strWifiResetOkEn, kPromptMs);
+        m_ui.ShowNotice({LinkNotice::Kind::WifiResetDone});
         ResetFactoryAddress(); // the module has reset, whether its dialog is open or not
         m_ui.RefreshNetwork();
         return;
@@ -352,7 +332,7 @@ void LinkLifecycle::OnLongCommandDone(int ack)
         CloseLink();
         m_net.ClearReachable();
         m_ui.RefreshNetwork();
-        Notice(g_strWifiFailCn, g_strWifiFailEn, kPromptMs);
+        m_ui.ShowNotice({LinkNotice::Kind::WifiConnectFailed});
         return;
     default:
         return;
@@ -379,6 +359,8 @@ BOOL LinkLifecycle::OpenSerial()
 {
     if (!m_serial.InitPort(nullptr, g_strSerialPort, 57600, 'N', 8, 1, kSerialEventMask, kSerialWriteBuffer))
         return FALSE;
+    for (const auto& [call, error] : m_serial.SetupFailures())
+        m_ui.ShowNotice({LinkNotice::Kind::SerialSetupFailed, {call, error, m_serial.PortName()}});
     m_serial.StartMonitoring();
     g_nLinkType = kLinkSerial;
     m_transport.SetLinkUp(1);
@@ -403,22 +385,16 @@ void LinkLifecycle::CloseSerial()
 
 void LinkLifecycle::ShowNotConnected()
 {
-    linknotice::ShowNotConnected();
+    ShowConnectionFailure(m_ui, g_nLinkType);
 }
 
 void LinkLifecycle::ShowConnectFailed()
 {
     if (!g_bFirmwareMode)
-        ShowUsbFailure();
+        m_ui.ShowNotice({LinkNotice::Kind::UsbConnectFailed});
 }
 
 void LinkLifecycle::ShowLinkState(int connected)
 {
-    const bool cn = g_bChinese;
-    const int* bitmaps = connected ? (cn ? kLinkOnCn : kLinkOnEn) : (cn ? kLinkOffCn : kLinkOffEn);
-    m_ui.SetLinkBitmaps(bitmaps[0], bitmaps[1]);
-    if (connected)
-        m_ui.SetLinkStatus(LangText(g_strConnectedCn, g_strConnectedEn), false);
-    else
-        m_ui.SetLinkStatus(LangText(g_strNotConnectedCn, g_strNotConnectedEn), true);
+    m_ui.ShowLinkState(connected ? LinkState::Connected : LinkState::NotConnected);
 }

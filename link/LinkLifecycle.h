@@ -3,8 +3,8 @@
 // the connect popup, when a device arrives or the WiFi watch finds the
 // module), the identity check that starts the state read, and every way a
 // link ends (the user's disconnect, a loss, a failure, the module's reset,
-// the program's exit), with what the link shows of it (the link button, the
-// status text, the boxes). A device's arrival and removal are UsbHotplug's,
+// the program's exit), with what it tells the user of them through LinkUi
+// (the link's state, the notices). A device's arrival and removal are UsbHotplug's,
 // which connects and closes through it. It opens and closes
 // through the transport, starts and joins the I/O thread, asks the sender
 // for the state read's frames, and tells the firmware side (FirmwareSide) of
@@ -128,10 +128,13 @@ public:
     BOOL OpenSerial();
     void CloseSerial();
 
-    // ---- What the link shows ----
+    // ---- What the link tells the user (LinkUi) ----
+    // The connection failure of the link type (none without one).
     void ShowNotConnected();
+    // The USB failure, unless an update owns the link.
     void ShowConnectFailed();
-    // The link button's bitmaps and the status text of a link up (1) or down (0).
+    // The link's state, up (1) or down (0); LinkUi picks the button's
+    // bitmaps and the status text in the user's language.
     void ShowLinkState(int connected);
 
 private:

@@ -1,41 +1,38 @@
 #pragma once
-// The link's short notices: a text in the user's language through the
-// message-box service, with a mode that picks the caption and whether the box
-// closes by itself.
-#include "link/LinkRuntime.h"
-#include "link/LinkTexts.h"
-#include "model/SharedGlobals.h"
-#include "platform/MsgBox.h"
-
+// What the link has to tell the user in a box: which notice, and what its
+// text names. The words, the caption and whether the box waits or closes by
+// itself are the presenter's (LinkUi::ShowNotice), so the link carries no
+// text of its own for them.
 #include <QString>
+#include <QStringList>
 
-namespace linknotice {
+class LinkUi;
 
-constexpr int kPromptCn = -2;    // prompt caption, waits for the user
-constexpr int kPromptEn = -3;
-constexpr int kWarningCn = -4;   // warning caption, waits for the user
-constexpr int kWarningEn = -5;
-constexpr int kPromptMs = 2000;  // prompt caption, closes after 2 s
-constexpr int kWarningMs = 2001; // warning caption, closes after 2 s
+struct LinkNotice {
+    enum class Kind {
+        UsbConnectFailed,      // a USB connect or the USB link failed
+        WifiConnectFailed,     // the WiFi connection failed or was lost
+        NoConnection,          // the connect button found nothing to open
+        DeviceTooOld,          // details: the program's major version
+        ProgramTooOld,         // details: the device's major version
+        NeedFirmware,          // the device runs no program
+        WifiResetDone,         // the module's factory reset (over USB)
+        WifiResetFailed,
+        UpdateFileUnreadable,  // details: the file (none: none chosen); fileError: why
+        UpdateFileNotAnUpdate, // details: the file
+        UpdateDone,
+        UpdateFailed,          // the update could not start, or was given up
+        UpdateLinkFailed,      // the update's link failed under it
+        SerialSetupFailed,     // details: the call, the system's error, the port
+    };
 
-inline void Notice(const QString& cn, const QString& en, int mode)
-{
-    TimedMessageBox(nullptr, LangText(cn, en), QString(), MB_OK, g_bChinese, mode);
-}
+    Kind kind;
+    QStringList details = {};
+    int fileError = 0; // an errno or a platform/FileError.h code
 
-inline void ShowUsbFailure()
-{
-    Notice(g_strUsbFailCn, g_strUsbFailEn, kPromptMs);
-}
+    bool operator==(const LinkNotice&) const = default;
+};
 
-// The failure message of the link type: USB's or the WiFi connection's
-// (no link type: none).
-inline void ShowNotConnected()
-{
-    if (g_nLinkType == kLinkUsb)
-        ShowUsbFailure();
-    else if (g_nLinkType == kLinkNet)
-        Notice(g_strWifiFailCn, g_strWifiFailEn, kPromptMs);
-}
-
-} // namespace linknotice
+// The connection failure of a link type: USB's or the WiFi connection's; a
+// link of no type tells nothing.
+void ShowConnectionFailure(LinkUi& ui, int linkType);

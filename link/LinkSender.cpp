@@ -207,7 +207,7 @@ void LinkSender::LoadDevicePreset(int n, int)
     }
     StopMarkingChanges();
     if (!m_transport.IsLinkUp()) {
-        linknotice::ShowNotConnected();
+        ShowConnectionFailure(m_ui, g_nLinkType);
         return;
     }
     ClearChangeSent();
@@ -256,7 +256,7 @@ void LinkSender::StorePresetToDevice(int n, int pack)
         return;
     if (!SendAllowed()) {
         if (n > 0 && !m_transport.IsLinkUp())
-            linknotice::ShowNotConnected();
+            ShowConnectionFailure(m_ui, g_nLinkType);
         return;
     }
     {
@@ -325,7 +325,7 @@ int LinkSender::ReadAllPresetsFromDevice()
 {
     if (!SendAllowed()) {
         if (!m_transport.IsLinkUp())
-            linknotice::ShowNotConnected();
+            ShowConnectionFailure(m_ui, g_nLinkType);
         return 0;
     }
     {

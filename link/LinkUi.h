@@ -1,15 +1,21 @@
 #pragma once
 // What the link says on screen or asks the user, as the main view's link
-// presenter provides it: the link's status (the link button and the status
-// text), the progress of a transfer, what the Advanced dialog shows of the
-// link, the firmware update dialog, and the choice of device to connect. The link calls these
-// on the user-interface thread only. NullLinkUi does nothing and answers "no"
-// to every question.
+// presenter provides it: the link's state (the link button and the status
+// text), its notices (the boxes), the progress of a transfer, what the
+// Advanced dialog shows of the link, the firmware update dialog, and the
+// choice of device to connect. The link tells what happened; the words and
+// the pictures are chosen here, above the link. The link calls these on the
+// user-interface thread only. NullLinkUi does nothing and answers "no" to
+// every question.
+#include "link/LinkNotice.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
 #include <utility>
 #include <vector>
+
+// The link as its button and status text show it.
+enum class LinkState { NotConnected, Connected };
 
 class LinkUi
 {
@@ -19,12 +25,16 @@ public:
     virtual ~LinkUi() = default;
 
     // ---- Link button and status ----
-    // The link button's two bitmaps.
-    virtual void SetLinkBitmaps(int first, int second) = 0;
-    // The link-status text; blinking while not connected.
-    virtual void SetLinkStatus(const QString& text, bool blink) = 0;
+    // The link button's bitmaps and the link-status text of the state (the
+    // text blinks while not connected), in the user's language.
+    virtual void ShowLinkState(LinkState state) = 0;
     // Empties the view's two link-status texts.
     virtual void BlankStatusTexts() = 0;
+
+    // ---- Notices ----
+    // The notice's box: each kind has its text, its caption and its mode (a
+    // box that waits for the user, or one that closes by itself after 2 s).
+    virtual void ShowNotice(const LinkNotice& notice) = 0;
 
     // ---- Progress ----
     // Range 0..upper and position 0 of the view's bar and of the transfer
@@ -65,9 +75,9 @@ public:
 class NullLinkUi : public LinkUi
 {
 public:
-    void SetLinkBitmaps(int, int) override {}
-    void SetLinkStatus(const QString&, bool) override {}
+    void ShowLinkState(LinkState) override {}
     void BlankStatusTexts() override {}
+    void ShowNotice(const LinkNotice&) override {}
     void SetProgressRange(int) override {}
     void SetTransferPos(int) override {}
     void ShowProgress(int) override {}

@@ -1,7 +1,9 @@
 #pragma once
-// The WiFi side of the link as the link controller uses it: the TCP client,
-// the subnet test and the ping watch. The controller runs the exchange
-// itself (ConnectNetwork, NetExchange); this is the transport beneath it.
+// The WiFi side of the link as the link's parts use it: the TCP client, the
+// subnet test and the ping watch. The lifecycle connects
+// (LinkLifecycle::ConnectNetwork), the transport runs the exchange and
+// reconnects within it (LinkTransport::NetExchange), the firmware update
+// opens its own link (FirmwareUpdate); this is the transport beneath them.
 //
 // Threads: Connect, Send, Receive, ReceiveShort and Close run on the thread
 // that owns the connection: the user-interface thread until the link's I/O
@@ -24,7 +26,7 @@ public:
     virtual ~NetSide() = default;
 
     // ---- TCP client ----
-    // Opens the connection to the module (g_strDeviceIp, g_nDevicePort), once
+    // Opens the connection to the module (GetDeviceEndpoint's pair), once
     // the watch holds it for reachable and it answers one more ping; any
     // earlier connection is closed first. FALSE when that fails.
     virtual BOOL Connect() = 0;

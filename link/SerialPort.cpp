@@ -5,7 +5,6 @@
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendData.h"
 #include "link/LinkRuntime.h"
-#include "platform/MsgBox.h"
 #include "platform/Wnd.h"
 #include "platform/hw/SerialBackend.h"
 
@@ -110,6 +109,7 @@ BOOL SerialPort::InitPort(qx::Wnd* owner, const QString& port, UINT baud, char p
                            UINT stopBits, DWORD eventMask, UINT writeBufferSize)
 {
     ClosePort();
+    m_setupFailures.clear();
     m_pOwner = owner;
     m_strPort = port;
     m_dwEventMask = eventMask;
@@ -133,17 +133,8 @@ BOOL SerialPort::InitPort(qx::Wnd* owner, const QString& port, UINT baud, char p
         ClosePort();
         return FALSE;
     }
-    for (const auto& [call, error] : failures)
-        ProcessErrorMessage(call, error);
+    m_setupFailures = failures;
     return TRUE;
-}
-
-void SerialPort::ProcessErrorMessage(const QString& call, const QString& error) const
-{
-    TimedMessageBox(nullptr,
-                    QStringLiteral("WARNING:  %1 Failed with the following error: \n%2\nPort: %3\n")
-                        .arg(call, error, m_strPort),
-                    QStringLiteral("Application Error"), MB_ICONHAND, g_bChinese, 0);
 }
 
 void SerialPort::StartMonitoring()

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QThread;
@@ -74,9 +75,9 @@ public:
 
     // Opens the port (any open one is closed first) with these settings and
     // RTS on, on the port's thread, which then waits for StartMonitoring.
-    // 0 when it cannot be opened. Settings that fail on the open port are
-    // shown ("Application Error") and the set-up goes on. The owner, the
-    // event mask and the buffer size are kept for the record.
+    // 0 when it cannot be opened. Settings that fail on the open port do not
+    // stop the set-up: they are kept for the caller to tell (SetupFailures).
+    // The owner, the event mask and the buffer size are kept for the record.
     BOOL InitPort(qx::Wnd* owner, const QString& port, UINT baud, char parity, UINT dataBits, UINT stopBits,
                   DWORD eventMask, UINT writeBufferSize);
     // The thread begins carrying the packet in flight.
@@ -87,6 +88,11 @@ public:
     // The link is lost: the thread stops at its next check and WM_LINK_LOST
     // (0, 3) is posted, once per open.
     void ClosePortNotify();
+
+    // The settings that failed on the port of the last InitPort, in order:
+    // the call and the system's error of each.
+    using SetupFailure = std::pair<QString, QString>;
+    const std::vector<SetupFailure>& SetupFailures() const { return m_setupFailures; }
 
     bool IsThreadAlive() const { return m_bThreadAlive.load(); }
     const QString& PortName() const { return m_strPort; }
@@ -105,9 +111,6 @@ private:
     bool Pause(int ms);
     // The packet goes out again.
     static void Rewrite();
-    // A setting that failed on the open port: the "Application Error" text,
-    // with the port's name.
-    void ProcessErrorMessage(const QString& call, const QString& error) const;
 
     LinkTimings m_timings;
     qx::SerialBackend* m_pBackend = nullptr;
@@ -120,6 +123,7 @@ private:
     qx::Event m_monitor;  // StartMonitoring: the thread begins
     qx::Wnd* m_pOwner = nullptr;
     QString m_strPort;
+    std::vector<SetupFailure> m_setupFailures;
     DWORD m_dwEventMask = 0;
     UINT m_nWriteBufferSize = 0;
 };

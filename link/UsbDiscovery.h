@@ -4,8 +4,8 @@
 // (HidPaths ()) and the one chosen (HidPath (), link/LinkRuntime.h), the
 // marks in the settings key USB that keep two copies of the program off one
 // device, and the arrival source that reports devices coming and going. It
-// opens no device and writes nothing to one: the controller's USB exchange
-// opens the path chosen here.
+// opens no device and writes nothing to one: the link's transport
+// (LinkTransport) opens the path chosen here.
 //
 // A path's mark holds the process id of the copy that opened it, so that the
 // mark of a copy that ended without removing it counts as free (and is

@@ -7,7 +7,8 @@
 // period while its timer runs: when one of the PC's adapters is on the
 // module's subnet and the module answers a ping, the client holds it for
 // reachable (m_bReachable) and posts WM_NET_REACHABLE to g_pNotifyView; the
-// link controller then connects. Adapters and ping are injected
+// link's lifecycle then connects (LinkLifecycle::ConnectNetwork). Adapters
+// and ping are injected
 // (qx::NetAdapterSource, qx::PingProbe); the socket is qx::TcpSocket.
 //
 // Threads: see NetSide. The watch tick runs on the watch thread, which also
@@ -55,8 +56,9 @@ public:
     void ClearReachable() override { m_bReachable = 0; }
     void CloseOldClient() override {}
 
-    // One ping of the module (g_strDeviceIp); FALSE for anything but a
-    // dotted IPv4 address, with one log line ("Target Is NULL" when empty).
+    // One ping of the module (GetDeviceEndpoint's address); FALSE for
+    // anything but a dotted IPv4 address, with one log line ("Target Is
+    // NULL" when empty).
     BOOL PingDevice();
     // One watch tick, while *running stays set; m_bReachable or 0.
     int WatchLink(const std::atomic<int>& running);

@@ -12,6 +12,7 @@
 #include "editors/PublishedWindows.h"
 #include "harness/ScriptedFileChooser.h"
 #include "link/LinkUiHook.h"
+#include "model/SharedGlobals.h"
 #include "platform/Popup.h"
 #include "res/SharedLooks.h"
 
@@ -71,22 +72,47 @@ protected:
 
 TEST_F(LinkPresenterTest, TheButtonTheStatusAndBothBarsShowWhatTheLinkSays)
 {
-    presenter->SetLinkBitmaps(8741, 8750);
-    EXPECT_EQ(presenter->LinkBitmaps(), (std::array<int, 3>{8741, 8750, 8750}));
-    const qx::button::XPBitmaps& ids = connect->GetBitmaps();
-    for (int state : {0, 1}) {
-        SCOPED_TRACE(state);
-        EXPECT_EQ(ids.normal[std::size_t(state)], 8741u) << "both states look the same";
-        EXPECT_EQ(ids.hover[std::size_t(state)], 8750u);
-        EXPECT_EQ(ids.pressed[std::size_t(state)], 8750u);
+    // The link tells its state; the lamp, the words and the blinking are
+    // chosen here, in the user's language.
+    struct Case {
+        LinkState state;
+        int chinese;
+        std::array<int, 3> bitmaps; // normal, hover, pressed
+        const char* text;
+        bool blinks;
+    };
+    const Case cases[] = {
+        {LinkState::NotConnected, 0, {8753, 8742, 8742}, "Not connected devices", true},
+        {LinkState::Connected, 0, {8743, 8752, 8752}, "Connected device", false},
+        {LinkState::NotConnected, 1, {8751, 8740, 8740}, "未连接设备", true},
+        {LinkState::Connected, 1, {8741, 8750, 8750}, "已连接设备", false},
+    };
+    std::vector<QString> texts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        g_bChinese = c.chinese;
+        presenter->ShowLinkState(c.state);
+        EXPECT_EQ(presenter->LinkBitmaps(), c.bitmaps);
+        const qx::button::XPBitmaps& ids = connect->GetBitmaps();
+        for (int state : {0, 1}) {
+            SCOPED_TRACE(state);
+            EXPECT_EQ(ids.normal[std::size_t(state)], UINT(c.bitmaps[0])) << "both states look the same";
+            EXPECT_EQ(ids.hover[std::size_t(state)], UINT(c.bitmaps[1]));
+            EXPECT_EQ(ids.pressed[std::size_t(state)], UINT(c.bitmaps[2]));
+        }
+        EXPECT_EQ(presenter->LinkStatusText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(status->IsBlinking(), c.blinks);
+        texts.push_back(QString::fromUtf8(c.text));
     }
+    EXPECT_EQ(shown, texts);
+    g_bChinese = 0;
 
-    presenter->SetLinkStatus(QStringLiteral("Not connected devices"), true);
-    EXPECT_EQ(presenter->LinkStatusText(), QStringLiteral("Not connected devices"));
-    EXPECT_TRUE(presenter->LinkStatusBlinks());
-    presenter->SetLinkStatus(QStringLiteral("Connected devices"), false);
-    EXPECT_FALSE(status->IsBlinking());
-    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Not connected devices"), QStringLiteral("Connected devices")}));
+    // A notice is the box the program shows for it.
+    presenter->ShowNotice({LinkNotice::Kind::NoConnection});
+    const auto boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("No connection can be opened"));
+    EXPECT_EQ(boxes[0].mode, 2000);
 
     // Before the transfer window exists only the view's bar moves.
     presenter->SetProgressRange(40);

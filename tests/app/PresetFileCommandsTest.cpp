@@ -11,7 +11,7 @@
 #include "harness/PresetFileFixture.h"
 #include "harness/PreparedFileDialog.h"
 #include "harness/ScriptedFileChooser.h"
-#include "link/LinkTexts.h"
+#include "linkui/notices/LinkTexts.h"
 #include "model/InputSources.h"
 #include "model/DeviceData.h"
 #include "model/OutputChannel.h"

@@ -7,6 +7,7 @@
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
 #include "link/WifiClient.h"
+#include "linkui/notices/LinkNoticeBox.h"
 #include "model/DeviceData.h"
 #include "model/ModelLifecycle.h"
 #include "model/PresetImage.h"
@@ -71,6 +72,7 @@ inline void KeepToItself(const QTemporaryDir& settings)
 struct UsbRig {
     UsbRig(qxsim::FakeHidBackend& fake, const LinkTimings& timings) : link(data, &view, fake, ui, net, timings)
     {
+        ui.noticeSink = ShowLinkNotice;
         g_pNotifyView = &view;
         view.controller = &link;
     }
@@ -95,6 +97,7 @@ struct NetRig {
     explicit NetRig(const LinkTimings& timings)
         : socket(adapters, probe, timings), link(data, &view, noUsb, ui, socket, timings)
     {
+        ui.noticeSink = ShowLinkNotice;
         g_pNotifyView = &view;
         view.controller = &link;
     }

@@ -4,7 +4,7 @@
 #include "LinkTestUtil.h"
 #include "link/DeviceEndpoint.h"
 #include "link/LinkRuntime.h"
-#include "link/LinkTexts.h"
+#include "linkui/notices/LinkTexts.h"
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/ModelLock.h"

@@ -8,6 +8,7 @@
 #include "link/PendingQueue.h"
 #include "link/LinkController.h"
 #include "link/LinkRuntime.h"
+#include "linkui/notices/LinkNoticeBox.h"
 #include "model/DeviceData.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
@@ -155,6 +156,7 @@ protected:
         fake->AddDevice(kPath1);
         data = std::make_unique<DeviceData>();
         g_pNotifyView = &view;
+        ui.noticeSink = ShowLinkNotice; // the boxes the program shows
         MakeController(TestTimings());
     }
 
@@ -162,6 +164,7 @@ protected:
     {
         link->Lifecycle().StopLink(1);
         EXPECT_FALSE(link->Thread().HasIoThread());
+        EXPECT_EQ(ui.offUiThread, 0) << "the link calls LinkUi on the user-interface thread only";
         view.controller = nullptr;
         link.reset();
         g_pNotifyView = nullptr;

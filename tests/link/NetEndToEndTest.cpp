@@ -5,7 +5,7 @@
 #include "NetRunUtil.h"
 #include "link/DeviceEndpoint.h"
 #include "link/LinkRuntime.h"
-#include "link/LinkTexts.h"
+#include "linkui/notices/LinkTexts.h"
 
 #include <chrono>
 
@@ -119,8 +119,7 @@ protected:
         EXPECT_EQ(g_nNetLinkState[0], 0);
         EXPECT_FALSE(link->Transport().IsLinkUp());
         EXPECT_EQ(link->Command().GetPacketCount(), 0);
-        EXPECT_EQ(ui.statusText, QStringLiteral("Not connected devices"));
-        EXPECT_TRUE(ui.statusBlinks);
+        EXPECT_EQ(ui.linkState, LinkState::NotConnected);
         EXPECT_TRUE(socket->WatchThread().IsRunning()) << "the watch was started again";
         EXPECT_FALSE(socket->IsOpen());
     }
@@ -192,8 +191,7 @@ TEST_F(NetEndToEndTest, ReachableThenConnectedThenIdentifiedAndRead)
     linkrun::ExpectModelHolds(Device());
     EXPECT_EQ(g_nLinkType, kLinkNet);
     EXPECT_EQ(g_nNetLinkState[0], 1);
-    EXPECT_EQ(ui.statusText, QStringLiteral("Connected device"));
-    EXPECT_FALSE(ui.statusBlinks);
+    EXPECT_EQ(ui.linkState, LinkState::Connected);
     EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
     EXPECT_EQ(Device().BadCount(), 0);
 }

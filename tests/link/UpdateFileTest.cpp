@@ -5,6 +5,7 @@
 #include "link/DeviceEndpoint.h"
 #include "link/LinkRuntime.h"
 #include "link/UpdateFile.h"
+#include "linkui/notices/LinkNoticeBox.h"
 #include "platform/FileError.h"
 #include "sim/UpdateFiles.h"
 
@@ -389,6 +390,12 @@ TEST_F(UpdateFileTest, TheFileErrorNamesTheFileAndWhy)
     const auto boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Update file error!"));
+
+    // A read refused with EPERM (errno 1) is told as the permission it is,
+    // never as a file of another kind.
+    const LinkNoticeBox denied = LinkNoticeBox::Of({LinkNotice::Kind::UpdateFileUnreadable, {missing}, EPERM}, false);
+    EXPECT_EQ(denied.text, "Update file error!\n" + missing + ": " + qx::FileErrorReason(EPERM, false));
+    EXPECT_NE(qx::FileErrorReason(EPERM, false), notUpdateEn);
 }
 
 TEST_F(UpdateFileTest, ChooserStoresThePathAndOnlyABinFileCounts)

@@ -10,8 +10,10 @@
 #include "link/NetSide.h"
 #include "platform/RecordingWnd.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace qxsim {
@@ -65,12 +68,16 @@ public:
     std::function<bool()> updateDlgQuery;
     std::function<void(const QString&)> updateStatusSink;
     std::function<void()> updateEndSink; // handed UpdateEnded, when set
+    // When set, each notice is handed on (the presenter's box behind the
+    // stand-in).
+    std::function<void(const LinkNotice&)> noticeSink;
 
     // ---- Record ----
     std::map<QString, int> calls; // calls per hook name
-    std::pair<int, int> bitmaps{};
-    QString statusText;
-    bool statusBlinks = false;
+    std::optional<LinkState> linkState; // the last state shown
+    std::vector<LinkNotice> notices;    // in order
+    // Calls made off the user-interface thread: the link makes none.
+    std::atomic<int> offUiThread{0};
     int progressUpper = -1;
     int transferPos = -1;
     std::vector<int> showProgress;    // the fromDialog of each call
@@ -85,14 +92,19 @@ public:
         return it == calls.end() ? 0 : it->second;
     }
 
-    void SetLinkBitmaps(int first, int second) override { Note("SetLinkBitmaps"); bitmaps = {first, second}; }
-    void SetLinkStatus(const QString& text, bool blink) override
+    void ShowLinkState(LinkState state) override
     {
-        Note("SetLinkStatus");
-        statusText = text;
-        statusBlinks = blink;
+        Note("ShowLinkState");
+        linkState = state;
     }
     void BlankStatusTexts() override { Note("BlankStatusTexts"); }
+    void ShowNotice(const LinkNotice& notice) override
+    {
+        Note("ShowNotice");
+        notices.push_back(notice);
+        if (noticeSink)
+            noticeSink(notice);
+    }
     void SetProgressRange(int upper) override { Note("SetProgressRange"); progressUpper = upper; transferPos = 0; }
     void SetTransferPos(int pos) override { Note("SetTransferPos"); transferPos = pos; }
     void ShowProgress(int fromDialog) override { Note("ShowProgress"); showProgress.push_back(fromDialog); }
@@ -144,7 +156,12 @@ public:
     }
 
 private:
-    void Note(const char* name) { ++calls[QString::fromLatin1(name)]; }
+    void Note(const char* name)
+    {
+        if (const QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
+            ++offUiThread;
+        ++calls[QString::fromLatin1(name)];
+    }
 };
 
 // Records every call of the link controller. With an inner NetSide (the real

@@ -1,7 +1,7 @@
 #pragma once
-// The texts the link shows or hands to the view: connection failures, the
-// link's state and the WiFi module's reset (the Chinese or the English one
-// by g_bChinese, through LangText).
+// The words the link's presenter says for the link: its connection failures,
+// its state on the status line and the WiFi module's reset (the Chinese or
+// the English one by g_bChinese, through LangText).
 #include <QString>
 
 extern const QString g_strUsbFailCn, g_strUsbFailEn;

@@ -1,4 +1,4 @@
-#include "link/LinkTexts.h"
+#include "linkui/notices/LinkTexts.h"
 
 const QString g_strUsbFailCn = QStringLiteral("连接失败  请检查USB线缆是否插好或\n该设备已经连接上了另一软件!");
 const QString g_strUsbFailEn = QStringLiteral("Connection failure!");
