@@ -187,8 +187,9 @@ TEST_F(SettingsAtStartTest, AKilledSavesLeftoversAreGoneAtTheNextStart)
         for (const QString& name : {leftover, young, alike}) {
             const QString path = folder + u'/' + name;
             ASSERT_TRUE(WriteAll(path, "half"));
-            if (name != young)
+            if (name != young) {
                 ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+            }
         }
     }
     StartUp();
