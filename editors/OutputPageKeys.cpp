@@ -113,6 +113,6 @@ void OutputPageKeys::MovePointerOffGraph()
     const QPoint pointer = qx::GetCursorPos();
     if (!window.PtInRect(CPoint(pointer.x(), pointer.y())))
         return;
-    const int bottom = m_graph.mapToGlobal(QPoint(0, m_graph.ClientRect().bottom)).y();
+    const int bottom = m_graph.mapToGlobal(QPoint(0, m_graph.Plot().ClientRect().bottom)).y();
     qx::SetCursorPos(QPoint(window.left, bottom));
 }

@@ -8,79 +8,39 @@
 // owner (the output page) hears of the selected point at most every 200 ms
 // through WM_CURVE_POINT, so that its controls follow the drag.
 //
-// Handles: the graph lays each band's handles out from the band's values and
-// its plot whenever it draws or hit-tests them (editors/GraphHandles.h), and
-// keeps the pointer's state over each band's handles (hover, drag, drag
-// offset) itself. A drag step reads the band under the model lock, takes the
-// new values from the drag maths and writes them through the band's setters.
+// The graph is the window over two parts: its plot (editors/ResponsePlot.h:
+// the geometry, the handles' places, what a redraw shows and its painting)
+// and its pointer (editors/GraphPointer.h: hover, drags and their steps into
+// the model). It keeps the selection the editors see through GraphSelection,
+// the back buffer, the timer and the notices to its owner.
 //
 // Drawing: the graph keeps a back buffer the size of its client area. The
 // axes are drawn into it once; Refresh redraws the plot part (clipped to the
 // plot rectangle) and repaints synchronously, and paintEvent only copies the
-// buffer. What the plot shows is decided first (PlotScene, from the model and
-// the selection) and then painted.
+// buffer.
 //
-// Threads: the user-interface thread only. The graph takes the model lock for
-// each drag step (the band read, the drag maths and the band's setters in
-// one hold, so the I/O thread's scheduler never sees half a move) and to
-// read a band's place for its handles. The model and the owner are not owned.
-#include "editors/GraphHandles.h"
+// Threads: the user-interface thread only. The model and the owner are not
+// owned.
+#include "editors/GraphPointer.h"
 #include "editors/GraphSelection.h"
+#include "editors/ResponsePlot.h"
 #include "platform/Geometry.h"
 #include "platform/Wnd.h"
 
 #include <QImage>
-#include <QRectF>
-#include <QString>
 #include <QWidget>
-#include <unordered_map>
-#include <vector>
 
-class Filter;
-class Equaliser;
 class DeviceData;
+class Equaliser;
 class OutputChannel;
-class OutputArray;
 class QPainter;
-class QPen;
-
-// Whether the graph draws output k's curve in grey (the curve-visibility
-// strip's flags); 0 for k outside 0..7.
-int IsCurveShown(int k);
 
 class ResponseGraph : public QWidget, public qx::Wnd, public GraphSelection {
 public:
     static constexpr int kTypeOutputs = 4;   // graph type and mode: showing an output
     static constexpr UINT kNotifyTimer = 3;  // WM_CURVE_POINT throttle
     static constexpr UINT kNotifyTimerMs = 200;
-    static constexpr int kGridCount = 27;
     static constexpr int kCurveCodeBase = 3 * 256; // + output index
-    static constexpr int kWatermarkX = 320, kWatermarkY = 50;
-    // The "All Bypass" caption's text and the rectangle its line takes, in
-    // graph coordinates, in the language shown.
-    static QString BypassCaptionText();
-    QRectF BypassCaptionRect() const;
-
-    // What one redraw of the plot shows, decided before painting.
-    struct Label {
-        QString text;
-        CRect rect;       // the band's handle
-        bool selected;    // drawn red, else white
-        int align;        // Qt::AlignLeft, AlignRight or AlignHCenter
-    };
-    struct PlotScene {
-        bool drawn = false;              // false: the plot was not redrawn
-        int selPoint = -1;               // point id of the selected band, -1 none
-        bool area = false;               // the selected band's area
-        std::vector<int> greyOutputs;    // outputs drawn in grey, in drawing order
-        int curveOutput = -1;            // the coloured curve
-        std::vector<Label> labels;       // in drawing order (the low-pass first)
-        bool widthHandles = false;
-        CRect widthLeft, widthRight;
-        QString valueText;               // the selected band's value text
-        CRect infoRect;
-        bool caption = false;            // "All Bypass" over the curves
-    };
 
     explicit ResponseGraph(QWidget* parent = nullptr);
     ~ResponseGraph() override;
@@ -102,17 +62,14 @@ public:
     void ClearSelection() override;
     bool TakeRelease() override;
 
-    // --- Parts of the drawing --------------------------------------------------
-    void LayoutPlot();
-    void DrawAxes(QPainter& painter);
-    void DrawOutputPlot(QPainter& painter);
-    void DrawOutputCurves(QPainter& painter, const PlotScene& scene);
-    void DrawBypassCaption(QPainter& painter);
-    // The scene of the current state (no side effects).
-    PlotScene BuildScene() const;
+    // --- Parts --------------------------------------------------------------------
+    // The geometry, the handles' places and the painting.
+    const ResponsePlot& Plot() const { return m_plot; }
+    // The pointer's state over the bands.
+    const GraphPointer& Pointer() const { return m_pointer; }
     // The scene and the back buffer (axes and the last plot, null before the
     // first draw); a redraw left for later is done first.
-    const PlotScene& LastScene()
+    const ResponsePlot::Scene& LastScene()
     {
         FlushPlot();
         return m_scene;
@@ -125,48 +82,16 @@ public:
     // How many times the plot was drawn.
     int PlotDrawCount() const { return m_nPlotDraws; }
 
-    // --- Handles and pointer editing -------------------------------------------
-    // The pointer's state over one band's handles: over the handle, the left
-    // or the right bandwidth handle, and which of them is dragged; the offset
-    // of the pointer from the handle's centre when its drag began.
-    struct BandPointer {
-        int hover = 0;
-        int hoverLeft = 0;
-        int hoverRight = 0;
-        int dragging = 0;
-        int draggingLeft = 0;
-        int draggingRight = 0;
-        CPoint dragOffset;
-    };
-    // Where band's handles lie on this graph now.
-    qx::graph::Handles HandlesOf(const Filter& band) const;
-    // The pointer's state over band's handles (all clear for a band never
-    // pointed at).
-    BandPointer PointerState(const Filter& band) const;
-    // One step of a drag of band to the pointer, written into the model:
-    // the band's handle (EQ bands), a bandwidth handle (the one dragged), a
-    // crossover marker (limit: the other crossover's frequency). 1 when the
-    // step counts as a change.
-    int DragBandStep(Filter& band, CPoint pointer);
-    int DragBandwidthStep(Filter& band, int x);
-    int DragCutoffStep(Filter& marker, CPoint pointer, int limit);
-
-    void TrackPointer(int x, int y);
-    void BeginPointerDrag(int x, int y);
-    void EndPointerDrag();
-    // The cursor shape for the current pointer state (first match).
-    Qt::CursorShape ChooseCursor() const;
-    void LoadCursors();
-
     void OnTimer(UINT id) override;
 
-    // The window rectangle in screen coordinates now (m_rcWindow is the one
-    // taken when the plot was laid out).
+    // The window rectangle in screen coordinates now, and the one taken when
+    // the plot was laid out.
     CRect WindowRect() const;
+    const CRect& LaidOutWindowRect() const { return m_rcWindow; }
 
     // --- State, read by the tests ------------------------------------------------
-    const Filter* SelectedBand() const { return m_pSelBand; }
-    int SelectedPoint() const { return m_nSelPoint; }
+    const Filter* SelectedBand() const { return m_pick.band; }
+    int SelectedPoint() const { return m_pick.point; }
     int Highlight() const { return m_nHighlight; }
     int Mode() const { return m_nMode; }
     int CurveCode() const { return m_nCurveCode; }
@@ -174,15 +99,6 @@ public:
     const OutputChannel* ShownChannel() const { return m_pCurOutput; }
     // The pointer was let go over the graph and no editor took the release.
     bool Released() const { return m_bReleased != 0; }
-    // A drag step changed the model and the owner has not heard of it yet.
-    bool NoticePending() const { return m_bNotifyPending != 0; }
-    bool PointerActive() const { return m_bPointerActive != 0; }
-    const CRect& ClientRect() const { return m_rcClient; }
-    const CRect& PlotRect() const { return m_rcPlot; }
-    // The window rectangle taken when the plot was laid out.
-    const CRect& LaidOutWindowRect() const { return m_rcWindow; }
-    // The x of grid line k (0..26) in client coordinates.
-    int GridX(int k) const { return m_nGridX[k]; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -195,39 +111,26 @@ protected:
 private:
     bool CanDraw() const;
     bool CanTrack() const;
+    void LayoutPlot();
     // A buffer of the client size with the axes drawn, made when missing.
     void EnsureBuffer();
     // Redraws now when the graph is on screen; a hidden graph only marks its
     // plot stale, and it is drawn once, when it is painted or read.
     void RedrawPlot();
     void FlushPlot();
+    void DrawPlot(QPainter& painter);
     void ApplySelection();
-    void TrackMarker(Filter& marker, const CPoint& pt);
-    // Stores a drag step's result; a change marks the owner's notice pending
-    // and redraws unless the caller just did.
-    void ReportStep(int changed, bool redrawn);
     void UpdateCursor();
-    static void DrawCurve(QPainter& painter, const OutputChannel& out, const QPen& pen);
     void PostCurvePoint();
-    BandPointer& PointerOf(const Filter& band) { return m_pointer[&band]; }
 
     qx::Wnd* m_pOwner = nullptr;
     DeviceData* m_pData = nullptr;
-    OutputArray* m_pOutputArray = nullptr;
     OutputChannel* m_pCurOutput = nullptr;
     Equaliser* m_pCurEQ = nullptr;
-    Filter* m_pSelBand = nullptr;
-    Qt::CursorShape m_hMoveCursor = Qt::ArrowCursor;
-    Qt::CursorShape m_hSizeWECursor = Qt::ArrowCursor;
-    Qt::CursorShape m_hSizeNSCursor = Qt::ArrowCursor;
-    int m_nGridX[kGridCount] = {};
-    CRect m_rcClient;
-    CRect m_rcPlot;
+    GraphPick m_pick;
+    ResponsePlot m_plot;
+    GraphPointer m_pointer{m_plot, m_pick};
     CRect m_rcWindow;
-    int m_bPointerActive = 0;
-    int m_bDragChanged = 0;
-    int m_bNotifyPending = 0;
-    int m_nSelPoint = 0;
     int m_nHighlight = -1;
     int m_nMode = 0;
     int m_nCurveCode = 0;
@@ -236,11 +139,5 @@ private:
     QImage m_buffer;
     bool m_bPlotStale = false;    // a redraw is owed to the buffer
     int m_nPlotDraws = 0;
-    CRect m_rcCurvesLaidOut;      // the plot the model's curves were laid out for
-    DeviceData* m_pCurvesLaidOut = nullptr;
-    QImage m_watermark;
-    QImage m_greyLayer;           // the grey curves, plot-sized
-    std::vector<float> m_greyKey; // what the layer shows
-    PlotScene m_scene;
-    std::unordered_map<const Filter*, BandPointer> m_pointer; // of the bound model's bands
+    ResponsePlot::Scene m_scene;
 };

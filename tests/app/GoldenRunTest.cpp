@@ -110,7 +110,7 @@ protected:
     void DragBand(int i, int dx, int dy)
     {
         ResponseGraph* graph = Page()->Graph();
-        const CPoint c = graph->HandlesOf(*Output(g_nCurOutput)->GetBand(i)).handle.CenterPoint();
+        const CPoint c = graph->Plot().HandlesOf(*Output(g_nCurOutput)->GetBand(i)).handle.CenterPoint();
         const QPoint from(c.x, c.y), to = from + QPoint(dx, dy);
         qxtest::Move(graph, from + QPoint(1, 0)); // the pointer arrives over the handle
         qxtest::Move(graph, from);

@@ -160,7 +160,7 @@ TEST_F(OutputPageOnThreads, ADragReachesBothGroupedOutputs)
     Select(1);
     fake->ClearFrames();
     ResponseGraph* graph = Page()->Graph();
-    const CPoint c = graph->HandlesOf(*Out(1).GetBand(7)).handle.CenterPoint();
+    const CPoint c = graph->Plot().HandlesOf(*Out(1).GetBand(7)).handle.CenterPoint();
     const QPoint from(c.x, c.y), to = from + QPoint(30, -40);
     qxtest::Move(graph, from);
     qxtest::Press(graph, from);

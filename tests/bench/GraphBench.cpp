@@ -115,7 +115,7 @@ QPoint PathPoint(QPoint start, int k)
 // Times `moves` pointer moves of a drag of band 12.
 std::vector<double> TimeDrag(ResponseGraph& graph, OutputChannel& out, int moves)
 {
-    const CPoint c = graph.HandlesOf(*out.GetBand(kBand)).handle.CenterPoint();
+    const CPoint c = graph.Plot().HandlesOf(*out.GetBand(kBand)).handle.CenterPoint();
     const QPoint start(c.x, c.y);
     SendMove(graph, start, Qt::NoButton);
     SendButton(graph, QEvent::MouseButtonPress, start);
@@ -191,10 +191,14 @@ int main(int argc, char** argv)
 
     std::printf("\nparts of a drag move:\n");
     Filter& band = *out.GetBand(kBand);
-    const CPoint c = graph.HandlesOf(band).handle.CenterPoint();
+    const CPoint c = graph.Plot().HandlesOf(band).handle.CenterPoint();
+    // A pointer of its own on the graph's plot: the drags above pressed at
+    // the handle's centre, so its drag offset (none) is theirs.
+    GraphPick pick;
+    GraphPointer pointer(graph.Plot(), pick);
     const auto model = TimeEach(moves, [&](int k) {
         const QPoint p = PathPoint(QPoint(c.x, c.y), k + 1);
-        graph.DragBandStep(band, CPoint(p.x(), p.y()));
+        pointer.DragBandStep(band, CPoint(p.x(), p.y()));
         out.RecalcCurve();
     });
     PrintLine("  model (drag maths, setter and sum curve)", Summarise(model), true);

@@ -57,8 +57,8 @@ TEST_F(LayoutTest, TheGraphAtItsPlaceHasThePagePlot)
     ResponseGraph graph;
     graph.setGeometry(qx::ToQRect(L::kGraph));
     graph.SetData(data.get(), ResponseGraph::kTypeOutputs);
-    EXPECT_EQ(graph.PlotRect(), CRect(40, 10, 1012, 202));
-    EXPECT_EQ(graph.PlotRect().Width() / 3, 324);
+    EXPECT_EQ(graph.Plot().PlotRect(), CRect(40, 10, 1012, 202));
+    EXPECT_EQ(graph.Plot().PlotRect().Width() / 3, 324);
 }
 
 TEST_F(LayoutTest, ArtSizesMatchTheControls)

@@ -33,7 +33,7 @@ TEST_F(OutputPageTest, EveryControlSitsAtItsPlace)
         EXPECT_EQ(qx::FromQRect(control->geometry()), e.rect);
         EXPECT_TRUE(control->isVisible());
     }
-    EXPECT_EQ(graph->PlotRect(), CRect(40, 10, 1012, 202));
+    EXPECT_EQ(graph->Plot().PlotRect(), CRect(40, 10, 1012, 202));
     // The companion spins are never shown.
     for (int id : {IDC_BAND_GAIN_SPIN, IDC_BAND_FREQ_SPIN + 30, IDC_BAND_Q_SPIN + 7, IDC_HP_FREQ_SPIN,
                    IDC_LP_FREQ_SPIN})
@@ -500,7 +500,7 @@ TEST_F(PagePointerTest, DraggingBandSevenReachesTheControlsAndTheGroupedOutput)
     EXPECT_TRUE(Edit(IDC_BAND_GAIN + 7)->hasFocus());
     EXPECT_FALSE(graph->Released());
     graph->OnTimer(ResponseGraph::kNotifyTimer);
-    EXPECT_FALSE(graph->NoticePending());
+    EXPECT_FALSE(graph->Pointer().NoticePending());
 }
 
 TEST_F(PagePointerTest, InGraphicModeOnlyTheGainMoves)

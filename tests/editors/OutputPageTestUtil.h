@@ -162,7 +162,7 @@ protected:
     }
     QPoint GraphPoint(const Filter& band)
     {
-        const CPoint c = graph->HandlesOf(band).handle.CenterPoint();
+        const CPoint c = graph->Plot().HandlesOf(band).handle.CenterPoint();
         return {c.x, c.y};
     }
 

@@ -54,7 +54,7 @@ protected:
     }
     QPoint Centre(const Filter& band) const
     {
-        const CPoint c = graph->HandlesOf(band).handle.CenterPoint();
+        const CPoint c = graph->Plot().HandlesOf(band).handle.CenterPoint();
         return {c.x, c.y};
     }
     // What the owner received (posted messages delivered first).
@@ -72,15 +72,15 @@ protected:
 
 TEST_F(ResponseGraphTest, PlotGeometryAndGrid)
 {
-    EXPECT_EQ(graph->ClientRect(), CRect(0, 0, 1000, 250));
-    EXPECT_EQ(graph->PlotRect(), CRect(40, 10, 990, 230));
-    EXPECT_EQ(graph->PlotRect().Width() / 3, 316);
-    EXPECT_EQ(graph->GridX(1), 95);
-    EXPECT_EQ(graph->GridX(8), 260);
-    EXPECT_EQ(graph->GridX(17), 576);
-    EXPECT_EQ(graph->GridX(26), 892);
+    EXPECT_EQ(graph->Plot().ClientRect(), CRect(0, 0, 1000, 250));
+    EXPECT_EQ(graph->Plot().PlotRect(), CRect(40, 10, 990, 230));
+    EXPECT_EQ(graph->Plot().PlotRect().Width() / 3, 316);
+    EXPECT_EQ(graph->Plot().GridX(1), 95);
+    EXPECT_EQ(graph->Plot().GridX(8), 260);
+    EXPECT_EQ(graph->Plot().GridX(17), 576);
+    EXPECT_EQ(graph->Plot().GridX(26), 892);
     // The bands were laid out for this plot: band 17 (1000 Hz) sits at its grid line.
-    EXPECT_EQ(graph->HandlesOf(Band(0, 17)).handle.CenterPoint().x, 576);
+    EXPECT_EQ(graph->Plot().HandlesOf(Band(0, 17)).handle.CenterPoint().x, 576);
     EXPECT_EQ(graph->TimerElapse(ResponseGraph::kNotifyTimer), ResponseGraph::kNotifyTimerMs);
     EXPECT_EQ(graph->LaidOutWindowRect(), graph->WindowRect());
 }
@@ -181,11 +181,11 @@ TEST_F(ResponseGraphTest, TheBypassCaptionKeepsClearOfTheWatermark)
             if ((watermark.pixel(x, y) & 0xFFFFFF) != 0)
                 ink |= QRect(x, y, 1, 1);
     ASSERT_FALSE(ink.isEmpty());
-    ink.translate(ResponseGraph::kWatermarkX, ResponseGraph::kWatermarkY);
+    ink.translate(ResponsePlot::kWatermarkX, ResponsePlot::kWatermarkY);
     for (const int chinese : {0, 1}) {
         g_bChinese = chinese;
-        const QRectF caption = graph->BypassCaptionRect();
-        SCOPED_TRACE(ResponseGraph::BypassCaptionText().toStdString());
+        const QRectF caption = graph->Plot().BypassCaptionRect();
+        SCOPED_TRACE(ResponsePlot::BypassCaptionText().toStdString());
         EXPECT_FALSE(caption.intersects(QRectF(ink))) << caption.left() << ".." << caption.right() << " vs "
                                                       << ink.left() << ".." << ink.right();
     }
@@ -244,10 +244,10 @@ TEST_F(ResponseGraphTest, BandwidthHandlesOnlyForAnUnlockedPeak)
         if (c.point < 31)
             Band(0, c.point).SetType(c.type);
         graph->Refresh(c.point);
-        const ResponseGraph::PlotScene& scene = graph->LastScene();
+        const ResponsePlot::Scene& scene = graph->LastScene();
         EXPECT_EQ(scene.widthHandles, c.handles);
         EXPECT_EQ(scene.selPoint, c.point);
-        EXPECT_TRUE(scene.area);
+        EXPECT_FALSE(scene.area.isEmpty());
         EXPECT_FALSE(scene.valueText.isEmpty());
         Band(0, 9).SetType(Filter::kPeq);
     }
@@ -280,10 +280,10 @@ TEST_F(ResponseGraphTest, DraggingABandWritesTheModelAndNotifiesOnTheTick)
     EXPECT_NE(band.GetFreq(), 100);
     EXPECT_GT(band.GetGainCode(), 200);
     EXPECT_EQ(band.GetChanged(), 1);
-    EXPECT_EQ(graph->PointerState(band).dragging, 0);
+    EXPECT_EQ(graph->Pointer().State(band).dragging, 0);
     EXPECT_EQ(graph->SelectedPoint(), 7);
     EXPECT_TRUE(graph->Released());
-    EXPECT_TRUE(graph->NoticePending());
+    EXPECT_TRUE(graph->Pointer().NoticePending());
     EXPECT_TRUE(Received().empty()); // nothing before the tick
     Tick();
     EXPECT_EQ(Received(), (std::vector<RecordingWnd::Message>{{WM_CURVE_POINT, 7, 768}}));
@@ -313,9 +313,9 @@ TEST_F(ResponseGraphTest, CursorShapes)
     Filter& band = Band(0, 12);
     Move(Centre(band));
     EXPECT_EQ(graph->cursor().shape(), Qt::SizeAllCursor);
-    const CPoint left = graph->HandlesOf(band).widthLeft.CenterPoint();
+    const CPoint left = graph->Plot().HandlesOf(band).widthLeft.CenterPoint();
     Move({left.x, left.y});
-    EXPECT_EQ(graph->PointerState(band).hoverLeft, 1);
+    EXPECT_EQ(graph->Pointer().State(band).hoverLeft, 1);
     EXPECT_EQ(graph->cursor().shape(), Qt::SizeHorCursor);
     Move({500, 60}); // empty plot area
     EXPECT_EQ(graph->cursor().shape(), Qt::ArrowCursor);
@@ -330,11 +330,11 @@ TEST_F(ResponseGraphTest, BandwidthDragWidensTheBand)
     Filter& band = Band(0, 15);
     Move(Centre(band));
     const int before = band.GetBandwidthCode();
-    const CPoint right = graph->HandlesOf(band).widthRight.CenterPoint();
+    const CPoint right = graph->Plot().HandlesOf(band).widthRight.CenterPoint();
     Drag({right.x, right.y}, {right.x + 40, right.y});
     EXPECT_GT(band.GetBandwidthCode(), before);
-    EXPECT_EQ(graph->PointerState(band).draggingRight, 0);
-    EXPECT_TRUE(graph->NoticePending());
+    EXPECT_EQ(graph->Pointer().State(band).draggingRight, 0);
+    EXPECT_TRUE(graph->Pointer().NoticePending());
 }
 
 TEST_F(ResponseGraphTest, CrossoverMarkerDragsFollowTheDragMode)
@@ -365,7 +365,7 @@ TEST_F(ResponseGraphTest, CrossoverMarkerDragsFollowTheDragMode)
         Drag(from, {c.toX, from.y()});
         EXPECT_EQ(marker.GetFreq(), c.expected);
         EXPECT_EQ(marker.GetChanged(), 1);
-        EXPECT_TRUE(graph->NoticePending());
+        EXPECT_TRUE(graph->Pointer().NoticePending());
         Tick(); // the owner hears of it
         Received();
     }
@@ -389,14 +389,14 @@ TEST_F(ResponseGraphTest, AMarkerCanBeDraggedAgainWithoutLeavingIt)
     Move(p + QPoint(1, 0));
     EXPECT_EQ(graph->SelectedBand(), &hp);
     Press(p + QPoint(1, 0));
-    EXPECT_EQ(graph->PointerState(hp).dragging, 1);
+    EXPECT_EQ(graph->Pointer().State(hp).dragging, 1);
     Move(p + QPoint(41, 0), Qt::LeftButton);
     Release(p + QPoint(41, 0));
     EXPECT_GT(hp.GetFreq(), first);
     // Leaving the marker without a drag deselects it.
     Move({500, 60});
     EXPECT_EQ(graph->SelectedBand(), nullptr);
-    EXPECT_EQ(graph->PointerState(hp).hover, 0);
+    EXPECT_EQ(graph->Pointer().State(hp).hover, 0);
 }
 
 TEST_F(ResponseGraphTest, OverlappingHandlesSelectTheLowerIndex)
@@ -404,7 +404,7 @@ TEST_F(ResponseGraphTest, OverlappingHandlesSelectTheLowerIndex)
     qxtest::SetEqMode(*data, 0, 0);
     Band(0, 14).SetFreq(1000, 0);
     Band(0, 17).SetFreq(1000, 0);
-    ASSERT_EQ(graph->HandlesOf(Band(0, 14)).handle, graph->HandlesOf(Band(0, 17)).handle);
+    ASSERT_EQ(graph->Plot().HandlesOf(Band(0, 14)).handle, graph->Plot().HandlesOf(Band(0, 17)).handle);
     graph->Refresh(-1);
     Move({500, 60});
     Move(Centre(Band(0, 17)));
@@ -416,7 +416,7 @@ TEST_F(ResponseGraphTest, AClickOnEmptyAreaRepeatsTheLastPoint)
 {
     graph->Refresh(5);
     Move({500, 60});
-    EXPECT_FALSE(graph->PointerActive());
+    EXPECT_FALSE(graph->Pointer().Active());
     Press({500, 60});
     EXPECT_FALSE(graph->Released());
     Release({500, 60});
@@ -442,7 +442,7 @@ TEST_F(ResponseGraphTest, WheelChangesNothingAndADoubleClickDragsOnce)
     Press(c);
     Release(c);
     qxtest::DoubleClick(graph.get(), c);
-    EXPECT_EQ(graph->PointerState(band).dragging, 0);
+    EXPECT_EQ(graph->Pointer().State(band).dragging, 0);
     Move(c + QPoint(0, -30), Qt::LeftButton);
     Release(c + QPoint(0, -30));
     EXPECT_EQ(band.GetGainCode(), 200);
