@@ -75,14 +75,3 @@ RecordTable<InputChannel> MicRecord::Fields()
     return kRows;
 }
 
-std::span<BYTE> MicRecord::Bytes(std::span<BYTE> block, int field)
-{
-    Q_ASSERT(block.size() == std::size_t(PresetImage::kMicSize));
-    return FieldBytes(block, Row(field));
-}
-
-void MicRecord::WriteStartBytes(std::span<BYTE> block)
-{
-    Q_ASSERT(block.size() == std::size_t(PresetImage::kMicSize));
-    ::WriteStartBytes(Fields(), block);
-}

@@ -20,7 +20,7 @@
 
 class InputChannel;
 
-struct MicRecord
+struct MicRecord : RecordDescription<MicRecord, InputChannel, PresetImage::kMicSize>
 {
     // Rows; the band records are rows 0..8.
     enum Field : int {
@@ -43,11 +43,7 @@ struct MicRecord
     };
 
     // Rows over the InputChannel a MicInput is (own rows cast to it).
-    static RecordTable<InputChannel> Fields();
-    static const RecordField<InputChannel>& Row(int field) { return Fields()[std::size_t(field)]; }
-    // A field's bytes in a microphone block.
-    static std::span<BYTE> Bytes(std::span<BYTE> block, int field);
-    // The start-up bytes (InitAllData): the band records and the reserved
+    // Start-up bytes (WriteStartBytes): the band records and the reserved
     // bytes 0; the rest as it is.
-    static void WriteStartBytes(std::span<BYTE> block);
+    static RecordTable<InputChannel> Fields();
 };

@@ -69,14 +69,3 @@ RecordTable<InputChannel> MusicRecord::Fields()
     return kRows;
 }
 
-std::span<BYTE> MusicRecord::Bytes(std::span<BYTE> record, int field)
-{
-    Q_ASSERT(record.size() == std::size_t(PresetImage::kInputSize));
-    return FieldBytes(record, Row(field));
-}
-
-void MusicRecord::WriteStartBytes(std::span<BYTE> record)
-{
-    Q_ASSERT(record.size() == std::size_t(PresetImage::kInputSize));
-    ::WriteStartBytes(Fields(), record);
-}

@@ -21,7 +21,7 @@
 
 class InputChannel;
 
-struct MusicRecord
+struct MusicRecord : RecordDescription<MusicRecord, InputChannel, PresetImage::kInputSize>
 {
     // Rows; the band records are rows 0..30.
     enum Field : int {
@@ -44,11 +44,7 @@ struct MusicRecord
     };
 
     // Rows over the InputChannel a MusicInput is (own rows cast to it).
-    static RecordTable<InputChannel> Fields();
-    static const RecordField<InputChannel>& Row(int field) { return Fields()[std::size_t(field)]; }
-    // A field's bytes in an input record.
-    static std::span<BYTE> Bytes(std::span<BYTE> record, int field);
-    // The start-up bytes (InitAllData): the band records, EQ mode 1 and the
+    // Start-up bytes (WriteStartBytes): the band records, EQ mode 1 and the
     // reserved bytes 0; the rest as it is.
-    static void WriteStartBytes(std::span<BYTE> record);
+    static RecordTable<InputChannel> Fields();
 };

@@ -98,12 +98,6 @@ RecordTable<OutputChannel> OutputRecord::Fields()
     return kRows;
 }
 
-std::span<BYTE> OutputRecord::Bytes(std::span<BYTE> record, int field)
-{
-    Q_ASSERT(record.size() == std::size_t(PresetImage::kOutputSize));
-    return FieldBytes(record, Row(field));
-}
-
 std::span<BYTE> OutputRecord::Bytes(BYTE* record, int field)
 {
     const auto& row = Row(field);
@@ -142,8 +136,3 @@ bool OutputRecord::ItemTravelsToGroup(int item)
     return item >= 0 && item < 64 && (kItems >> item) & 1;
 }
 
-void OutputRecord::WriteStartBytes(std::span<BYTE> record)
-{
-    Q_ASSERT(record.size() == std::size_t(PresetImage::kOutputSize));
-    ::WriteStartBytes(Fields(), record);
-}

@@ -24,7 +24,7 @@
 
 class OutputChannel;
 
-struct OutputRecord
+struct OutputRecord : RecordDescription<OutputRecord, OutputChannel, PresetImage::kOutputSize>
 {
     // Rows; the band records are rows 0..30.
     enum Field : int {
@@ -52,11 +52,13 @@ struct OutputRecord
         kFieldCount
     };
 
+    // Start-up bytes (WriteStartBytes): the band records, EQ mode 0, mix
+    // levels 100, compressor 0, group 0, an empty name and the reserved bytes
+    // 0; the rest as it is.
     static RecordTable<OutputChannel> Fields();
-    static const RecordField<OutputChannel>& Row(int field) { return Fields()[std::size_t(field)]; }
 
-    // A field's bytes in an output record (of the image, or a copy of one).
-    static std::span<BYTE> Bytes(std::span<BYTE> record, int field);
+    using RecordDescription::Bytes;
+    // A field's bytes in a record given by its first byte.
     static std::span<BYTE> Bytes(BYTE* record, int field);
     // The field's first byte in a record given by its first byte.
     static BYTE* At(BYTE* record, int field) { return record + Row(field).offset; }
@@ -69,9 +71,4 @@ struct OutputRecord
     // True when the device takes an item write of `item` for the output's
     // whole group (the band records, the crossover and the mix levels).
     static bool ItemTravelsToGroup(int item);
-
-    // The start-up bytes (InitAllData): the band records, EQ mode 0, mix
-    // levels 100, compressor 0, group 0, an empty name and the reserved bytes
-    // 0; the rest as it is.
-    static void WriteStartBytes(std::span<BYTE> record);
 };

@@ -14,6 +14,8 @@
 #include "model/PresetImage.h"
 #include "platform/WinTypes.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -401,3 +403,29 @@ constexpr bool TableHolds(RecordTable<Channel> table, int recordSize)
     }
     return next == recordSize;
 }
+
+// What every record's table answers alike, over its rows (Table::Fields())
+// and its record's size: a row by id, a field's bytes in a record, and the
+// start-up bytes. Table derives from it (RecordDescription<OutputRecord, ...>).
+template <class Table, class Channel, int RecordSize>
+struct RecordDescription
+{
+    static constexpr int kRecordSize = RecordSize;
+
+    static const RecordField<Channel>& Row(int field) { return Table::Fields()[std::size_t(field)]; }
+
+    // A field's bytes in a record (of the image, or a copy of one).
+    static std::span<BYTE> Bytes(std::span<BYTE> record, int field)
+    {
+        Q_ASSERT(record.size() == std::size_t(RecordSize));
+        return FieldBytes(record, Row(field));
+    }
+
+    // The start-up bytes (InitAllData): each row's start-up rule; the rows
+    // that keep their bytes as they are.
+    static void WriteStartBytes(std::span<BYTE> record)
+    {
+        Q_ASSERT(record.size() == std::size_t(RecordSize));
+        ::WriteStartBytes(Table::Fields(), record);
+    }
+};
