@@ -28,14 +28,20 @@ inline void ShowUsbFailure()
     Notice(g_strUsbFailCn, g_strUsbFailEn, kPromptMs);
 }
 
-// The failure message of the link type: USB's or the WiFi connection's
-// (no link type: none).
+// The failure message of a link type: USB's or the WiFi connection's
+// (another type: none).
+inline void ShowNotConnected(int linkType)
+{
+    if (linkType == kLinkUsb)
+        ShowUsbFailure();
+    else if (linkType == kLinkNet)
+        Notice(g_strWifiFailCn, g_strWifiFailEn, kPromptMs);
+}
+
+// The same for the link type in use.
 inline void ShowNotConnected()
 {
-    if (g_nLinkType == kLinkUsb)
-        ShowUsbFailure();
-    else if (g_nLinkType == kLinkNet)
-        Notice(g_strWifiFailCn, g_strWifiFailEn, kPromptMs);
+    ShowNotConnected(g_nLinkType);
 }
 
 } // namespace linknotice
