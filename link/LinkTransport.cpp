@@ -143,9 +143,10 @@ int LinkTransport::ReadReport(qx::HidDevice& device, int timeoutMs)
     for (;;) {
         if (g_hLinkEvents[kEventExit].IsSet() || !g_bUsbRunning)
             return kReadAbandoned;
+        // With the time used up the read only takes a report already there:
+        // a reply that came in time is never lost because this thread ran
+        // late (a busy machine); only its absence is a time-out.
         const int left = MillisecondsLeft(deadline);
-        if (left == 0)
-            return 0;
         const int n = device.Read(data, int(sizeof data), std::min(left, m_timings.readSlice));
         if (n < 0)
             return -1;
@@ -155,6 +156,8 @@ int LinkTransport::ReadReport(qx::HidDevice& device, int timeoutMs)
             std::memset(g_byHidInReport + 1 + n, 0, std::size_t(kHidReportData - n));
             return 1;
         }
+        if (left == 0)
+            return 0;
     }
 }
 

@@ -90,7 +90,8 @@ public:
     // Reads one report's data into g_byHidInReport within timeoutMs, in
     // slices; 1 a report, 0 a time-out, -1 an error, kReadAbandoned when the
     // thread is to end or the transport stopped (the normal and the firmware
-    // exchange).
+    // exchange). A report already waiting is taken however late the call
+    // comes (timeoutMs 0 included).
     int ReadReport(qx::HidDevice& device, int timeoutMs);
 
     // ---- The normal exchange (I/O thread) ----
