@@ -26,6 +26,11 @@ namespace {
 constexpr int kUsbEraseRounds = 4; // writes of the DSP erase request, which a busy device answers R
 constexpr int kUsbRounds = 2;      // of every other update packet over USB
 constexpr int kNetRounds = 2;      // of every update packet over TCP
+// Reports still taken once a reply's budget has run out: as many as the
+// system queues for a HID device (hidraw keeps 64), so that a reply that came
+// in time behind other reports is read however late this thread runs, while a
+// device that never stops sending still fails.
+constexpr int kQueuedReports = 64;
 
 bool IsUpdateCode(int code)
 {
@@ -204,6 +209,7 @@ int FirmwareExchange::UsbReadHexReport()
     if (code == FirmwareCode::kDspRequestInfo)
         ShowUpdateText(QStringLiteral("擦除中......"), QStringLiteral("Erasing......"));
 
+    int late = 0; // reports taken after the budget ran out
     for (;;) {
         const int n = m_link.ReadReport(*device, std::max(budget - ElapsedMs(), 0));
         if (n == kReadAbandoned) {
@@ -216,6 +222,16 @@ int FirmwareExchange::UsbReadHexReport()
             if (apply)
                 return RestartAfterApply();
             device->Drain();
+            g_bUsbRunning = 0;
+            FailUpdateExchange();
+            return 0;
+        }
+        if (ElapsedMs() > budget && ++late > kQueuedReports) {
+            // More reports than were ever queued in time, and none the reply.
+            if (apply)
+                return RestartAfterApply();
+            if (!WaitUnlessExit(m_timings.fwTimeoutSleep))
+                return 0;
             g_bUsbRunning = 0;
             FailUpdateExchange();
             return 0;
@@ -239,15 +255,6 @@ int FirmwareExchange::UsbReadHexReport()
             if (code == FirmwareCode::kDspRequestInfo)
                 return 0; // the device is still busy: the next pass writes it again
             qCWarning(lcFirmware) << "update packet" << Qt::hex << code << "was asked for again";
-            g_bUsbRunning = 0;
-            FailUpdateExchange();
-            return 0;
-        }
-        if (ElapsedMs() > budget) {
-            if (apply)
-                return RestartAfterApply();
-            if (!WaitUnlessExit(m_timings.fwTimeoutSleep))
-                return 0;
             g_bUsbRunning = 0;
             FailUpdateExchange();
             return 0;

@@ -222,12 +222,19 @@ void LinkLifecycle::OnLinkLost()
         return;
     ++m_nLinkLost;
     StopLink(1);
-    if (g_bFirmwareMode.exchange(0) && m_pFirmware)
-        m_pFirmware->OnLinkFailed();
-    ShowNotConnected();
+    const bool updating = g_bFirmwareMode.exchange(0) != 0;
+    const int linkType = g_nLinkType;
+    // Closed before the messages, which stay up for 2 s each: the status says
+    // "not connected" as the box appears, and a link opened while a box is up
+    // is not closed or emptied after it.
     CloseByType();
-    qx::ScopedLock lock(g_csSendQueue);
-    m_pending.ClearPackets();
+    {
+        qx::ScopedLock lock(g_csSendQueue);
+        m_pending.ClearPackets();
+    }
+    if (updating && m_pFirmware)
+        m_pFirmware->OnLinkFailed();
+    ShowConnectionFailure(m_ui, linkType);
 }
 
 void LinkLifecycle::OnNeedFirmware()

@@ -99,8 +99,8 @@ public:
     void CheckVersion();
 
     // ---- Ends ----
-    // WM_LINK_LOST: an up link stopped and closed, with its message (and the
-    // update's failure when one ran).
+    // WM_LINK_LOST: an up link stopped and closed, then its message (after
+    // the update's failure when one ran).
     void OnLinkLost();
     // Losses OnLinkLost has acted on (a link that was up), since the start.
     int LinkLostCount() const { return m_nLinkLost; }

@@ -4,7 +4,10 @@
 // On TCP a frame leaves whole in one send and its reply arrives in runs that
 // go to the reply assembler as they come. A packet is sent at most twice:
 // when its reply does not come, the client reconnects and the next pass sends
-// it again; the third attempt declares the link lost. A module that closes or
+// it again; the third attempt declares the link lost. A module that restarts
+// closes the connection and refuses the next ones until it is up again: when
+// a reconnect after such a loss is accepted, the packet's sends start over,
+// so a restart within the reconnects keeps the link. A module that closes or
 // resets the connection ends the exchange at once, as the overall limit would
 // end it (it restarts, or it is gone: no reply comes on that connection); one
 // that only falls silent is waited for, up to the receive time-out and the
@@ -29,6 +32,10 @@
 namespace {
 
 constexpr int kNetAttempts = 2; // sends of one packet over TCP
+// Rounds of fresh sends a reconnect may give between two replies: enough for
+// a module that restarts once more while starting, few enough that one which
+// accepts and hangs up each time is lost within seconds.
+constexpr int kFreshRounds = 2;
 
 int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
 {
@@ -136,9 +143,10 @@ int LinkTransport::ReadReport(qx::HidDevice& device, int timeoutMs)
     for (;;) {
         if (g_hLinkEvents[kEventExit].IsSet() || !g_bUsbRunning)
             return kReadAbandoned;
+        // With the time used up the read only takes a report already there:
+        // a reply that came in time is never lost because this thread ran
+        // late (a busy machine); only its absence is a time-out.
         const int left = MillisecondsLeft(deadline);
-        if (left == 0)
-            return 0;
         const int n = device.Read(data, int(sizeof data), std::min(left, m_timings.readSlice));
         if (n < 0)
             return -1;
@@ -148,6 +156,8 @@ int LinkTransport::ReadReport(qx::HidDevice& device, int timeoutMs)
             std::memset(g_byHidInReport + 1 + n, 0, std::size_t(kHidReportData - n));
             return 1;
         }
+        if (left == 0)
+            return 0;
     }
 }
 
@@ -285,12 +295,12 @@ int LinkTransport::UsbReadReport()
 // ---------------------------------------------------------------------------
 // The TCP exchange (I/O thread; g_csSendQueue for the queue steps only)
 
-BOOL LinkTransport::GiveUpNetExchange()
+BOOL LinkTransport::GiveUpNetExchange(Cause cause)
 {
     if (!IsLinkUp())
         return FALSE;
     if (m_net.IsDeviceSubnet()) {
-        Reconnect();
+        Reconnect(cause);
     } else {
         g_nNetLinkState[0] = 0;
         qx::PostMessage(m_pView, WM_LINK_LOST, 0, 2);
@@ -298,13 +308,32 @@ BOOL LinkTransport::GiveUpNetExchange()
     return FALSE;
 }
 
-void LinkTransport::Reconnect()
+void LinkTransport::Reconnect(Cause cause)
 {
     ++g_nReconnectCount;
     m_net.Close();
     NoteConnectionChange();
-    if (WaitUnlessExit(m_timings.netReconnectSleep))
-        m_net.Connect(); // a failed connect shows as a failed send next time
+    if (!WaitUnlessExit(m_timings.netReconnectSleep))
+        return;
+    // A failed connect shows as a failed send next time. A module that is
+    // merely silent accepts as readily as one that restarted, so only a
+    // connection that was gone earns the fresh sends.
+    if (m_net.Connect() && cause == Cause::kGone)
+        GiveFreshTries();
+}
+
+void LinkTransport::GiveFreshTries()
+{
+    if (m_nFreshRounds >= kFreshRounds)
+        return;
+    qx::ScopedLock lock(g_csSendQueue);
+    // Within the flight's generation only this thread pops the queue: the
+    // head is the packet in flight.
+    SendData* head = m_pending.GetHeadPacket();
+    if (!head || !FlightCurrent())
+        return;
+    ++m_nFreshRounds;
+    head->SetRetryCount(0);
 }
 
 BOOL LinkTransport::NetExchange()
@@ -344,7 +373,7 @@ BOOL LinkTransport::NetWritePacket()
         return FALSE;
     }
     if (!m_net.Send(m_flight.frame.data(), int(m_flight.frame.size()), 0)) {
-        Reconnect();
+        Reconnect(Cause::kGone);
         return FALSE;
     }
     if (m_flight.longWait) {
@@ -377,7 +406,7 @@ BOOL LinkTransport::NetReadReply()
         if (result == kNetTimeout) {
             ++g_nTimeoutCount;
             if (m_net.IsDeviceSubnet()) {
-                Reconnect();
+                Reconnect(Cause::kSilent);
                 return FALSE;
             }
             g_nNetLinkState[0] = 0;
@@ -387,11 +416,13 @@ BOOL LinkTransport::NetReadReply()
         // Closed or reset: no reply comes on this connection, and waiting for
         // the overall limit would only show a gone module as connected.
         if (length <= 0 && (result == kNetClosed || result == kNetReset || result == kNetAborted))
-            return GiveUpNetExchange();
+            return GiveUpNetExchange(Cause::kGone);
         if (length > 0) {
             // A resend request reads on: the rewound head goes out on the next
             // connection.
             const Reply reply = length <= kReplyBufferSize ? FeedReply(g_byNetRecvBuf, length) : Reply::kPending;
+            if (reply == Reply::kHandled)
+                m_nFreshRounds = 0; // the module answers: a later restart gets its rounds again
             if (reply == Reply::kHandled || reply == Reply::kStale)
                 return TRUE;
         } else if (!WaitUnlessExit(m_timings.readSlice)) {
@@ -400,6 +431,6 @@ BOOL LinkTransport::NetReadReply()
             return FALSE;
         }
         if (std::chrono::steady_clock::now() - g_liExchangeStart >= overall)
-            return GiveUpNetExchange();
+            return GiveUpNetExchange(Cause::kSilent);
     }
 }

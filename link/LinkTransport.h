@@ -56,7 +56,13 @@ public:
     // ---- Whether a link is up (any thread) ----
     // A link is open and its exchanges run (the lifecycle sets it).
     bool IsLinkUp() const { return m_bLinkUp.load() != 0; }
-    void SetLinkUp(int up) { m_bLinkUp = up; }
+    // A link that comes up starts with every fresh round of tries unused.
+    void SetLinkUp(int up)
+    {
+        if (up)
+            m_nFreshRounds = 0;
+        m_bLinkUp = up;
+    }
 
     // Counts a connection opened, closed or replaced (any thread): bytes of a
     // reply never outlive the connection they came on, since the exchange
@@ -84,7 +90,8 @@ public:
     // Reads one report's data into g_byHidInReport within timeoutMs, in
     // slices; 1 a report, 0 a time-out, -1 an error, kReadAbandoned when the
     // thread is to end or the transport stopped (the normal and the firmware
-    // exchange).
+    // exchange). A report already waiting is taken however late the call
+    // comes (timeoutMs 0 included).
     int ReadReport(qx::HidDevice& device, int timeoutMs);
 
     // ---- The normal exchange (I/O thread) ----
@@ -125,13 +132,24 @@ private:
     // packet went out (kStale). Either ends the wait for the reply, so a
     // late reply is never taken for the next packet's.
     Reply FeedReply(const BYTE* bytes, int count);
-    // Inside a TCP exchange: close, pause, connect again.
-    void Reconnect();
+    // Why a TCP exchange reconnects: the connection was gone (the module
+    // closed or reset it, a send failed, the last connect was refused), or
+    // the module only fell silent on it.
+    enum class Cause { kGone, kSilent };
+    // Inside a TCP exchange: close, pause, connect again. A connect that
+    // succeeds after the connection was gone is a module that restarted and
+    // accepts again: the packet in flight gets its sends afresh
+    // (GiveFreshTries).
+    void Reconnect(Cause cause);
+    // The packet in flight starts its sends over, unless it has been given
+    // kFreshRounds rounds since the last reply came (a module that accepts
+    // and hangs up each time is still lost).
+    void GiveFreshTries();
     // A TCP exchange whose reply will not come (its overall limit passed, or
     // the module closed or reset the connection): on the module's subnet
     // reconnect, off it the link is lost (WM_LINK_LOST (0, 2)); nothing
     // once the link is down. FALSE.
-    BOOL GiveUpNetExchange();
+    BOOL GiveUpNetExchange(Cause cause);
 
     DeviceData& m_data;
     PendingQueue& m_pending;
@@ -144,6 +162,9 @@ private:
     std::atomic<int> m_bLinkUp{0};
     std::atomic<unsigned> m_nConnection{0};
     std::atomic<long> m_nNetExchanges{0};
+    // Fresh rounds of sends given since the last reply (the I/O thread, and
+    // the lifecycle's SetLinkUp before the thread starts).
+    std::atomic<int> m_nFreshRounds{0};
 
     mutable std::mutex m_deviceMutex;
     std::shared_ptr<qx::HidDevice> m_pDevice; // the open device, or none

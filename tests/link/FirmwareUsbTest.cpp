@@ -213,7 +213,11 @@ TEST_F(FirmwareUsbTest, FailureRows)
         ClearDevice();
         fake->WithSim(row.fault);
         LinkTimings t = FirmwareTimings();
-        t.fwUsbBudget.dspData = 200; // a silent data frame runs out quickly
+        // No wait at all: the simulated device answers a frame as it is
+        // written, so an answered frame's reports are already waiting when
+        // its read begins and only the silent frame runs out, however late
+        // the I/O thread runs.
+        t.fwUsbBudget.dspData = 0;
         Rebuild(t);
         RunUpdate(qxsim::DspOnlyFile());
         EXPECT_EQ(FramesOf(row.code), row.written);

@@ -476,6 +476,78 @@ TEST_F(NetEndToEndTest, WithNoModuleBehindItTheLinkIsLostAfterTheReconnects)
     ExpectClosedAfterLoss();
 }
 
+// A module that restarts hangs up and refuses connections until it is up
+// again. Back for the first or the second reconnect, it keeps the link: the
+// accepted reconnect gives the packet its sends afresh, and it is answered on
+// the new connection, with no loss and no box. One that accepts and hangs up
+// each time is still lost, once. The overall limit lies beyond the hang guard.
+TEST_F(NetEndToEndTest, AModuleThatRestartsKeepsTheLink)
+{
+    const struct {
+        const char* name;
+        int refusedFirst; // connects refused before the module listens again; -1: it accepts and hangs up each time
+    } cases[] = {{"back for the first reconnect", 0}, {"back for the second reconnect", 1},
+                 {"accepts and hangs up each time", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkTimings t = NetTimings();
+        t.netOverall = 600000;
+        Build(t);
+        ConnectAndRead();
+        LetPollsPass(1);
+        const int connections = server->ConnectionCount();
+        const std::size_t seen = net.Events().size();
+        auto refused = [&] {
+            const auto events = net.Events();
+            return std::count_if(events.begin() + std::ptrdiff_t(seen), events.end(),
+                                 [](const Event& e) { return e.call == Call::Connect && e.result == FALSE; });
+        };
+        if (c.refusedFirst >= 0) {
+            server->SetRefusing(true);
+            // The reconnect pings right before it connects: the module is up
+            // again by then.
+            probe.SetOnProbe([&] {
+                if (refused() >= c.refusedFirst)
+                    server->SetRefusing(false);
+            });
+            server->DropConnection(SimServer::Drop::AfterAnswer, 1, {}, true);
+            ASSERT_TRUE(WaitUntil([&] { return server->ConnectionCount() > connections; }));
+            LetPollsPass(3);
+            probe.SetOnProbe({});
+
+            EXPECT_EQ(refused(), c.refusedFirst);
+            ProcessEvents();
+            EXPECT_EQ(view.Count(WM_LINK_LOST), 0u);
+            EXPECT_TRUE(link->Transport().IsLinkUp());
+            EXPECT_EQ(g_nNetLinkState[0], 1);
+            EXPECT_TRUE(TakeBoxes().empty());
+            link->Lifecycle().StopLink(1);
+            link->Lifecycle().CloseNetLink();
+        } else {
+            // The box stays up for 2 s: what it says, the status says already.
+            std::vector<QString> statusAtBox;
+            ForbidBoxesWhen(
+                [&] {
+                    statusAtBox.push_back(g_nLinkType == kLinkNone ? ui.statusText : QString());
+                    return g_csSendQueue.HeldByCurrentThread();
+                },
+                QStringLiteral("holding g_csSendQueue"));
+            server->DropConnection(SimServer::Drop::BeforeAnswer, -1, {}, true);
+            ASSERT_TRUE(WaitUntil([&] { return view.Count(WM_LINK_LOST) == 1 && !link->Transport().IsLinkUp(); }));
+            ProcessEvents();
+            EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 0}));
+            EXPECT_EQ(view.Count(WM_LINK_LOST), 1u);
+            EXPECT_EQ(refused(), 0);
+            EXPECT_EQ(statusAtBox, (std::vector<QString>{QStringLiteral("Not connected devices")}));
+            ForbidBoxesWhen([] { return g_csSendQueue.HeldByCurrentThread(); }, QStringLiteral("holding g_csSendQueue"));
+            ExpectClosedAfterLoss();
+            server->DropConnection(SimServer::Drop::BeforeAnswer, 0);
+        }
+        server->ClearLog();
+        view.Take();
+    }
+}
+
 // A module that neither answers nor hangs up, but trickles bytes that never
 // make a reply, keeps the overall limit: off the subnet the lost link (0, 2)
 // after many reads, each of which brought a byte, and no receive time-out.

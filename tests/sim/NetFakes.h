@@ -94,6 +94,14 @@ public:
         m_changed.notify_all();
     }
 
+    // Runs at the start of every later probe, on the prober's thread and
+    // outside the fake's lock (a test makes the module come back in it).
+    void SetOnProbe(std::function<void()> onProbe)
+    {
+        std::lock_guard lock(m_mutex);
+        m_onProbe = std::move(onProbe);
+    }
+
     std::vector<QString> Calls() const
     {
         std::lock_guard lock(m_mutex);
@@ -113,6 +121,13 @@ public:
 
     bool Probe(const QString& address, int, const StopCheck& stop) override
     {
+        std::function<void()> onProbe;
+        {
+            std::lock_guard lock(m_mutex);
+            onProbe = m_onProbe;
+        }
+        if (onProbe)
+            onProbe();
         std::unique_lock lock(m_mutex);
         m_calls.push_back(address);
         ++m_waiting;
@@ -131,6 +146,7 @@ private:
     bool m_blocking = false;
     int m_waiting = 0;
     std::vector<QString> m_calls;
+    std::function<void()> m_onProbe;
 };
 
 } // namespace qxsim
