@@ -17,7 +17,7 @@
 // in; run it in an optimised tree. Built with the tests, never run by ctest.
 #include "BuildPaths.h"
 #include "bench/BenchUtil.h"
-#include "link/LinkTexts.h"
+#include "linkui/notices/LinkTexts.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

@@ -525,10 +525,10 @@ TEST_F(NetEndToEndTest, AModuleThatRestartsKeepsTheLink)
             link->Lifecycle().CloseNetLink();
         } else {
             // The box stays up for 2 s: what it says, the status says already.
-            std::vector<QString> statusAtBox;
+            std::vector<std::optional<LinkState>> stateAtBox;
             ForbidBoxesWhen(
                 [&] {
-                    statusAtBox.push_back(g_nLinkType == kLinkNone ? ui.statusText : QString());
+                    stateAtBox.push_back(g_nLinkType == kLinkNone ? ui.linkState : std::nullopt);
                     return g_csSendQueue.HeldByCurrentThread();
                 },
                 QStringLiteral("holding g_csSendQueue"));
@@ -538,7 +538,7 @@ TEST_F(NetEndToEndTest, AModuleThatRestartsKeepsTheLink)
             EXPECT_TRUE(Received(Message{WM_LINK_LOST, 0, 0}));
             EXPECT_EQ(view.Count(WM_LINK_LOST), 1u);
             EXPECT_EQ(refused(), 0);
-            EXPECT_EQ(statusAtBox, (std::vector<QString>{QStringLiteral("Not connected devices")}));
+            EXPECT_EQ(stateAtBox, (std::vector<std::optional<LinkState>>{LinkState::NotConnected}));
             ForbidBoxesWhen([] { return g_csSendQueue.HeldByCurrentThread(); }, QStringLiteral("holding g_csSendQueue"));
             ExpectClosedAfterLoss();
             server->DropConnection(SimServer::Drop::BeforeAnswer, 0);
