@@ -89,9 +89,8 @@ void ChannelCommands::ResetOutputGroupFreqs()
     if (!IsCommandOutput(current))
         return;
     DeviceMute outputsOff(m_sender);
-    ResetOutputBandFreqs(current);
-    for (const int i : OtherGroupMembers(current))
-        ResetOutputBandFreqs(i);
+    for (const int output : ResetGroupBands(m_data, current))
+        m_sender.SendOutputBlock(output);
 }
 
 // ---------------------------------------------------------------------------

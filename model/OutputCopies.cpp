@@ -3,6 +3,7 @@
 #include "model/CurveTables.h"
 #include "model/DeviceData.h"
 #include "model/ModelLock.h"
+#include "model/OutputGroups.h"
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 
@@ -56,6 +57,19 @@ bool ResetOutputBands(DeviceData& data, int output)
     for (int i = 0; i < OutputChannel::kEqBandCount; ++i)
         out.GetBand(i)->Reset(g_nIsoFreqs[i]);
     return true;
+}
+
+std::vector<int> ResetGroupBands(DeviceData& data, int output)
+{
+    if (!IsOutputIndex(output))
+        return {};
+    ModelLock lock;
+    std::vector<int> outputs{output};
+    for (const int other : OtherGroupMembers(output))
+        outputs.push_back(other);
+    for (const int i : outputs)
+        ResetOutputBands(data, i);
+    return outputs;
 }
 
 bool ResetInputBands(DeviceData& data, int input)

@@ -9,6 +9,8 @@
 // builders never see half of it, and marks nothing: whoever copies or resets
 // sends the channel's whole block (the link's send operations). A caller may
 // hold g_csSendQueue (taken before the model lock). User-interface thread.
+#include <vector>
+
 class DeviceData;
 
 // The settings of output `from` into output `to` (OutputChannel::CopySettings:
@@ -25,6 +27,12 @@ bool CopyOutputSettingsForRole(DeviceData& data, int from, int to);
 // Bands 0..30 of an output back to the ISO centres, flat. False for an output
 // outside 0..7.
 bool ResetOutputBands(DeviceData& data, int output);
+
+// The bands of an output and of every other output of its group back as
+// ResetOutputBands does, under one hold of the model lock. The outputs reset,
+// the output first, then the others in index order (empty for an output
+// outside 0..7).
+std::vector<int> ResetGroupBands(DeviceData& data, int output);
 
 // The bands of a music input back: the first 15 to the 15-band centres, the
 // rest to the ISO centres, flat. False for an input outside 0..5.
