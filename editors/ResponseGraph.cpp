@@ -115,7 +115,7 @@ int LabelAlign(const Filter& band, const CRect& handle, const CRect& plot)
 
 int IsCurveShown(int k)
 {
-    return k >= 0 && k < kOutputCount ? g_bCurveShown[k] : 0;
+    return k >= 0 && k < kOutputCount ? CurveShown(k) : 0;
 }
 
 ResponseGraph::ResponseGraph(QWidget* parent) : QWidget(parent)
@@ -201,7 +201,7 @@ bool ResponseGraph::TakeRelease()
 
 bool ResponseGraph::CanDraw() const
 {
-    return m_nMode == kTypeOutputs && m_pCurOutput && (g_nFrameMode == 1 || g_nFrameMode == 2);
+    return m_nMode == kTypeOutputs && m_pCurOutput && (FrameMode() == 1 || FrameMode() == 2);
 }
 
 bool ResponseGraph::CanTrack() const
@@ -498,7 +498,7 @@ QFont BypassCaptionFont()
 
 QString ResponseGraph::BypassCaptionText()
 {
-    return g_bChinese ? QStringLiteral("直通") : QStringLiteral("All Bypass");
+    return Chinese() ? QStringLiteral("直通") : QStringLiteral("All Bypass");
 }
 
 QRectF ResponseGraph::BypassCaptionRect() const
@@ -799,7 +799,7 @@ void ResponseGraph::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ResponseGraph::mouseMoveEvent(QMouseEvent* event)
 {
-    if (CanTrack() && (g_nFrameMode == 1 || g_nFrameMode == 2)) {
+    if (CanTrack() && (FrameMode() == 1 || FrameMode() == 2)) {
         const QPoint pos = event->position().toPoint();
         TrackPointer(pos.x(), pos.y());
     }
