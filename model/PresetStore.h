@@ -29,11 +29,8 @@ public:
 };
 std::span<const BYTE, PresetImage::kOutputSize> OutputRecordBytes(int j);
 
-// The image of preset n: 0 is the current image, 1..6 the stored presets
-// 1..6. Any other number (a device byte out of range) gives nullptr.
-PresetImage* ImageOf(int preset);
-// The same, under the name the transfer code uses.
-inline PresetImage* PresetImageFor(int preset) { return ImageOf(preset); }
+// The image of preset n to write into (ImageOf) is the model's own
+// (model/state/ModelState.h).
 
 // "Custom": the name of a preset that differs from the stored ones.
 const QString& CustomPresetName();

@@ -67,6 +67,11 @@ extern QString g_strSentName; // the last custom name written to the device
 // The current preset's name as the main view shows it (may hold characters
 // the device's 8-bit name field cannot).
 extern QString g_strPresetDisplayName;
+// The image of preset n: 0 is the current image, 1..6 the stored presets
+// 1..6. Any other number (a device byte out of range) gives nullptr.
+PresetImage* ImageOf(int preset);
+// The same, under the name the transfer code uses.
+inline PresetImage* PresetImageFor(int preset) { return ImageOf(preset); }
 
 // ---- model/ScreenState.h ---------------------------------------------------
 extern int g_nCurPage;                 // 1 = the output page
