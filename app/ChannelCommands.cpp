@@ -42,7 +42,7 @@ void ChannelCommands::CopyOutputForGroup(int from, int to)
     // as they were.
     qx::ScopedLock lock(g_csSendQueue);
     std::optional<ChannelMute<OutputChannel>> joiningOff;
-    if (g_nChangeMark != 0)
+    if (MarkingChanges())
         joiningOff.emplace(m_sender, *m_data.GetOutput(to));
     CopyOutput(from, to);
 }
@@ -61,7 +61,7 @@ bool ChannelCommands::CopyPairedOutputs(int direction)
     DeviceMute outputsOff(m_sender);
     for (const OutputCopy& copy : GroupPairCopies(direction)) {
         CopyOutput(copy.from, copy.to);
-        current = current || copy.to == g_nCurOutput;
+        current = current || copy.to == CurrentOutput();
     }
     return current;
 }
@@ -85,7 +85,7 @@ void ChannelCommands::ResetInputBandFreqs(int input)
 
 void ChannelCommands::ResetOutputGroupFreqs()
 {
-    const int current = g_nCurOutput;
+    const int current = CurrentOutput();
     if (!IsCommandOutput(current))
         return;
     DeviceMute outputsOff(m_sender);

@@ -33,7 +33,7 @@ public:
     // output switched off on the device around its copied block: the switch
     // off (with the output's values before the copy), the block and the
     // switch back go out with nothing between them. Before a state read has
-    // made edits count (g_nChangeMark 0) the output is not switched and the
+    // made edits count (MarkingChanges false) the output is not switched and the
     // block goes alone.
     void CopyOutputForGroup(int from, int to);
     // The copy into a speaker of another role (the tweeter rule), sent with

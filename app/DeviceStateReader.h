@@ -23,7 +23,7 @@ class DeviceStateReader {
 public:
     DeviceStateReader(DeviceData& data, LinkController& link, PresetViewHost& view);
 
-    // The current image (g_CurPresetImage) as preset `preset` brought it:
+    // The current image (CurrentPresetImage()) as preset `preset` brought it:
     // unpacked, the output groups rebuilt, every page and the name reloaded,
     // and from now on every edit is marked for sending.
     void OnPresetRead(int preset);
@@ -34,7 +34,7 @@ public:
     // A status reply of `length` bytes: while the device reports another input
     // mode than the one last read, its source is applied again.
     void OnInputSourceRead(int length);
-    // The outputs' roles from the output map in g_SystemBytes (duplicates
+    // The outputs' roles from the output map in SystemBytes() (duplicates
     // removed in the map, nothing queued); the map lock released unless
     // keepLock.
     void ApplyStoredOutputMap(int keepLock);

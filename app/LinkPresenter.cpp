@@ -83,7 +83,7 @@ void LinkPresenter::Withdraw()
 
 void LinkPresenter::ShowLinkState(LinkState state)
 {
-    const bool cn = g_bChinese;
+    const bool cn = Chinese();
     const bool up = state == LinkState::Connected;
     // The lamp and the words of the state, in the user's language; under the
     // pointer and pressed the lighter picture.

@@ -43,7 +43,7 @@ QString ActionText(int mode)
 
 QString StoredName(int n)
 {
-    return FieldToString(g_StoredPresets[n - 1].bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
+    return FieldToString(StoredPresets()[n - 1].bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
 }
 
 std::pair<bool, QString> RunNameDialog(int preset)
@@ -133,7 +133,7 @@ void MachinePresetDlg::ShowStoredName(int n, int row)
 
 void MachinePresetDlg::LoadPreset(int n)
 {
-    if (!g_nChangeMark)
+    if (!MarkingChanges())
         return; // no link, or a recalled preset is still being read back
     {
         qx::ScopedLock lock(g_csSendQueue);
@@ -187,7 +187,7 @@ void MachinePresetDlg::DeletePreset(int n, int cellRow)
     const QString number = qx::Format("%d", n);
     const int answer = Notice(QStringLiteral("是否删除第") + number + QStringLiteral("组场景?"),
                               QStringLiteral("Are you delete No.") + number + QStringLiteral(" preset?"), MB_YESNO | MB_DEFBUTTON2);
-    if (answer != IDYES || !g_nChangeMark) {
+    if (answer != IDYES || !MarkingChanges()) {
         // The grid cleared the cell of a Delete key before asking: the
         // preset keeps its name, so the cell shows it again.
         ShowStoredName(n, cellRow);
@@ -201,7 +201,7 @@ void MachinePresetDlg::DeletePreset(int n, int cellRow)
     m_grid.SetItemText(cellRow, 1, QString());
     if (!m_pOwner)
         return;
-    if (n == g_byCurrentPreset)
+    if (n == CurrentPresetNumber())
         m_pOwner->DeleteActivePreset(n);
     else
         m_pOwner->SendCommand(SendFrame::kNameItem, n);

@@ -172,8 +172,8 @@ MainView::~MainView()
         g_pMainView = nullptr;
     if (g_pEditorHost == m_strips.get())
         g_pEditorHost = nullptr;
-    if (g_pNotifyView == this)
-        g_pNotifyView = nullptr;
+    if (NotifyWindow() == this)
+        SetNotifyWindow(nullptr);
     if (g_pCommMonitorDlg == m_commMonitorDlg)
         g_pCommMonitorDlg = nullptr;
     // The pages and strips outlive the parts (the view deletes its children
@@ -209,22 +209,22 @@ void MainView::OnInitialUpdate()
     m_link->Transport().SetLinkUp(0);
 
     m_settings->ReadDspMcuSettings();
-    if (g_strLanguage.isEmpty()) {
-        SetLanguage(g_bChinese != 0);
+    if (LanguageName().isEmpty()) {
+        SetLanguage(Chinese());
         m_settings->SaveDspMcuSettings();
     } else {
-        SetLanguage(g_strLanguage == QLatin1String(kLanguageChinese));
+        SetLanguage(LanguageName() == QLatin1String(kLanguageChinese));
     }
 
     CreatePages();
     SwitchLanguage(0);
-    SelectPage(g_nCurPage, 0);
+    SelectPage(CurrentPage(), 0);
     if (environment.arrivalSource)
         m_link->Discovery().RegisterHidNotification();
     m_link->Thread().ClearRunFlags();
     SetTitle();
     g_pPendingQueue = &m_link->Command();
-    g_pNotifyView = this;
+    SetNotifyWindow(this);
     m_presenter->InstallHook();
 
     m_commMonitorDlg = new CommMonitorDlg(this);

@@ -18,7 +18,7 @@
 // commands' PresetViewHost a private adapter answers from the parts.
 //
 // Threads: everything here runs on the user-interface thread. The I/O thread
-// only posts to the view (g_pNotifyView) and hands the transfer bar's
+// only posts to the view (NotifyWindow()) and hands the transfer bar's
 // position to the presenter's LinkUiHook, which is safe from any thread.
 //
 // Message dispatch: every message goes to the view's own table first, which

@@ -45,7 +45,7 @@ void MainView::LoadMenus()
         if (!menu || menu->items.empty())
             return items;
         for (const qx::MenuItem& item : menu->items.front().items)
-            items.push_back({item.id, item.Text(g_bChinese != 0), item.separator});
+            items.push_back({item.id, item.Text(Chinese()), item.separator});
         return items;
     };
     m_menuPreset = load(IDR_MENU_PRESETS);
@@ -119,7 +119,7 @@ void MainView::OnAdvanced()
 
 void MainView::OnHelp()
 {
-    const bool cn = g_bChinese;
+    const bool cn = Chinese();
     if (qx::ShellOpen(cn ? m_strHelpCn : m_strHelpEn))
         return;
     qx::DoMessageBox(cn ? QStringLiteral("没有发现帮助文件!") : QStringLiteral("Not find help file!"), kQuitOnly, 0,
@@ -138,14 +138,14 @@ void MainView::OnAbout()
 void MainView::SwitchLanguage(int toggle)
 {
     if (toggle)
-        SetLanguage(!g_bChinese);
+        SetLanguage(!Chinese());
     ApplyLanguage();
     RepaintView();
 }
 
 void MainView::ApplyLanguage()
 {
-    const bool cn = g_bChinese;
+    const bool cn = Chinese();
     for (BitButton* page : m_btnPages)
         page->ShowWindow(SW_HIDE);
     m_linkStatus->ShowWindow(SW_HIDE);

@@ -58,7 +58,7 @@ QString WriteFormat(QuorixDoc& document, FormatRoutine routine, const QString& p
         error = EIO;
     else if (!WriteWholeFile(path, bytes, &error) && error == 0)
         error = EIO;
-    return qx::FileErrorReason(error, g_bChinese);
+    return qx::FileErrorReason(error, Chinese());
 }
 
 // Why a file that was read did not load, in the user's words.
@@ -84,7 +84,7 @@ QString LoadFormat(QuorixDoc& document, FormatRoutine routine, bool allPresets, 
     QByteArray file;
     int error = 0;
     if (!qx::ReadRegularFile(path, PresetFileFormat::kMaxFileRead, file, &error))
-        return qx::FileErrorReason(error, g_bChinese);
+        return qx::FileErrorReason(error, Chinese());
     {
         qx::ScopedLock lock(g_csSendQueue);
         qx::Archive ar(&file, qx::Archive::Load);
@@ -183,7 +183,7 @@ bool PresetFileCommands::ChooseAllPresetsFile()
     const QString path = ChooseFile(true, PresetViewHost::kFolderAllPresets);
     if (path.isEmpty())
         return false;
-    g_strAllPresetsPath = path;
+    m_strAllPresetsPath = path;
     return true;
 }
 
@@ -199,7 +199,7 @@ int PresetFileCommands::ReadAllPresetsFromDevice()
 
 int PresetFileCommands::WriteAllPresetsFile()
 {
-    const QString& path = g_strAllPresetsPath;
+    const QString& path = m_strAllPresetsPath;
     if (const QString failure = WriteFormat(m_document, &QuorixDoc::ExchangeAllPresetsFile, path); !failure.isEmpty()) {
         ReportFileFailure(QStringLiteral("保存整机场景文件错误!"), QStringLiteral("Save all presets file error!"), path,
                           failure);

@@ -35,15 +35,18 @@ public:
     int SavePresetToFile();
     int LoadPresetFromFile();
     // The all-presets file's name, asked before the stored presets are read
-    // (g_strAllPresetsPath); no file is made yet.
+    // (AllPresetsPath); no file is made yet.
     bool ChooseAllPresetsFile();
+    // The all-presets file being saved: the one chosen last (empty before).
+    const QString& AllPresetsPath() const { return m_strAllPresetsPath; }
+    void SetAllPresetsPath(const QString& path) { m_strAllPresetsPath = path; }
     // The stored presets read from the device into the all-presets file: the
     // file is chosen first, then the link queues the reads (the file is
     // written once they have arrived). 1 queued; 0 when the dialog was
     // cancelled, or the link may not read (without a link it says so, and no
     // dialog opens).
     int ReadAllPresetsFromDevice();
-    // The file at g_strAllPresetsPath, once the stored presets have arrived.
+    // The file at AllPresetsPath, once the stored presets have arrived.
     int WriteAllPresetsFile();
     int LoadAllPresetsFile();
 
@@ -55,4 +58,5 @@ private:
     DeviceStateReader& m_reader;
     PresetViewHost& m_view;
     QWidget* const m_dialogOwner;
+    QString m_strAllPresetsPath;
 };

@@ -17,7 +17,7 @@
 QString PresetNameDisplay::CurrentImageName()
 {
     ModelLock lock;
-    return FieldToString(g_CurPresetImage.bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
+    return FieldToString(CurrentPresetImage().bytes + PresetImage::kNameOffset, PresetImage::kNameSize);
 }
 
 void PresetNameDisplay::Attach(BitButton* button, QLineEdit* edit)
@@ -74,7 +74,7 @@ void PresetNameDisplay::ShowPresetNameAfterRead()
         SetCaption(QString(), false);
         return;
     }
-    if (g_byCurrentPreset == 0 && name == g_strCustomName && g_bChinese)
+    if (CurrentPresetNumber() == 0 && name == CustomPresetName() && Chinese())
         name = QStringLiteral("自定义");
     SetCaption(name, true);
 }
@@ -82,23 +82,23 @@ void PresetNameDisplay::ShowPresetNameAfterRead()
 void PresetNameDisplay::ShowCurrentPresetName()
 {
     const QString name = CurrentImageName();
-    const bool custom = g_bChinese && name == g_strDefaultPresetName;
+    const bool custom = Chinese() && name == DefaultPresetName();
     SetCaption(custom ? QStringLiteral("自定义") : name, !name.isEmpty());
     SetPresetNamePending(1);
 }
 
 void PresetNameDisplay::OnDeviceNameChanged()
 {
-    SetCaption(g_bChinese ? QStringLiteral("自定义") : g_strDefaultPresetName, true);
+    SetCaption(Chinese() ? QStringLiteral("自定义") : DefaultPresetName(), true);
     SetPresetNamePending(1);
 }
 
 void PresetNameDisplay::ApplyLanguage(bool chinese)
 {
-    if (!g_nChangeMark || g_byCurrentPreset != 0)
+    if (!MarkingChanges() || CurrentPresetNumber() != 0)
         return;
-    if (chinese && Caption() == g_strCustomName)
+    if (chinese && Caption() == CustomPresetName())
         SetCaption(QStringLiteral("自定义"), IsChecked());
     else if (!chinese && Caption() == QStringLiteral("自定义"))
-        SetCaption(g_strCustomName, IsChecked());
+        SetCaption(CustomPresetName(), IsChecked());
 }

@@ -32,7 +32,7 @@ void PresetNameDlg::OnInitDialog()
     m_pEdit->LimitText(kNameLimit);
     m_pEdit->SetAlignDbcs(0);
     const int index = std::clamp(m_nPreset, 1, kStoredPresetCount) - 1;
-    m_pEdit->setText(FieldToString(g_StoredPresets[index].bytes, PresetImage::kNameSize));
+    m_pEdit->setText(FieldToString(StoredPresets()[index].bytes, PresetImage::kNameSize));
     m_pEdit->setFocus();
     setWindowTitle(LangText(QStringLiteral("请输入场景名"), QStringLiteral("Please enter the preset name")));
     FitWidthToCaption(); // the English title is wider than the template

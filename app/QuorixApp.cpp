@@ -98,13 +98,7 @@ ServerSwitch ScanServerSwitch(const QStringList& arguments)
     return ServerSwitch::None;
 }
 
-QuorixApp::QuorixApp()
-    : m_bGroupUsed(g_GroupBook.m_bGroupUsed),
-      m_nGroupCount(g_GroupBook.m_nGroupCount),
-      m_nGroupMask(g_GroupBook.m_nGroupMask),
-      m_OutputEntry(g_GroupBook.m_OutputEntry)
-{
-}
+QuorixApp::QuorixApp() = default;
 
 QuorixApp::~QuorixApp() = default;
 
@@ -132,7 +126,6 @@ BOOL QuorixApp::InitInstance()
     // Only the main frame's end ends the program, never a closed message box.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    g_liPerfFreq = qx::CounterFrequency();
     ClearOutputModified();
     ClearGroupSlots();
     InitAllData();
@@ -226,6 +219,7 @@ int QuorixApp::DoMessageBox(const QString& text, UINT type, int mode, const QStr
 
 int QuorixApp::FindFreeGroup() const
 {
-    const auto free = std::find(std::begin(m_bGroupUsed), std::end(m_bGroupUsed), 0);
-    return free == std::end(m_bGroupUsed) ? 0 : int(free - std::begin(m_bGroupUsed));
+    const auto& used = GroupBookkeeping().m_bGroupUsed;
+    const auto free = std::find(std::begin(used), std::end(used), 0);
+    return free == std::end(used) ? 0 : int(free - std::begin(used));
 }

@@ -72,7 +72,8 @@ public:
     void SetLinkEnvironment(const LinkEnvironment& environment) { m_linkEnvironment = environment; }
     const LinkEnvironment& GetLinkEnvironment() const { return m_linkEnvironment; }
 
-    // The first free group slot 0..9; 0 when all ten are in use.
+    // The first free group slot 0..9 of the editors' group bookkeeping
+    // (GroupBookkeeping, model/OutputGroups.h); 0 when all ten are in use.
     int FindFreeGroup() const;
 
     MainFrame* GetMainWnd() const { return m_pMainWnd; }
@@ -83,12 +84,6 @@ public:
     void ResetState();
 
     std::unique_ptr<MultiDocTemplate> m_pDocTemplate;
-    // The editors' group bookkeeping (group slot g = group g + 1), kept in
-    // the model (g_GroupBook, model/OutputGroups.h).
-    int (&m_bGroupUsed)[GroupBook::kSlots];
-    int (&m_nGroupCount)[GroupBook::kSlots];
-    int (&m_nGroupMask)[GroupBook::kSlots];
-    GroupEntry (&m_OutputEntry)[kOutputCount];
 
 private:
     void ReleaseWindows();

@@ -36,7 +36,7 @@ int QuorixDoc::ExchangePresetFile(qx::Archive& ar)
 {
     if (ar.IsStoring()) {
         m_deviceData.PackImage();
-        const QByteArray bytes = PresetFileBytes(g_CurPresetImage);
+        const QByteArray bytes = PresetFileBytes(CurrentPresetImage());
         return ar.WriteBytes(bytes.constData(), bytes.size()) ? 1 : 0;
     }
     return LoadPresetFileBytes(m_deviceData, ReadFileBytes(ar)) ? 1 : 0;
@@ -46,7 +46,7 @@ int QuorixDoc::ExchangeAllPresetsFile(qx::Archive& ar)
 {
     if (ar.IsStoring()) {
         m_deviceData.PackImage();
-        const QByteArray bytes = AllPresetsFileBytes(g_StoredPresets, g_CurPresetImage, g_SystemBytes);
+        const QByteArray bytes = AllPresetsFileBytes(StoredPresets(), CurrentPresetImage(), SystemBytes());
         return ar.WriteBytes(bytes.constData(), bytes.size()) ? 1 : 0;
     }
     return LoadAllPresetsFileBytes(m_deviceData, ReadFileBytes(ar)) ? 1 : 0;

@@ -30,7 +30,7 @@ QString SettingsNotices::Text(const qx::Settings::Report& report)
     return LangText(QStringLiteral("无法在文件夹 %1 中保存设置（%2）。从现在起对设置的更改（语言、文件夹）将不会保留。"),
                     QStringLiteral("The settings cannot be saved in the folder %1 (%2). Changes to the settings "
                                    "(language, folders) will not be kept."))
-        .arg(QDir::toNativeSeparators(report.folder), qx::FileErrorReason(report.error, g_bChinese));
+        .arg(QDir::toNativeSeparators(report.folder), qx::FileErrorReason(report.error, Chinese()));
 }
 
 void SettingsNotices::Handle(const qx::Settings::Report& report)
@@ -41,7 +41,7 @@ void SettingsNotices::Handle(const qx::Settings::Report& report)
         return;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [report] { qx::DoMessageBox(Text(report), MB_OK | MB_ICONEXCLAMATION, g_bChinese ? -4 : -5); },
+        [report] { qx::DoMessageBox(Text(report), MB_OK | MB_ICONEXCLAMATION, Chinese() ? -4 : -5); },
         Qt::QueuedConnection);
 }
 

@@ -32,7 +32,7 @@ bool IsStripOutput(int i)
 // none (or a number outside 1..kMaxGroup).
 int GroupOfStrip(int output)
 {
-    const int group = g_GroupTable.group[output];
+    const int group = OutputGroupTable().group[output];
     return group >= 1 && group <= kMaxGroup ? group : 0;
 }
 
@@ -82,7 +82,7 @@ void StripBar::Create(QWidget* parent, qx::Wnd* owner, QPoint gainPlace)
         strip->SetSelected(FALSE);
         strip->SetGroupMask(1 << i);
     }
-    if (OutputStrip* strip = GetStrip(g_nCurOutput))
+    if (OutputStrip* strip = GetStrip(CurrentOutput()))
         strip->SetSelected(TRUE);
     m_gainStrip->SetLevel(MasterLevel());
     LoadStrips();
@@ -134,7 +134,7 @@ void StripBar::SelectStripsOf(int output, BOOL selected)
 void StripBar::OnSelectOutput(int output)
 {
     OutputPage* page = m_host.GetOutputPage();
-    SelectStripsOf(g_nCurOutput, FALSE);
+    SelectStripsOf(CurrentOutput(), FALSE);
     SetCurrentOutput(output);
     SelectStripsOf(output, TRUE);
     if (m_strips[std::size_t(output)]->IsGroupDown())
@@ -155,7 +155,7 @@ void StripBar::OnStripLevel(int output, int level)
         m_strips[std::size_t(output)]->SetOn(TRUE);
     for (const int i : OtherGroupMembers(output))
         SetLevelPos(i, m_data.GetOutput(i)->GetGain());
-    MarkOutputModified(g_nCurOutput);
+    MarkOutputModified(CurrentOutput());
 }
 
 void StripBar::OnStripMix(int k, int output, int on)
@@ -227,7 +227,7 @@ void StripBar::SetGroupButton(int output, int group, bool set)
     OutputStrip* strip = GetStrip(output);
     if (!strip)
         return;
-    const bool cn = g_bChinese;
+    const bool cn = Chinese();
     strip->SetLinkBitmaps(OutputStrip::GroupColourBitmap(-1, cn));
     strip->SetGroupCheckedBitmap(OutputStrip::GroupColourBitmap(group - 1, cn));
     strip->SetGroupDown(set ? TRUE : FALSE);
@@ -259,7 +259,7 @@ void StripBar::RefreshGroups()
         qx::ScopedLock lock(g_csSendQueue);
         m_data.RebuildGroupTable();
     }
-    const int current = IsStripOutput(g_nCurOutput) ? g_nCurOutput : 0;
+    const int current = IsStripOutput(CurrentOutput()) ? CurrentOutput() : 0;
     for (int i = 0; i < kStripCount; ++i) {
         SetStripSelected(i, false);
         SetStripGroup(i, GroupOfStrip(i));

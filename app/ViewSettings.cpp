@@ -135,7 +135,7 @@ BOOL ViewSettings::ReadDspMcuSettings()
         qx::Settings::WriteStrings(Key(kRegKeyDspMcu),
                                    {{QString::fromLatin1(kRegName), g_strUpdateFileName},
                                     {QString::fromLatin1(kRegPath), Folder(PresetViewHost::kFolderFirmware)},
-                                    {QString::fromLatin1(kRegLanguage), g_strLanguage}});
+                                    {QString::fromLatin1(kRegLanguage), LanguageName()}});
         return TRUE;
     }
     if (const std::optional<QString> name = ReadValue(kRegKeyDspMcu, kRegName, kRegNameReadSize))
@@ -161,7 +161,7 @@ BOOL ViewSettings::SaveDspMcuSettings()
         qx::Settings::WriteStrings(Key(kRegKeyDspMcu),
                                    {{QString::fromLatin1(kRegName), g_strUpdateFileName},
                                     {QString::fromLatin1(kRegPath), Folder(PresetViewHost::kFolderFirmware)},
-                                    {QString::fromLatin1(kRegLanguage), g_strLanguage}});
+                                    {QString::fromLatin1(kRegLanguage), LanguageName()}});
     }
     return TRUE;
 }
@@ -169,10 +169,10 @@ BOOL ViewSettings::SaveDspMcuSettings()
 BOOL ViewSettings::ReadLineSetting()
 {
     if (!qx::Settings::KeyExists(Key(kRegKeyLineSet))) {
-        WriteValue(kRegKeyLineSet, kRegLineSet, QString::number(g_nLineSetting)); // creates the key
+        WriteValue(kRegKeyLineSet, kRegLineSet, QString::number(m_nLineSetting)); // creates the key
         return TRUE;
     }
-    g_nLineSetting = qx::AtoI(ReadValue(kRegKeyLineSet, kRegLineSet, kRegLineSetReadSize).value_or(QString()));
+    m_nLineSetting = qx::AtoI(ReadValue(kRegKeyLineSet, kRegLineSet, kRegLineSetReadSize).value_or(QString()));
     return TRUE;
 }
 

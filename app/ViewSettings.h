@@ -15,6 +15,7 @@
 // the settings the update file once the link exists (SetUpdateFile).
 // User-interface thread only.
 #include "app/LinkPresenterHost.h"
+#include "model/SharedGlobals.h"
 
 #include <QString>
 
@@ -51,7 +52,9 @@ public:
     // The update file's name, the update folder (the link's, once a file was
     // chosen) and the language into the key DspMcu.
     BOOL SaveDspMcuSettings() override;
+    // The number stored as Line_Set (the key made with 1 when it is missing).
     BOOL ReadLineSetting();
+    int LineSetting() const { return m_nLineSetting; }
 
     // ---- LinkPresenterHost ----
     // The firmware folder.
@@ -63,4 +66,5 @@ private:
 
     UpdateFile* m_updateFile = nullptr;
     QString m_strFolders[4]; // kinds 1..4
+    int m_nLineSetting = kRegLineSetDefault;
 };

@@ -129,7 +129,7 @@ QImage BtnPng::ComposedPicture(int picture) const
 
 int BtnPng::Picture() const
 {
-    return ChoosePngPicture(IsOwnEnabled(), m_bChecked, IsHover(), IsPressed(), m_bSecondSet && g_bChinese);
+    return ChoosePngPicture(IsOwnEnabled(), m_bChecked, IsHover(), IsPressed(), m_bSecondSet && Chinese());
 }
 
 void BtnPng::Redraw()

@@ -2,7 +2,7 @@
 // An image button drawn from PNG images with transparency over its parent:
 // hover, pressed and checked looks, two disabled looks, and optionally a
 // second set of the six enabled looks for the second language (shown while
-// g_bChinese is set). The checked flag is the owning screen's; a click only
+// Chinese() is set). The checked flag is the owning screen's; a click only
 // sends BN_CLICKED. It draws no caption.
 //
 // The pictures of all looks are composed once, at the first paint, over a

@@ -246,7 +246,7 @@ bool UseDesktopFileDialog(bool chinese, const QLocale& system)
 
 void PrepareFileDialog(QFileDialog& dialog, const FileChooserRequest& request)
 {
-    const bool chinese = g_bChinese != 0;
+    const bool chinese = Chinese();
     if (!UseDesktopFileDialog(chinese, CurrentSystemLocale()))
         dialog.setOption(QFileDialog::DontUseNativeDialog);
     // Taken by Qt's own dialog only (the one chosen above, or the one a

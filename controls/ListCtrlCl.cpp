@@ -39,7 +39,7 @@ UINT AlignmentOf(QChar format)
 
 QFont qx::ListTextFont()
 {
-    const bool chinese = g_bChinese != 0;
+    const bool chinese = Chinese();
     const qx::Font& shared = chinese ? g_fontTextCn : g_fontTextEn;
     if (!shared.IsNull())
         return shared.qfont();

@@ -134,7 +134,7 @@ void MessageBox::OnInitDialog()
 
 void MessageBox::SetButtonsOfType()
 {
-    const bool cn = g_bChinese;
+    const bool cn = Chinese();
     switch (m_nType & 0x0F) {
     case kTypeOk:
         m_btnOK->setText(cn ? QStringLiteral("确定") : QStringLiteral("OK"));

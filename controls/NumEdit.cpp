@@ -78,7 +78,7 @@ numtypes::Settings NumEdit::Rules() const
     s.offset = m_dOffset;
     s.temperature = m_nTemperature;
     s.unit = m_strUnit;
-    s.chinese = g_bChinese != 0;
+    s.chinese = Chinese();
     return s;
 }
 
@@ -229,9 +229,9 @@ void NumEdit::RefreshLanguage()
     }
     static const QString off = QStringLiteral("OFF"), offChinese = QStringLiteral("关闭");
     QString shown = text();
-    if (g_bChinese && shown == off)
+    if (Chinese() && shown == off)
         shown = offChinese;
-    else if (!g_bChinese && shown == offChinese)
+    else if (!Chinese() && shown == offChinese)
         shown = off;
     ShowText(shown);
 }

@@ -139,7 +139,7 @@ void AdvancedDlg::OnInitDialog()
     g_pAdvancedDlg = this;
 
     // The language stays as it is at opening.
-    m_background = qx::LoadBitmap(g_bChinese ? IDB_ADVANCED_BACK_CN : IDB_ADVANCED_BACK_EN);
+    m_background = qx::LoadBitmap(Chinese() ? IDB_ADVANCED_BACK_CN : IDB_ADVANCED_BACK_EN);
     // The client is exactly the background.
     setFixedSize(m_background.isNull() ? QSize(kWidth, kHeight) : m_background.size());
 
@@ -178,7 +178,7 @@ void AdvancedDlg::OnInitDialog()
     m_curve->BindLevelControls2(m_voltage.spin, m_voltage.edit);
     m_curve->SetData(m_pData);
 
-    const bool cn = g_bChinese;
+    const bool cn = Chinese();
     m_strGroupWord = cn ? QStringLiteral("联调") : QStringLiteral("Link");
     m_strEdit = cn ? QStringLiteral("编辑") : QStringLiteral("Edit");
     m_list->InsertColumn(0, cn ? QStringLiteral("通道") : QStringLiteral("Channel"), LVCFMT_CENTER, 45);
@@ -201,7 +201,7 @@ void AdvancedDlg::OnInitDialog()
 
 void AdvancedDlg::ApplyLanguage()
 {
-    if (g_bChinese)
+    if (Chinese())
         m_quit->SetBitmaps(IDB_QUIT_CN, IDB_QUIT_HOVER_CN, IDB_QUIT_PRESSED_CN, 0, 0, 0);
     else
         m_quit->SetBitmaps(IDB_QUIT_EN, IDB_QUIT_HOVER_EN, IDB_QUIT_PRESSED_EN, 0, 0, 0);
@@ -255,8 +255,8 @@ void AdvancedDlg::RefreshAll()
 void AdvancedDlg::UpdateInputButton()
 {
     ++m_nInputUpdates;
-    const int s = std::clamp(g_InputSources.m_nCurrent, 0, InputSourceTable::kSourceCount - 1);
-    m_inputBitmaps = g_bChinese ? std::array<int, 2>{3200 + s, 3210 + s} : std::array<int, 2>{3220 + s, 3230 + s};
+    const int s = std::clamp(InputSources().m_nCurrent, 0, InputSourceTable::kSourceCount - 1);
+    m_inputBitmaps = Chinese() ? std::array<int, 2>{3200 + s, 3210 + s} : std::array<int, 2>{3220 + s, 3230 + s};
 }
 
 // ---------------------------------------------------------------------------

@@ -31,7 +31,7 @@ const QStringList& ClassItems()
 {
     static const QStringList cn = {QStringLiteral("宁克"), QStringLiteral("贝塞尔"), QStringLiteral("巴特沃斯")};
     static const QStringList en = {QStringLiteral("Link_Ril"), QStringLiteral("Bessel"), QStringLiteral("Butter_W")};
-    return g_bChinese ? cn : en;
+    return Chinese() ? cn : en;
 }
 
 QStringList SlopeItems()
@@ -39,7 +39,7 @@ QStringList SlopeItems()
     QStringList items;
     for (int dB = 12; dB <= 48; dB += 6)
         items << QStringLiteral("%1dB/Oct").arg(dB);
-    items << (g_bChinese ? QStringLiteral("关闭") : QStringLiteral("OFF"));
+    items << (Chinese() ? QStringLiteral("关闭") : QStringLiteral("OFF"));
     return items;
 }
 

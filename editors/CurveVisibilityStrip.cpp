@@ -40,7 +40,7 @@ void CurveVisibilityStrip::Toggle(int k)
     const int shown = button->GetCheck() ? 0 : 1;
     SetCurveShown(k - 1, shown);
     button->SetCheck(shown);
-    if (k - 1 != g_nCurOutput && m_pOwner)
+    if (k - 1 != CurrentOutput() && m_pOwner)
         m_pOwner->RefreshChannel();
 }
 

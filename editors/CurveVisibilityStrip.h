@@ -1,7 +1,7 @@
 #pragma once
 // The curve-visibility strip beside the response graph: eight toggle buttons,
 // "CH1" to "CH8". Button k switches the grey curve of output k - 1 on the
-// graph (g_bCurveShown, never saved) and has the output page redraw; the
+// graph (CurveShown, never saved) and has the output page redraw; the
 // button of the output being edited changes its flag and look but not the
 // graph, which never draws the current output in grey.
 //

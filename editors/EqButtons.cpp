@@ -43,7 +43,7 @@ constexpr ButtonLooks kResetEqLooks = {
 
 void ApplyLooks(TwoStateButton& button, const ButtonLooks& looks)
 {
-    const int* ids = g_bChinese ? looks.cn : looks.en;
+    const int* ids = Chinese() ? looks.cn : looks.en;
     button.SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
 }
 
@@ -128,7 +128,7 @@ void EqButtons::OnAllBypass()
 
 void EqButtons::SendAllBypassToGroup()
 {
-    const int current = g_nCurOutput;
+    const int current = CurrentOutput();
     m_context.Data()->GetOutput(current)->BypassAllBandsOfGroup(m_nAllBypass);
     IOutputPageHost* host = m_context.Host();
     if (!host)

@@ -93,7 +93,7 @@ void MasterLevelStrip::SetFaderRange(int lower, int upper)
 
 void MasterLevelStrip::ApplyLanguage()
 {
-    SetMixerLooks(*m_mixer, g_bChinese ? kMixerCn : kMixerEn);
+    SetMixerLooks(*m_mixer, Chinese() ? kMixerCn : kMixerEn);
     m_edit->RefreshLanguage();
 }
 

@@ -85,8 +85,8 @@ void MixStrip::RefreshFromImage()
     std::array<BYTE, kRows> levels{};
     {
         ModelLock lock;
-        const auto field = OutputRecord::Bytes(g_OutImage[m_nIndex], OutputRecord::kMixLevels);
-        std::copy_n(field.begin(), kRows, levels.begin());
+        const BYTE* field = OutputRecord::At(OutputRecordBytes(m_nIndex).data(), OutputRecord::kMixLevels);
+        std::copy_n(field, kRows, levels.begin());
     }
     for (int k = 0; k < kRows; ++k) {
         // The remembered level is the image's byte as it is; the controls show

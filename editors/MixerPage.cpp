@@ -73,7 +73,7 @@ LRESULT MixerPage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 void MixerPage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QPixmap& background = m_background.Get(g_bChinese ? IDB_MIXER_PAGE_CN : IDB_MIXER_PAGE_EN);
+    const QPixmap& background = m_background.Get(Chinese() ? IDB_MIXER_PAGE_CN : IDB_MIXER_PAGE_EN);
     p.drawPixmap(0, 0, background);
     const QRect below(0, background.height(), width(), height() - background.height());
     p.fillRect(below, QColor::fromRgb(qx::pal::kPageGround));

@@ -79,7 +79,7 @@ OutputPage::OutputPage(QWidget* parent) : QWidget(parent)
     m_pDelay->show();
     m_pDelay->SetMsLit(TRUE);
 
-    if (g_bOutputMapLocked)
+    if (OutputMapLocked())
         ApplyMapLock();
 }
 
@@ -106,7 +106,7 @@ void OutputPage::SetData(DeviceData* root)
 void OutputPage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_background.Get(g_bChinese ? IDB_OUTPUT_BACK_CN : IDB_OUTPUT_BACK_EN));
+    painter.drawPixmap(0, 0, m_background.Get(Chinese() ? IDB_OUTPUT_BACK_CN : IDB_OUTPUT_BACK_EN));
 }
 
 void OutputPage::mousePressEvent(QMouseEvent* event)
@@ -157,7 +157,7 @@ void OutputPage::RefreshChannel()
     m_crossover->ShowOutput(*out);
     m_bands->HighlightBandLabel(0, FALSE);
     m_bands->HighlightBandEdit(0, 0, FALSE);
-    m_pGraph->SelectOutput(g_nCurOutput);
+    m_pGraph->SelectOutput(CurrentOutput());
 }
 
 void OutputPage::RefreshAll()
@@ -171,11 +171,11 @@ void OutputPage::SelectOutput(int n)
         qCWarning(lcOutputPage) << "SelectOutput: no output" << n;
         return;
     }
-    if (n == g_nCurOutput)
+    if (n == CurrentOutput())
         return;
     IOutputPageHost* host = m_context.Host();
     if (host)
-        host->SetStripSelected(g_nCurOutput, false);
+        host->SetStripSelected(CurrentOutput(), false);
     SetCurrentOutput(n);
     RefreshChannel();
     if (host)
@@ -213,9 +213,9 @@ void OutputPage::KeepRoleOutputCurrent()
     bool currentHasRole = false;
     {
         ModelLock lock;
-        currentHasRole = IsOutputIndex(g_nCurOutput) && g_byOutputRole[std::size_t(g_nCurOutput)] != 0;
+        currentHasRole = IsOutputIndex(CurrentOutput()) && OutputRole(CurrentOutput()) != 0;
         for (int i = 0; i < kOutputCount && lowest < 0; ++i) {
-            if (g_byOutputRole[std::size_t(i)] != 0)
+            if (OutputRole(i) != 0)
                 lowest = i;
         }
     }
@@ -225,7 +225,7 @@ void OutputPage::KeepRoleOutputCurrent()
 
 void OutputPage::ApplyMapLock()
 {
-    if (!g_bOutputMapLocked) {
+    if (!OutputMapLocked()) {
         if (IOutputPageHost* host = m_context.Host())
             host->RefreshGroups();
         return;
@@ -235,7 +235,7 @@ void OutputPage::ApplyMapLock()
 
 void OutputPage::CheckMapLockAfterLoad()
 {
-    if (!g_bOutputMapLocked)
+    if (!OutputMapLocked())
         return;
     int anyRole = 0;
     {

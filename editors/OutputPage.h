@@ -1,7 +1,7 @@
 #pragma once
 // The output page: the editor of one output's 31-band equaliser, its EQ mode
 // and its crossover, with the response graph, the curve-visibility strip and
-// the delay-unit selector. It always edits output g_nCurOutput and keeps no
+// the delay-unit selector. It always edits output CurrentOutput() and keeps no
 // copy of the parameters.
 //
 // The page is a shell over its parts, which create their controls on it:

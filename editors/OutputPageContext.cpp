@@ -25,12 +25,12 @@ OutputChannel* OutputPageContext::Output(int output) const
 
 OutputChannel* OutputPageContext::CurrentOutput() const
 {
-    return Output(g_nCurOutput);
+    return Output(::CurrentOutput());
 }
 
 void OutputPageContext::SetModified() const
 {
-    MarkOutputModified(g_nCurOutput);
+    MarkOutputModified(::CurrentOutput());
 }
 
 bool OutputPageContext::Ask(const QString& chinese, const QString& english, UINT defaultButton) const

@@ -29,7 +29,7 @@ public:
     // Output 0..7 of the model, or null (logged) without a model or for
     // another index.
     OutputChannel* Output(int output) const;
-    // The output the page edits (g_nCurOutput).
+    // The output the page edits (CurrentOutput()).
     OutputChannel* CurrentOutput() const;
     // The current output counts as modified.
     void SetModified() const;

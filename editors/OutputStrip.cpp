@@ -134,8 +134,8 @@ OutputStrip::OutputStrip(QWidget* parent) : QWidget(parent)
     ApplyPhaseLook();
     for (int k = 1; k <= kMixCount; ++k)
         ApplyMixLook(k);
-    SetLinkBitmaps(GroupColourBitmap(-1, g_bChinese != 0));
-    SetGroupCheckedBitmap(GroupColourBitmap(-1, g_bChinese != 0));
+    SetLinkBitmaps(GroupColourBitmap(-1, Chinese()));
+    SetGroupCheckedBitmap(GroupColourBitmap(-1, Chinese()));
     SetBackground(IDB_STRIP_BACK_CN);
 
     // A press anywhere in the strip first takes the focus to the strip, so
@@ -343,8 +343,8 @@ void OutputStrip::OnGroupButton(int event)
             host->RepaintView();
             break;
         case GroupAction::kLook:
-            SetLinkBitmaps(GroupColourBitmap(-1, g_bChinese != 0));
-            SetGroupCheckedBitmap(GroupColourBitmap(action.slot, g_bChinese != 0));
+            SetLinkBitmaps(GroupColourBitmap(-1, Chinese()));
+            SetGroupCheckedBitmap(GroupColourBitmap(action.slot, Chinese()));
             break;
         case GroupAction::kFinish:
             if (m_pOutput)
@@ -462,7 +462,7 @@ void OutputStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawPixmap(0, 0, m_pmBackground);
-    if (m_nIndex != g_nCurOutput)
+    if (m_nIndex != CurrentOutput())
         return;
     // A one-pixel frame around the background and one pixel beyond it.
     const QColor frame = QColor::fromRgb(kFrameColour);

@@ -108,7 +108,7 @@ void ResponseGraph::ApplySelection()
 
 bool ResponseGraph::CanDraw() const
 {
-    return m_nMode == kTypeOutputs && m_pCurOutput && (g_nFrameMode == 1 || g_nFrameMode == 2);
+    return m_nMode == kTypeOutputs && m_pCurOutput && (FrameMode() == 1 || FrameMode() == 2);
 }
 
 bool ResponseGraph::CanTrack() const
@@ -244,7 +244,7 @@ void ResponseGraph::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ResponseGraph::mouseMoveEvent(QMouseEvent* event)
 {
-    if (CanTrack() && (g_nFrameMode == 1 || g_nFrameMode == 2)) {
+    if (CanTrack() && (FrameMode() == 1 || FrameMode() == 2)) {
         FlushPlot(); // a drawing still owed comes first: the pointer acts on what is shown
         const QPoint pos = event->position().toPoint();
         if (m_pCurOutput && m_pointer.Track(*m_pCurOutput, CPoint(pos.x(), pos.y())))

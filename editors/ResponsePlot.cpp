@@ -100,7 +100,7 @@ int LabelAlign(const Filter& band, const CRect& handle, const CRect& plot)
 
 int IsCurveShown(int k)
 {
-    return k >= 0 && k < kOutputCount ? g_bCurveShown[k] : 0;
+    return k >= 0 && k < kOutputCount ? CurveShown(k) : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -332,7 +332,7 @@ QFont BypassCaptionFont()
 
 QString ResponsePlot::BypassCaptionText()
 {
-    return g_bChinese ? QStringLiteral("直通") : QStringLiteral("All Bypass");
+    return Chinese() ? QStringLiteral("直通") : QStringLiteral("All Bypass");
 }
 
 QRectF ResponsePlot::BypassCaptionRect() const

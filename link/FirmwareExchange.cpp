@@ -164,7 +164,7 @@ int FirmwareExchange::UsbWriteHexReport()
             head->SetResend(0); // goes out again whole: an earlier R is answered
         if (!head->NextHidReport())
             return 1; // written already: read again (it is written anew only once rewound)
-        std::memcpy(report, g_byHidOutReport, sizeof report);
+        std::memcpy(report, HidOutReport().data(), sizeof report);
     }
     if (device->Write(report, kHidReportSize) < 0) {
         qCWarning(lcFirmware) << "update packet" << Qt::hex << code << "could not be written";
@@ -347,7 +347,7 @@ int FirmwareExchange::NetWriteHexPacket()
             qx::ScopedLock lock(g_csSendQueue);
             if (!m_command.GetHeadPacket()->NextHidReport())
                 return 1;
-            std::memcpy(report, g_byHidOutReport, sizeof report);
+            std::memcpy(report, HidOutReport().data(), sizeof report);
         }
         if (!m_net.Send(report, kHidReportSize, 0)) {
             // The attempt is counted: a module that takes connections but no

@@ -190,13 +190,13 @@ void LinkSender::RequestDeviceState(int which)
     if (which == 0) {
         g_bHandshakePending = 1;
         Queue(BuildSystemRead(SendFrame::kHandshakeItem, 0));
-        Queue(BuildSystemRead(g_nSysReadItems[5], 0)); // the identity
+        Queue(BuildSystemRead(SysReadItem(5), 0)); // the identity
         return;
     }
     for (int p = 1; p <= kStoredPresetCount; ++p)
         QueueBatch(BuildSystemRead(SendFrame::kNameItem, p));
     for (int k = 0; k < 5; ++k)
-        QueueBatch(BuildSystemRead(g_nSysReadItems[k], 0));
+        QueueBatch(BuildSystemRead(SysReadItem(k), 0));
 }
 
 void LinkSender::LoadDevicePreset(int n, int)

@@ -101,7 +101,7 @@ public:
     // output map first and system item 2 last.
     void SendAllPresets();
     // The read requests of the six stored presets; 1 queued. The caller has
-    // chosen the file they go to (g_strAllPresetsPath). Without a link the
+    // chosen the file they go to. Without a link the
     // not-connected message, 0.
     int ReadAllPresetsFromDevice();
 

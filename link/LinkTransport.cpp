@@ -241,7 +241,7 @@ int LinkTransport::UsbWriteReport()
         BeginFlight(*head);
         while (head->NextHidReport()) {
             m_flight.reports.emplace_back();
-            std::memcpy(m_flight.reports.back().data(), g_byHidOutReport, kHidReportSize);
+            std::memcpy(m_flight.reports.back().data(), HidOutReport().data(), kHidReportSize);
         }
     }
     for (const auto& report : m_flight.reports) {

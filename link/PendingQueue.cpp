@@ -362,7 +362,7 @@ int PendingQueue::NotifyLongDone(int ack)
         return 0;
     if (ack == 0)
         PopPacket(); // a long command is never sent again
-    qx::PostMessage(g_pNotifyView, WM_LONG_COMMAND_DONE, 0, ack);
+    qx::PostMessage(NotifyWindow(), WM_LONG_COMMAND_DONE, 0, ack);
     return 1;
 }
 

@@ -164,7 +164,7 @@ void SerialPort::ClosePortNotify()
     m_bStopRequest = 1;
     m_shutdown.Set();
     if (!m_bNotified.exchange(true))
-        qx::PostMessage(g_pNotifyView, WM_LINK_LOST, 0, 3);
+        qx::PostMessage(NotifyWindow(), WM_LINK_LOST, 0, 3);
 }
 
 bool SerialPort::Pause(int ms)

@@ -6,7 +6,7 @@
 // for the reply and hands every byte received to the reply assembler
 // (PendingQueue::OnSerialByte, holding g_csSendQueue). A packet without its
 // reply is read for a while and written once more; when it stays unanswered,
-// or the port fails, WM_LINK_LOST (0, 3) goes to g_pNotifyView, once. No
+// or the port fails, WM_LINK_LOST (0, 3) goes to NotifyWindow(), once. No
 // screen opens the transport: the view holds the port and never starts it.
 //
 // EnumComPorts lists the ports (the update dialog fills its hidden port list

@@ -255,7 +255,7 @@ int WifiClient::WatchLink(const std::atomic<int>& running)
             }
             // Set before the notice: the connect it leads to requires it.
             if (m_bReachable.compare_exchange_strong(before, 1))
-                qx::PostMessage(g_pNotifyView, WM_NET_REACHABLE, 0, 0);
+                qx::PostMessage(NotifyWindow(), WM_NET_REACHABLE, 0, 0);
         }
     }
     if (!running)

@@ -6,9 +6,9 @@
 // (WifiWatch, started idle by the constructor) runs one tick per
 // period while its timer runs: when one of the PC's adapters is on the
 // module's subnet and the module answers a ping, the client holds it for
-// reachable (m_bReachable) and posts WM_NET_REACHABLE to g_pNotifyView; the
-// link's lifecycle then connects (LinkLifecycle::ConnectNetwork). Adapters
-// and ping are injected
+// reachable (m_bReachable) and posts WM_NET_REACHABLE to NotifyWindow();
+// the link's lifecycle then connects (LinkLifecycle::ConnectNetwork).
+// Adapters and ping are injected
 // (qx::NetAdapterSource, qx::PingProbe); the socket is qx::TcpSocket.
 //
 // Threads: see NetSide. The watch tick runs on the watch thread, which also

@@ -155,7 +155,7 @@ UpgradeDlg::~UpgradeDlg()
 
 void UpgradeDlg::OnInitDialog()
 {
-    const bool cn = g_bChinese;
+    const bool cn = Chinese();
     setWindowTitle(cn ? QStringLiteral("设备固件更新") : QStringLiteral("Device Firmware Update"));
     m_groupFile->SetText(cn ? QStringLiteral("Hex文件") : QStringLiteral("Update File"));
     // The path edit lies close under the group's top: the title takes the band above it.
@@ -249,7 +249,7 @@ void UpgradeDlg::OnUpdateButton()
             StartNetUpdate();
         else
             TimedMessageBox(nullptr, LangText(QStringLiteral("没有连接可以打开"), QStringLiteral("No connection can be opened")),
-                            QString(), MB_OK, g_bChinese, kPromptMs);
+                            QString(), MB_OK, Chinese(), kPromptMs);
         return;
     }
     if (count == 1 && !reachable) {

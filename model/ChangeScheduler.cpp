@@ -10,6 +10,8 @@
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
 #include "model/TextFields.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Wnd.h"
@@ -142,7 +144,7 @@ std::unique_ptr<SendData> NextNamePacket(DeviceData& data)
         }
         packet = BuildSystemWrite(SendFrame::kNameItem, 0);
     }
-    qx::PostMessage(g_pNotifyView, WM_DEVICE_NAME_CHANGED, 0, 0);
+    qx::PostMessage(NotifyWindow(), WM_DEVICE_NAME_CHANGED, 0, 0);
     return packet;
 }
 

@@ -5,6 +5,8 @@
 #include "model/OutputMap.h"
 #include "model/PresetImage.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
 

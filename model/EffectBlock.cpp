@@ -4,6 +4,7 @@
 #include "model/ModelLock.h"
 #include "model/PresetStore.h"
 #include "model/TextFields.h"
+#include "model/state/ModelState.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"

@@ -2,6 +2,7 @@
 
 #include "model/ModelLock.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 #include "model/ChangeMark.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
+#include "model/state/ModelState.h"
 #include "model/wire/SendFrame.h"
 
 #include <QtGlobal>

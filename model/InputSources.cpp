@@ -1,10 +1,17 @@
 #include "model/InputSources.h"
 
+#include "model/state/ModelState.h"
+
 #include <cstring>
 
 // Given its load state by ResetGlobalData() (model/ModelLifecycle.h), not by
 // an initialiser.
 InputSourceTable g_InputSources;
+
+const InputSourceTable& InputSources()
+{
+    return g_InputSources;
+}
 
 void InputSourceTable::InitLayout0()
 {

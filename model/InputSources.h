@@ -37,4 +37,5 @@ public:
     // Row `mode` of layout `layout`, or nullptr when there is none.
     const int* Row(int mode, int layout) const;
 };
-extern InputSourceTable g_InputSources;
+// The program's table (the state read and the loads change it).
+const InputSourceTable& InputSources();

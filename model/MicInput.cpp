@@ -6,6 +6,7 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"

@@ -11,6 +11,7 @@
 #include "model/SharedGlobals.h"
 #include "model/TextFields.h"
 #include "model/ValueSteps.h"
+#include "model/state/ModelState.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"

@@ -4,6 +4,7 @@
 #include "model/OutputRecord.h"
 #include "model/PresetStore.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
 
 #include <algorithm>
 #include <iterator>
@@ -12,6 +13,16 @@ GroupTable g_GroupTable;
 GroupBook g_GroupBook;
 int g_bGroupSourceValid;
 int g_nGroupSourceOutput;
+
+const GroupTable& OutputGroupTable()
+{
+    return g_GroupTable;
+}
+
+const GroupBook& GroupBookkeeping()
+{
+    return g_GroupBook;
+}
 
 void ResetGroupGlobals()
 {

@@ -21,7 +21,8 @@ struct GroupTable {
     int group[kOutputCount];          // group of outputs 0..7, 0 = none
     OutputChannel* out[kOutputCount];  // the output objects
 };
-extern GroupTable g_GroupTable;
+// The program's working view of the groups, read-only outside the model.
+const GroupTable& OutputGroupTable();
 
 // The editors' bookkeeping of the groups: group g at index g - 1 (groups 1..8
 // use the first eight of ten entries).
@@ -38,13 +39,10 @@ struct GroupBook
     int m_nGroupMask[kSlots];   // bit i: output i is a member
     GroupEntry m_OutputEntry[kOutputCount];
 };
-extern GroupBook g_GroupBook;
+const GroupBook& GroupBookkeeping();
 
 // The group source: the output whose settings an output joining its group
 // copies (the strips' LINK buttons decide it), and whether there is one.
-extern int g_bGroupSourceValid;
-extern int g_nGroupSourceOutput;
-
 // Output `output` (0..7) is the group source: a LINK button held down on the
 // current output (the view's selection of an output).
 void SetGroupSource(int output);

@@ -5,6 +5,7 @@
 #include "model/OutputRecord.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -40,6 +41,16 @@ bool ReleaseOutputMapLock()
     return true;
 }
 BYTE g_CrossoverTable[kOutputCount][8];
+
+BYTE OutputRole(int output)
+{
+    return output >= 0 && output < kOutputCount ? g_byOutputRole[std::size_t(output)] : BYTE(0);
+}
+
+bool OutputMapLocked()
+{
+    return g_bOutputMapLocked != 0;
+}
 
 static_assert(kRoleStateSize + kOutputCount + 2 == kRoleTableSize);
 

@@ -31,10 +31,9 @@ constexpr BYTE kRoleFree = 3;
 // outputs 0..7, two spare bytes. It is reset as a whole.
 constexpr int kRoleStateSize = 26;
 constexpr int kRoleTableSize = 36;
-extern BYTE g_byRoleTable[kRoleTableSize];
-extern const std::span<BYTE, kRoleStateSize> g_byRoleState;
-extern const std::span<BYTE, kOutputCount> g_byOutputRole;
-extern BYTE g_byRoleStateSave[kRoleTableSize]; // the table as it stood at start-up
+// The table lives in the model (model/state/ModelState.h); the role of an
+// output is OutputRole.
+BYTE OutputRole(int output);
 
 // Default roles of outputs 0..7: FL-Tweeter, FL-M && WF, FR-Tweeter, FR-M && WF,
 // RL-Full, RR-Full, C-Full, Subwoofer.
@@ -45,8 +44,6 @@ struct RolePair {
     int nSecond; // output
     int bUsed;
 };
-extern RolePair g_RolePairs[4];
-extern RolePair g_RolePairsLR[4];
 
 // Summary of the multi-way speaker groups (74 ints, all -1 after Reset).
 struct SpeakerGroupInfo {
@@ -81,16 +78,14 @@ struct SpeakerGroupInfo {
     void SetFrontRightWays() { SetFrontWays(frontRight, 7, 9); }
 };
 static_assert(sizeof(SpeakerGroupInfo) == 74 * sizeof(int));
-extern SpeakerGroupInfo g_SpeakerGroups;
-// g_SpeakerGroups rebuilt from the output roles, under the model lock (the
+// The program's summary rebuilt from the output roles, under the model lock (the
 // pages are reloaded from it).
 void RebuildSpeakerGroups();
 
-// 1 at start-up; the first application of the stored output map clears it and
-// has the output page refresh its role buttons once.
-extern int g_bMapRefreshPending;
-extern int& g_bOutputMapLocked;
-// The lock released (g_bOutputMapLocked = 0): true when it was set, and the
+// The output map's lock: set at start-up, until the stored output map has
+// been applied once.
+bool OutputMapLocked();
+// The lock released: true when it was set, and the
 // caller has the output page apply the change once (OutputPage::ApplyMapLock).
 bool ReleaseOutputMapLock();
 
@@ -102,11 +97,6 @@ struct OutputMarks {
     int index = -1;
     int mark[kOutputCount] = {};
 };
-extern OutputMarks g_OutputMarks;
-
-// Eight 8-byte crossover records (u16 high-pass Hz, class, slope, u16 low-pass
-// Hz, class, slope), one per output, for the output-map file.
-extern BYTE g_CrossoverTable[kOutputCount][8];
 
 // Roles.
 constexpr int kRoleNone = 0;

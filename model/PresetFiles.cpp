@@ -5,6 +5,8 @@
 #include "model/ModelLock.h"
 #include "model/OutputMap.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Archive.h"
 
@@ -149,7 +151,7 @@ QByteArray PresetFileBytes(const PresetImage& current)
 }
 
 QByteArray AllPresetsFileBytes(const PresetImage (&stored)[kStoredPresetCount], const PresetImage& current,
-                               const BYTE (&system)[kSystemBytesSize])
+                               std::span<const BYTE, kSystemBytesSize> system)
 {
     QByteArray bytes;
     bytes.reserve(kAllPresetsFileSize);

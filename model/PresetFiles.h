@@ -108,7 +108,7 @@ PresetFileFault PresetFileFaultOf(const QByteArray& file, bool allPresets);
 QByteArray PresetFileBytes(const PresetImage& current);
 // The bytes of an all-presets file.
 QByteArray AllPresetsFileBytes(const PresetImage (&stored)[kStoredPresetCount], const PresetImage& current,
-                               const BYTE (&system)[kSystemBytesSize]);
+                               std::span<const BYTE, kSystemBytesSize> system);
 
 // The input mode an all-presets load keeps: the file's mode unless the input
 // hardware has no such mode (hardware 0: modes 0 and 2, hardware 1: mode 0,

@@ -1,6 +1,8 @@
 #include "model/PresetStore.h"
 
 #include "model/ModelLock.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Text.h"
 
@@ -19,6 +21,31 @@ QString g_strCustomName;
 QString& g_strDefaultPresetName = g_strCustomName;
 QString g_strSentName;
 QString g_strPresetDisplayName;
+
+const PresetImage& CurrentPresetImage()
+{
+    return g_CurPresetImage;
+}
+
+const PresetImage (&StoredPresets())[kStoredPresetCount]
+{
+    return g_StoredPresets;
+}
+
+std::span<const BYTE, PresetImage::kOutputSize> OutputRecordBytes(int j)
+{
+    return g_OutImage[j];
+}
+
+const QString& CustomPresetName()
+{
+    return g_strCustomName;
+}
+
+const QString& DefaultPresetName()
+{
+    return g_strDefaultPresetName;
+}
 
 PresetImage* ImageOf(int preset)
 {

@@ -13,31 +13,28 @@
 #include <QString>
 #include <span>
 
-extern PresetImage g_CurPresetImage;             // the device's current preset
 constexpr int kStoredPresetCount = 6;
-extern PresetImage g_StoredPresets[kStoredPresetCount]; // stored presets 1..6
+// The device's current preset and the stored presets 1..6 (index 0..5), as
+// the rest of the program reads them.
+const PresetImage& CurrentPresetImage();
+const PresetImage (&StoredPresets())[kStoredPresetCount];
 
-// The eight output records of the current image, addressed in place:
-// g_OutImage[j] is record j (296 bytes from image offset 2024 + 296 j).
+// The eight output records of the current image, addressed in place: [j] is
+// record j (296 bytes from image offset 2024 + 296 j). The model's own view
+// (g_OutImage) writes; OutputRecordBytes reads.
 class OutputRecordsView {
 public:
     std::span<BYTE, PresetImage::kOutputSize> operator[](int j) const;
     static constexpr int size() { return PresetImage::kOutputCount; }
 };
-extern const OutputRecordsView g_OutImage;
+std::span<const BYTE, PresetImage::kOutputSize> OutputRecordBytes(int j);
 
-// The image of preset n: 0 is the current image, 1..6 the stored presets
-// 1..6. Any other number (a device byte out of range) gives nullptr.
-PresetImage* ImageOf(int preset);
-// The same, under the name the transfer code uses.
-inline PresetImage* PresetImageFor(int preset) { return ImageOf(preset); }
+// The image of preset n to write into (ImageOf) is the model's own
+// (model/state/ModelState.h).
 
-extern QString g_strCustomName; // "Custom": the name of a preset that differs from the stored ones
-extern QString& g_strDefaultPresetName;
-extern QString g_strSentName;   // the last custom name written to the device
-// The current preset's name as the main view shows it (may hold characters
-// the device's 8-bit name field cannot).
-extern QString g_strPresetDisplayName;
+// "Custom": the name of a preset that differs from the stored ones.
+const QString& CustomPresetName();
+const QString& DefaultPresetName();
 
 // True when the first `length` bytes of name equal those of a stored preset's
 // name other than entry `skip`. Callers pass flag 1.

@@ -1,5 +1,7 @@
 #include "model/ScreenState.h"
 
+#include "model/state/ModelState.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -14,6 +16,31 @@ int (&g_bCurveShown)[kOutputCount] = g_bShowCurve;
 std::atomic<int> g_bChinese;
 QString g_strLanguage;
 int g_bOutputModified[kOutputCount];
+
+int CurrentPage()
+{
+    return g_nCurPage;
+}
+
+int CurrentOutput()
+{
+    return g_nCurOutput;
+}
+
+int CurveShown(int output)
+{
+    return output >= 0 && output < kOutputCount ? g_bCurveShown[output] : 0;
+}
+
+bool Chinese()
+{
+    return g_bChinese.load() != 0;
+}
+
+const QString& LanguageName()
+{
+    return g_strLanguage;
+}
 
 namespace {
 

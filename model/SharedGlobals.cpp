@@ -1,5 +1,6 @@
 #include "model/SharedGlobals.h"
 
+#include "model/state/ModelState.h"
 #include "platform/Sync.h"
 #include "platform/Text.h"
 
@@ -22,12 +23,9 @@ const QString g_strAllPresetsFilter = QStringLiteral(".qzaa|*.qzaa||");
 const QString g_strMapFilter = QStringLiteral(".qzac|*.qzac||");
 const QString g_strBinFilter = QStringLiteral(".bin|*.bin||");
 
-QString g_strAllPresetsPath;
 int g_nInputPageFlag;
-int g_nLineSetting = kRegLineSetDefault;
 int g_nStripSelOutput;
 int g_nStripSelRole;
-std::int64_t g_liPerfFreq;
 
 namespace {
 
@@ -53,12 +51,9 @@ void ResetSharedGlobals()
     s_localeSource = SystemLocale;
 
     g_strLanguage.clear();
-    g_strAllPresetsPath.clear();
     g_nInputPageFlag = 1;
-    g_nLineSetting = kRegLineSetDefault;
     g_nStripSelOutput = -1;
     g_nStripSelRole = -1;
-    g_liPerfFreq = qx::CounterFrequency();
     for (void (*reset)() : GlobalResets())
         reset();
 }
@@ -123,5 +118,5 @@ void InitLanguageFromLocale()
 
 QString DelayText(std::int64_t counterValue)
 {
-    return qx::Format("延时(秒)=%f ", double(counterValue) / double(g_liPerfFreq));
+    return qx::Format("延时(秒)=%f ", double(counterValue) / double(qx::CounterFrequency()));
 }

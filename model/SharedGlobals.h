@@ -15,10 +15,8 @@
 #include <functional>
 
 // ---------------------------------------------------------------------------
-// UI language (g_bChinese and g_strLanguage are screen state, with their
+// UI language (Chinese and LanguageName are screen state, with their
 // setters in model/ScreenState.h)
-
-extern unsigned g_lcidSystem; // the system default locale identifier
 
 // The Windows locale identifier of a locale: zh_CN 0x0804, zh_TW 0x0404,
 // zh_HK 0x0C04, zh_SG 0x1004, zh_MO 0x1404, en_US 0x0409, en_GB 0x0809, and
@@ -28,8 +26,8 @@ unsigned LcidFromLocale(const QLocale& locale);
 // QLocale::system() (LC_ALL, then the locale variables, then LANG). Tests
 // install their own; {} restores the default.
 void SetLocaleSource(std::function<QLocale()> source);
-// g_lcidSystem from the locale source, g_bChinese = SpeaksChinese(it) (the
-// settings' language name is left to the view).
+// The system's locale identifier from the locale source, the language =
+// SpeaksChinese(it) (the settings' language name is left to the view).
 void InitLanguageFromLocale();
 // The system locale, asked of the locale source now.
 QLocale CurrentSystemLocale();
@@ -37,10 +35,10 @@ QLocale CurrentSystemLocale();
 // (0x0804) only; anything else starts it in English.
 bool SpeaksChinese(const QLocale& system);
 
-// The Chinese or the English text by g_bChinese.
+// The Chinese or the English text by the program's language.
 inline const QString& LangText(const QString& cn, const QString& en)
 {
-    return g_bChinese ? cn : en;
+    return Chinese() ? cn : en;
 }
 
 // ---------------------------------------------------------------------------
@@ -48,20 +46,6 @@ inline const QString& LangText(const QString& cn, const QString& en)
 
 extern const QString g_strPresetExt, g_strAllPresetsExt, g_strMapExt, g_strBinExt;
 extern const QString g_strPresetFilter, g_strAllPresetsFilter, g_strMapFilter, g_strBinFilter;
-
-// ---------------------------------------------------------------------------
-// Texts and values that change
-
-extern QString g_strAllPresetsPath; // the all-presets file being saved
-
-extern int g_nInputPageFlag;   // kept by the input page, 1 at load
-extern int g_nLineSetting;     // the number stored as Line_Set, 1 at load
-extern int g_nStripSelOutput;  // the output last chosen from a strip, -1 none
-extern int g_nStripSelRole;    // the role last chosen from a strip, -1 none
-
-// Performance-counter frequency (counts per second) of the time stamps the
-// communication monitor prints.
-extern std::int64_t g_liPerfFreq;
 
 // ---------------------------------------------------------------------------
 // Settings-store names (keys under the program's root) and read sizes
@@ -92,7 +76,8 @@ constexpr int kRegLanguageReadSize = 10;
 // ---------------------------------------------------------------------------
 // Helpers
 
-// A counter value as seconds: "延时(秒)=%f ".
+// A value of the platform's counter (qx::QueryCounter, platform/Sync.h) as
+// seconds: "延时(秒)=%f ".
 QString DelayText(std::int64_t counterValue);
 
 // Every global above back to its load state, then every reset added below.

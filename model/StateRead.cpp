@@ -9,6 +9,7 @@
 #include "model/PresetStore.h"
 #include "model/ScreenState.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
 #include "model/wire/SendFrame.h"
 
 #include <algorithm>
@@ -19,6 +20,11 @@
 // by an initialiser.
 int g_nPollValues[16];
 int g_nSysReadItems[6];
+
+int SysReadItem(int k)
+{
+    return g_nSysReadItems[k];
+}
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 class DeviceData;
 
-extern int g_nPollValues[16];  // data bytes of the last status reply
-extern int g_nSysReadItems[6]; // system items read when a link opens
+// System item k (0..5) of those read when a link opens.
+int SysReadItem(int k);
 
 // --- What a reply brings (the reply dispatcher) ---------------------------
 // Each gives false and stores nothing when the reply does not fit: a channel,

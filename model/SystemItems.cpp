@@ -2,6 +2,7 @@
 
 #include "model/ChangeMark.h"
 #include "model/ModelLock.h"
+#include "model/state/ModelState.h"
 
 #include <cstdint>
 
@@ -16,6 +17,16 @@ BYTE g_SysModeBlock[kSysModeBlockSize];
 BYTE g_byPresetSelect;
 BYTE& g_byCurrentPreset = g_byPresetSelect;
 
+std::span<const BYTE, kSystemBytesSize> SystemBytes()
+{
+    return g_SystemBytes;
+}
+
+BYTE CurrentPresetNumber()
+{
+    return g_byCurrentPreset;
+}
+
 std::atomic<int> g_bSysItem5Pending;
 std::atomic<int> g_bSysItem2Pending;
 
@@ -26,8 +37,10 @@ bool GetSysItem2Bit1() { return (g_bySysItem2[SysItem2::kFlags] & 0x02) != 0; }
 
 static void SetSysItem2Bit(BYTE mask, bool on)
 {
+    ModelLock lock;
     BYTE& flags = g_bySysItem2[SysItem2::kFlags];
     flags = on ? BYTE(flags | mask) : BYTE(flags & ~mask);
+    MarkSysItem2(true);
 }
 void SetSysItem2Bit0(bool on) { SetSysItem2Bit(0x01, on); }
 void SetSysItem2Bit1(bool on) { SetSysItem2Bit(0x02, on); }

@@ -25,12 +25,10 @@
 #include <span>
 
 // The 24 device-wide bytes: system item 2 (bytes 0..7), item 5 (8..15) and
-// item 6, the stored output map (16..23).
+// item 6, the stored output map (16..23). Their globals are the model's own
+// (model/state/ModelState.h).
 constexpr int kSystemBytesSize = 24;
-extern BYTE g_SystemBytes[kSystemBytesSize];
-extern const std::span<BYTE, 8> g_bySysItem2;
-extern const std::span<BYTE, 8> g_bySysItem5;
-extern const std::span<BYTE, 8> g_byOutputMap; // stored role of outputs 0..7
+std::span<const BYTE, kSystemBytesSize> SystemBytes();
 
 // Byte positions in system item 2.
 namespace SysItem2 {
@@ -55,7 +53,7 @@ constexpr int kOutputOn = 6;    // 1 = outputs on
 constexpr int kNoiseSend = 7;   // nonzero: byte 3 is sent as stored
 } // namespace SysItem5
 
-// The two flag bits of item 2 byte 2.
+// The two flag bits of item 2 byte 2; a setter marks item 2.
 bool GetSysItem2Bit0();
 bool GetSysItem2Bit1();
 void SetSysItem2Bit0(bool on);
@@ -67,19 +65,13 @@ constexpr int kSysModeBlockSize = 66;
 constexpr int kSysModeRows = 4;
 constexpr int kSysModeColumns = 8;
 constexpr int kSysModeCurrentRow = 64;
-extern BYTE g_SysModeBlock[kSysModeBlockSize];
 
 // System item 52: the device preset to select or that was loaded (0 = current).
-extern BYTE g_byPresetSelect;
-extern BYTE& g_byCurrentPreset;
+BYTE CurrentPresetNumber();
 
 // Stores the preset of item 52, under the model lock (the link, before it
 // queues the item or a transfer that names the preset).
 void SetPresetSelect(int n);
-
-// System items 5 and 2 wait to be sent by the change scheduler.
-extern std::atomic<int> g_bSysItem5Pending;
-extern std::atomic<int> g_bSysItem2Pending;
 
 // Marks system item 5, or item 2, for sending, by the rule above (only while
 // an identified link is up); off clears the mark. A link's close clears both

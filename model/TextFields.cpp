@@ -1,6 +1,7 @@
 #include "model/TextFields.h"
 
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "platform/MsgBox.h"
 #include "platform/Text.h"
 

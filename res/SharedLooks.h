@@ -73,7 +73,7 @@ inline constexpr ARGB g_clrGraphGrey = MakeArgb(255, 100, 100, 100);
 
 // ---------------------------------------------------------------------------
 // Captions and questions of the windows (the Chinese or the English one by
-// g_bChinese, through LangText)
+// Chinese(), through LangText)
 
 extern const QString g_strAppTitle; // "Quorix"
 extern const QString g_strWifiLabel;

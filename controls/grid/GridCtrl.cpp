@@ -62,7 +62,7 @@ void GridCtrl::BuildPopupMenu()
 {
     // The load and save texts keep the language of this moment; the delete
     // text is set at each right press.
-    const bool chinese = g_bChinese;
+    const bool chinese = Chinese();
     m_popupItems = {
         {ID_MACHINE_PRESET_LOAD,
          qx::LoadString(chinese ? IDS_LOAD_MACHINE_PRESET_CN : IDS_LOAD_MACHINE_PRESET_EN, chinese)},

@@ -337,7 +337,7 @@ void ReportFileError(const QString& fileName)
 void ReportWriteError(const QString& fileName, int error)
 {
     qx::DoMessageBox(LangText(QStringLiteral("无法写入文件 %1：%2。"), QStringLiteral("The file %1 could not be written: %2."))
-                         .arg(fileName, qx::FileErrorReason(error, g_bChinese)),
+                         .arg(fileName, qx::FileErrorReason(error, Chinese())),
                      MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -572,7 +572,7 @@ void GridCtrl::OnRButtonDown(UINT flags, CPoint point)
         m_MouseMode = MOUSE_NOTHING;
         return;
     }
-    m_popupItems[2].text = g_bChinese ? QStringLiteral("删除 机器预置场景(&D)")
+    m_popupItems[2].text = Chinese() ? QStringLiteral("删除 机器预置场景(&D)")
                                       : QStringLiteral("Delete Machine Preset(&D)");
     m_RightClickCell = cell;
     const UINT command = qx::RunPopup(m_popupItems, viewport()->mapToGlobal(qx::ToQPoint(point)));

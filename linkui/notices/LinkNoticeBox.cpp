@@ -93,5 +93,5 @@ int LinkNoticeBox::Show() const
 
 void ShowLinkNotice(const LinkNotice& notice)
 {
-    LinkNoticeBox::Of(notice, g_bChinese != 0).Show();
+    LinkNoticeBox::Of(notice, Chinese()).Show();
 }

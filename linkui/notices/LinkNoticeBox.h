@@ -23,6 +23,6 @@ struct LinkNoticeBox {
     int Show() const;
 };
 
-// Shows the notice's box in the user's language (g_bChinese). User-interface
+// Shows the notice's box in the user's language (Chinese()). User-interface
 // thread, as every LinkUi call.
 void ShowLinkNotice(const LinkNotice& notice);

@@ -1,7 +1,7 @@
 #pragma once
 // The words the link's presenter says for the link: its connection failures,
 // its state on the status line and the WiFi module's reset (the Chinese or
-// the English one by g_bChinese, through LangText).
+// the English one by Chinese(), through LangText).
 #include <QString>
 
 extern const QString g_strUsbFailCn, g_strUsbFailEn;

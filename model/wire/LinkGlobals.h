@@ -17,15 +17,17 @@ inline constexpr char kDeviceTag[] = "MPQZ-VI1.00";
 constexpr int kDeviceTagLength = sizeof kDeviceTag - 1; // 11
 
 // The window threads post their notices to (the main view); none: posts are
-// dropped.
-extern std::atomic<qx::Wnd*> g_pNotifyView;
+// dropped. Any thread reads it; the view names itself at its start and nobody
+// at its end.
+qx::Wnd* NotifyWindow();
+void SetNotifyWindow(qx::Wnd* window);
 
-// The name of the current preset waits to be written (system item 0); the
-// change scheduler serves it after system items 5 and 2 (g_bSysItem5Pending,
-// g_bSysItem2Pending, which the model keeps).
-extern std::atomic<int> g_bPresetNamePending;
-// A channel block was sent since the device state was last read whole.
-extern std::atomic<int> g_bChangeSent;
+// Whether the name of the current preset waits to be written (system item
+// 0); the change scheduler serves it after system items 5 and 2. Set through
+// SetPresetNamePending (model/PresetStore.h).
+bool PresetNamePending();
+// Whether a channel block was sent since the device state was last read whole.
+bool ChangeSent();
 // A whole transfer or read has made the device's state the model's again.
 void ClearChangeSent();
 

@@ -1,10 +1,17 @@
 #include "model/wire/SendData.h"
 
+#include "model/state/WireState.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 BYTE g_byHidOutReport[kHidReportSize];
+
+std::span<const BYTE, kHidReportSize> HidOutReport()
+{
+    return g_byHidOutReport;
+}
 
 void ClearHidOutReport()
 {

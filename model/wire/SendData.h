@@ -13,8 +13,9 @@
 // is prepared at a time, by the thread doing the exchange.
 constexpr int kHidReportSize = 65;
 constexpr int kHidReportData = kHidReportSize - 1;
-extern BYTE g_byHidOutReport[kHidReportSize];
-// g_byHidOutReport = 0 (a closed device has no report in the making).
+// The report in the making, as the exchange copies it out.
+std::span<const BYTE, kHidReportSize> HidOutReport();
+// The report = 0 (a closed device has no report in the making).
 void ClearHidOutReport();
 
 class SendData

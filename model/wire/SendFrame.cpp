@@ -5,6 +5,8 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "model/wire/LinkGlobals.h"
 
 #include <QtGlobal>
@@ -22,6 +24,11 @@ static_assert(sizeof(g_bySendHeader) == 14 + 296);
 
 SendData* g_pLastSendData = nullptr;
 BYTE* g_pLastFrame = nullptr;
+
+int FrameMode()
+{
+    return g_nFrameMode;
+}
 
 namespace {
 

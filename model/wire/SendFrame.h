@@ -85,20 +85,15 @@ struct SendFrame
     static constexpr int FrameLength(int payload) { return payload + kOverhead; }
 };
 
-// The build state.
-extern BYTE g_byDeviceAddr; // address byte of every send frame (1)
-extern int g_nFrameMode;    // variant selector 1 or 2
+// The build state (its globals are the model's own, model/state/WireState.h):
+// the address byte of every send frame (1), the variant selector (1 or 2),
+// the header and payload of the frame being built, and the latest build.
+int FrameMode();
 
 // Header bytes 0..13 of the frame being built, followed by its payload. The
 // largest payload built is a whole output record.
 constexpr int kSendHeaderSize = 14;
 constexpr int kMaxSendPayload = PresetImage::kOutputSize;
-extern BYTE g_bySendHeader[kSendHeaderSize + kMaxSendPayload];
-
-// The packet of the latest build and its frame bytes. They own nothing and
-// are never used to free anything: the packet belongs to whoever took it.
-extern SendData* g_pLastSendData;
-extern BYTE* g_pLastFrame;
 
 // Copies the header and the payload of the frame being built into buffer,
 // then the checksum and the end byte. length is the whole frame, n + 16.

@@ -3,6 +3,7 @@
 #include "AppTestUtil.h"
 
 #include "controls/MessageBox.h"
+#include "model/state/ModelState.h"
 #include "platform/MsgBox.h"
 #include "platform/RecordingWnd.h"
 

@@ -30,6 +30,7 @@
 #include "model/ChangeMark.h"
 #include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "platform/Popup.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"

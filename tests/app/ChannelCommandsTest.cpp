@@ -8,6 +8,7 @@
 #include "model/OutputChannel.h"
 #include "model/OutputMap.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
 
 using namespace linkrun;
 

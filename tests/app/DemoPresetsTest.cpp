@@ -11,6 +11,7 @@
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
 #include "model/TextFields.h"
+#include "model/state/ModelState.h"
 #include "sim/SimDemo.h"
 
 #include <cstring>

@@ -11,6 +11,7 @@
 #include "harness/ScriptedFileChooser.h"
 #include "model/PresetFiles.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "platform/ScratchName.h"
 #include "platform/Settings.h"
 
@@ -73,7 +74,7 @@ TEST_F(FullDiskTest, EveryFileKeepsItsOldBytesAndTheBoxSaysWhy)
          "Save presets file error!\n" + preset + ": the disk is full"},
         {"all-presets file", all, kAllPresetsFileSize,
          [&] {
-             g_strAllPresetsPath = all;
+             view->PresetFiles().SetAllPresetsPath(all);
              view->PresetFiles().WriteAllPresetsFile();
          },
          "Save all presets file error!\n" + all + ": the disk is full"},

@@ -22,6 +22,7 @@
 #include "editors/OutputPage.h"
 #include "editors/MixStrip.h"
 #include "harness/PresetFileFixture.h"
+#include "model/state/ModelState.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -3,6 +3,7 @@
 // Chinese.
 #include "AppTestUtil.h"
 
+#include "model/state/ModelState.h"
 #include "platform/Settings.h"
 
 namespace {

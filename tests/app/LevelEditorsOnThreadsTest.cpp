@@ -26,6 +26,7 @@
 #include "model/PresetImage.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
 #include "model/wire/SendFrame.h"
 #include "model/OutputRecord.h"
 #include "platform/Resources.h"

@@ -13,6 +13,7 @@
 #include "editors/MixStrip.h"
 #include "model/SystemItems.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
 #include "res/ResourceIds.h"
 
 #include <QTest>

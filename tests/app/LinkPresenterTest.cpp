@@ -13,6 +13,7 @@
 #include "harness/ScriptedFileChooser.h"
 #include "link/LinkUiHook.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "platform/Popup.h"
 #include "res/SharedLooks.h"
 

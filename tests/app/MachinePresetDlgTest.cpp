@@ -14,6 +14,7 @@
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
 #include "platform/DialogUnits.h"
 #include "platform/Messages.h"
 #include "res/ResourceIds.h"

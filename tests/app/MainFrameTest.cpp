@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/MainView.h"
 #include "editors/OutputPage.h"
+#include "model/state/ModelState.h"
 
 #include <QMouseEvent>
 #include <QPointer>

@@ -26,6 +26,7 @@
 #include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
 #include "model/wire/LinkGlobals.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
@@ -137,7 +138,7 @@ TEST_F(MainViewTest, StartUpPublishesTheViewItsCommandObjectAndItsWindows)
     std::fill(std::begin(g_GroupTable.group), std::end(g_GroupTable.group), 3);
     Start();
     EXPECT_EQ(g_pMainView, view);
-    EXPECT_EQ(g_pNotifyView.load(), view);
+    EXPECT_EQ(NotifyWindow(), view);
     EXPECT_EQ(g_pEditorHost, &view->Strips());
     EXPECT_EQ(g_pPendingQueue, &view->Link().Command());
     ASSERT_NE(g_pTransferProgressDlg, nullptr);
@@ -365,13 +366,13 @@ TEST_F(MainViewTest, StoredSettingsAreReadAsTheirBuffersHoldThem)
     Start();
     EXPECT_EQ(g_strUpdateFileName, QString(299, u'n'));
     EXPECT_EQ(view->Settings().Folder(PresetViewHost::kFolderFirmware), DocumentsDir());
-    EXPECT_EQ(g_nLineSetting, 0) << "a text that is no number";
+    EXPECT_EQ(view->Settings().LineSetting(), 0) << "a text that is no number";
     EXPECT_EQ(g_bChinese, 0) << "\"English a\" is not Chinese";
 
     theApp.ResetState();
     qx::Settings::WriteString(QString::fromLatin1(kRegKeyLineSet), kRegLineSet, "7");
     Start();
-    EXPECT_EQ(g_nLineSetting, 7);
+    EXPECT_EQ(view->Settings().LineSetting(), 7);
 }
 
 TEST_F(MainViewTest, EnterAndEscapeMoveTheFocusToTheViewAndTabToTheOutputPage)
@@ -435,7 +436,7 @@ TEST_F(MainViewTest, TheCloseButtonRunsTheCloseStepsAndEndsTheProgram)
     EXPECT_EQ(net.stopWatch, 1);
     EXPECT_FALSE(qx::Settings::ReadString(QString::fromLatin1(kRegKeyUsb), path).has_value());
     EXPECT_EQ(g_pMainView, nullptr);
-    EXPECT_EQ(g_pNotifyView.load(), nullptr);
+    EXPECT_EQ(NotifyWindow(), nullptr);
     EXPECT_EQ(g_pPendingQueue, nullptr);
     EXPECT_EQ(g_pEditorHost, nullptr);
     EXPECT_EQ(GetLinkUiHook(), nullptr);

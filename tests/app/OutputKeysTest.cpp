@@ -14,6 +14,7 @@
 #include "model/ChangeMark.h"
 #include "model/DeviceData.h"
 #include "model/OutputChannel.h"
+#include "model/state/ModelState.h"
 #include "platform/GeometryQt.h"
 #include "platform/RecordingCursor.h"
 #include "res/ResourceIds.h"

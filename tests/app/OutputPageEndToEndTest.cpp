@@ -22,6 +22,7 @@
 #include "model/SystemItems.h"
 #include "model/ScreenState.h"
 #include "model/OutputRecord.h"
+#include "model/state/ModelState.h"
 #include "res/ResourceIds.h"
 
 #include <QTest>

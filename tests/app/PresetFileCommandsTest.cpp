@@ -23,6 +23,8 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -169,7 +171,7 @@ TEST_F(PresetFileCommandsTest, TheAllPresetsFileCarriesTheStoredImagesTheCurrent
         std::memset(g_StoredPresets[k].bytes, 0x31 + k, PresetImage::kSize);
     for (int i = 0; i < kSystemBytesSize; ++i)
         g_SystemBytes[i] = BYTE(0xA0 + i);
-    g_strAllPresetsPath = Tmp("all.qzaa");
+    view->PresetFiles().SetAllPresetsPath(Tmp("all.qzaa"));
     EXPECT_EQ(view->PresetFiles().WriteAllPresetsFile(), 1);
 
     const QByteArray file = ReadAll(Tmp("all.qzaa"));
@@ -193,8 +195,8 @@ TEST_F(PresetFileCommandsTest, AnotherExtensionGetsTheDefaultOneAppended)
         EXPECT_EQ(ReadAll(Tmp(c.written)).size(), 4408) << c.answer;
         chooser.Answer({Tmp(QString::fromLatin1(c.answer).replace("qzas", "qzaa").replace("QZAS", "QZAA"))});
         EXPECT_TRUE(view->PresetFiles().ChooseAllPresetsFile()) << c.answer;
-        EXPECT_EQ(g_strAllPresetsPath, Tmp(QString::fromLatin1(c.written).replace("qzas", "qzaa").replace("QZAS", "QZAA")));
-        EXPECT_FALSE(QFile::exists(g_strAllPresetsPath)) << "no file is made before the presets are read";
+        EXPECT_EQ(view->PresetFiles().AllPresetsPath(), Tmp(QString::fromLatin1(c.written).replace("qzas", "qzaa").replace("QZAS", "QZAA")));
+        EXPECT_FALSE(QFile::exists(view->PresetFiles().AllPresetsPath())) << "no file is made before the presets are read";
     }
     EXPECT_EQ(chooser.requests.at(1).defaultSuffix, "qzaa");
     EXPECT_EQ(chooser.requests.at(1).filters, QStringList{".qzaa (*.qzaa)"});
@@ -217,12 +219,12 @@ TEST_F(PresetFileCommandsTest, AnAppendedExtensionNamingAFileAsksBeforeReplacing
     EXPECT_EQ(ReadAll(Tmp("x.txt.qzas")), "keep me");
 
     ASSERT_TRUE(WriteAll(Tmp("x.txt.qzaa"), "keep me"));
-    g_strAllPresetsPath.clear();
+    view->PresetFiles().SetAllPresetsPath({});
     chooser.Answer({Tmp("x.txt")});
     AnswerNextBox(IDNO);
     EXPECT_FALSE(view->PresetFiles().ChooseAllPresetsFile());
     EXPECT_EQ(TakeBoxes().size(), 1u);
-    EXPECT_TRUE(g_strAllPresetsPath.isEmpty()) << "nothing chosen";
+    EXPECT_TRUE(view->PresetFiles().AllPresetsPath().isEmpty()) << "nothing chosen";
 
     chooser.Answer({Tmp("x.txt")});
     AnswerNextBox(IDYES);
@@ -250,7 +252,7 @@ TEST_F(PresetFileCommandsTest, TheStoredPresetsAreReadOnlyOnceTheirFileIsChosen)
 
     chooser.Answer({Tmp("all")});
     EXPECT_EQ(view->PresetFiles().ReadAllPresetsFromDevice(), 1);
-    EXPECT_EQ(g_strAllPresetsPath, Tmp("all.qzaa"));
+    EXPECT_EQ(view->PresetFiles().AllPresetsPath(), Tmp("all.qzaa"));
     EXPECT_EQ(Queued(), 84);
     EXPECT_EQ(chooser.requests.size(), 2u);
     EXPECT_TRUE(TakeBoxes().empty());
@@ -464,7 +466,7 @@ TEST_F(PresetFileCommandsTest, WellFormedFilesComeBackByteForByte)
     ASSERT_TRUE(WriteAll(Tmp("all.qzaa"), all));
     chooser.Answer({Tmp("all.qzaa")});
     ASSERT_EQ(view->PresetFiles().LoadAllPresetsFile(), 1);
-    g_strAllPresetsPath = Tmp("out/all.qzaa");
+    view->PresetFiles().SetAllPresetsPath(Tmp("out/all.qzaa"));
     ASSERT_EQ(view->PresetFiles().WriteAllPresetsFile(), 1);
     EXPECT_TRUE(ReadAll(Tmp("out/all.qzaa")) == all);
 }
@@ -488,7 +490,7 @@ TEST_F(PresetFileCommandsTest, AFailedSaveKeepsTheOldFileAndThePresetsName)
         EXPECT_EQ(g_bPresetNamePending, 0);
         EXPECT_EQ(g_bChangeSent, 1);
 
-        g_strAllPresetsPath = Tmp("abc.qzas");
+        view->PresetFiles().SetAllPresetsPath(Tmp("abc.qzas"));
         g_bLongCommand = 1;
         qx::PostMessage(view, WM_STORED_PRESETS_READ, 6, 0);
         ProcessEvents();
@@ -505,7 +507,7 @@ TEST_F(PresetFileCommandsTest, AFailedSaveKeepsTheOldFileAndThePresetsName)
     chooser.Answer({Tmp("plain/abc")});
     EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
     ExpectOneNotice("Save presets file error!", Tmp("plain/abc.qzas"), "the file or its folder does not exist");
-    g_strAllPresetsPath = Tmp("plain/all.qzaa");
+    view->PresetFiles().SetAllPresetsPath(Tmp("plain/all.qzaa"));
     EXPECT_EQ(view->PresetFiles().WriteAllPresetsFile(), 0);
     ExpectOneNotice("Save all presets file error!", Tmp("plain/all.qzaa"), "the file or its folder does not exist");
 }
@@ -534,7 +536,7 @@ TEST_F(PresetFileCommandsTest, AReadOnlyFileIsKeptAndTheBoxSaysSo)
     chooser.Answer({path});
     EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 0);
     ExpectOneNotice("Save presets file error!", path, "the file is read-only");
-    g_strAllPresetsPath = path;
+    view->PresetFiles().SetAllPresetsPath(path);
     EXPECT_EQ(view->PresetFiles().WriteAllPresetsFile(), 0);
     ExpectOneNotice("Save all presets file error!", path, "the file is read-only");
 

@@ -9,6 +9,7 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -46,7 +47,7 @@ TEST_F(PresetFilesOnThreads, SavesAndLoadsTakeTheLockTheReplySideHolds)
         for (int save = 0; save < 5; ++save) {
             chooser.Answer({tmp.filePath("one.qzas")});
             EXPECT_EQ(view->PresetFiles().SavePresetToFile(), 1);
-            g_strAllPresetsPath = tmp.filePath("all.qzaa");
+            view->PresetFiles().SetAllPresetsPath(tmp.filePath("all.qzaa"));
             EXPECT_EQ(view->PresetFiles().WriteAllPresetsFile(), 1);
         }
         chooser.Answer({tmp.filePath("one.qzas")});

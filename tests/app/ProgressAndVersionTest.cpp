@@ -12,6 +12,7 @@
 #include "editors/AdvancedDlg.h"
 #include "link/LinkRuntime.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
 

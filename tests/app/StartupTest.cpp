@@ -11,6 +11,7 @@
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
 #include "platform/Settings.h"
 #include "platform/Sync.h"
 #include "res/SharedLooks.h"
@@ -85,8 +86,6 @@ TEST_F(AppTest, StartUpOpensTheFrameWithItsChildFrameAndView)
     EXPECT_EQ(g_bOutputMapLocked, 1);
     ASSERT_TRUE(g_brDialog.has_value());
     EXPECT_EQ(g_brDialog->color(), QColor(227, 228, 238));
-    EXPECT_EQ(g_liPerfFreq, qx::CounterFrequency());
-    EXPECT_GT(g_liPerfFreq, 0);
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
@@ -160,15 +159,15 @@ TEST_F(AppTest, TheLanguageComesFromTheSystemLocale)
 TEST_F(AppTest, StartUpClearsTheGroupTablesOfGroupsOneToEight)
 {
     for (int i = 0; i < GroupBook::kSlots; ++i)
-        theApp.m_bGroupUsed[i] = theApp.m_nGroupCount[i] = theApp.m_nGroupMask[i] = 5;
+        g_GroupBook.m_bGroupUsed[i] = g_GroupBook.m_nGroupCount[i] = g_GroupBook.m_nGroupMask[i] = 5;
     std::fill(std::begin(g_bOutputModified), std::end(g_bOutputModified), 1);
     StartUp();
+    const GroupBook& book = GroupBookkeeping();
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(theApp.m_bGroupUsed[i] + theApp.m_nGroupCount[i] + theApp.m_nGroupMask[i], 0) << i;
+        EXPECT_EQ(book.m_bGroupUsed[i] + book.m_nGroupCount[i] + book.m_nGroupMask[i], 0) << i;
         EXPECT_EQ(g_bOutputModified[i], 0) << i;
     }
-    EXPECT_EQ(theApp.m_bGroupUsed[8], 5) << "slots 8 and 9 are left alone";
-    EXPECT_EQ(&theApp.m_bGroupUsed[0], &g_GroupBook.m_bGroupUsed[0]) << "one table, kept in the model";
+    EXPECT_EQ(book.m_bGroupUsed[8], 5) << "slots 8 and 9 are left alone";
 }
 
 TEST_F(AppTest, FindFreeGroup)
@@ -179,11 +178,11 @@ TEST_F(AppTest, FindFreeGroup)
     };
     // The first `used` slots are taken; when all ten are, slot 0 comes back.
     for (const Case c : {Case{0, 0}, Case{3, 3}, Case{8, 8}, Case{10, 0}}) {
-        std::fill(std::begin(theApp.m_bGroupUsed), std::end(theApp.m_bGroupUsed), 0);
-        std::fill_n(theApp.m_bGroupUsed, c.used, 1);
+        std::fill(std::begin(g_GroupBook.m_bGroupUsed), std::end(g_GroupBook.m_bGroupUsed), 0);
+        std::fill_n(g_GroupBook.m_bGroupUsed, c.used, 1);
         EXPECT_EQ(theApp.FindFreeGroup(), c.result) << c.used;
     }
-    std::fill(std::begin(theApp.m_bGroupUsed), std::end(theApp.m_bGroupUsed), 0);
+    std::fill(std::begin(g_GroupBook.m_bGroupUsed), std::end(g_GroupBook.m_bGroupUsed), 0);
 }
 
 TEST_F(AppTest, SystemCloseDestroysViewChildFrameAndDocumentThenEndsTheLoop)

@@ -20,6 +20,7 @@
 #include "model/OutputGroups.h"
 #include "model/PresetStore.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
 #include "model/wire/SendFrame.h"
 #include "platform/RecordingWnd.h"
 #include "res/SharedLooks.h"

@@ -20,6 +20,7 @@
 #include "model/SharedGlobals.h"
 #include "model/ScreenState.h"
 #include "model/OutputRecord.h"
+#include "model/state/ModelState.h"
 #include "platform/GeometryQt.h"
 #include "res/ArtKit.h"
 #include "res/Palette.h"

@@ -27,6 +27,7 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
 #include "model/OutputRecord.h"

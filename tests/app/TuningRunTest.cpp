@@ -21,6 +21,7 @@
 #include "editors/MixStrip.h"
 #include "harness/PresetFileFixture.h"
 #include "harness/ScriptedFileChooser.h"
+#include "model/state/ModelState.h"
 #include "res/ResourceIds.h"
 #include "model/OutputChannel.h"
 #include "model/OutputRecord.h"

@@ -24,6 +24,7 @@
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
 #include "model/OutputRecord.h"
+#include "model/state/ModelState.h"
 #include "res/ResourceIds.h"
 
 #include <QApplication>

@@ -11,6 +11,7 @@
 #include "harness/ScriptedFileChooser.h"
 #include "link/DeviceEndpoint.h"
 #include "linkui/UpgradeDlg.h"
+#include "model/state/ModelState.h"
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"
 #include "sim/UpdateFiles.h"

@@ -20,6 +20,8 @@
 #include "model/SystemItems.h"
 #include "model/ScreenState.h"
 #include "model/StateRead.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"

@@ -17,6 +17,8 @@
 #include "model/PresetImage.h"
 #include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Display.h"
 #include "res/Artwork.h"

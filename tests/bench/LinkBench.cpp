@@ -19,6 +19,7 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/MsgBox.h"

@@ -73,7 +73,7 @@ struct UsbRig {
     UsbRig(qxsim::FakeHidBackend& fake, const LinkTimings& timings) : link(data, &view, fake, ui, net, timings)
     {
         ui.noticeSink = ShowLinkNotice;
-        g_pNotifyView = &view;
+        SetNotifyWindow(&view);
         view.controller = &link;
     }
     ~UsbRig()
@@ -81,7 +81,7 @@ struct UsbRig {
         link.Lifecycle().StopLink(1);
         link.Lifecycle().CloseUsbLink();
         view.controller = nullptr;
-        g_pNotifyView = nullptr;
+        SetNotifyWindow(nullptr);
     }
 
     DeviceData data;
@@ -98,7 +98,7 @@ struct NetRig {
         : socket(adapters, probe, timings), link(data, &view, noUsb, ui, socket, timings)
     {
         ui.noticeSink = ShowLinkNotice;
-        g_pNotifyView = &view;
+        SetNotifyWindow(&view);
         view.controller = &link;
     }
     ~NetRig()
@@ -107,7 +107,7 @@ struct NetRig {
         socket.StopWatch(FALSE);
         link.Lifecycle().CloseNetLink();
         view.controller = nullptr;
-        g_pNotifyView = nullptr;
+        SetNotifyWindow(nullptr);
     }
 
     qxsim::FakeHidBackend noUsb;

@@ -2,6 +2,7 @@
 
 #include "controls/BtnPng.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 
 using namespace qxtest;
 using namespace qx::button;

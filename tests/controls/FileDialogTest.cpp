@@ -8,6 +8,7 @@
 
 #include "controls/FileDialogST.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "platform/QtTranslation.h"
 #include "platform/Shell.h"
 

@@ -4,6 +4,7 @@
 #include "controls/ColorListCtrl.h"
 #include "controls/ListCtrlCl.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "platform/Display.h"
 #include "platform/RecordingWnd.h"
 

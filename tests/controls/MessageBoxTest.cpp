@@ -3,6 +3,7 @@
 #include "controls/MessageBox.h"
 #include "controls/MessageBoxLayout.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "platform/DialogUnits.h"
 #include "platform/FileError.h"
 #include "platform/MsgBox.h"

@@ -5,6 +5,7 @@
 #include "controls/BitmapSlider.h"
 #include "controls/SpinBtn.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -4,6 +4,7 @@
 
 #include "controls/UiThread.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 
 #include <thread>
 

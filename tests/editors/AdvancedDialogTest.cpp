@@ -20,6 +20,7 @@
 #include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
 #include "res/ResourceIds.h"
 #include "res/SharedLooks.h"
 

@@ -11,6 +11,8 @@
 #include "model/PresetStore.h"
 #include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "model/wire/SendFrame.h"
 #include "model/OutputRecord.h"
 

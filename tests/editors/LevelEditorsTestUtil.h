@@ -9,6 +9,7 @@
 #include "model/OutputChannel.h"
 #include "model/OutputGroups.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "platform/RecordingWnd.h"
 #include "res/SharedLooks.h"
 

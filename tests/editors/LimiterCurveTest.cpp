@@ -4,6 +4,7 @@
 #include "controls/NumSpin.h"
 #include "editors/LimiterCurve.h"
 #include "model/ChangeMark.h"
+#include "model/state/ModelState.h"
 #include "res/SharedLooks.h"
 
 #include <QWidget>

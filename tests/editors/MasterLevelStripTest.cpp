@@ -5,6 +5,7 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "editors/MasterLevelStrip.h"
+#include "model/state/ModelState.h"
 #include "res/ResourceIds.h"
 
 #include <QTest>

@@ -9,6 +9,7 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/OutputRecord.h"
+#include "model/state/ModelState.h"
 #include "platform/Resources.h"
 #include "res/LevelArt.h"
 #include "res/Palette.h"

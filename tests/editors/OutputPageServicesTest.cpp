@@ -9,6 +9,7 @@
 #include "model/OutputChannel.h"
 #include "model/OutputMap.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
 #include "platform/RecordingWnd.h"
 #include "res/Artwork.h"
 #include "res/SharedLooks.h"

@@ -6,6 +6,7 @@
 #include "editors/CurveVisibilityStrip.h"
 #include "editors/DelayUnitSelector.h"
 #include "editors/OutputPageLayout.h"
+#include "model/state/ModelState.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
 

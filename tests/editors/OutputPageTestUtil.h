@@ -16,6 +16,7 @@
 #include "editors/OutputPageHost.h"
 #include "editors/OutputPageLayout.h"
 #include "model/ChangeMark.h"
+#include "model/state/ModelState.h"
 #include "platform/RecordingWnd.h"
 #include "res/ResourceIds.h"
 #include "res/SharedLooks.h"

@@ -10,6 +10,7 @@
 #include "model/OutputGroups.h"
 #include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "res/ResourceIds.h"
 
 #include <functional>

@@ -3,6 +3,7 @@
 #include "EditorsTestUtil.h"
 
 #include "editors/ResponseGraph.h"
+#include "model/state/ModelState.h"
 #include "platform/RecordingWnd.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"

@@ -19,6 +19,8 @@
 #include "model/PresetFiles.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "model/wire/LinkGlobals.h"
 
 #include <cmath>

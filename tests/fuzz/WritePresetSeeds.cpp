@@ -2,6 +2,7 @@
 // the files of PresetSeeds.h, in the input format of PresetFuzz.cpp.
 #include "PresetSeeds.h"
 #include "model/ModelLifecycle.h"
+#include "model/state/ModelState.h"
 #include "model/wire/LinkGlobals.h"
 
 #include <cstdio>

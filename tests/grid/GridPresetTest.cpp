@@ -2,6 +2,7 @@
 // focus, selection, keys, mouse, popup menu and copying.
 #include "GridTestUtil.h"
 
+#include "model/state/ModelState.h"
 #include "platform/Clipboard.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"

@@ -7,6 +7,8 @@
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
 #include "model/OutputRecord.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 
 #include <functional>
 

@@ -6,6 +6,7 @@
 #include "model/ChangeMark.h"
 #include "model/ModelLock.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
 
 #include <cstring>
 

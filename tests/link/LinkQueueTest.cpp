@@ -10,6 +10,8 @@
 #include "model/ModelLock.h"
 #include "model/OutputGroups.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 
 #include <cstring>
 

@@ -15,6 +15,7 @@
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "platform/Settings.h"
@@ -155,7 +156,7 @@ protected:
         fake = std::make_unique<qxsim::FakeHidBackend>();
         fake->AddDevice(kPath1);
         data = std::make_unique<DeviceData>();
-        g_pNotifyView = &view;
+        SetNotifyWindow(&view);
         ui.noticeSink = ShowLinkNotice; // the boxes the program shows
         MakeController(TestTimings());
     }
@@ -167,7 +168,7 @@ protected:
         EXPECT_EQ(ui.offUiThread, 0) << "the link calls LinkUi on the user-interface thread only";
         view.controller = nullptr;
         link.reset();
-        g_pNotifyView = nullptr;
+        SetNotifyWindow(nullptr);
         QxTest::TearDown();
     }
 

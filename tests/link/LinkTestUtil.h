@@ -80,7 +80,7 @@ protected:
         std::fill(std::begin(g_byHidInReport), std::end(g_byHidInReport), BYTE(0));
         std::fill(std::begin(g_byNetRecvBuf), std::end(g_byNetRecvBuf), BYTE(0));
         g_bHidReadOpen = 1;
-        g_pNotifyView = &view;
+        SetNotifyWindow(&view);
         cmd.SetView(&view);
         g_pPendingQueue = &cmd;
         SetLinkUiHook(&hook);
@@ -89,7 +89,7 @@ protected:
     {
         SetLinkUiHook(nullptr);
         g_pPendingQueue = nullptr;
-        g_pNotifyView = nullptr;
+        SetNotifyWindow(nullptr);
         ProcessEvents();
         QxTest::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "link/DeviceEndpoint.h"
 #include "link/LinkRuntime.h"
 #include "linkui/notices/LinkTexts.h"
+#include "model/state/ModelState.h"
 
 #include <chrono>
 

@@ -8,6 +8,7 @@
 #include "model/StateRead.h"
 #include "model/SharedGlobals.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
 #include "sim/SimDevice.h"
 
 #include <cstring>
@@ -92,7 +93,7 @@ protected:
         InitAllData();
         ResetLinkGlobals();
         g_bHidReadOpen = 1;
-        g_pNotifyView = &view;
+        SetNotifyWindow(&view);
         Posts();
         hook.transfer.clear();
         hook.update.clear();

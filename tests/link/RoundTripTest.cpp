@@ -9,6 +9,8 @@
 #include "model/ScreenState.h"
 #include "model/StateRead.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "sim/SimDevice.h"
 
 #include <cstring>

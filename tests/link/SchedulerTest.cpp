@@ -5,6 +5,8 @@
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
 #include "model/OutputRecord.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 
 #include <cstring>
 

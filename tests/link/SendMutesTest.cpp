@@ -5,6 +5,7 @@
 #include "link/ChannelMute.h"
 #include "link/DeviceMute.h"
 #include "model/OutputChannel.h"
+#include "model/state/ModelState.h"
 
 #include <stdexcept>
 

@@ -6,6 +6,7 @@
 #include "link/SerialPort.h"
 #include "model/ChangeMark.h"
 #include "model/DeviceData.h"
+#include "model/state/ModelState.h"
 #include "sim/SerialFakes.h"
 #include "sim/SimPty.h"
 

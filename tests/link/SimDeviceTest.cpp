@@ -1,6 +1,8 @@
 // The simulated device answers the program's own frames as the device does.
 #include "LinkTestUtil.h"
 #include "model/PresetStore.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "sim/SimDevice.h"
 
 using namespace linktest;

@@ -6,6 +6,7 @@
 #include "link/LinkRuntime.h"
 #include "link/UpdateFile.h"
 #include "linkui/notices/LinkNoticeBox.h"
+#include "model/state/ModelState.h"
 #include "platform/FileError.h"
 #include "sim/UpdateFiles.h"
 

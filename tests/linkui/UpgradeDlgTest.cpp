@@ -14,6 +14,7 @@
 #include "link/LinkRuntime.h"
 #include "linkui/UpdateUiHook.h"
 #include "linkui/UpgradeDlg.h"
+#include "model/state/ModelState.h"
 #include "platform/DialogUnits.h"
 #include "platform/Display.h"
 #include "platform/MsgBox.h"

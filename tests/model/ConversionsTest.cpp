@@ -4,6 +4,7 @@
 #include "model/CurveTables.h"
 #include "model/TextFields.h"
 #include "model/ValueSteps.h"
+#include "model/state/ModelState.h"
 
 #include <climits>
 #include <cmath>

@@ -8,6 +8,7 @@
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
 #include "model/OutputRecord.h"
+#include "model/state/ModelState.h"
 #include "platform/Archive.h"
 
 #include <QByteArray>

@@ -5,6 +5,7 @@
 #include "model/CurveTables.h"
 #include "model/Equaliser.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "platform/Archive.h"
 
 #include <QByteArray>

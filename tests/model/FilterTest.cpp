@@ -9,6 +9,7 @@
 #include "model/BandFollower.h"
 #include "model/ModelLock.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 #include "platform/Archive.h"
 
 #include <QByteArray>

@@ -4,6 +4,7 @@
 #include "harness/QxTest.h"
 #include "model/GroupDecision.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "model/MicInput.h"
 #include "model/MusicInput.h"
 #include "model/PresetStore.h"
+#include "model/state/ModelState.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
 

@@ -12,6 +12,8 @@
 #include "model/ScreenState.h"
 #include "model/StateRead.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 #include "model/OutputChannel.h"

@@ -4,6 +4,7 @@
 #include "model/ChangeMark.h"
 #include "model/Equaliser.h"
 #include "model/ModelLock.h"
+#include "model/state/ModelState.h"
 
 #include <atomic>
 #include <optional>

@@ -3,6 +3,7 @@
 #include "harness/QxTest.h"
 #include "model/PresetStore.h"
 #include "model/SharedGlobals.h"
+#include "model/state/ModelState.h"
 
 #include <iterator>
 #include <limits>

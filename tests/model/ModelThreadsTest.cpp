@@ -6,6 +6,7 @@
 #include "model/DeviceData.h"
 #include "model/ModelLock.h"
 #include "model/PresetStore.h"
+#include "model/state/ModelState.h"
 #include "model/wire/SendData.h"
 #include "model/OutputRecord.h"
 

@@ -6,6 +6,7 @@
 #include "model/OutputChannel.h"
 #include "model/OutputGroups.h"
 #include "model/PresetStore.h"
+#include "model/state/ModelState.h"
 #include "model/wire/SendData.h"
 #include "model/wire/SendFrame.h"
 #include "model/OutputRecord.h"

@@ -8,6 +8,7 @@
 #include "model/DeviceData.h"
 #include "model/OutputCopies.h"
 #include "model/OutputMap.h"
+#include "model/state/ModelState.h"
 
 #include <iterator>
 

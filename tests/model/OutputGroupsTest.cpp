@@ -5,6 +5,7 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/OutputRecord.h"
+#include "model/state/ModelState.h"
 
 #include <array>
 #include <vector>

@@ -9,6 +9,7 @@
 #include "model/ScreenState.h"
 #include "model/SharedGlobals.h"
 #include "model/OutputRecord.h"
+#include "model/state/ModelState.h"
 
 #include <array>
 #include <cstring>

@@ -4,6 +4,7 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/TextFields.h"
+#include "model/state/ModelState.h"
 
 #include <climits>
 

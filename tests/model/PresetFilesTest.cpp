@@ -9,6 +9,8 @@
 #include "model/ModelLifecycle.h"
 #include "model/PresetFiles.h"
 #include "model/TextFields.h"
+#include "model/state/ModelState.h"
+#include "model/state/WireState.h"
 #include "model/wire/LinkGlobals.h"
 
 #include <QByteArray>

@@ -9,6 +9,7 @@
 #include "model/MusicRecord.h"
 #include "model/OutputChannel.h"
 #include "model/OutputRecord.h"
+#include "model/state/ModelState.h"
 
 #include <QString>
 #include <functional>

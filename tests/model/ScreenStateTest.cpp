@@ -2,6 +2,7 @@
 // graph's curve flags and the language with its settings name.
 #include "ModelTestUtil.h"
 #include "model/ScreenState.h"
+#include "model/state/ModelState.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,8 @@
 // Shared globals: language from the locale and the small helpers.
 #include "ModelTestUtil.h"
 #include "harness/ScopedEnv.h"
+#include "model/state/ModelState.h"
+#include "platform/Sync.h"
 
 #include <QByteArray>
 #include <cstdlib>
@@ -29,7 +31,6 @@ TEST_F(SharedGlobalsTest, LanguageFromTheSystemLocale)
 
 TEST_F(SharedGlobalsTest, DelayTextInSeconds)
 {
-    g_liPerfFreq = 1000;
-    EXPECT_EQ(DelayText(1500), QStringLiteral("延时(秒)=1.500000 "));
+    EXPECT_EQ(DelayText(qx::CounterFrequency() * 3 / 2), QStringLiteral("延时(秒)=1.500000 "));
 }
 

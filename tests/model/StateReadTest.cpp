@@ -12,6 +12,7 @@
 #include "model/ScreenState.h"
 #include "model/StateRead.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
 
 #include <QByteArray>
 #include <cstring>

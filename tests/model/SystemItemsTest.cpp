@@ -3,6 +3,7 @@
 #include "harness/QxTest.h"
 #include "model/ChangeMark.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ TEST_F(SystemItemsTest, AnEditMarksItsItemOnlyWhileAnIdentifiedLinkIsUp)
         {"noise threshold", [] { SetNoiseThreshold(30); }, &g_bSysItem5Pending},
         {"mark of item 5", [] { MarkSysItem5(true); }, &g_bSysItem5Pending},
         {"mark of item 2", [] { MarkSysItem2(true); }, &g_bSysItem2Pending},
+        {"flag bit 0 of item 2", [] { SetSysItem2Bit0(false); }, &g_bSysItem2Pending},
+        {"flag bit 1 of item 2", [] { SetSysItem2Bit1(true); }, &g_bSysItem2Pending},
     };
     for (const Case& c : cases) {
         for (const int mark : {0, 1}) {

@@ -8,6 +8,7 @@
 #include "model/OutputChannel.h"
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
+#include "model/state/ModelState.h"
 
 #include <algorithm>
 #include <cmath>

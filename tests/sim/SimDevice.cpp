@@ -3,6 +3,7 @@
 #include "model/PresetImage.h"
 #include "model/PresetStore.h"
 #include "model/SystemItems.h"
+#include "model/state/ModelState.h"
 #include "model/wire/LinkGlobals.h"
 #include "model/wire/SendFrame.h"
 

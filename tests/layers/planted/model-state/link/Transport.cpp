@@ -1,0 +1,4 @@
+#include "model/Value.h"
+#include "model/state/ModelState.h"
+
+void Select(int output) { g_nCurOutput = output; }

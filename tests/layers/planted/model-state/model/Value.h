@@ -1,0 +1,4 @@
+#pragma once
+#include "platform/Base.h"
+
+int CurrentOutput();

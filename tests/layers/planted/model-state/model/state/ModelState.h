@@ -1,0 +1,4 @@
+#pragma once
+#include "model/Value.h"
+
+extern int g_nCurOutput;
