@@ -3,6 +3,7 @@
 // the queue with no thread running.
 #include "app/ChannelCommands.h"
 #include "link/LinkRunUtil.h"
+#include "model/OutputRecord.h"
 #include "model/ChangeMark.h"
 #include "model/CurveTables.h"
 #include "model/OutputChannel.h"
@@ -59,8 +60,8 @@ TEST_F(ChannelCommandsTest, CopyToTweeterRaisesItsHighPass)
 
 TEST_F(ChannelCommandsTest, GroupResetMutesAroundTheGroupsBlocks)
 {
-    g_OutImage[0][287] = 4;
-    g_OutImage[3][287] = 4;
+    OutputRecord::Bytes(g_OutImage[0], OutputRecord::kGroup)[0] = 4;
+    OutputRecord::Bytes(g_OutImage[3], OutputRecord::kGroup)[0] = 4;
     data->RebuildGroupTable();
     g_nCurOutput = 3;
     LinkUpWithoutThread();

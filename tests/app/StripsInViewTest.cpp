@@ -474,7 +474,7 @@ TEST_F(StripsInViewTest, SyncGroupStripsFollowsTheSource)
 {
     const BYTE groups[kOutputCount] = {3, 0, 3, 0, 3, 0, 0, 0};
     for (int i = 0; i < kOutputCount; ++i)
-        g_OutImage[i][287] = groups[i];
+        OutputRecord::Bytes(g_OutImage[i], OutputRecord::kGroup)[0] = groups[i];
     view->Strips().RefreshGroups();
     ASSERT_TRUE(Strip(0)->IsSelected());
     Output(2)->SetGain(420);
@@ -501,8 +501,8 @@ TEST_F(StripsInViewTest, SyncGroupStripsFollowsTheSource)
 // page shows the bands reset.
 TEST_F(StripsInViewTest, AGroupResetShowsTheResetBandsOnThePage)
 {
-    g_OutImage[0][287] = 4;
-    g_OutImage[3][287] = 4;
+    OutputRecord::Bytes(g_OutImage[0], OutputRecord::kGroup)[0] = 4;
+    OutputRecord::Bytes(g_OutImage[3], OutputRecord::kGroup)[0] = 4;
     view->Strips().RefreshGroups();
     Post(WM_SELECT_OUTPUT, 3);
     ASSERT_EQ(g_nCurOutput, 3);

@@ -4,6 +4,7 @@
 #include "ModelTestUtil.h"
 #include "fuzz/PresetSeeds.h"
 #include "harness/PresetFileFixture.h"
+#include "model/OutputRecord.h"
 #include "model/ChannelParts.h"
 #include "model/DeviceData.h"
 #include "model/ModelLifecycle.h"
@@ -122,8 +123,8 @@ TEST_F(PresetFilesTest, SinglePresetFileOfTheOriginalLayoutLoads)
         EXPECT_EQ(m_data->GetOutput(2)->GetGain(), 500);
         EXPECT_EQ(m_data->GetOutput(2)->GetDelay(), 96);
         EXPECT_EQ(FieldToString(g_CurPresetImage.bytes, 16), "Old");
-        EXPECT_EQ(g_OutImage[2][287], 3);
-        EXPECT_EQ(g_OutImage[5][287], 3);
+        EXPECT_EQ(OutputRecord::Value(OutputRecordBytes(2), OutputRecord::kGroup), 3);
+        EXPECT_EQ(OutputRecord::Value(OutputRecordBytes(5), OutputRecord::kGroup), 3);
         EXPECT_EQ(g_bChangeSent, 0);
     }
 }
