@@ -11,6 +11,7 @@
 #include "editors/EqButtons.h"
 #include "editors/OutputPageKeys.h"
 #include "editors/OutputPageLayout.h"
+#include "editors/OutputSwitches.h"
 #include "editors/ResponseGraph.h"
 #include "model/DeviceData.h"
 #include "model/ModelLock.h"
@@ -58,12 +59,14 @@ OutputPage::OutputPage(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
 
     // The controls are made in the page's tab order: the crossover's, the
-    // band columns, the EQ buttons, the graph and its neighbours.
+    // band columns, the EQ buttons, the record's switches, the graph and its
+    // neighbours.
     m_bands = std::make_unique<BandEditor>(m_context);
     m_crossover = std::make_unique<CrossoverEditor>(*this, m_context, *m_bands);
     m_bands->CreateColumns(*this);
     m_eqButtons = std::make_unique<EqButtons>(*this, m_context, *m_bands);
     m_bands->SetBypassListener([this] { m_eqButtons->UpdateAllBypassButton(); });
+    m_switches = std::make_unique<OutputSwitches>(*this, m_context);
 
     m_pGraph = Place(new ResponseGraph(this), L::kGraph);
     m_pGraph->SetDlgCtrlID(IDC_GRAPH);
@@ -124,6 +127,7 @@ void OutputPage::ApplyLanguage()
 {
     m_crossover->ApplyLanguage();
     m_eqButtons->ApplyLanguage();
+    m_switches->ApplyLanguage();
     // The background and the graph's caption follow the language too.
     update();
     m_pGraph->Refresh(-1);
@@ -138,6 +142,7 @@ OutputChannel* OutputPage::ShowCurrentBands()
     if (!out)
         return nullptr;
     m_eqButtons->ShowOutput(*out);
+    m_switches->ShowOutput(*out);
     m_bands->ShowBands(*out);
     m_bands->HighlightBandLabel(0, FALSE);
     m_bands->HighlightBandEdit(0, 0, FALSE);
@@ -326,6 +331,8 @@ LRESULT OutputPage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             m_crossover->OnHpFreqChange();
         else if (id == IDC_LP_FREQ || id == IDC_LP_FREQ_SPIN)
             m_crossover->OnLpFreqChange();
+        else
+            m_switches->OnClick(id);
         return 0;
     }
     case WM_SLIDER_MOVING:

@@ -43,6 +43,7 @@ class NumEdit;
 class NumSpin;
 class OutputChannel;
 class OutputPageKeys;
+class OutputSwitches;
 class ResponseGraph;
 class TwoStateButton;
 
@@ -69,6 +70,7 @@ public:
     BandEditor& Bands() const { return *m_bands; }
     CrossoverEditor& Crossover() const { return *m_crossover; }
     EqButtons& Buttons() const { return *m_eqButtons; }
+    OutputSwitches& Switches() const { return *m_switches; }
     CurveVisibilityStrip* CurveStrip() const { return m_pCurveStrip; }
     DelayUnitSelector* DelaySelector() const { return m_pDelay; }
 
@@ -137,6 +139,7 @@ private:
     std::unique_ptr<CrossoverEditor> m_crossover;
     std::unique_ptr<BandEditor> m_bands;
     std::unique_ptr<EqButtons> m_eqButtons;
+    std::unique_ptr<OutputSwitches> m_switches;
     std::unique_ptr<OutputPageKeys> m_keys;
     ResponseGraph* m_pGraph = nullptr;
     CurveVisibilityStrip* m_pCurveStrip = nullptr;

@@ -1,5 +1,7 @@
 #include "editors/OutputPageLayout.h"
 
+#include "editors/OutputSwitches.h"
+
 #include <algorithm>
 
 const std::vector<OutputPageLayout::Entry>& OutputPageLayout::Table()
@@ -26,6 +28,8 @@ const std::vector<OutputPageLayout::Entry>& OutputPageLayout::Table()
         t.push_back({IDC_EQ_MODE, 0, kEqMode});
         t.push_back({IDC_RESET_EQ, 0, kResetEq});
         t.push_back({IDC_ALL_BYPASS, 0, kAllBypass});
+        for (const OutputSwitches::Row& row : OutputSwitches::Rows())
+            t.push_back({row.id, 0, row.rect});
         for (int k = 1; k <= 8; ++k)
             t.push_back({k, IDC_CURVE_STRIP, CurveButton(k)});
         const int lamps[] = {IDC_DELAY_MS, IDC_DELAY_CM, IDC_DELAY_INCH};

@@ -5,7 +5,8 @@
 // above that line.
 //
 // One table serves the page (which places its controls from it), the layout
-// tests and the screenshots. Controls that size themselves to their art keep
+// tests and the screenshots; the record's switches (editors/OutputSwitches.h)
+// keep their places in their rows, which the table lists. Controls that size themselves to their art keep
 // the top-left given here; their rectangles carry the art's size. The
 // companion spins are never shown and have no place.
 #include "platform/Geometry.h"

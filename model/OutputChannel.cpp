@@ -59,7 +59,11 @@ double Tenths(int step, int zeroStep)
 // ---------------------------------------------------------------------------
 // Set-up
 
-OutputChannel::OutputChannel() = default;
+OutputChannel::OutputChannel()
+{
+    OutputRecord::WriteStartBytes(m_byHeld);
+}
+
 OutputChannel::~OutputChannel() = default;
 
 void OutputChannel::InitEQ(int hpfDragMode)
@@ -100,6 +104,73 @@ void OutputChannel::SetIndex(int index)
 std::span<BYTE> OutputChannel::Record() const
 {
     return g_OutImage[m_byIndex];
+}
+
+int* OutputChannel::ItemFlag(int item)
+{
+    switch (item) {
+    case kMainId:
+        return &m_nMainChanged;
+    case kMixId:
+        return &m_nMixChanged;
+    case kCompId:
+        return &m_nCompChanged;
+    case kLimiterId:
+        return &m_nLimiterChanged;
+    case kNameId:
+        return &m_nNameChanged;
+    default:
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Fields by their rows
+
+namespace {
+
+bool IsValueRow(const RecordField<OutputChannel>& f)
+{
+    return f.Moves() && (f.size == 1 || f.size == 2);
+}
+
+} // namespace
+
+int OutputChannel::FieldValue(OutputRecord::Field field) const
+{
+    const auto& f = OutputRecord::Row(field);
+    Q_ASSERT(IsValueRow(f));
+    if (!IsValueRow(f))
+        return 0;
+    BYTE bytes[2] = {};
+    ModelLock lock;
+    f.pack(*this, bytes, f.item);
+    return f.size == 1 ? bytes[0] : GetU16(bytes);
+}
+
+bool OutputChannel::SetFieldValue(OutputRecord::Field field, int value)
+{
+    const auto& f = OutputRecord::Row(field);
+    const bool known = IsValueRow(f) && ItemFlag(f.item);
+    Q_ASSERT(known);
+    if (!known)
+        return false;
+    BYTE bytes[2] = {};
+    if (f.size == 1)
+        bytes[0] = BYTE(value);
+    else
+        PutU16(bytes, value);
+    ModelLock lock;
+    if (FieldValue(field) == (f.size == 1 ? bytes[0] : GetU16(bytes)))
+        return false;
+    f.unpack(*this, bytes, f.item);
+    if (f.Carries(kCopyGroup)) {
+        ForEachOtherMember([this, &f](OutputChannel& other) {
+            other.CopyItemFromGroup(*this, f.item, *other.ItemFlag(f.item));
+        });
+    }
+    *ItemFlag(f.item) = g_nChangeMark;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -14,14 +14,21 @@
 // compressor and limiter are copied to the other outputs of the same output
 // group (g_GroupTable). The packers and loaders take the model lock too, so
 // all of this works with g_csSendQueue held by the caller.
+//
+// Besides its named members the channel holds the fields of the held rows of
+// the record's table (RecordField.h's HeldField): one store laid out as the
+// record, read and changed only through the row operations FieldValue and
+// SetFieldValue, which also reach any one- or two-byte field of a member.
 #include "model/ChannelParts.h"
 #include "model/Equaliser.h"
+#include "model/OutputRecord.h"
 #include "model/SharedGlobals.h"
 #include "model/wire/SendData.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -115,6 +122,22 @@ public:
     void SetMute(int mute);          // main
     // The whole compressor block as raw bytes (compressor flag, grouped).
     void SetComp(const BYTE* block);
+
+    // --- Any one- or two-byte field, by its row ---------------------------
+    // The field as the record holds it (unsigned, little-endian): what the
+    // row packs now (a muted gain is 0).
+    int FieldValue(OutputRecord::Field field) const;
+    // The field written through its row (with the row's own rule: a gain
+    // brings its mute, an EQ mode its band locks), under one hold of the
+    // model lock; when the row goes with the group copy, the fields of its
+    // item that go with it are copied to every output OtherGroupMembers
+    // names, as the item's setters do; the item's change flag is stamped
+    // with g_nChangeMark here and on each output copied. A value equal to
+    // the field's writes and marks nothing, and gives false. Only for a row
+    // of one or two bytes that the channel holds, in an item with a flag of
+    // its own (main, mix, compressor, limiter): another is a programming
+    // error (asserted, false).
+    bool SetFieldValue(OutputRecord::Field field, int value);
 
     // --- Roles and crossover -----------------------------------------------
     // Role; high-pass drag mode 11 for the tweeter roles, 12 otherwise; no flag.
@@ -344,6 +367,9 @@ private:
     friend struct OutputRecord; // the record's table holds the members' fields
 
     std::span<BYTE> Record() const;
+    // The change flag of a whole item (main, mix, compressor, limiter, name);
+    // null for a band or the crossover, whose bands carry their flags.
+    int* ItemFlag(int item);
     // The member fields of `item` into the record.
     void PackItem(int item) const;
     // The fields of `item` that a group copy carries, from source, then the
@@ -396,4 +422,7 @@ private:
     BYTE m_byIndex = 0;
     COLORREF m_crPen = 0;
     int m_bAllBypassed = 0;
+    // The held rows' bytes, each at its place in the record; the start-up
+    // bytes until a load or an edit.
+    std::array<BYTE, PresetImage::kOutputSize> m_byHeld{};
 };

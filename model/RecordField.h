@@ -9,7 +9,10 @@
 //
 // A row without pack, unpack and copy is either reserved (bytes no one
 // writes but the start-up defaults) or the record's own (a byte kept in the
-// image, such as an output's group, that no channel member mirrors).
+// image, such as an output's group, that no channel member mirrors). A held
+// row has no member of its own either: the channel keeps its bytes in one
+// store laid out as the record (OutputChannel's held bytes), so a new field
+// needs a row and no new member, getter or setter.
 #include "model/ChannelParts.h"
 #include "model/PresetImage.h"
 #include "platform/WinTypes.h"
@@ -21,6 +24,7 @@
 #include <cstdint>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 // The copies a field goes with (a bit set).
 enum RecordCopy : unsigned {
@@ -57,7 +61,7 @@ inline constexpr BYTE kStartBandRecord[PresetImage::kBandRecordSize] = {0xE8, 0x
 template <class Channel>
 struct RecordField
 {
-    enum Role { kMember, kRecordOwn, kReserved };
+    enum Role { kMember, kHeld, kRecordOwn, kReserved };
 
     int id = 0;                // the row's index in its table
     const char* name = "";
@@ -74,6 +78,9 @@ struct RecordField
     void (*copy)(Channel& to, const Channel& from, int item) = nullptr;
 
     constexpr bool Carries(unsigned copy) const { return (copies & copy) != 0; }
+    // The channel holds the field (a member, or its held bytes): the row
+    // packs, loads and copies it.
+    constexpr bool Moves() const { return role == kMember || role == kHeld; }
     constexpr int End() const { return offset + size; }
 };
 
@@ -182,6 +189,24 @@ void CopyCrossover(Channel& to, const Channel& from, int)
     (to.*Eq).GetLPF()->CopyFrom(*(from.*Eq).GetLPF());
 }
 
+// A held field: its bytes at the same place in the channel's store, an
+// array laid out as the record.
+template <class Channel, auto Store, int Offset, int Size>
+void PackHeld(const Channel& c, BYTE* at, int)
+{
+    std::copy_n((c.*Store).begin() + Offset, Size, at);
+}
+template <class Channel, auto Store, int Offset, int Size>
+void UnpackHeld(Channel& c, const BYTE* at, int)
+{
+    std::copy_n(at, Size, (c.*Store).begin() + Offset);
+}
+template <class Channel, auto Store, int Offset, int Size>
+void CopyHeld(Channel& to, const Channel& from, int)
+{
+    std::copy_n((from.*Store).begin() + Offset, Size, (to.*Store).begin() + Offset);
+}
+
 } // namespace recordfield
 
 // A member of Owner (the channel class or one derived from it) stored as it
@@ -265,6 +290,29 @@ constexpr RecordField<Channel> CrossoverField(int id, int offset, unsigned copie
             &recordfield::PackCrossover<Channel, Eq>,
             &recordfield::UnpackCrossover<Channel, Eq>,
             &recordfield::CopyCrossover<Channel, Eq>};
+}
+
+// A field of `Size` bytes at `Offset` that the channel keeps in its held
+// store (Store: a member array as long as the record), read and written
+// through the channel's row operations (OutputChannel::FieldValue and
+// SetFieldValue). Its start-up bytes are those of the image and the store.
+template <class Channel, auto Store, int Offset, int Size = 1>
+constexpr RecordField<Channel> HeldField(int id, const char* name, unsigned copies, FieldStart start = StartFill(0))
+{
+    using StoreType = std::remove_reference_t<decltype(std::declval<Channel&>().*Store)>;
+    static_assert(Offset >= 0 && Size > 0 && Offset + Size <= int(std::tuple_size_v<StoreType>),
+                  "a held field lies inside the store");
+    return {id,
+            name,
+            Offset,
+            Size,
+            Offset / PresetImage::kSlotSize,
+            copies,
+            start,
+            RecordField<Channel>::kHeld,
+            &recordfield::PackHeld<Channel, Store, Offset, Size>,
+            &recordfield::UnpackHeld<Channel, Store, Offset, Size>,
+            &recordfield::CopyHeld<Channel, Store, Offset, Size>};
 }
 
 // Bytes no one writes but the start-up defaults.

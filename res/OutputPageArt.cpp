@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <vector>
+
 namespace qx::art {
 
 namespace {
@@ -112,6 +114,20 @@ void PaintCaptions(QPainter& p, bool chinese)
         DrawCaption(p, r, chinese ? QString::fromUtf8(cn[u]) : QString::fromLatin1(en[u]), chinese,
                 chinese ? 12 : 11, kCaptionColour, Qt::AlignLeft | Qt::AlignVCenter);
     }
+}
+
+// The output page's switches of record settings (editors/OutputSwitches.cpp),
+// by their first look (SwitchLook): each a lamp and its caption in the two
+// languages.
+struct SwitchCaption {
+    int firstLook;
+    const char* en;
+    const char* cn;
+};
+const std::vector<SwitchCaption>& SwitchCaptions()
+{
+    static const std::vector<SwitchCaption> kCaptions = {};
+    return kCaptions;
 }
 
 } // namespace
@@ -271,6 +287,18 @@ void RegisterOutputPageArt()
     for (const Look& l : {Look{IDB_RESET_EQ_EN, false, false, false}, Look{IDB_RESET_EQ_HOVER_EN, false, false, true},
                           Look{IDB_RESET_EQ_CN, true, false, false}, Look{IDB_RESET_EQ_HOVER_CN, true, false, true}})
         RegisterBitmap(l.id, button, [l] { return PaintResetEq(l.chinese, l.hover); });
+
+    for (const SwitchCaption& c : SwitchCaptions()) {
+        for (const bool chinese : {false, true}) {
+            const QString text = chinese ? QString::fromUtf8(c.cn) : QString::fromLatin1(c.en);
+            for (const bool on : {false, true}) {
+                for (const bool hover : {false, true})
+                    RegisterBitmap(SwitchLook(c.firstLook, chinese, on, hover), button, [=] {
+                        return PaintCaptionButton(text, chinese, hover, pal::kText, on ? 2 : 1);
+                    });
+            }
+        }
+    }
 
     const QSize drop(kDropWidth, kDropHeight);
     RegisterBitmap(IDB_DROP_FACE, drop, [] { return PaintDropFace(false); });

@@ -2,7 +2,8 @@
 // The art of the output page: its background in both languages, the band
 // bypass lamps, the all-bypass, EQ-mode and reset buttons, the crossover drop
 // buttons, the response graph's watermark and the curve-visibility strip
-// with its eight buttons.
+// with its eight buttons, and the looks of the page's switches of record
+// settings (their captions listed in OutputPageArt.cpp).
 #include <QImage>
 #include <QRect>
 

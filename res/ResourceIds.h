@@ -280,6 +280,14 @@ constexpr int IDB_CURVE_LAST = 902;
 constexpr int CurveButtonNormal(int k) { return k == 1 ? 879 : 3 * k + 877; }
 constexpr int CurveButtonHover(int k) { return k == 1 ? 880 : 3 * k + 876; }
 constexpr int CurveButtonPressed(int k) { return k == 1 ? 881 : 3 * k + 878; }
+// An on/off switch of the output page (editors/OutputSwitches.cpp), 80 x 25:
+// eight looks from its first id, English then Chinese, each off, off under
+// the pointer, on, on under the pointer.
+constexpr int kSwitchLookCount = 8;
+constexpr int SwitchLook(int first, bool chinese, bool on, bool hover)
+{
+    return first + (chinese ? 4 : 0) + (on ? 2 : 0) + (hover ? 1 : 0);
+}
 
 // Controls of the output page.
 constexpr int IDC_DELAY_SELECTOR = 103;    // delay-unit selector panel

@@ -5,6 +5,7 @@
 
 #include "editors/ResponseGraph.h"
 #include "editors/OutputPageLayout.h"
+#include "editors/OutputSwitches.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
 #include "res/OutputPageArt.h"
@@ -29,7 +30,7 @@ TEST_F(LayoutTest, ControlsLieAboveTheStripsAndNeverOverlap)
         if (e.parent == 0)
             panels[e.id] = e.rect;
     }
-    ASSERT_EQ(byParent[0].size(), 3u + 6u * 31u + 9u);
+    ASSERT_EQ(byParent[0].size(), 3u + 6u * 31u + 9u + OutputSwitches::Rows().size());
     ASSERT_EQ(byParent[IDC_CURVE_STRIP].size(), 8u);
     ASSERT_EQ(byParent[IDC_DELAY_SELECTOR].size(), 3u);
     for (const auto& [parent, entries] : byParent) {
@@ -94,6 +95,11 @@ TEST_F(LayoutTest, ArtSizesMatchTheControls)
     EXPECT_EQ(qx::BitmapSize(IDB_CURVE_STRIP), qx::ToQSize(L::kCurveStrip.Size()));
     EXPECT_EQ(qx::BitmapSize(CurveButtonNormal(1)), qx::ToQSize(L::CurveButton(1).Size()));
     EXPECT_EQ(qx::BitmapSize(IDB_EQ_CHANNEL), qx::ToQSize(L::BandFader(0).Size()));
+    // Every look of every switch of the record's settings, at its row's size.
+    for (const OutputSwitches::Row& row : OutputSwitches::Rows()) {
+        for (int look = row.firstLook; look < row.firstLook + kSwitchLookCount; ++look)
+            EXPECT_EQ(qx::BitmapSize(look), qx::ToQSize(row.rect.Size())) << "switch " << row.id << ", look " << look;
+    }
 }
 
 TEST_F(LayoutTest, BackgroundMarksSitWhereTheControlsAre)

@@ -6,6 +6,7 @@
 #include "editors/CurveVisibilityStrip.h"
 #include "editors/DelayUnitSelector.h"
 #include "editors/OutputPageLayout.h"
+#include "editors/OutputSwitches.h"
 #include "model/state/ModelState.h"
 #include "platform/GeometryQt.h"
 #include "platform/Resources.h"
@@ -122,6 +123,56 @@ TEST_F(OutputPageTest, ALanguageSwitchKeepsTheListsSelections)
     EXPECT_EQ(page->List(IDC_HP_CLASS)->text(), "Bessel");
     EXPECT_EQ(looks(IDC_EQ_MODE), (std::vector<UINT>{743, 741, 741, 740, 742, 743}));
     EXPECT_EQ(looks(IDC_ALL_BYPASS), (std::vector<UINT>{8822, 8823, 8823, 8820, 8821, 8821}));
+}
+
+// A switch of the record's settings, over two fields of the main item: the
+// phase, which stays with its output, and the EQ mode, which the group copies.
+TEST_F(OutputPageTest, ASwitchWritesItsFieldThroughItsRowWithTheGroupAndTheMark)
+{
+    constexpr int kPhaseSwitch = 9901, kModeSwitch = 9902, kFirstLook = 9910;
+    const OutputSwitches::Row rows[] = {
+        {OutputRecord::kPhase, kPhaseSwitch, L::At(1040, 205, 80, 25), kFirstLook},
+        {OutputRecord::kEqMode, kModeSwitch, L::At(1040, 270, 80, 25), kFirstLook + kSwitchLookCount}};
+    OutputPageContext context;
+    context.SetData(data.get());
+    OutputSwitches switches(*page, context, rows);
+    Link(3, {0, 2});
+    Out(0).SetEqMode(1);
+    Out(2).SetEqMode(1);
+    ClearFlags();
+    switches.ShowOutput(Out(0));
+    EXPECT_EQ(switches.Button(kPhaseSwitch)->GetState(), 0);
+    EXPECT_EQ(switches.Button(kModeSwitch)->GetState(), 1);
+    EXPECT_EQ(switches.Button(12345), nullptr);
+
+    EXPECT_TRUE(switches.OnClick(kPhaseSwitch));
+    EXPECT_EQ(Out(0).GetPhase(), 1);
+    EXPECT_EQ(switches.Button(kPhaseSwitch)->GetState(), 1);
+    EXPECT_EQ(Out(0).GetMainChanged(), 1);
+    EXPECT_EQ(g_bOutputModified[0], 1);
+    EXPECT_EQ(Out(2).GetPhase(), 0) << "the phase is not the group's";
+    EXPECT_EQ(Out(2).GetMainChanged(), 0);
+
+    EXPECT_TRUE(switches.OnClick(kModeSwitch));
+    EXPECT_EQ(Out(0).GetEqMode(), 0);
+    EXPECT_EQ(Out(2).GetEqMode(), 0) << "the EQ mode is the group's";
+    EXPECT_EQ(Out(2).GetMainChanged(), 1);
+    EXPECT_EQ(Out(1).GetMainChanged(), 0);
+    EXPECT_EQ(switches.Button(kModeSwitch)->GetState(), 0);
+    EXPECT_FALSE(switches.OnClick(12345));
+    EXPECT_TRUE(host.Take().empty()) << "the change scheduler sends the marked items";
+
+    // State 1 normal, hover, pressed, then state 0's, in the language shown.
+    const auto looks = [&](int id) {
+        const auto& ids = switches.Button(id)->GetBitmaps();
+        return std::vector<UINT>{ids.normal[1], ids.hover[1], ids.pressed[1],
+                                 ids.normal[0], ids.hover[0], ids.pressed[0]};
+    };
+    EXPECT_EQ(looks(kPhaseSwitch), (std::vector<UINT>{9912, 9913, 9913, 9910, 9911, 9911}));
+    g_bChinese = 1;
+    switches.ApplyLanguage();
+    EXPECT_EQ(looks(kModeSwitch), (std::vector<UINT>{9924, 9925, 9925, 9922, 9923, 9923}));
+    g_bChinese = 0;
 }
 
 TEST_F(OutputPageTest, SelectOutputGoesThroughTheHost)

@@ -378,7 +378,7 @@ TEST_F(OutputChannelTest, RecordRoundTrip)
     // Every byte a packer writes cleared (not the group byte, not the
     // reserved ones).
     for (const auto& field : OutputRecord::Fields()) {
-        if (field.role == RecordField<OutputChannel>::kMember)
+        if (field.Moves())
             std::ranges::fill(FieldBytes(std::span<BYTE>(rec), field), BYTE(0));
     }
     fresh.PackAll();

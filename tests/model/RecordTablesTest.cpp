@@ -1,18 +1,22 @@
 // The tables of the output, music input and microphone records: each covers
 // its record byte for byte, and every member field packs, loads (on its own
-// member) and goes with exactly the copies its row names.
+// member) and goes with exactly the copies its row names; an output's field
+// set by its row goes to its group and is marked as its row says.
 #include "ModelTestUtil.h"
 #include "model/ChangeMark.h"
+#include "model/DeviceData.h"
 #include "model/MicInput.h"
 #include "model/MicRecord.h"
 #include "model/MusicInput.h"
 #include "model/MusicRecord.h"
 #include "model/OutputChannel.h"
+#include "model/OutputGroups.h"
 #include "model/OutputRecord.h"
 #include "model/state/ModelState.h"
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,8 +63,8 @@ void ExpectTableCovers(RecordTable<Channel> table, int recordSize, const char* r
         EXPECT_EQ((f.End() - 1) / PresetImage::kSlotSize, f.item) << "one item carries the whole field";
         const bool member = f.pack && f.unpack && f.copy;
         const bool none = !f.pack && !f.unpack && !f.copy;
-        if (f.role == Row::kMember) {
-            EXPECT_TRUE(member) << "a member's field packs, loads and copies";
+        if (f.Moves()) {
+            EXPECT_TRUE(member) << "a field the channel holds packs, loads and copies";
         } else {
             EXPECT_TRUE(none) << "no member behind it";
             EXPECT_EQ(f.role == Row::kReserved ? f.copies : 0u, 0u) << "a reserved field goes with no copy";
@@ -83,7 +87,7 @@ void ExpectTableFields(RecordTable<Channel> table, const TableRecord& actual, co
                   const std::function<bool(const RecordField<Channel>&)>& carried)
 {
     for (const auto& f : table) {
-        if (f.role != RecordField<Channel>::kMember)
+        if (!f.Moves())
             continue;
         SCOPED_TRACE(testing::Message() << "row " << f.id << " (" << f.name << ")");
         ASSERT_NE(TableFieldOf(set, f), TableFieldOf(plain, f)) << "the test gives every field a value of its own";
@@ -99,7 +103,7 @@ void ExpectFieldsOwnTheirMembers(RecordTable<Channel> table, const TableRecord& 
                                  const std::function<TableRecord(const TableRecord&)>& roundTrip)
 {
     for (const auto& f : table) {
-        if (f.role != RecordField<Channel>::kMember)
+        if (!f.Moves())
             continue;
         SCOPED_TRACE(testing::Message() << "row " << f.id << " (" << f.name << ") from the plain record");
         TableRecord mixed = set;
@@ -107,8 +111,9 @@ void ExpectFieldsOwnTheirMembers(RecordTable<Channel> table, const TableRecord& 
         std::ranges::copy(from, FieldBytes(std::span<BYTE>(mixed), f).begin());
         const TableRecord back = roundTrip(mixed);
         for (const auto& g : table) {
-            if (g.role == RecordField<Channel>::kMember)
+            if (g.Moves()) {
                 EXPECT_EQ(TableFieldOf(back, g), TableFieldOf(mixed, g)) << "row " << g.id << " (" << g.name << ")";
+            }
         }
     }
 }
@@ -178,6 +183,13 @@ TEST_F(RecordTablesTest, EveryOutputFieldRoundTripsAndGoesWithItsCopies)
     source.SetLimiterAttack(20);
     source.SetLimiterRelease(500);
     SetDistinctBands(source, OutputChannel::kEqBandCount);
+    // A held field has no setter of its own: its row is set.
+    for (const auto& f : table) {
+        if (f.role == RecordField<OutputChannel>::kHeld) {
+            const auto field = OutputRecord::Field(f.id);
+            source.SetFieldValue(field, source.FieldValue(field) ^ 0x5A);
+        }
+    }
     source.PackAll();
     const TableRecord set = TakeRecord(g_OutImage[5]);
 
@@ -336,4 +348,116 @@ TEST_F(RecordTablesTest, TheDeviceTakesTheBandsCrossoverAndMixItemsForTheGroup)
     expected.push_back(OutputChannel::kCrossoverId);
     expected.push_back(OutputChannel::kMixId);
     EXPECT_EQ(items, expected);
+}
+
+namespace {
+
+// The change flags of an output's whole items that hold values (the name's
+// is the name's own).
+std::map<int, int> ItemFlags(const OutputChannel& out)
+{
+    return {{OutputChannel::kMainId, out.GetMainChanged()},
+            {OutputChannel::kMixId, out.GetMixChanged()},
+            {OutputChannel::kCompId, out.GetCompChanged()},
+            {OutputChannel::kLimiterId, out.GetLimiterChanged()}};
+}
+
+std::map<int, int> OnlyItemFlag(int item, int value)
+{
+    std::map<int, int> flags = ItemFlags(OutputChannel());
+    for (auto& [id, flag] : flags)
+        flag = id == item ? value : 0;
+    return flags;
+}
+
+} // namespace
+
+// Every field of one or two bytes the channel holds, set through its row:
+// written, packed and loaded back; copied to the other outputs of the group
+// exactly when the row goes with the group copy; only its item's flag
+// stamped, and only while changes are marked; an equal value changes nothing.
+TEST_F(RecordTablesTest, EveryOutputValueSetByItsRowGoesToItsGroupAndMarksItsItem)
+{
+    int rows = 0;
+    for (const auto& f : OutputRecord::Fields()) {
+        if (!f.Moves() || f.size > 2)
+            continue;
+        ++rows;
+        const auto field = OutputRecord::Field(f.id);
+        const bool grouped = f.Carries(kCopyGroup);
+        for (const int mark : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "row " << f.id << " (" << f.name << "), marking " << mark);
+            DeviceData data;
+            const int groups[kOutputCount] = {2, 0, 0, 2, 0, 0, 2, 0};
+            for (int j = 0; j < kOutputCount; ++j)
+                OutputRecord::SetValue(g_OutImage[j], OutputRecord::kGroup, groups[j]);
+            data.RebuildGroupTable();
+            data.ClearChanges(0);
+            g_nChangeMark = mark;
+            OutputChannel& out = *data.GetOutput(0);
+            const int before = out.FieldValue(field);
+            const int value = before ^ 1;
+
+            EXPECT_TRUE(out.SetFieldValue(field, value));
+            EXPECT_EQ(out.FieldValue(field), value);
+            EXPECT_EQ(ItemFlags(out), OnlyItemFlag(f.item, mark));
+            for (const int j : {3, 6}) {
+                EXPECT_EQ(data.GetOutput(j)->FieldValue(field), grouped ? value : before) << "member " << j;
+                EXPECT_EQ(ItemFlags(*data.GetOutput(j)), OnlyItemFlag(f.item, grouped ? mark : 0)) << "member " << j;
+            }
+            EXPECT_EQ(data.GetOutput(1)->FieldValue(field), before) << "not of the group";
+            EXPECT_EQ(ItemFlags(*data.GetOutput(1)), OnlyItemFlag(f.item, 0)) << "not of the group";
+
+            out.PackAll();
+            EXPECT_EQ(OutputRecord::Value(g_OutImage[0], field), value) << "packed";
+            OutputChannel loaded;
+            BuildTableOutput(loaded, 7);
+            loaded.UnpackRecord(g_OutImage[0].data());
+            EXPECT_EQ(loaded.FieldValue(field), value) << "loaded";
+
+            data.ClearChanges(0);
+            EXPECT_FALSE(out.SetFieldValue(field, value)) << "an equal value";
+            EXPECT_EQ(ItemFlags(out), OnlyItemFlag(f.item, 0)) << "an equal value marks nothing";
+        }
+    }
+    EXPECT_GE(rows, 14) << "the main, compressor and limiter items' fields at least";
+}
+
+namespace {
+
+struct HeldOnly
+{
+    std::array<BYTE, PresetImage::kSlotSize> held{};
+};
+
+} // namespace
+
+// Held fields move between the store and the record at their own places, go
+// with their copies only, and start with their start-up bytes.
+TEST_F(RecordTablesTest, AHeldFieldLivesInTheStoreAtItsPlaceInTheRecord)
+{
+    using Row = RecordField<HeldOnly>;
+    static constexpr std::array<Row, 3> kRows = {
+        HeldField<HeldOnly, &HeldOnly::held, 0, 1>(0, "one", kCopyGroup | kCopyAll),
+        HeldField<HeldOnly, &HeldOnly::held, 1, 2>(1, "two", kCopyAll, StartFill(7, 1)),
+        ReservedField<HeldOnly>(2, 3, 5, StartFill(9))};
+    static_assert(TableHolds<HeldOnly>(kRows, PresetImage::kSlotSize));
+    const RecordTable<HeldOnly> table = kRows;
+
+    HeldOnly source;
+    source.held = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::vector<BYTE> record(PresetImage::kSlotSize, 0xEE);
+    PackFields(table, source, record.data());
+    EXPECT_EQ(Bytes(record), (std::vector<int>{1, 2, 3, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+
+    HeldOnly loaded;
+    UnpackFields(table, loaded, record.data());
+    EXPECT_EQ(Bytes(loaded.held), (std::vector<int>{1, 2, 3, 0, 0, 0, 0, 0}));
+
+    HeldOnly grouped;
+    CopyFields(table, grouped, source, kCopyGroup);
+    EXPECT_EQ(Bytes(grouped.held), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0}));
+
+    WriteStartBytes(table, std::span<BYTE>(record));
+    EXPECT_EQ(Bytes(record), (std::vector<int>{0, 7, 3, 9, 9, 9, 9, 9}));
 }
