@@ -28,6 +28,7 @@
 #include "editors/PublishedWindows.h"
 #include "link/LinkController.h"
 #include "linkui/notices/LinkTexts.h"
+#include "res/SharedLooks.h"
 #include "link/NetSide.h"
 #include "link/PendingQueue.h"
 #include "linkui/CommMonitorDlg.h"

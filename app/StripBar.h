@@ -23,6 +23,7 @@
 #include <array>
 
 class ChannelCommands;
+class QWidget;
 class DeviceData;
 class MasterLevelStrip;
 class StripBarHost;

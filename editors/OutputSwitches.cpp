@@ -21,7 +21,7 @@ namespace {
 
 void ApplyLooks(TwoStateButton& button, int first)
 {
-    const bool chinese = g_bChinese != 0;
+    const bool chinese = Chinese() != 0;
     const auto look = [&](bool on, bool hover) { return UINT(SwitchLook(first, chinese, on, hover)); };
     button.SetBitmaps(look(true, false), look(true, true), look(true, true), look(false, false), look(false, true),
                       look(false, true));

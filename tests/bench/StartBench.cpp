@@ -16,6 +16,7 @@
 // in an optimised tree (sanitizers change both sides' numbers). Built with the
 // tests, never run by ctest.
 #include "BuildPaths.h"
+#include "bench/BenchChild.h"
 #include "bench/BenchUtil.h"
 
 #include <chrono>
@@ -57,42 +58,8 @@ class Child {
 public:
     Child(const std::vector<std::string>& args, const std::map<std::string, std::string>& env)
     {
-        std::map<std::string, std::string> all;
-        for (char** e = environ; *e; ++e) {
-            const char* eq = std::strchr(*e, '=');
-            if (eq)
-                all[std::string(*e, std::size_t(eq - *e))] = eq + 1;
-        }
-        for (const auto& [k, v] : env)
-            all[k] = v;
-        std::vector<std::string> envText;
-        for (const auto& [k, v] : all)
-            envText.push_back(k + "=" + v);
-        std::vector<char*> argv, envp;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (std::string& e : envText)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            std::perror("pipe");
-            std::exit(1);
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
         start = Clock::now();
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-            std::fprintf(stderr, "start_bench: cannot start %s\n", argv[0]);
-            std::exit(1);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        fd = fds[0];
+        fd = qxbench::SpawnWithPipe(args, env, &pid, "start_bench");
     }
     ~Child()
     {

@@ -99,16 +99,29 @@ protected:
         return e.call == Call::Receive && (e.result == kNetClosed || e.result == kNetReset || e.result == kNetAborted);
     }
     // The first such receive among the client's calls from `from` on, and
-    // the send of the exchange it ended; false when there is none.
+    // the send of the exchange it ended (which may come before `from`: a
+    // status poll can be on its way when the test makes the peer hang up);
+    // false when there is none.
     bool FindGone(const std::vector<Event>& events, std::size_t from, std::size_t& send, std::size_t& gone) const
     {
         for (gone = from; gone < events.size() && !FoundGone(events[gone]); ++gone) {
         }
         if (gone == events.size())
             return false;
-        for (send = gone; send > from && events[send].call != Call::Send; --send) {
+        for (send = gone; send > 0 && events[send].call != Call::Send; --send) {
         }
         return events[send].call == Call::Send;
+    }
+
+    // The client's calls from `from` on, one a line, for a failure's message.
+    static std::string Describe(const std::vector<Event>& events, std::size_t from)
+    {
+        static const char* const kCalls[] = {"connect", "close", "send", "receive"};
+        std::string text;
+        for (std::size_t k = from; k < events.size(); ++k)
+            text += std::string(kCalls[int(events[k].call)]) + " " + std::to_string(events[k].result) + " "
+                    + std::to_string(events[k].length) + "\n";
+        return text;
     }
 
     // The link closed after a loss, with the one WiFi failure message.
@@ -348,7 +361,7 @@ TEST_F(NetEndToEndTest, OffTheSubnetAPeerThatHangsUpIsLostAtOnce)
         EXPECT_EQ(server->ConnectionCount(), connections);
         const auto events = net.Events();
         std::size_t send = 0, gone = 0;
-        ASSERT_TRUE(FindGone(events, seen, send, gone));
+        ASSERT_TRUE(FindGone(events, seen, send, gone)) << Describe(events, seen);
         EXPECT_EQ(gone, send + 1) << "one receive, no pause";
         for (std::size_t k = gone + 1; k < events.size(); ++k)
             EXPECT_EQ(events[k].call, Call::Close) << "nothing but the link's close after it";
@@ -402,7 +415,7 @@ TEST_F(NetEndToEndTest, AModuleThatHangsUpIsConnectedAgainAtOnce)
 
         const auto events = net.Events();
         std::size_t send = 0, gone = 0;
-        ASSERT_TRUE(FindGone(events, seen, send, gone));
+        ASSERT_TRUE(FindGone(events, seen, send, gone)) << Describe(events, seen);
         for (std::size_t k = send + 1; k < gone; ++k) {
             EXPECT_EQ(events[k].call, Call::Receive);
             EXPECT_GT(events[k].length, 0) << "no empty read, no pause: only the reply's first bytes";
@@ -462,7 +475,7 @@ TEST_F(NetEndToEndTest, WithNoModuleBehindItTheLinkIsLostAfterTheReconnects)
     EXPECT_EQ(server->ConnectionCount(), connections);
     const auto events = net.Events();
     std::size_t send = 0, gone = 0;
-    ASSERT_TRUE(FindGone(events, seen, send, gone));
+    ASSERT_TRUE(FindGone(events, seen, send, gone)) << Describe(events, seen);
     EXPECT_EQ(gone, send + 1);
     struct Step { Call call; int result; };
     const Step steps[] = {{Call::Close, 1}, {Call::Connect, FALSE}, {Call::Send, FALSE}, {Call::Close, 1},
