@@ -73,7 +73,7 @@ bool CheckedFile::Open()
         // A file that must not be replaced is never replaced: the rename
         // says so with EEXIST, which the caller waits for, whatever the file.
         if (!m_bNoReplace) {
-            if (const int refusal = WriteRefusal(target, old.st_mode))
+            if (const int refusal = WriteRefusal(m_strTarget, old.st_mode))
                 return Fail(refusal);
             m_nMode = old.st_mode & 07777;
             m_nOwner = old.st_uid;
@@ -105,11 +105,11 @@ bool CheckedFile::Open()
     return Fail(EEXIST);
 }
 
-int CheckedFile::WriteRefusal(const QByteArray& target, unsigned mode)
+int WriteRefusal(const QString& path, unsigned mode)
 {
     // The folder's write permission would be enough for the rename: the
     // file's own is what the user set to protect it.
-    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
+    if (::faccessat(AT_FDCWD, Native(path).constData(), W_OK, AT_EACCESS) != 0) {
         if (errno == EACCES || errno == EPERM)
             return kErrReadOnlyFile;
         return errno;

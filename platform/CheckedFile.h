@@ -63,8 +63,6 @@ public:
 
 private:
     bool Fail(int code);
-    // Why an existing target may not be replaced; 0 when it may.
-    static int WriteRefusal(const QByteArray& target, unsigned mode);
     // The old file's owner, group and bits on the temporary file; false when
     // another user's file would not stay theirs.
     bool KeepOwnerAndMode();
@@ -81,6 +79,13 @@ private:
     bool m_bFlushed = false;
     bool m_bFailed = false;
 };
+
+// Why the process may not replace the regular file at `path`, whose st_mode
+// is `mode`, though the folder would let it: the file is read-only to it
+// (kErrReadOnlyFile; for root, whom access() always lets through, a file with
+// no write bit at all), the file system is (EROFS), or the check's errno; 0
+// when it may.
+int WriteRefusal(const QString& path, unsigned mode);
 
 // The whole file through a CheckedFile. False on failure, with the errno in
 // *error when given.

@@ -20,20 +20,18 @@ const QString kScratchPrefix = QStringLiteral(".qx~");
 
 const QRegularExpression& ScratchPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.qx~([1-9][0-9]{0,9})\\.[0-9]{1,10}\\.[0-9a-f]{1,8}\\.(tmp|new)$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\.qx~([1-9][0-9]{0,9})\\.[0-9]{1,10}\\.[0-9a-f]{1,8}\\.(tmp|new|new\\.lock)$"));
     return pattern;
 }
 
-// A process that is gone: kill(pid, 0) fails with ESRCH. A process of
-// another user (EPERM) is alive.
-bool ProcessGone(qint64 pid)
+} // namespace
+
+bool ScratchWriterGone(qint64 pid)
 {
-    if (pid <= 0 || pid > 0x7FFFFFFF)
+    if (pid <= 0 || pid > 0x7FFFFFFF || pid == ::getpid())
         return false;
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
-
-} // namespace
 
 QString NewScratchName(const QString& folder, const QString& ending)
 {
@@ -66,7 +64,7 @@ int RemoveScratchLeftovers(const QString& folder)
     int removed = 0;
     for (const QString& name : names) {
         qint64 pid = 0;
-        if (!IsScratchName(name, &pid) || pid == ::getpid() || !ProcessGone(pid))
+        if (!IsScratchName(name, &pid) || !ScratchWriterGone(pid))
             continue;
         const QByteArray path = QFile::encodeName(folder + u'/' + name);
         struct stat info {};

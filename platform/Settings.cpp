@@ -227,13 +227,6 @@ int WriteScratch(const QString& path, const QByteArray& bytes)
     return code;
 }
 
-// A process that is gone: kill(pid, 0) fails with ESRCH. One of another
-// user (EPERM) is alive.
-bool ProcessGone(qint64 pid)
-{
-    return pid > 0 && pid <= 0x7FFFFFFF && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-
 // The store's scratch folder in the temporary folder carries its process's
 // id, so that the next run can tell a dead run's leftover from a live one's.
 const QString kScratchFolderPrefix = QStringLiteral("quorix-settings-");
@@ -275,7 +268,7 @@ void RemoveDeadScratchFolders()
         if (!match.hasMatch())
             continue;
         const qint64 pid = match.captured(1).toLongLong();
-        if (pid == ::getpid() || !ProcessGone(pid))
+        if (!ScratchWriterGone(pid))
             continue;
         const QString path = temp + u'/' + name;
         struct stat info {};
@@ -283,28 +276,6 @@ void RemoveDeadScratchFolders()
             || now - info.st_mtime <= kScratchLeftoverAgeSeconds)
             continue;
         QDir(path).removeRecursively();
-    }
-}
-
-// Removes what a killed write left in the settings folder: the program's
-// scratch files, and the lock file QSettings takes beside a copy it writes
-// ("<copy>.lock", by the same rules: its writer gone, untouched for a while).
-void RemoveLeftovers(const QString& folder)
-{
-    RemoveScratchLeftovers(folder);
-    const QString ending = QStringLiteral(".lock");
-    const time_t now = ::time(nullptr);
-    const QStringList names = QDir(folder).entryList({QStringLiteral(".qx~*.new") + ending},
-                                                     QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        qint64 pid = 0;
-        if (!IsScratchName(name.chopped(ending.size()), &pid) || pid == ::getpid() || !ProcessGone(pid))
-            continue;
-        const QByteArray path = Native(folder + u'/' + name);
-        struct stat info {};
-        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode)
-            && now - info.st_mtime > kScratchLeftoverAgeSeconds)
-            ::unlink(path.constData());
     }
 }
 
@@ -530,18 +501,13 @@ QSettings* MemoryFor(const Found& found)
     return nullptr;
 }
 
-// Whether the process may not write the file: it is there and access() says
-// no; for root, whom access() always lets through, when it has no write bit
-// at all. The user made it read-only to protect it. Under g_mutex.
+// Whether the file is there and read-only to the process (WriteRefusal):
+// the user made it so to protect it. Under g_mutex.
 bool ReadOnlyFile()
 {
-    const QByteArray native = Native(g_path);
     struct stat info {};
-    if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    if (::geteuid() == 0)
-        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    return ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
+    return ::stat(Native(g_path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+           && WriteRefusal(g_path, info.st_mode) == kErrReadOnlyFile;
 }
 
 // Copies a damaged file beside it, never over an earlier copy. Under g_mutex.
@@ -640,7 +606,6 @@ Written WriteChanges(const std::vector<GroupChange>& changes, bool* result, bool
         return Written::Done;
     };
     QDir().mkpath(folder);
-    RemoveLeftovers(folder);
 
     if (ReadOnlyFile()) {
         const Found found = Find();
@@ -744,7 +709,7 @@ QSettings& BatchView()
 void UseLocation()
 {
     g_path = LocationFromEnvironment();
-    RemoveLeftovers(QFileInfo(g_path).absolutePath());
+    RemoveScratchLeftovers(QFileInfo(g_path).absolutePath());
     RemoveDeadScratchFolders();
 }
 

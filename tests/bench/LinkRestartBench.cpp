@@ -18,18 +18,16 @@
 #include "BuildPaths.h"
 #include "bench/BenchChild.h"
 #include "bench/BenchUtil.h"
+#include "sim/LoopbackPort.h"
 #include "linkui/notices/LinkTexts.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,21 +120,6 @@ bool PumpUntil(const std::vector<Child*>& children, Clock::time_point deadline, 
     }
 }
 
-// A loopback port where nothing listens now.
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 struct Paths {
     std::string quorix;
@@ -175,7 +158,7 @@ bool ShowsLost(const std::string& output, std::size_t from)
 // One round; nullopt when the programs did not come up.
 std::optional<Outcome> Round(const Paths& paths, int restartMs, int idleMs, int windowMs)
 {
-    const int port = FreePort();
+    const int port = qxsim::ClosedLoopbackPort();
     std::unique_ptr<Child> sim = StartSim(paths, port);
     if (!sim)
         return std::nullopt;

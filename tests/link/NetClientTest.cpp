@@ -148,7 +148,7 @@ TEST_F(NetClientTest, TheWatchsAnswerStandsForTheNextConnectsPing)
 TEST_F(NetClientTest, ConnectLeavesNoDescriptorBehind)
 {
     socket->SetReachable(true);
-    PointAt(ClosedPort());
+    PointAt(qxsim::ClosedLoopbackPort());
     const int descriptors = OpenDescriptors();
     for (int i = 0; i < 20; ++i)
         EXPECT_FALSE(socket->Connect()) << i;

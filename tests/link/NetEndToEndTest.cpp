@@ -145,7 +145,7 @@ protected:
 TEST_F(NetEndToEndTest, AfterTheExitTheLinksMessagesDoNothing)
 {
     socket->SetReachable(true);
-    PointAt(ClosedPort());
+    PointAt(qxsim::ClosedLoopbackPort());
     link->Lifecycle().ExitLink();
     EXPECT_FALSE(socket->WatchThread().IsAlive());
     const int connects = net.connects, watches = net.startWatch, subnets = net.subnetCalls;
@@ -163,7 +163,7 @@ TEST_F(NetEndToEndTest, AfterTheExitTheLinksMessagesDoNothing)
 TEST_F(NetEndToEndTest, ConnectNetworkThatFailsSaysSoOnce)
 {
     socket->SetReachable(true);
-    PointAt(ClosedPort());
+    PointAt(qxsim::ClosedLoopbackPort());
     for (const int chinese : {0, 1}) {
         g_bChinese = chinese;
         EXPECT_FALSE(link->Lifecycle().ConnectNetwork());

@@ -11,11 +11,9 @@
 #include "link/WifiWatch.h"
 #include "model/SharedGlobals.h"
 #include "sim/NetFakes.h"
+#include "sim/LoopbackPort.h"
 #include "sim/SimServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace netrun {
@@ -38,22 +36,6 @@ inline LinkTimings NetTimings()
     t.longCommandWait = 150;
     t.longCommandTail = 50;
     return t;
-}
-
-// A loopback port where nothing listens: bound, noted and closed again.
-inline int ClosedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
 }
 
 // The descriptors this process has open.
